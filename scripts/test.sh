@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test; editor tests get a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/build.sh
+cd build
+xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "$(nproc)"
