@@ -1,0 +1,18 @@
+#pragma once
+
+#include "framework/float_parameter.h"
+
+namespace chowdsp
+{
+/** On/off switch; shows "On"/"Off". No host modulation. */
+class BoolParameter : public juce::AudioParameterBool,
+                      public ParamUtils::ModParameterMixin
+{
+public:
+    BoolParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultBoolValue);
+    ~BoolParameter() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BoolParameter)
+};
+} // namespace chowdsp

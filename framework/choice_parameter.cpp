@@ -1,0 +1,14 @@
+#include "framework/choice_parameter.h"
+
+namespace chowdsp
+{
+ChoiceParameter::ChoiceParameter (const juce::ParameterID& parameterID,
+                                  const juce::String& parameterName,
+                                  const juce::StringArray& parameterChoices,
+                                  int defaultItemIndex)
+    : juce::AudioParameterChoice (parameterID, parameterName, parameterChoices, defaultItemIndex)
+{
+}
+
+ChoiceParameter::~ChoiceParameter() = default;
+} // namespace chowdsp
