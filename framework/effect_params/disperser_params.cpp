@@ -1,0 +1,6 @@
+#include "framework/effect_params/disperser_params.h"
+
+namespace vamba::dsp
+{
+DisperserParams::~DisperserParams() = default;
+} // namespace vamba::dsp
