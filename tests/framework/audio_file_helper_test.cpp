@@ -6,7 +6,7 @@ namespace
 {
 juce::File tempFile (const juce::String& name)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vamba-audio-file-helper").getChildFile (name);
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vamba-audio-file-helper").getChildFile (name);
 }
 
 juce::AudioBuffer<float> rampBuffer (int numChannels, int numSamples, float scale)
