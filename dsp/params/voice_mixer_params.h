@@ -40,9 +40,6 @@ public:
     /** Send level into the reverb, in decibels. */
     chowdsp::OptionalPointer<vamba::GainParameter> reverb_level;
 
-    /** The voice parameter sets and the mixer also know the send level by this name. */
-    chowdsp::OptionalPointer<vamba::GainParameter>& level = reverb_level;
-
     JUCE_DECLARE_NON_COPYABLE (VoiceSendParams)
 };
 
@@ -93,9 +90,6 @@ public:
     chowdsp::OptionalPointer<chowdsp::BoolParameter> solo;
     VoiceSendParams sends;
     VoiceDuckerParams duck;
-
-    /** The voice parameter sets also know the ducking group by this name. */
-    VoiceDuckerParams& ducker = duck;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceMixerParams)
 };

@@ -156,10 +156,6 @@ TEST_F (VoiceMixerParamsTest, FieldsReferToTheRegisteredParameters)
         for (size_t j = 0; j < num_voices; ++j)
             EXPECT_EQ (params[7 + j], s->duck.switches[j].get()) << j;
 
-        // Names the voice sets use for the same fields.
-        EXPECT_EQ (s->sends.level.get(), s->sends.reverb_level.get());
-        EXPECT_EQ (&s->ducker, &s->duck);
-
         // Registered in owning groups: the groups own them now.
         EXPECT_FALSE (s->gain.is_owned());
         EXPECT_FALSE (s->sends.reverb_level.is_owned());

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <utility>
+
+#include <concurrentqueue/concurrentqueue.h>
+#include <juce_events/juce_events.h>
+
+#include "platform/fixed_size_function.h"
+
+namespace chowdsp
+{
+/** Runs an action that touches message-thread data on the message thread, whoever asks for it:
+    asked on the message thread it runs at once; asked anywhere else it goes into a lock-free queue
+    that a 10 ms message-thread timer drains. */
+class DeferredAction : public juce::Timer
+{
+public:
+    using Action = FixedSizeFunction<256, void()>;
+
+    static constexpr int timerIntervalMilliseconds = 10;
+
+    DeferredAction();
+
+    /** Stops the timer; actions still queued are destroyed without running. */
+    ~DeferredAction() override;
+
+    /** Runs or queues the action; returns false only when an audio-thread call found no free slot
+        (an audio-thread call never allocates a queue block, so the action is then dropped). Any thread. */
+    template <typename Callable>
+    bool call (Callable&& action, bool fromAudioThread = false)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            action();
+            return true;
+        }
+
+        Action queued { std::forward<Callable> (action) };
+        const auto wasQueued = fromAudioThread ? queue.try_enqueue (std::move (queued))
+                                               : queue.enqueue (std::move (queued));
+        pending.store (true, std::memory_order_release);
+        return wasQueued;
+    }
+
+    /** Drains the queue when something was queued since the last tick. Message thread. */
+    void timerCallback() override;
+
+private:
+    moodycamel::ConcurrentQueue<Action> queue { 32 };
+    moodycamel::ConsumerToken consumer { queue };
+    std::atomic<bool> pending { false };
+
+    JUCE_DECLARE_NON_COPYABLE (DeferredAction)
+};
+} // namespace chowdsp

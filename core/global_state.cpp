@@ -1,0 +1,56 @@
+#include "core/global_state.h"
+
+#include <exception>
+
+#include "core/folders.h"
+#include "core/json_utils.h"
+#include "core/log.h"
+
+namespace vamba::state
+{
+juce::File Global_State::get_save_file()
+{
+    return vamba::constants::getSettingsFolderPath().getChildFile ("global_settings.json");
+}
+
+bool Global_State::save() const
+{
+    try
+    {
+        const auto file = get_save_file();
+        chowdsp::log ("Saving global state to file {}", file.getFullPathName());
+        if (chowdsp::JSONUtils::toFile (chowdsp::NonParamState::serialize_json (*this), file, 2, ' '))
+            return true;
+
+        chowdsp::log ("Unable to save global settings! Error: {}", "could not write " + file.getFullPathName());
+    }
+    catch (const std::exception& e)
+    {
+        chowdsp::log ("Unable to save global settings! Error: {}", e.what());
+    }
+    return false;
+}
+
+void load_global_state (Global_State& state)
+{
+    if (state.loaded)
+        return;
+
+    chowdsp::log ("Initializing global state...");
+    state.addStateValues ({ &state.show_tooltips });
+
+    try
+    {
+        juce::FileInputStream stream (Global_State::get_save_file());
+        chowdsp::NonParamState::deserialize_json (chowdsp::JSONUtils::fromInputStream (stream), state);
+    }
+    catch (const std::exception& e)
+    {
+        chowdsp::log ("Unable to load global state! Error: {}", e.what());
+        chowdsp::log ("Resetting global state...");
+        state.save();
+    }
+
+    state.loaded = true;
+}
+} // namespace vamba::state

@@ -1,0 +1,103 @@
+#include "dsp/params/clap_params.h"
+
+#include "dsp/params/voice_param_conversions.h"
+#include "dsp/params/voice_param_spec.h"
+#include "framework/param_utils.h"
+
+namespace vamba::dsp
+{
+namespace
+{
+    using voice_params::linear;
+
+    // Member (and creation) order.
+    enum Row
+    {
+        ResFreq,
+        NumHands,
+        Spread,
+        EarlyDecay,
+        LateDecay,
+        HandsOff0,
+        HandsOff1,
+        HandsOff2,
+        HandsOff3,
+        EnvEarlyAtt,
+        EnvLateAtt,
+        ResRfb,
+        ResRmult,
+        NumRows
+    };
+
+    // Hand offsets count from 0 in identifiers and from 1 in display names.
+    constexpr std::array<voice_params::Spec, NumRows> clapRows { {
+        { "clap_resfreq", "clap pitch", 150.0f, 8000.0f, 1000.0f, 1000.0f },
+        { "clap_num_hands", "clap hands", 2.0f, 8.0f, linear, 5.0f },
+        { "clap_spread", "clap spread", 5.0f, 50.0f, 30.0f, 40.01f },
+        { "clap_early_decay", "clap early decay", 4.0f, 30.0f, 8.0f, 7.4f },
+        { "clap_late_decay", "clap late decay", 4.0f, 400.0f, 40.0f, 35.01f },
+        { "clap_hands_off0", "clap hands offset 1", 0.5f, 2.0f, linear, ClapParams::handOffsets[0] },
+        { "clap_hands_off1", "clap hands offset 2", 0.5f, 2.0f, linear, ClapParams::handOffsets[1] },
+        { "clap_hands_off2", "clap hands offset 3", 0.5f, 2.0f, linear, ClapParams::handOffsets[2] },
+        { "clap_hands_off3", "clap hands offset 4", 0.5f, 2.0f, linear, ClapParams::handOffsets[3] },
+        { "clap_env_early_att", "clap envelope att early", 0.01f, 10.0f, 1.25f, 0.051f },
+        { "clap_env_late_att", "clap envelope att late", 0.01f, 10.0f, 1.25f, 0.051f },
+        { "clap_res_rfb", "clap resonator feedback", 50000.0f, 500000.0f, 150000.0f, 80000.0f },
+        { "clap_res_rmult", "clap resonator scale", 0.0f, 1.0f, linear, 0.6f },
+    } };
+
+    constexpr chowdsp::StringLiteral idPrefix { "clap_" };
+
+    chowdsp::OptionalPointer<vamba::FloatParameterBase> makeHandOffset (const voice_params::Spec& spec)
+    {
+        return voice_params::make_base (spec, &chowdsp::ParamUtils::floatValToStringDecimal<3>, &chowdsp::ParamUtils::stringToFloatVal);
+    }
+} // namespace
+
+ClapParams::ClapParams (chowdsp::ParamHolder* parent)
+    : chowdsp::ParamHolder (parent, {}, true),
+      resfreq (voice_params::make<vamba::FreqParameter> (clapRows[ResFreq])),
+      numHands (voice_params::make_base (clapRows[NumHands], &count_to_string, &count_from_string)),
+      spread (voice_params::make<vamba::TimeMsParameter> (clapRows[Spread])),
+      early_decay (voice_params::make<vamba::TimeMsParameter> (clapRows[EarlyDecay])),
+      late_decay (voice_params::make<vamba::TimeMsParameter> (clapRows[LateDecay])),
+      hands_off { makeHandOffset (clapRows[HandsOff0]),
+                  makeHandOffset (clapRows[HandsOff1]),
+                  makeHandOffset (clapRows[HandsOff2]),
+                  makeHandOffset (clapRows[HandsOff3]) },
+      env_early_att (voice_params::make<vamba::TweakTimeMsParameter> (clapRows[EnvEarlyAtt])),
+      env_late_att (voice_params::make<vamba::TweakTimeMsParameter> (clapRows[EnvLateAtt])),
+      resonatorRfb (voice_params::make_base (clapRows[ResRfb], &resistance_whole_to_string, &resistance_from_string)),
+      res_rmult (voice_params::make_percent (clapRows[ResRmult])),
+      effects {
+          // frequency, q
+          DisperserParams { idPrefix + "disperser_", name, 400.01f, 0.2f },
+          // tone, drive, depth, mix
+          ExciterParams { idPrefix + "exciter_", name, 1200.0f, 0.5f, 0.33f, 0.25f },
+          // bass, bias, saturation
+          SaturationParams { idPrefix + "sat_", name, 0.0f, 1.0f, 0.0f },
+          // transients, pump, speed
+          TransientParams { idPrefix + "transients_", name, 0.5f, 0.5f, 0.5f },
+          // speed, amount
+          CompressorParams { idPrefix + "compressor_", name, 10.0f, 0.1f },
+          FilterParams { idPrefix + "filter_", name, false },
+      },
+      mixer (this, idPrefix + "mixer_", name, voice_params::versionHint)
+{
+    // Host order: the resonator scale ahead of its feedback, and the compressor ahead of the
+    // transient shaper (unlike the chain order).
+    add (resfreq, numHands, spread, early_decay, late_decay,
+         hands_off,
+         env_early_att, env_late_att,
+         res_rmult, resonatorRfb,
+         effects.disperser.dispersion, effects.disperser.freq, effects.disperser.q,
+         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
+         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
+         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
+         effects.transients.trans, effects.transients.pump, effects.transients.speed,
+         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
+         mixer);
+}
+
+ClapParams::~ClapParams() = default;
+} // namespace vamba::dsp

@@ -1,0 +1,82 @@
+#include "dsp/params/cowbell_params.h"
+
+#include <array>
+
+#include "dsp/params/voice_param_spec.h"
+#include "framework/param_utils.h"
+
+namespace vamba::dsp
+{
+namespace
+{
+    using namespace voice_params;
+
+    // Member (and creation) order.
+    enum Row
+    {
+        Snappy,
+        Pitch,
+        Cutoff,
+        GainOsc1,
+        GainOsc2,
+        PitchOsc1,
+        PitchOsc2,
+        BpfQ,
+        NumRows
+    };
+
+    constexpr std::array<Spec, NumRows> rows { {
+        { "cowbell_snappy", "cowbell snappy", 0.0f, 1.0f, linear, 0.18f },
+        { "cowbell_pitch", "cowbell pitch", -1.0f, 1.0f, linear, 0.0f },
+        { "cowbell_cutoff", "cowbell cutoff", 650.0f, 2000.0f, 1250.0f, 1250.0f },
+        { "cowbell_gain_osc1", "cowbell osc 1", -12.0f, 12.0f, linear, 0.0f },
+        { "cowbell_gain_osc2", "cowbell osc 2", -12.0f, 12.0f, linear, 0.0f },
+        { "cowbell_pitch_osc1", "cowbell pitch osc 1", 100.0f, 4000.0f, 630.0f, 800.0f },
+        { "cowbell_pitch_osc2", "cowbell pitch osc 2", 100.0f, 4000.0f, 630.0f, 540.0f },
+        { "cowbell_bpf_q", "cowbell balance bpf q", 0.5f, 5.0f, 1.0f, 0.7071f },
+    } };
+
+    constexpr auto idPrefix = CowbellParams::name + "_";
+    constexpr auto namePrefix = CowbellParams::name;
+} // namespace
+
+CowbellParams::CowbellParams (chowdsp::ParamHolder* parent)
+    : chowdsp::ParamHolder (parent, {}, true),
+      snappy (make_percent (rows[Snappy])),
+      pitch (make_percent (rows[Pitch])),
+      cutoff (make<vamba::FreqParameter> (rows[Cutoff])),
+      gainOsc1 (make<vamba::GainParameter> (rows[GainOsc1])),
+      gainOsc2 (make<vamba::GainParameter> (rows[GainOsc2])),
+      pitchOsc1 (make<vamba::TweakFreqParameter> (rows[PitchOsc1])),
+      pitchOsc2 (make<vamba::TweakFreqParameter> (rows[PitchOsc2])),
+      bpfQ (make_base (rows[BpfQ], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
+      effects {
+          // rate, delay, low cut (just above 1 kHz)
+          RingModParams { idPrefix + RingModParams::prefix, namePrefix, 25.0f, 1.0f, 1000.01f },
+          // tone, tilt
+          TiltEQParams { idPrefix + "tilt_", namePrefix, 4000.0f, 0.2f },
+          // amount, body, hard, bright
+          CymbalEQParams { idPrefix + CymbalEQParams::prefix, namePrefix, 0.0f, 5.5f, -7.0f, 1.5f },
+          // bass, bias, saturation
+          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 0.5f, 0.0f },
+          // transients, pump, speed
+          TransientParams { idPrefix + TransientParams::prefix, namePrefix, 0.0f, 0.5f, 0.5f },
+          FilterParams { idPrefix + "filter_", namePrefix, false },
+      },
+      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+{
+    // Host order: the oscillator pitches precede their levels; among the effects the ring
+    // modulator's delay precedes its low cut and the saturation precedes the cymbal equaliser.
+    add (snappy, pitch, cutoff,
+         pitchOsc1, pitchOsc2, gainOsc1, gainOsc2, bpfQ,
+         effects.ringMod.ringmod, effects.ringMod.rate, effects.ringMod.delay, effects.ringMod.lowcut,
+         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
+         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
+         effects.cymbalEQ.amount, effects.cymbalEQ.body, effects.cymbalEQ.hard, effects.cymbalEQ.bright,
+         effects.transients.trans, effects.transients.pump, effects.transients.speed,
+         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
+         mixer);
+}
+
+CowbellParams::~CowbellParams() = default;
+} // namespace vamba::dsp

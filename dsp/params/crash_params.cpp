@@ -1,0 +1,88 @@
+#include "dsp/params/crash_params.h"
+
+#include <array>
+
+#include "dsp/params/voice_param_spec.h"
+#include "framework/param_utils.h"
+
+namespace vamba::dsp
+{
+namespace
+{
+    using namespace voice_params;
+
+    // Member (and creation) order.
+    enum Row
+    {
+        Pitch,
+        Decay,
+        LowCut,
+        Resonance,
+        Warp,
+        PulseWidth,
+        PulseAttack,
+        NoiseScale,
+        NoiseQ,
+        NumRows
+    };
+
+    constexpr std::array<Spec, NumRows> rows { {
+        { "crash_pitch", "crash pitch", 0.0f, 1.0f, linear, 0.65f },
+        { "crash_decay", "crash length", 300.0f, 3000.0f, 500.0f, 870.0f },
+        { "crash_low_cut", "crash frequency", 1000.0f, 8000.0f, 3000.0f, 4200.0f },
+        { "crash_resonance", "crash noise comb reso", 0.0f, 1.0f, linear, 0.36f },
+        { "crash_warp", "crash warp", 0.0f, 1.0f, linear, 0.33f },
+        { "crash_pulse_width", "crash pulse width", 0.5f, 2.0f, linear, 1.8f },
+        { "crash_pulse_attack", "crash pulse attack", 0.4f, 1.5f, 0.5f, 0.800001f },
+        { "crash_noise_scale", "crash noise scale", 0.1f, 10.0f, 1.0f, 1.0f },
+        { "crash_noise_q", "crash resonance", 0.5f, 5.0f, 1.0f, 1.0f },
+    } };
+
+    constexpr chowdsp::StringLiteral idPrefix { "crash_" };
+    constexpr chowdsp::StringLiteral namePrefix { "crash" };
+} // namespace
+
+CrashParams::CrashParams (chowdsp::ParamHolder* parent)
+    : chowdsp::ParamHolder (parent, {}, true),
+      sweep_cutoff_range (effect_params::centred_range (5000.0f, 20000.0f, 12000.0f)),
+      warp_q_range (effect_params::centred_range (0.7071f, 5.0f, 2.0f)),
+      comb_freq_range (effect_params::centred_range (300.0f, 10000.0f, 1700.0f)),
+      pitch (make_percent (rows[Pitch])),
+      decay (make<vamba::TimeMsParameter> (rows[Decay])),
+      low_cut (make<vamba::FreqParameter> (rows[LowCut])),
+      resonance (make_percent (rows[Resonance])),
+      warp (make_percent (rows[Warp])),
+      pulse_width (make<vamba::TweakTimeMsParameter> (rows[PulseWidth])),
+      pulse_attack (make<vamba::TweakTimeMsParameter> (rows[PulseAttack])),
+      noise_scale (make_base (rows[NoiseScale], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
+      noise_q (make_base (rows[NoiseQ], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
+      effects {
+          // rate, delay, low cut
+          RingModParams { idPrefix + "ring_mod_", namePrefix, 25.01f, 0.42001f, 1000.01f },
+          // tone, tilt
+          TiltEQParams { idPrefix + "tilt_", namePrefix, 7000.0f, 0.2f },
+          // amount, body, hard, bright
+          CymbalEQParams { idPrefix + "cymbal_eq_", namePrefix, 0.1f, -4.0f, 3.5f, 1.5f },
+          // bass, bias, saturation
+          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 0.01f, 0.4f },
+          // transients, pump, speed
+          TransientParams { idPrefix + "transients_", namePrefix, 0.62f, 0.89f, 0.93f },
+          FilterParams { idPrefix + "filter_", namePrefix, false },
+      },
+      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+{
+    // Host order. The first five are the voice's main controls; the saturation comes ahead of the
+    // cymbal equaliser, and the ring modulator's delay ahead of its low cut.
+    add (low_cut, decay, pitch, noise_q, warp,
+         pulse_width, pulse_attack, noise_scale, resonance,
+         effects.ring_mod.ringmod, effects.ring_mod.rate, effects.ring_mod.delay, effects.ring_mod.lowcut,
+         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
+         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
+         effects.cymbal_eq.amount, effects.cymbal_eq.body, effects.cymbal_eq.hard, effects.cymbal_eq.bright,
+         effects.transients.trans, effects.transients.pump, effects.transients.speed,
+         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
+         mixer);
+}
+
+CrashParams::~CrashParams() = default;
+} // namespace vamba::dsp

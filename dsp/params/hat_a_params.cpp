@@ -1,0 +1,91 @@
+#include "dsp/params/hat_a_params.h"
+
+#include <array>
+
+#include "dsp/params/voice_param_conversions.h"
+#include "dsp/params/voice_param_spec.h"
+#include "framework/param_utils.h"
+
+namespace vamba::dsp
+{
+namespace
+{
+    using namespace voice_params;
+
+    // Member (and creation) order.
+    enum Row
+    {
+        Brightness,
+        LoCut,
+        Tone,
+        Pitch,
+        Decay,
+        PulseWidth,
+        PulseAttack,
+        ResRfb,
+        ResRmult,
+        NumRows
+    };
+
+    constexpr std::array<Spec, NumRows> rows { {
+        { "hat_a_brightness", "hat a brightness", 750.0f, 25000.0f, 5000.0f, 10000.0f },
+        { "hat_a_lo_cut", "hat a cutoff", 750.0f, 15000.0f, 2500.0f, 7000.0f },
+        { "hat_a_tone", "hat a tone", 0.0f, 1.0f, linear, 0.0f },
+        { "hat_a_pitch", "hat a repitch", -1.0f, 1.0f, linear, 0.0f },
+        { "hat_a_decay", "hat a decay", 10.0f, 150.0f, 40.0f, 33.0f },
+        { "hat_a_pulse_width", "hat a pulse width", 0.5f, 5.0f, 1.0f, 2.0f },
+        { "hat_a_pulse_attack", "hat a pulse attack", 0.1f, 10.0f, 1.0f, 2.0f },
+        { "hat_a_res_rfb", "hat a resonator feedback", 10000.0f, 100000.0f, 30000.0f, 82000.0f },
+        { "hat_a_res_rmult", "hat a resonator scale", 0.1f, 10.0f, 0.32f, 0.6f },
+    } };
+
+    constexpr chowdsp::StringLiteral idPrefix { "hat_a_" };
+    constexpr chowdsp::StringLiteral namePrefix { "hat a" };
+} // namespace
+
+template <HatMode mode>
+HatAParams<mode>::HatAParams (chowdsp::ParamHolder* parent)
+    : chowdsp::ParamHolder (parent, {}, true),
+      brightness (make<vamba::FreqParameter> (rows[Brightness])),
+      lo_cut (make<vamba::FreqParameter> (rows[LoCut])),
+      tone (make_percent (rows[Tone])),
+      pitch (make_percent (rows[Pitch])),
+      decay (make<vamba::TimeMsParameter> (rows[Decay])),
+      pulse_width (make<vamba::TweakTimeMsParameter> (rows[PulseWidth])),
+      pulse_attack (make<vamba::TweakTimeMsParameter> (rows[PulseAttack])),
+      res_rfb (make_base (rows[ResRfb], &resistance_fine_to_99k_to_string, &resistance_from_string)),
+      res_rmult (make_base (rows[ResRmult], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
+      effects {
+          // rate, delay, low cut (just above 250 Hz)
+          RingModParams { idPrefix + "ring_mod_", namePrefix, 25.0f, 0.5f, 250.01f },
+          // tone, drive, depth, mix
+          ExciterParams { idPrefix + "exciter_", namePrefix, 2500.0f, 0.65f, 0.3f, 0.15f },
+          // tone, tilt
+          TiltEQParams { idPrefix + "tilt_", namePrefix, 4000.0f, 0.0f },
+          // bass, bias, saturation
+          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 0.5f, 0.0f },
+          // transients, pump, speed
+          TransientParams { idPrefix + "transients_", namePrefix, 0.5f, 0.5f, 0.0f },
+          FilterParams { idPrefix + "filter_", namePrefix, false },
+      },
+      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+{
+    // Host order. The first five are the voice's main controls; the exciter comes ahead of the ring
+    // modulator and the resonator scale ahead of its feedback.
+    add (brightness, pitch, decay, tone, lo_cut,
+         pulse_width, pulse_attack,
+         res_rmult, res_rfb,
+         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
+         effects.ring_mod.ringmod, effects.ring_mod.rate, effects.ring_mod.delay, effects.ring_mod.lowcut,
+         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
+         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
+         effects.transients.trans, effects.transients.pump, effects.transients.speed,
+         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
+         mixer);
+}
+
+template <HatMode mode>
+HatAParams<mode>::~HatAParams() = default;
+
+template class HatAParams<HatMode::Closed>;
+} // namespace vamba::dsp

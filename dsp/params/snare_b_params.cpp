@@ -1,0 +1,107 @@
+#include "dsp/params/snare_b_params.h"
+
+#include "dsp/params/voice_param_spec.h"
+#include "framework/param_utils.h"
+
+namespace vamba::dsp
+{
+namespace
+{
+    using voice_params::linear;
+
+    // Member (and creation) order.
+    enum Row
+    {
+        NoiseDecay,
+        NoiseLevel,
+        SnareFreq,
+        SnareDecay,
+        NoiseCutoff,
+        NoiseSizzle,
+        NoiseAttack,
+        NoiseLowCut,
+        PulseWidth,
+        PulseAttack,
+        PulseDecay,
+        PitchModDecay,
+        PitchModScale,
+        ToneDamp,
+        ToneLowCut,
+        NumRows
+    };
+
+    // Display words follow what the knobs do: the noise decay is the "sizzle", the noise level the
+    // "spark", the snare decay the "body", the noise sizzle the "noise scale".
+    constexpr std::array<voice_params::Spec, NumRows> snareBRows { {
+        { "snare_b_noise_decay", "snare b sizzle", 20.0f, 200.0f, 75.0f, 95.0f },
+        { "snare_b_noise_level", "snare b spark", -30.0f, 6.0f, 0.0f, 0.0f },
+        { "snare_b_snare_freq", "snare b frequency", 150.0f, 250.0f, 180.0f, 174.6f },
+        { "snare_b_snare_decay", "snare b body", 0.0f, 1.0f, linear, 0.33f },
+        { "snare_b_noise_cutoff", "snare b noise cutoff", 500.0f, 20000.0f, 2000.0f, 10000.0f },
+        { "snare_b_noise_sizzle", "snare b noise scale", 0.0f, 1.0f, linear, 0.9f },
+        { "snare_b_noise_attack", "snare b noise attack", 0.01f, 1.0f, linear, 0.2f },
+        { "snare_b_noise_low_cut", "snare b noise low cut", 100.0f, 10000.0f, 1000.0f, 1000.1f },
+        { "snare_b_pulse_width", "snare b pulse width", 0.1f, 1.0f, 0.45f, 0.5f },
+        { "snare_b_pulse_attack", "snare b pulse attack", 0.1f, 2.0f, 0.7f, 0.35f },
+        { "snare_b_pulse_decay", "snare b pulse decay", 0.5f, 10.0f, 4.0f, 1.0f },
+        { "snare_b_pitchmod_decay", "snare b pitch mod decay", 0.1f, 2.0f, 0.7f, 0.5f },
+        { "snare_b_pitchmod_scale", "snare b pitch mod scale", 0.0f, 20.0f, linear, 10.0f },
+        { "snare_b_tone_damp", "snare b tone damp", 10.0f, 125.0f, 25.0f, 100.0f },
+        { "snare_b_tone_low_cut", "snare b tone low cut", 20.0f, 200.0f, 64.0f, 80.0f },
+    } };
+
+    constexpr chowdsp::StringLiteral idPrefix { "snare_b_" };
+} // namespace
+
+SnareBParams::SnareBParams (chowdsp::ParamHolder* parent)
+    : chowdsp::ParamHolder (parent, {}, true),
+      noise_decay (voice_params::make<vamba::TimeMsParameter> (snareBRows[NoiseDecay])),
+      noise_level (voice_params::make<vamba::GainParameter> (snareBRows[NoiseLevel])),
+      snare_freq (voice_params::make<vamba::FreqParameter> (snareBRows[SnareFreq])),
+      snare_decay (voice_params::make_percent (snareBRows[SnareDecay])),
+      noise_cutoff (voice_params::make<vamba::TweakFreqParameter> (snareBRows[NoiseCutoff])),
+      noise_sizzle (voice_params::make_percent (snareBRows[NoiseSizzle])),
+      noise_attack (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[NoiseAttack])),
+      noise_low_cut (voice_params::make<vamba::TweakFreqParameter> (snareBRows[NoiseLowCut])),
+      pulse_width (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[PulseWidth])),
+      pulse_attack (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[PulseAttack])),
+      pulse_decay (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[PulseDecay])),
+      pitchmod_decay (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[PitchModDecay])),
+      pitchmod_scale (voice_params::make_base (snareBRows[PitchModScale], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
+      tone_damp (voice_params::make<vamba::TweakFreqParameter> (snareBRows[ToneDamp])),
+      tone_low_cut (voice_params::make<vamba::TweakFreqParameter> (snareBRows[ToneLowCut])),
+      effects {
+          // frequency, q
+          DisperserParams { idPrefix + "disperser_", name, 400.01f, 0.35f },
+          // tone, drive, depth, mix
+          ExciterParams { idPrefix + "exciter_", name, 1100.0f, 0.5f, 0.33f, 0.25f },
+          // bass, bias, saturation
+          SaturationParams { idPrefix + "sat_", name, 0.0f, 1.0f, 0.5f },
+          // transients, pump, speed
+          TransientParams { idPrefix + "transients_", name, 0.4f, 0.6f, 0.6f },
+          // speed, amount
+          CompressorParams { idPrefix + "compressor_", name, 12.01f, 0.0f },
+          FilterParams { idPrefix + "filter_", name, false },
+      },
+      repitch (this, idPrefix + "repitch_", name, 0.0f),
+      mixer (this, idPrefix + "mixer_", name, voice_params::versionHint)
+{
+    // Host order: the main knobs, the repitch group between them and the calibration, and the
+    // compressor ahead of the transient shaper (unlike the chain order).
+    add (noise_level, noise_decay, snare_freq, snare_decay,
+         repitch,
+         noise_cutoff, noise_sizzle, noise_attack, noise_low_cut,
+         pulse_width, pulse_attack, pulse_decay,
+         pitchmod_decay, pitchmod_scale,
+         tone_damp, tone_low_cut,
+         effects.disperser.dispersion, effects.disperser.freq, effects.disperser.q,
+         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
+         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
+         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
+         effects.transients.trans, effects.transients.pump, effects.transients.speed,
+         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
+         mixer);
+}
+
+SnareBParams::~SnareBParams() = default;
+} // namespace vamba::dsp

@@ -1,0 +1,90 @@
+#include "dsp/params/tonal_params.h"
+
+#include <array>
+
+#include "dsp/params/voice_param_conversions.h"
+#include "dsp/params/voice_param_spec.h"
+#include "framework/param_utils.h"
+
+namespace vamba::dsp
+{
+namespace
+{
+    using namespace voice_params;
+
+    // Member (and creation) order.
+    enum Row
+    {
+        Frequency,
+        Decay,
+        Harmonics,
+        PulseCutoff,
+        Tonality,
+        DecayScale,
+        AmpScale,
+        PhaseAccum,
+        ToneCutoff,
+        NumRows
+    };
+
+    constexpr float pi = 3.1415927f;
+
+    constexpr std::array<Spec, NumRows> rows { {
+        { "tonal_frequency", "tonal frequency", 60.0f, 999.0f, 330.0f, 150.01f },
+        { "tonal_decay", "tonal decay", 200.0f, 10000.0f, 750.0f, 750.0f },
+        { "tonal_harmonics", "tonal harmonics", 1.0f, 16.0f, linear, 6.0f },
+        { "tonal_pulse_cutoff", "tonal pulse cutoff", 50.0f, 10000.0f, 500.0f, 500.01f },
+        { "tonal_tonality", "tonal force", -1.0f, 1.0f, linear, 0.0f },
+        { "tonal_decay_scale", "tonal modes decay", 0.0f, 1.0f, linear, 0.5f },
+        { "tonal_amp_scale", "tonal modes amps", 0.0f, 1.0f, linear, 0.5f },
+        { "tonal_phase_accum", "tonal modes phases", -pi, pi, linear, pi / 2.0f },
+        { "tonal_tone_cutoff", "tonal tone cutoff", 100.0f, 10000.0f, 1000.0f, 2700.0f },
+    } };
+
+    constexpr Spec driveAmount { "tonal_sat_amount", "tonal drive", 0.0f, 1.0f, linear, 0.0f };
+
+    constexpr chowdsp::StringLiteral idPrefix { "tonal_" };
+    constexpr chowdsp::StringLiteral namePrefix { "tonal" };
+} // namespace
+
+TonalParams::TonalParams (chowdsp::ParamHolder* parent)
+    : chowdsp::ParamHolder (parent, {}, true),
+      frequency (make<vamba::FreqParameter> (rows[Frequency])),
+      decay (make<vamba::TimeMsParameter> (rows[Decay])),
+      harmonics (make_base (rows[Harmonics], &count_to_string, &count_from_string)),
+      pulse_cutoff (make<vamba::FreqParameter> (rows[PulseCutoff])),
+      tonality (make_percent (rows[Tonality])),
+      decay_scale (make_percent (rows[DecayScale])),
+      amp_scale (make_percent (rows[AmpScale])),
+      phase_accum (make_base (rows[PhaseAccum], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
+      tone_cutoff (make<vamba::TweakFreqParameter> (rows[ToneCutoff])),
+      effects {
+          // tone, drive, depth, mix
+          ExciterParams { idPrefix + "exciter_", namePrefix, 1100.0f, 0.5f, 0.5f, 0.1f },
+          // the drive's amount, and its fixed gain ahead of the clipping stages
+          TransistorDriveParams { make_percent (driveAmount), 1.2697319f },
+          // bass, bias, saturation
+          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 1.0f, 0.0f },
+          // transients, pump, speed
+          TransientParams { idPrefix + "transients_", namePrefix, 0.0f, 0.5f, 0.5f },
+          // speed (ms), amount; the ratio starts at 4.5 : 1
+          CompressorParams { idPrefix + "compressor_", namePrefix, 10.0f, 0.3f },
+          FilterParams { idPrefix + "filter_", namePrefix, false },
+      },
+      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+{
+    // Host order: the voice's controls in member order, then the effects with the compressor ahead
+    // of the transient shaper.
+    add (frequency, decay, harmonics, pulse_cutoff, tonality,
+         decay_scale, amp_scale, phase_accum, tone_cutoff,
+         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
+         effects.transistor_drive.amount,
+         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
+         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
+         effects.transients.trans, effects.transients.pump, effects.transients.speed,
+         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
+         mixer);
+}
+
+TonalParams::~TonalParams() = default;
+} // namespace vamba::dsp
