@@ -1,8 +1,13 @@
-#include <cstdio>
+#include "app/application.h"
 
-// The standalone application shell is not built yet: say so and fail, so the run command reports it.
-int main()
+// The framework's application runner builds the application object through this factory.
+juce::JUCEApplicationBase* juce_CreateApplication()
 {
-    std::fputs ("Vamba: the standalone application is not available in this build yet.\n", stderr);
-    return 1;
+    return new vamba::StandaloneFilterApp();
+}
+
+int main (int argc, char* argv[])
+{
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

@@ -1,0 +1,81 @@
+#include "app/application.h"
+
+#include "core/folders.h"
+
+namespace vamba
+{
+StandaloneFilterApp::StandaloneFilterApp()
+{
+    appProperties.setStorageParameters (properties_options());
+}
+
+StandaloneFilterApp::~StandaloneFilterApp() = default;
+
+juce::PropertiesFile::Options StandaloneFilterApp::properties_options()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Vamba";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+    // On Linux the framework puts the file in a folder of this name below the home folder; an
+    // absolute folder name places it in the user's configuration folder instead.
+    options.folderName = folders::standalone_properties_folder().getFullPathName();
+    return options;
+}
+
+void StandaloneFilterApp::initialise (const juce::String&)
+{
+    quitSignals = std::make_unique<QuitSignalListener> ([this] { systemRequestedQuit(); });
+
+    mainWindow.reset (createWindow());
+
+    if (mainWindow != nullptr)
+        mainWindow->setVisible (true);
+    else
+        pluginHolder.reset (createPluginHolder());
+}
+
+void StandaloneFilterApp::shutdown()
+{
+    quitSignals = nullptr;
+    pluginHolder = nullptr;
+    mainWindow = nullptr;
+    appProperties.saveIfNeeded();
+}
+
+void StandaloneFilterApp::systemRequestedQuit()
+{
+    if (pluginHolder != nullptr)
+        pluginHolder->savePluginState();
+
+    if (mainWindow != nullptr)
+        mainWindow->getPluginHolder()->savePluginState();
+
+    if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+    {
+        juce::Timer::callAfterDelay (100,
+                                     []
+                                     {
+                                         if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                             app->systemRequestedQuit();
+                                     });
+    }
+    else
+    {
+        quit();
+    }
+}
+
+VambaStandaloneFilterWindow* StandaloneFilterApp::createWindow()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return nullptr;
+
+    return new VambaStandaloneFilterWindow (createPluginHolder());
+}
+
+juce::StandalonePluginHolder* StandaloneFilterApp::createPluginHolder()
+{
+    return new juce::StandalonePluginHolder (appProperties.getUserSettings(), false, {}, nullptr, {}, false);
+}
+} // namespace vamba

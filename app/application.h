@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/quit_signals.h"
+
+namespace vamba
+{
+/** The standalone application: one processor with the computer's audio and MIDI devices, shown in
+    one window when the desktop has a display, run by the holder alone when it has none. Its
+    properties file ("Vamba.settings") keeps the device setup, the last plug-in state and the
+    window position. Message thread. */
+class StandaloneFilterApp : public juce::JUCEApplication
+{
+public:
+    StandaloneFilterApp();
+    ~StandaloneFilterApp() override;
+
+    const juce::String getApplicationName() override { return "Vamba"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    /** Stores the plug-in state, cancels open modal windows and quits once none is left (retrying
+        every 100 ms). SIGTERM and SIGINT arrive here too. */
+    void systemRequestedQuit() override;
+
+    /** A new main window, or null when the desktop has no display. */
+    VambaStandaloneFilterWindow* createWindow();
+    juce::StandalonePluginHolder* createPluginHolder();
+
+    /** The properties file options: "Vamba.settings" in the user's configuration folder. */
+    static juce::PropertiesFile::Options properties_options();
+
+    VambaStandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
+private:
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<VambaStandaloneFilterWindow> mainWindow;
+    std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
+    std::unique_ptr<QuitSignalListener> quitSignals;
+};
+} // namespace vamba

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+
+#include "app/bordered_constrainer.h"
+#include "app/standalone_holder.h"
+#include "app/standalone_lnf.h"
+
+namespace vamba
+{
+/** The standalone application's one window: the processor's editor below a black title bar that
+    holds the "Options" button (left) and the close button (right). It owns the standalone holder,
+    and with it the processor. Resizing keeps the editor's aspect ratio and size limits for the
+    part inside the title bar and frame. Message thread. */
+class VambaStandaloneFilterWindow : public juce::DocumentWindow,
+                                    public juce::Button::Listener
+{
+public:
+    /** Takes ownership of the holder. Places the window at its stored position (pulled back onto
+        the display that holds it), or centred on the primary display. */
+    explicit VambaStandaloneFilterWindow (juce::StandalonePluginHolder* holder);
+
+    /** Stores the window position, detaches the processor from the player, deletes the editor and
+        then the holder (which deletes the processor and stores the device setup). */
+    ~VambaStandaloneFilterWindow() override;
+
+    void resized() override;
+
+    /** Stores the plug-in state under "filterState", then asks the application to quit. */
+    void closeButtonPressed() override;
+
+    virtual juce::StandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
+
+    void buttonClicked (juce::Button*) override;
+
+    static void menuCallback (int result, VambaStandaloneFilterWindow* window);
+    void handleMenuResult (int result);
+
+    juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
+    juce::AudioProcessorEditor* getEditor() const noexcept;
+
+    /** Where a window of size w x h goes: the stored "windowX"/"windowY" (-100 or absent means none)
+        kept inside the user area of the display that contains it, else the centre of the primary
+        display's user area; (0, 0) without a display. */
+    static juce::Point<int> placement (juce::PropertySet* settings, int w, int h);
+
+    class MainContentComponent;
+
+    /** Gives the window the editor's constraints inside the title bar and frame. */
+    class DecoratorConstrainer : public BorderedBoundsConstrainer
+    {
+    public:
+        juce::ComponentBoundsConstrainer* getWrappedConstrainer() const override;
+        juce::BorderSize<int> getAdditionalBorder() const override;
+
+        MainContentComponent* contentComponent = nullptr;
+    };
+
+private:
+    std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
+    juce::TextButton optionsButton { "Options" };
+    DecoratorConstrainer decoratorConstrainer;
+    Standalone_LNF lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE (VambaStandaloneFilterWindow)
+};
+
+/** Holds the processor's editor and follows its size (an editor transform such as a scale is
+    honoured); a resize from the window reaches the editor through the editor's own constrainer. */
+class VambaStandaloneFilterWindow::MainContentComponent : public juce::Component,
+                                                          public juce::ComponentListener
+{
+public:
+    explicit MainContentComponent (VambaStandaloneFilterWindow& owner);
+    ~MainContentComponent() override;
+
+    void resized() override;
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
+private:
+    VambaStandaloneFilterWindow& owner;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    bool preventResizingEditor = false;
+};
+} // namespace vamba

@@ -1,0 +1,122 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/processor.h"
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+
+/** The processor writes logs and settings below HOME and the XDG folders: keep them in a
+    temporary folder for the run, never in the user's own. */
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vamba-bench-XXXXXX").string();
+        if (mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+        root = pattern;
+        setenv ("HOME", root.c_str(), 1);
+        for (auto [variable, folder] : { std::pair { "XDG_DATA_HOME", ".local/share" },
+                                         std::pair { "XDG_STATE_HOME", ".local/state" },
+                                         std::pair { "XDG_CONFIG_HOME", ".config" },
+                                         std::pair { "XDG_CACHE_HOME", ".cache" } })
+        {
+            std::filesystem::create_directories (root / folder);
+            setenv (variable, (root / folder).c_str(), 1);
+        }
+    }
+
+    ~TemporaryHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (root, ignored);
+    }
+
+    std::filesystem::path root;
+};
+
+const TemporaryHome temporaryHome;
+
+struct PlayingTransport : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (quarterNotes);
+        info.setPpqPositionOfLastBarStart (0.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    double quarterNotes = 0.0;
+};
+
+/** A prepared processor with a playing host transport, as a host runs it. */
+struct Rig
+{
+    Rig()
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        processor.setPlayHead (&transport);
+        midi.ensureSize (4096);
+    }
+
+    ~Rig() { processor.setPlayHead (nullptr); }
+
+    void runBlock()
+    {
+        processor.processBlock (buffer, midi);
+        transport.quarterNotes += blockSize / sampleRate * 2.0;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    juce::ScopedJuceInitialiser_GUI messageManager;
+    vamba::Vamba processor;
+    PlayingTransport transport;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
+
+/** Audio seconds rendered per second of processing. */
+void reportRealTimeFactor (benchmark::State& state)
+{
+    state.counters["realtime_factor"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+} // namespace
+
+static void ProcessorBlockSilent (benchmark::State& state)
+{
+    Rig rig;
+    for (auto _ : state)
+        rig.runBlock();
+    reportRealTimeFactor (state);
+}
+BENCHMARK (ProcessorBlockSilent);
+
+static void ProcessorBlockMidiBurst (benchmark::State& state)
+{
+    Rig rig;
+    const auto amount = rig.processor.getState().params.swing.amount.get();
+    amount->setValueNotifyingHost (0.5f); // every event goes through the swing curve
+    juce::MidiBuffer burst;
+    for (int i = 0; i < 64; ++i)
+        burst.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 42, (juce::uint8) 100), i * (blockSize / 64));
+
+    for (auto _ : state)
+    {
+        // The host's own work, a plain byte copy of the burst into its buffer, is timed too.
+        rig.midi.data.clearQuick();
+        rig.midi.data.addArray (burst.data);
+        rig.runBlock();
+    }
+    reportRealTimeFactor (state);
+}
+BENCHMARK (ProcessorBlockMidiBurst);

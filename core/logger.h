@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/log.h"
+
+namespace chowdsp
+{
+/** Where and how a logger keeps its files. The defaults are this program's. */
+struct LogFileParams
+{
+    juce::String subFolder { "OrveloAudio/Vamba/Logs" }; // below the user's logs root
+    juce::String fileNamePrefix { "Vamba_Log_" };
+    juce::String fileExtension { ".log" };
+    size_t maxNumFiles = 50;
+    int flushPeriodMs = 2000; // 0 or less: no flush timer
+    bool maintainInBackground = true; // prune and scan old logs on a thread of their own
+};
+
+using CrashLogAnalyzer = std::function<void (const juce::File&)>;
+
+/** One processor's logger: standard output plus a log file of its own, flushed on a message-thread
+    timer. While it lives it is the current logger of the process, or becomes it again when a newer
+    logger goes away first. Its file starts with "Starting log file: <path>" and ends with
+    "Exiting gracefully..." (or with the crash record when a fatal signal ends the process). */
+class Logger : private juce::Timer
+{
+public:
+    /** Message thread. Starts the maintenance of old log files, opens this run's file, becomes the
+        current logger and installs the fatal-signal handler. A file that cannot be opened leaves
+        the logger writing to standard output alone. */
+    Logger (const LogFileParams& params, CrashLogAnalyzer crashAnalyzer);
+    ~Logger() override;
+
+    const juce::File& getLogFile() const noexcept { return logFile; }
+    BaseLogger& getBaseLogger() noexcept { return baseLogger; }
+
+private:
+    void timerCallback() override;
+
+    LogFileParams params;
+    CrashLogAnalyzer crashAnalyzer;
+    juce::File logFile;
+    std::shared_ptr<spdlog::sinks::sink> fileSink;
+    BaseLogger baseLogger;
+    int crashRecordFd = -1; // the log file opened for the fatal-signal handler's raw writes
+
+    JUCE_DECLARE_NON_COPYABLE (Logger)
+};
+
+namespace LogFileHelpers
+{
+    /** The user's logs root followed by the parameters' sub-folder. */
+    juce::File getLogFolder (const LogFileParams& params);
+
+    /** The name of a log started at `startTime`: prefix, "%Y-%m-%d_%H-%M-%S", extension; a name that is
+        taken gets the next free number in brackets before the extension. */
+    juce::File getLogFileFor (const LogFileParams& params, juce::Time startTime);
+
+    /** Ends the current logger's file with "Exiting gracefully..." (signal 0) or the crash marker
+        (any other signal), flushes it and detaches it: the newest other living logger becomes
+        current, or none. Without a current logger the line goes to standard error. */
+    void shutdownLogger (int signal);
+} // namespace LogFileHelpers
+} // namespace chowdsp

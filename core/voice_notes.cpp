@@ -1,0 +1,55 @@
+#include "core/voice_notes.h"
+
+#include <algorithm>
+
+namespace vamba
+{
+std::optional<Voice> voice_for_note (int note) noexcept
+{
+    for (size_t v = 0; v < num_voices; ++v)
+    {
+        const int high = constants::voice_notes[v];
+        if (note == high || note == high - low_note_offset)
+            return static_cast<Voice> (v);
+    }
+    return std::nullopt;
+}
+
+std::optional<Voice> voice_for_event (const juce::MidiMessageMetadata& event) noexcept
+{
+    if (event.data == nullptr || event.numBytes < 3)
+        return std::nullopt;
+
+    const auto status = event.data[0];
+    const auto velocity = event.data[2];
+    if ((status & 0xf0) != 0x90 || velocity == 0)
+        return std::nullopt;
+
+    return voice_for_note (event.data[1]);
+}
+
+std::optional<std::string_view> note_name (int note) noexcept
+{
+    if (const auto voice = voice_for_note (note))
+        return constants::voice_names[voice_index (*voice)];
+    return std::nullopt;
+}
+
+bool get_note_name (uint32_t index, NoteName* out) noexcept
+{
+    // Past the list there is no entry: answering with a made-up one would name a note twice.
+    if (index >= note_name_count || out == nullptr)
+        return false;
+
+    const auto v = index / 2;
+    const auto name = constants::voice_names[v];
+    const auto length = std::min (name.size(), sizeof (out->name) - 1);
+    std::copy_n (name.data(), length, out->name);
+    out->name[length] = '\0';
+
+    out->port = -1;
+    out->key = (int16_t) (constants::voice_notes[v] - (index % 2 == 0 ? 0 : low_note_offset));
+    out->channel = -1;
+    return true;
+}
+} // namespace vamba

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "dsp/voices/voice.h"
+
+namespace vamba
+{
+/** Voice v answers two notes on any channel: 60 + v and the note two octaves lower, 36 + v.
+    Every other note plays nothing. */
+inline constexpr int low_note_offset = 24;
+
+/** The voice a note number plays, if any. */
+std::optional<Voice> voice_for_note (int note) noexcept;
+
+/** The voice a MIDI event plays: a note-on (any channel) with a velocity above 0 of one of the
+    voices' notes. Note-offs, a note-on of velocity 0 and every other message play nothing.
+    Reads the event's bytes in place; safe on the audio thread. */
+std::optional<Voice> voice_for_event (const juce::MidiMessageMetadata& event) noexcept;
+
+/** The name a host shows for a note: the voice's name for its two notes, none otherwise. */
+std::optional<std::string_view> note_name (int note) noexcept;
+
+/** One entry of the note-name list a host may ask for, laid out as such hosts expect: a
+    zero-terminated name, then port, key and channel (-1 for any). */
+struct NoteName
+{
+    char name[256] {};
+    int16_t port = 0;
+    int16_t key = 0;
+    int16_t channel = 0;
+};
+
+/** Two entries per voice: 2v names note 60 + v, 2v + 1 names note 36 + v. */
+inline constexpr uint32_t note_name_count = 2 * (uint32_t) num_voices;
+
+/** Fills entry `index` of the list; false (and `out` untouched) for an index past the list or
+    a null `out`. */
+bool get_note_name (uint32_t index, NoteName* out) noexcept;
+} // namespace vamba

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/folders.h"
+
+extern char** environ;
+
+// Runs the real application binary: with the virtual display (ctest runs under xvfb-run), without
+// one, and killed by a fatal signal. The binary's path comes from the build (VAMBA_APP_PATH).
+namespace
+{
+juce::String app_path()
+{
+#ifdef VAMBA_APP_PATH
+    return VAMBA_APP_PATH;
+#else
+    if (const char* path = std::getenv ("VAMBA_APP"))
+        return path;
+    return {};
+#endif
+}
+
+/** Waits for a condition, giving up after `seconds`; the application's start takes a moment. */
+bool wait_for (const std::function<bool()>& condition, double seconds = 30.0)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+    return condition();
+}
+
+/** One run of the application, its output kept in a file. */
+struct AppRun
+{
+    pid_t pid = -1;
+    int status = 0;
+    bool exited = false;
+
+    bool start (bool withDisplay)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (withDisplay || std::string (*e).rfind ("DISPLAY=", 0) != 0)
+                env.emplace_back (*e);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back (e.data());
+        envp.push_back (nullptr);
+
+        const auto path = app_path().toStdString();
+        const auto output = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vamba-app", ".out").getFullPathName().toStdString();
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        char* argv[] = { const_cast<char*> (path.c_str()), nullptr };
+        const auto result = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy (&actions);
+        return result == 0;
+    }
+
+    bool has_ended()
+    {
+        if (! exited && waitpid (pid, &status, WNOHANG) == pid)
+            exited = true;
+        return exited;
+    }
+
+    bool wait_end (double seconds = 30.0) { return wait_for ([this] { return has_ended(); }, seconds); }
+
+    ~AppRun()
+    {
+        if (pid > 0 && ! has_ended())
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+        }
+    }
+};
+
+juce::Array<juce::File> all_logs()
+{
+    return vamba::folders::log_folder().findChildFiles (juce::File::findFiles, false, "*.log");
+}
+
+/** The log a run started: the one log file that was not there before it. */
+juce::File new_log (const juce::Array<juce::File>& before)
+{
+    for (const auto& log : all_logs())
+        if (! before.contains (log))
+            return log;
+    return {};
+}
+
+juce::String last_line (const juce::File& file)
+{
+    juce::StringArray lines;
+    file.readLines (lines);
+    lines.removeEmptyStrings();
+    return lines.isEmpty() ? juce::String() : lines[lines.size() - 1];
+}
+
+/** The standalone properties file's value names. */
+juce::StringArray stored_keys()
+{
+    juce::StringArray keys;
+    if (auto xml = juce::XmlDocument::parse (vamba::folders::standalone_properties_file()))
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            keys.add (value->getStringAttribute ("name"));
+    return keys;
+}
+
+//==============================================================================
+/** The few Xlib calls the test makes, loaded at run time (the framework loads Xlib the same way). */
+struct Xlib
+{
+    void* library = dlopen ("libX11.so.6", RTLD_LAZY);
+#define VAMBA_XLIB_FN(name) decltype (&::name) name = library != nullptr ? reinterpret_cast<decltype (&::name)> (dlsym (library, #name)) : nullptr
+    VAMBA_XLIB_FN (XOpenDisplay);
+    VAMBA_XLIB_FN (XCloseDisplay);
+    VAMBA_XLIB_FN (XInternAtom);
+    VAMBA_XLIB_FN (XQueryTree);
+    VAMBA_XLIB_FN (XGetWindowProperty);
+    VAMBA_XLIB_FN (XGetWindowAttributes);
+    VAMBA_XLIB_FN (XFree);
+    VAMBA_XLIB_FN (XSendEvent);
+    VAMBA_XLIB_FN (XFlush);
+    VAMBA_XLIB_FN (XSetErrorHandler);
+#undef VAMBA_XLIB_FN
+};
+
+/** A connection to the virtual display that finds the application's windows and asks them to close
+    the way a window manager does (WM_DELETE_WINDOW). It stays open for the whole test: the atoms it
+    creates live only as long as some client is connected to the bare server. */
+struct Display
+{
+    Xlib x;
+    ::Display* display = nullptr;
+    Atom protocols = 0, deleteWindow = 0, pidAtom = 0;
+
+    Display()
+    {
+        if (x.XOpenDisplay == nullptr || std::getenv ("DISPLAY") == nullptr)
+            return;
+        display = x.XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        x.XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; }); // windows may go away while we look
+        protocols = x.XInternAtom (display, "WM_PROTOCOLS", False);
+        deleteWindow = x.XInternAtom (display, "WM_DELETE_WINDOW", False);
+        pidAtom = x.XInternAtom (display, "_NET_WM_PID", False);
+        x.XFlush (display);
+    }
+
+    ~Display()
+    {
+        if (display != nullptr)
+            x.XCloseDisplay (display);
+    }
+
+    struct Found
+    {
+        Window window;
+        juce::String name;
+        int width, height;
+    };
+
+    /** The viewable top-level windows of a process. */
+    std::vector<Found> windows_of (pid_t pid)
+    {
+        std::vector<Found> found;
+        Window root {}, parent {}, *children = nullptr;
+        unsigned int count = 0;
+        if (x.XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return found;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            Atom type {};
+            int format = 0;
+            unsigned long numItems = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            if (x.XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &numItems, &remaining, &data) != Success)
+                continue;
+            const bool ours = data != nullptr && numItems == 1 && (pid_t) *reinterpret_cast<unsigned long*> (data) == pid;
+            if (data != nullptr)
+                x.XFree (data);
+
+            XWindowAttributes attributes {};
+            if (! ours || x.XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+
+            juce::String name;
+            if (x.XGetWindowProperty (display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &numItems, &remaining, &data) == Success
+                && data != nullptr)
+            {
+                name = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) numItems);
+                x.XFree (data);
+            }
+            found.push_back ({ children[i], name, attributes.width, attributes.height });
+        }
+        if (children != nullptr)
+            x.XFree (children);
+        return found;
+    }
+
+    void request_close (Window window)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) deleteWindow;
+        event.xclient.data.l[1] = CurrentTime;
+        x.XSendEvent (display, window, False, NoEventMask, &event);
+        x.XFlush (display);
+    }
+};
+
+struct StandaloneApp : testing::Test
+{
+    void SetUp() override
+    {
+        if (app_path().isEmpty())
+            GTEST_SKIP() << "the application's path is not known to this build";
+    }
+};
+
+TEST_F (StandaloneApp, OpensItsWindowAndStoresItsStateWhenClosed)
+{
+    Display x;
+    if (x.display == nullptr)
+        GTEST_SKIP() << "no display";
+
+    const auto logsBefore = all_logs();
+    AppRun app;
+    ASSERT_TRUE (app.start (true));
+
+    std::vector<Display::Found> windows;
+    ASSERT_TRUE (wait_for ([&] { return ! (windows = x.windows_of (app.pid)).empty(); })) << "no window appeared";
+    ASSERT_EQ (windows.size(), 1u);
+
+    // The editor's canvas (1822 x 1098 at most, 364 x 219 at least) plus title bar and frame.
+    EXPECT_GE (windows[0].width, 364);
+    EXPECT_LE (windows[0].width, 1822 + 16);
+    EXPECT_GT (windows[0].height, 219);
+
+    x.request_close (windows[0].window);
+    ASSERT_TRUE (app.wait_end()) << "the application did not quit";
+    EXPECT_TRUE (WIFEXITED (app.status) && WEXITSTATUS (app.status) == 0) << app.status;
+
+    const auto keys = stored_keys();
+    for (const auto* key : { "filterState", "windowX", "windowY" })
+        EXPECT_TRUE (keys.contains (key)) << key;
+    EXPECT_TRUE (last_line (new_log (logsBefore)).endsWith ("] [chowdsp_log] [info] Exiting gracefully..."));
+}
+
+TEST_F (StandaloneApp, RunsWithoutADisplayAndQuitsOnRequest)
+{
+    // A stored state that cannot be read shows that the holder restores "filterState" at start.
+    const auto properties = vamba::folders::standalone_properties_file();
+    ASSERT_TRUE (properties.getParentDirectory().createDirectory());
+    const juce::String unreadable { "not a plug-in state" };
+    const juce::MemoryBlock block { unreadable.toRawUTF8(), (size_t) unreadable.getNumBytesAsUTF8() };
+    ASSERT_TRUE (properties.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"filterState\" val=\""
+                                             + block.toBase64Encoding() + "\"/></PROPERTIES>"));
+
+    const auto logsBefore = all_logs();
+    AppRun app;
+    ASSERT_TRUE (app.start (false));
+    EXPECT_TRUE (wait_for ([&] { return new_log (logsBefore).loadFileAsString().contains ("Encountered exception while deserializing plugin state: "); }));
+
+    kill (app.pid, SIGTERM);
+    ASSERT_TRUE (app.wait_end()) << "the application did not quit";
+    EXPECT_TRUE (WIFEXITED (app.status) && WEXITSTATUS (app.status) == 0) << app.status;
+
+    EXPECT_TRUE (stored_keys().contains ("filterState"));
+    EXPECT_FALSE (stored_keys().contains ("windowX")); // no window, no position
+    const auto log = new_log (logsBefore);
+    EXPECT_TRUE (log.loadFileAsString().contains ("Plugin Info: Standalone running in Unknown"));
+    EXPECT_TRUE (last_line (log).endsWith ("] [chowdsp_log] [info] Exiting gracefully..."));
+}
+
+TEST_F (StandaloneApp, AFatalSignalIsRecordedAndTheNextStartAlerts)
+{
+    const auto logsBefore = all_logs();
+    juce::File crashedLog;
+    {
+        AppRun app;
+        ASSERT_TRUE (app.start (false));
+        ASSERT_TRUE (wait_for ([&] { return new_log (logsBefore).loadFileAsString().contains ("Loaded plugin in"); }));
+        crashedLog = new_log (logsBefore);
+
+        kill (app.pid, SIGSEGV);
+        ASSERT_TRUE (app.wait_end());
+        EXPECT_TRUE (WIFSIGNALED (app.status) && WTERMSIG (app.status) == SIGSEGV) << app.status;
+    }
+
+    const auto record = crashedLog.loadFileAsString();
+    EXPECT_TRUE (record.contains ("] [chowdsp_log] [info] Interrupt signal received!\n"));
+    EXPECT_TRUE (record.contains ("] [chowdsp_log] [info] Stack Trace:\n"));
+    EXPECT_TRUE (last_line (crashedLog).endsWith ("] [chowdsp_log] [info] Plugin crashing!!!"));
+
+    Display x;
+    if (x.display == nullptr)
+        GTEST_SKIP() << "no display for the alert";
+
+    AppRun next;
+    ASSERT_TRUE (next.start (true));
+    juce::StringArray names;
+    EXPECT_TRUE (wait_for ([&]
+                           {
+                               names.clear();
+                               for (const auto& w : x.windows_of (next.pid))
+                                   names.add (w.name);
+                               return names.contains ("Crash detected!");
+                           }))
+        << "no crash alert among " << names.joinIntoString (", ");
+    EXPECT_TRUE (wait_for ([&] { return crashedLog.loadFileAsString().endsWith ("The crash in this log file is now being examined!"); }));
+
+    // A quit request closes the open alert first, then quits.
+    kill (next.pid, SIGTERM);
+    ASSERT_TRUE (next.wait_end());
+    EXPECT_TRUE (WIFEXITED (next.status) && WEXITSTATUS (next.status) == 0) << next.status;
+}
+} // namespace

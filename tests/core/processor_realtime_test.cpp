@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/processor.h"
+#include "tests/support/alloc_counter.h"
+
+namespace
+{
+/** A host transport that moves on by one block per call and changes tempo as the test says. */
+struct FakePlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setPpqPosition (quarterNotes);
+        info.setPpqPositionOfLastBarStart (std::floor (quarterNotes / 4.0) * 4.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    bool hasPosition = true;
+    double bpm = 120.0;
+    double quarterNotes = 0.0;
+};
+
+void setParameter (juce::RangedAudioParameter& param, float plainValue)
+{
+    param.setValueNotifyingHost (param.convertTo0to1 (plainValue));
+}
+} // namespace
+
+TEST (ProcessorRealtime, BlocksTakeNoHeapMemory)
+{
+    juce::ScopedJuceInitialiser_GUI messageManager;
+    vamba::Vamba processor;
+    constexpr int blockSize = 512;
+    constexpr double sampleRate = 48000.0;
+
+    juce::AudioProcessor::BusesLayout allOutputs;
+    for (int bus = 0; bus < 17; ++bus)
+        allOutputs.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (processor.setBusesLayout (allOutputs));
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    FakePlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    juce::AudioBuffer<float> buffer { processor.getTotalNumOutputChannels(), blockSize };
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096); // as a host keeps its MIDI buffer between blocks
+
+    auto& params = processor.getState().params;
+    const double tempi[] { 120.0, 90.0, 0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 174.0 };
+
+    std::uint64_t allocations = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        // Message-thread edits between blocks: swing, grid, master level, bypass, a strip's solo.
+        if (block % 10 == 0)
+        {
+            setParameter (*params.swing.amount, (float) (block % 100) / 100.0f);
+            setParameter (*params.swing.rhythm, (float) ((block / 10) % 2));
+            setParameter (*params.mixer.master_gain, -12.0f + (float) (block % 7));
+            setParameter (*params.mixer.bypass, (block / 10) % 3 == 0 ? 1.0f : 0.0f);
+            setParameter (*params.drum_voices.kick_a.mixer.solo, (float) ((block / 20) % 2));
+        }
+        playHead.bpm = tempi[(block / 25) % std::size (tempi)];
+        playHead.hasPosition = block % 50 != 49;
+        processor.setPlayHead (block % 70 == 69 ? nullptr : &playHead);
+
+        midi.clear();
+        const int numEvents = block % 5 == 0 ? 64 : 3;
+        for (int i = 0; i < numEvents; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1 + i % 16, 36 + (i * 7) % 42, (juce::uint8) (i % 128)), (i * 37) % blockSize);
+
+        vamba::test::AllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        allocations += counter.count();
+
+        playHead.quarterNotes += blockSize / sampleRate * 2.0;
+    }
+    EXPECT_EQ (allocations, 0u);
+    processor.setPlayHead (nullptr);
+}
