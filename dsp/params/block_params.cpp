@@ -62,14 +62,10 @@ BlockParams::BlockParams (chowdsp::ParamHolder* parent)
 {
     // Host order. The first five are the voice's main controls (decay ahead of cutoff); the
     // compressor comes ahead of the transient shaper.
-    add (freq, fb, decay, cutoff, tone, pulse_width,
-         effects.disperser.dispersion, effects.disperser.freq, effects.disperser.q,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+    add (freq, fb, decay, cutoff, tone, pulse_width);
+    effect_params::add_sets (*this, effects.disperser, effects.exciter, effects.saturation,
+                             effects.compressor, effects.transients, effects.filter);
+    add (mixer);
 }
 
 BlockParams::~BlockParams() = default;

@@ -89,14 +89,10 @@ ClapParams::ClapParams (chowdsp::ParamHolder* parent)
     add (resfreq, numHands, spread, early_decay, late_decay,
          hands_off,
          env_early_att, env_late_att,
-         res_rmult, resonatorRfb,
-         effects.disperser.dispersion, effects.disperser.freq, effects.disperser.q,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         res_rmult, resonatorRfb);
+    effect_params::add_sets (*this, effects.disperser, effects.exciter, effects.saturation,
+                             effects.compressor, effects.transients, effects.filter);
+    add (mixer);
 }
 
 ClapParams::~ClapParams() = default;

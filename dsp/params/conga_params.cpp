@@ -95,13 +95,8 @@ CongaParams<mode>::CongaParams (chowdsp::ParamHolder* parent)
       effects {
           // tone, drive, depth, mix
           ExciterParams { prefix + "exciter_", name, 1100.0f, 0.5f, 0.3f, 0.3f },
-          // the drive's amount, and its fixed gain ahead of the clipping stages
-          TransistorDriveParams {
-              chowdsp::OptionalPointer<vamba::PercentParameter> { effect_params::make_id (prefix, "sat_amount"),
-                                                                  effect_params::make_name (name, " drive"),
-                                                                  0.05f,
-                                                                  false },
-              1.2697319f },
+          // the drive's amount; its gain ahead of the clipping stages is fixed
+          make_transistor_drive (prefix, name, 0.05f),
           // bass, bias, saturation
           SaturationParams { prefix + "sat_", name, 0.0f, 0.01f, 0.0f },
           // transients, pump, speed
@@ -115,14 +110,10 @@ CongaParams<mode>::CongaParams (chowdsp::ParamHolder* parent)
     // Host order: the attack follows the resonator feedback, and the compressor comes ahead of the
     // transient shaper although the chain runs the shaper first.
     add (pitch, decay, bite, tone, pulse_cutoff,
-         pulse_rp, pitch_low, pitch_high, res_rfb, attack,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.transistor_drive.amount,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         pulse_rp, pitch_low, pitch_high, res_rfb, attack);
+    effect_params::add_sets (*this, effects.exciter, effects.transistor_drive, effects.saturation,
+                             effects.compressor, effects.transients, effects.filter);
+    add (mixer);
 }
 
 template <CongaMode mode>

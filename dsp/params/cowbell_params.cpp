@@ -68,14 +68,10 @@ CowbellParams::CowbellParams (chowdsp::ParamHolder* parent)
     // Host order: the oscillator pitches precede their levels; among the effects the ring
     // modulator's delay precedes its low cut and the saturation precedes the cymbal equaliser.
     add (snappy, pitch, cutoff,
-         pitchOsc1, pitchOsc2, gainOsc1, gainOsc2, bpfQ,
-         effects.ringMod.ringmod, effects.ringMod.rate, effects.ringMod.delay, effects.ringMod.lowcut,
-         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.cymbalEQ.amount, effects.cymbalEQ.body, effects.cymbalEQ.hard, effects.cymbalEQ.bright,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         pitchOsc1, pitchOsc2, gainOsc1, gainOsc2, bpfQ);
+    effect_params::add_sets (*this, effects.ringMod, effects.tilt, effects.saturation,
+                             effects.cymbalEQ, effects.transients, effects.filter);
+    add (mixer);
 }
 
 CowbellParams::~CowbellParams() = default;

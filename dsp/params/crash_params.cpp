@@ -74,14 +74,10 @@ CrashParams::CrashParams (chowdsp::ParamHolder* parent)
     // Host order. The first five are the voice's main controls; the saturation comes ahead of the
     // cymbal equaliser, and the ring modulator's delay ahead of its low cut.
     add (low_cut, decay, pitch, noise_q, warp,
-         pulse_width, pulse_attack, noise_scale, resonance,
-         effects.ring_mod.ringmod, effects.ring_mod.rate, effects.ring_mod.delay, effects.ring_mod.lowcut,
-         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.cymbal_eq.amount, effects.cymbal_eq.body, effects.cymbal_eq.hard, effects.cymbal_eq.bright,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         pulse_width, pulse_attack, noise_scale, resonance);
+    effect_params::add_sets (*this, effects.ring_mod, effects.tilt, effects.saturation,
+                             effects.cymbal_eq, effects.transients, effects.filter);
+    add (mixer);
 }
 
 CrashParams::~CrashParams() = default;

@@ -74,14 +74,10 @@ HatAParams<mode>::HatAParams (chowdsp::ParamHolder* parent)
     // modulator and the resonator scale ahead of its feedback.
     add (brightness, pitch, decay, tone, lo_cut,
          pulse_width, pulse_attack,
-         res_rmult, res_rfb,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.ring_mod.ringmod, effects.ring_mod.rate, effects.ring_mod.delay, effects.ring_mod.lowcut,
-         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         res_rmult, res_rfb);
+    effect_params::add_sets (*this, effects.exciter, effects.ring_mod, effects.tilt,
+                             effects.saturation, effects.transients, effects.filter);
+    add (mixer);
 }
 
 template <HatMode mode>

@@ -171,14 +171,10 @@ HatBParams<mode>::HatBParams (chowdsp::ParamHolder* parent)
     add (brightness, lo_cut, decay, pitch,
          metal_osc,
          pulse_width, pulse_attack,
-         res_rfb, res_rmult,
-         effects.ring_mod.ringmod, effects.ring_mod.rate, effects.ring_mod.delay, effects.ring_mod.lowcut,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         res_rfb, res_rmult);
+    effect_params::add_sets (*this, effects.ring_mod, effects.exciter, effects.tilt,
+                             effects.saturation, effects.transients, effects.filter);
+    add (mixer);
 
     // Only the open hat has an attack and a noise balance; the closed hat adds just its depth, and
     // its other three members stay owned (and deleted) by their pointers.

@@ -79,15 +79,10 @@ KickAParams::KickAParams (chowdsp::ParamHolder* parent)
     // Host order: the frequency leads and the tame (cutoff) comes fifth; the voice takes its
     // main controls from the front of this list.
     add (frequency, length, q_val, tone, cutoff,
-         drive, portamento, damp_range,
-         effects.subharmonics.amount, effects.subharmonics.depth, effects.subharmonics.in_hpf, effects.subharmonics.in_lpf,
-         effects.subharmonics.out_lpf, effects.subharmonics.attack, effects.subharmonics.release,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         drive, portamento, damp_range);
+    effect_params::add_sets (*this, effects.subharmonics, effects.exciter, effects.tilt,
+                             effects.saturation, effects.transients, effects.filter);
+    add (mixer);
 
     versionStreamingCallback = [this] (const chowdsp::Version& loadedVersion) { upgrade_length (loadedVersion); };
 }

@@ -83,15 +83,10 @@ KickBParams::KickBParams (chowdsp::ParamHolder* parent)
     // Host order: the frequency leads and the drive (trig amp) comes fifth; the voice takes its
     // main controls from the front of this list.
     add (frequency, decay, pitch_mod, tone, trig_amp,
-         pulse_cutoff, pulse_width, pitch_mod_scale, pitch_mod_decay, resonatorRfb, resonatorRg,
-         effects.subharmonics.amount, effects.subharmonics.depth, effects.subharmonics.in_hpf, effects.subharmonics.in_lpf,
-         effects.subharmonics.out_lpf, effects.subharmonics.attack, effects.subharmonics.release,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         pulse_cutoff, pulse_width, pitch_mod_scale, pitch_mod_decay, resonatorRfb, resonatorRg);
+    effect_params::add_sets (*this, effects.subharmonics, effects.exciter, effects.tilt,
+                             effects.saturation, effects.transients, effects.filter);
+    add (mixer);
 }
 
 KickBParams::~KickBParams() = default;

@@ -76,14 +76,10 @@ RideParams::RideParams (chowdsp::ParamHolder* parent)
     // saturation precedes the cymbal equaliser.
     add (decay, ring, cutoff,
          repitch,
-         noise_cutoff, noise_q, noise_level, ring_osc, ring_cutoff, attack,
-         effects.ring_mod.ringmod, effects.ring_mod.rate, effects.ring_mod.delay, effects.ring_mod.lowcut,
-         effects.tilt.tilt, effects.tilt.gain, effects.tilt.tone,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.cymbal_eq.amount, effects.cymbal_eq.body, effects.cymbal_eq.hard, effects.cymbal_eq.bright,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         noise_cutoff, noise_q, noise_level, ring_osc, ring_cutoff, attack);
+    effect_params::add_sets (*this, effects.ring_mod, effects.tilt, effects.saturation,
+                             effects.cymbal_eq, effects.transients, effects.filter);
+    add (mixer);
 }
 
 RideParams::~RideParams() = default;

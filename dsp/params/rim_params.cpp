@@ -98,14 +98,10 @@ RimParams::RimParams (chowdsp::ParamHolder* parent)
     // Host order: snappy follows decay, each resonator pair stands together, and the compressor
     // comes ahead of the transient shaper although the chain runs the shaper first.
     add (pitch1, pitch2, decay, snappy, lowCut,
-         resonatorRfb, resonatorRg, resonatorC58, resonatorC59, feedbackCutoff, oscGain,
-         effects.disperser.dispersion, effects.disperser.freq, effects.disperser.q,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         resonatorRfb, resonatorRg, resonatorC58, resonatorC59, feedbackCutoff, oscGain);
+    effect_params::add_sets (*this, effects.disperser, effects.exciter, effects.saturation,
+                             effects.compressor, effects.transients, effects.filter);
+    add (mixer);
 }
 
 RimParams::~RimParams() = default;

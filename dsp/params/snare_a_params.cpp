@@ -100,14 +100,10 @@ SnareAParams::SnareAParams (chowdsp::ParamHolder* parent)
          repitch,
          noise_cutoff, noise_sizzle, noise_attack, noise_q,
          modes01_range, modes01_m1mult, modes01_pitch, modes01_pitchspeed,
-         exmodes_f0, exmodes_f1, exmodes_decay, exmodes_level,
-         effects.disperser.dispersion, effects.disperser.freq, effects.disperser.q,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         exmodes_f0, exmodes_f1, exmodes_decay, exmodes_level);
+    effect_params::add_sets (*this, effects.disperser, effects.exciter, effects.saturation,
+                             effects.compressor, effects.transients, effects.filter);
+    add (mixer);
 }
 
 SnareAParams::~SnareAParams() = default;

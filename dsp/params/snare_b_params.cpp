@@ -93,14 +93,10 @@ SnareBParams::SnareBParams (chowdsp::ParamHolder* parent)
          noise_cutoff, noise_sizzle, noise_attack, noise_low_cut,
          pulse_width, pulse_attack, pulse_decay,
          pitchmod_decay, pitchmod_scale,
-         tone_damp, tone_low_cut,
-         effects.disperser.dispersion, effects.disperser.freq, effects.disperser.q,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         tone_damp, tone_low_cut);
+    effect_params::add_sets (*this, effects.disperser, effects.exciter, effects.saturation,
+                             effects.compressor, effects.transients, effects.filter);
+    add (mixer);
 }
 
 SnareBParams::~SnareBParams() = default;

@@ -99,13 +99,8 @@ TomParams<mode>::TomParams (chowdsp::ParamHolder* parent)
       effects {
           // tone, drive, depth, mix
           ExciterParams { prefix + "exciter_", name, 1100.0f, 0.5f, 0.35f, 0.25f },
-          // the drive's amount, and its fixed gain ahead of the clipping stages
-          TransistorDriveParams {
-              chowdsp::OptionalPointer<vamba::PercentParameter> { effect_params::make_id (prefix, "sat_amount"),
-                                                                  effect_params::make_name (name, " drive"),
-                                                                  0.1f,
-                                                                  false },
-              1.2697319f },
+          // the drive's amount; its gain ahead of the clipping stages is fixed
+          make_transistor_drive (prefix, name, 0.1f),
           // bass, bias, saturation
           SaturationParams { prefix + "sat_", name, 0.0f, 0.01f, 0.4f },
           // transients, pump, speed
@@ -122,14 +117,10 @@ TomParams<mode>::TomParams (chowdsp::ParamHolder* parent)
          pulse_width, pulse_gain,
          rumble_low_cut, rumble_high_cut, rumble_gain,
          pitch_low, pitch_high,
-         makeup_cutoff, makeup_gain,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.transistor_drive.amount,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         makeup_cutoff, makeup_gain);
+    effect_params::add_sets (*this, effects.exciter, effects.transistor_drive, effects.saturation,
+                             effects.compressor, effects.transients, effects.filter);
+    add (mixer);
 
     // The pitch knob names a frequency between the current (modulated) pitch low and pitch high.
     // It keeps only this set's address, which fits the mapping's inline storage.

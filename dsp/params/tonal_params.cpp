@@ -76,14 +76,10 @@ TonalParams::TonalParams (chowdsp::ParamHolder* parent)
     // Host order: the voice's controls in member order, then the effects with the compressor ahead
     // of the transient shaper.
     add (frequency, decay, harmonics, pulse_cutoff, tonality,
-         decay_scale, amp_scale, phase_accum, tone_cutoff,
-         effects.exciter.mix, effects.exciter.tone, effects.exciter.drive, effects.exciter.depth,
-         effects.transistor_drive.amount,
-         effects.saturation.saturation, effects.saturation.bassboost, effects.saturation.bias,
-         effects.compressor.amount, effects.compressor.speed, effects.compressor.ratio,
-         effects.transients.trans, effects.transients.pump, effects.transients.speed,
-         effects.filter.lpf_freq_hz, effects.filter.hpf_freq_hz, effects.filter.resonance,
-         mixer);
+         decay_scale, amp_scale, phase_accum, tone_cutoff);
+    effect_params::add_sets (*this, effects.exciter, effects.transistor_drive, effects.saturation,
+                             effects.compressor, effects.transients, effects.filter);
+    add (mixer);
 }
 
 TonalParams::~TonalParams() = default;

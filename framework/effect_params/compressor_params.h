@@ -2,6 +2,7 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
 
 namespace vamba::dsp
@@ -30,6 +31,9 @@ struct CompressorParams
     }
 
     ~CompressorParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (amount, speed, ratio); }
 
     chowdsp::OptionalPointer<vamba::PercentParameter> amount;
     chowdsp::OptionalPointer<vamba::TweakTimeMsParameter> speed;

@@ -2,6 +2,7 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/param_utils.h"
 #include "framework/unit_parameters.h"
 
@@ -35,6 +36,9 @@ struct DisperserParams
     }
 
     ~DisperserParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (dispersion, freq, q); }
 
     chowdsp::OptionalPointer<vamba::PercentParameter> dispersion;
     chowdsp::OptionalPointer<vamba::TweakFreqParameter> freq;

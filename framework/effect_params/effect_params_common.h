@@ -44,4 +44,12 @@ inline juce::NormalisableRange<float> centred_range (float start, float end, flo
     const float skew = std::log (0.5f) / std::log ((centre - start) / (end - start));
     return { start, end, 0.0f, skew, false };
 }
+
+/** Registers effect sets with a group one after another, each set's parameters consecutively in
+    its own order (its `add_to`). The voice sets list their effects in host order with this. */
+template <typename Group, typename... Sets>
+void add_sets (Group& group, Sets&... sets)
+{
+    (sets.add_to (group), ...);
+}
 } // namespace vamba::dsp::effect_params

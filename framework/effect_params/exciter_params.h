@@ -2,6 +2,7 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
 
 namespace vamba::dsp
@@ -28,6 +29,9 @@ struct ExciterParams
     }
 
     ~ExciterParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (mix, tone, drive, depth); }
 
     chowdsp::OptionalPointer<vamba::PercentParameter> mix;
     chowdsp::OptionalPointer<vamba::TweakFreqParameter> tone;

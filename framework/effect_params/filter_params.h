@@ -2,6 +2,7 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/param_utils.h"
 #include "framework/unit_parameters.h"
 
@@ -42,6 +43,9 @@ struct FilterParams
     }
 
     ~FilterParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (lpf_freq_hz, hpf_freq_hz, resonance); }
 
     float centre_freq_hz;
     chowdsp::OptionalPointer<vamba::FloatParameterBase> lpf_freq_hz;

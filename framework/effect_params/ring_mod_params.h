@@ -2,13 +2,14 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
 
 namespace vamba::dsp
 {
 /** Controls of the ring modulator that opens the hat and cymbal chains. `ringmod` (always starting
     dry) is the knob on the effects page; rate, delay and low cut are its calibration controls.
-    Built in member order; the voice sets choose their own registration order. */
+    Built in member order; registered (by `add_to`) with the delay ahead of the low cut. */
 struct RingModParams
 {
     static constexpr chowdsp::StringLiteral prefix { "ring_mod_" };
@@ -36,6 +37,10 @@ struct RingModParams
     }
 
     ~RingModParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order: the delay
+        ahead of the low cut, unlike the member order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (ringmod, rate, delay, lowcut); }
 
     chowdsp::OptionalPointer<vamba::PercentParameter> ringmod;
     chowdsp::OptionalPointer<vamba::TweakFreqParameter> rate;

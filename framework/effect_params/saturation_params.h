@@ -2,6 +2,7 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/param_utils.h"
 #include "framework/unit_parameters.h"
 
@@ -36,6 +37,9 @@ struct SaturationParams
     }
 
     ~SaturationParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (saturation, bassboost, bias); }
 
     chowdsp::OptionalPointer<vamba::PercentParameter> saturation;
     chowdsp::OptionalPointer<vamba::TweakGainParameter> bassboost;

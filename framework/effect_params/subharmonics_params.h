@@ -2,6 +2,7 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
 
 namespace vamba::dsp
@@ -47,6 +48,9 @@ struct SubharmonicsParams
     }
 
     ~SubharmonicsParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (amount, depth, in_hpf, in_lpf, out_lpf, attack, release); }
 
     chowdsp::OptionalPointer<vamba::PercentParameter> amount;
     chowdsp::OptionalPointer<vamba::PercentParameter> depth;

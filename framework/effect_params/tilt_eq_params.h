@@ -2,6 +2,7 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
 
 namespace vamba::dsp
@@ -29,6 +30,9 @@ struct TiltEQParams
     }
 
     ~TiltEQParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (tilt, gain, tone); }
 
     chowdsp::OptionalPointer<vamba::PercentParameter> tilt;
     chowdsp::OptionalPointer<vamba::TweakGainParameter> gain;

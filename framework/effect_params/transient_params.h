@@ -2,6 +2,7 @@
 
 #include "framework/effect_params/effect_params_common.h"
 #include "framework/optional_pointer.h"
+#include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
 
 namespace vamba::dsp
@@ -29,6 +30,9 @@ struct TransientParams
     }
 
     ~TransientParams();
+
+    /** Appends the parameters to `group`, consecutively and in registration order. */
+    void add_to (chowdsp::ParamHolder& group) { group.add (trans, pump, speed); }
 
     chowdsp::OptionalPointer<vamba::PercentParameter> trans;
     chowdsp::OptionalPointer<vamba::PercentParameter> pump;

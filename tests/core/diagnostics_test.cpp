@@ -4,29 +4,15 @@
 
 #include "core/diagnostics.h"
 #include "core/logger.h"
+#include "tests/support/test_processor.h"
 
 namespace
 {
 /** Just enough of a processor: a name, and the wrapper type text the diagnostics ask for. */
-struct NamedProcessor : juce::AudioProcessor
+struct NamedProcessor : vamba::test::TestProcessor
 {
     const juce::String getName() const override { return "Vamba"; }
     juce::String getWrapperTypeString() const { return "Standalone"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 juce::StringArray lines_of (const juce::String& text)

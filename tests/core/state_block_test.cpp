@@ -17,13 +17,9 @@ using vamba::state::State;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-Bytes bytesOf (const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const uint8_t*> (block.getData());
-    return { data, data + block.getSize() };
-}
+using vamba::test::Bytes;
+using vamba::test::bytesOf;
+using vamba::test::sameDocument;
 
 std::string asciiFromUTF16 (const Bytes& bytes, size_t from)
 {
@@ -36,31 +32,6 @@ std::string asciiFromUTF16 (const Bytes& bytes, size_t from)
 void setPlain (chowdsp::FloatParameter& p, float v) { p.setValueNotifyingHost (p.convertTo0to1 (v)); }
 void setIndex (chowdsp::ChoiceParameter& p, int i) { p.setValueNotifyingHost (p.convertTo0to1 ((float) i)); }
 void setBool (chowdsp::BoolParameter& p, bool b) { p.setValueNotifyingHost (b ? 1.0f : 0.0f); }
-
-/** Documents equal, numbers within a small relative tolerance: a reset goes through the normalised
-    default, which comes back a few float steps off the plain default. */
-bool sameDocument (const json& a, const json& b)
-{
-    if (a.is_number() && b.is_number())
-        return std::abs (a.get<double>() - b.get<double>()) <= 1.0e-5 * std::max ({ 1.0, std::abs (a.get<double>()), std::abs (b.get<double>()) });
-    if (a.type() != b.type() || a.size() != b.size())
-        return false;
-    if (a.is_object())
-    {
-        for (auto it = a.begin(); it != a.end(); ++it)
-            if (! b.contains (it.key()) || ! sameDocument (it.value(), b.at (it.key())))
-                return false;
-        return true;
-    }
-    if (a.is_array())
-    {
-        for (size_t i = 0; i < a.size(); ++i)
-            if (! sameDocument (a[i], b[i]))
-                return false;
-        return true;
-    }
-    return a == b;
-}
 
 /** Moves every kind of value away from its default. */
 void changeEverything (State& state)

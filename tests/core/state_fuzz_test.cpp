@@ -14,38 +14,10 @@ using vamba::state::State;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-bool near (double a, double b) { return std::abs (a - b) <= 1.0e-5 * std::max ({ 1.0, std::abs (a), std::abs (b) }); }
-
-bool sameDocument (const json& a, const json& b)
-{
-    if (a.is_number() && b.is_number())
-        return near (a.get<double>(), b.get<double>());
-    if (a.type() != b.type() || a.size() != b.size())
-        return false;
-    if (a.is_object())
-    {
-        for (auto it = a.begin(); it != a.end(); ++it)
-            if (! b.contains (it.key()) || ! sameDocument (it.value(), b.at (it.key())))
-                return false;
-        return true;
-    }
-    if (a.is_array())
-    {
-        for (size_t i = 0; i < a.size(); ++i)
-            if (! sameDocument (a[i], b[i]))
-                return false;
-        return true;
-    }
-    return a == b;
-}
-
-Bytes bytesOf (const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const uint8_t*> (block.getData());
-    return { data, data + block.getSize() };
-}
+using vamba::test::Bytes;
+using vamba::test::bytesOf;
+using vamba::test::near;
+using vamba::test::sameDocument;
 
 json randomValue (juce::Random& r, int depth = 0)
 {

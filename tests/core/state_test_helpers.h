@@ -2,33 +2,60 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/log.h"
+#include "tests/support/test_processor.h"
 
 namespace vamba::test
 {
 /** A processor that only owns parameters: what the plug-in state needs of one. */
-struct ParameterOwner : juce::AudioProcessor
+using ParameterOwner = TestProcessor;
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes bytesOf (const juce::MemoryBlock& block)
 {
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+    const auto* data = static_cast<const uint8_t*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
+/** Equal within a small relative tolerance: a reset goes through the normalised default, which
+    comes back a few float steps off the plain default. */
+inline bool near (double a, double b)
+{
+    return std::abs (a - b) <= 1.0e-5 * std::max ({ 1.0, std::abs (a), std::abs (b) });
+}
+
+/** Documents equal, numbers `near` each other. */
+inline bool sameDocument (const nlohmann::json& a, const nlohmann::json& b)
+{
+    if (a.is_number() && b.is_number())
+        return near (a.get<double>(), b.get<double>());
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_object())
+    {
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (! b.contains (it.key()) || ! sameDocument (it.value(), b.at (it.key())))
+                return false;
+        return true;
+    }
+    if (a.is_array())
+    {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (! sameDocument (a[i], b[i]))
+                return false;
+        return true;
+    }
+    return a == b;
+}
 
 /** Collects the program's log lines while it lives. */
 struct CapturedLog : chowdsp::BaseLogger

@@ -1,6 +1,7 @@
 #include "framework/attachments/button_attachment.h"
 #include "framework/attachments/parameter_attachment.h"
 #include "framework/attachments/slider_attachment.h"
+#include "tests/support/test_processor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,7 @@
 
 namespace
 {
-struct TestProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using vamba::test::TestProcessor;
 
 /** Records what reaches the host from one parameter: gesture starts and ends and value changes. */
 struct HostLog : juce::AudioProcessorParameter::Listener

@@ -8,6 +8,7 @@
 #include "framework/string_literal.h"
 #include "framework/unit_parameters.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/test_processor.h"
 
 namespace
 {
@@ -233,31 +234,11 @@ TEST (ParamHolder, ResetNotifiesEveryParameterAlsoAtItsDefault)
     EXPECT_EQ (choice->getIndex(), 1);
 }
 
-struct DummyProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "dummy"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 TEST (ParamHolder, ConnectedParametersBelongToTheProcessorInWalkOrder)
 {
     floatDeletions = 0;
     {
-        DummyProcessor processor;
+        vamba::test::TestProcessor processor;
         std::vector<juce::AudioProcessorParameter*> walked;
         {
             ParamHolder root;

@@ -1,5 +1,6 @@
 #include "framework/parameter_listeners.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/test_processor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +10,7 @@
 
 namespace
 {
-/** The smallest processor that can own parameters. */
-struct TestProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using vamba::test::TestProcessor;
 
 chowdsp::OptionalPointer<chowdsp::FloatParameter> makeFloat (const char* id, float defaultValue)
 {
