@@ -1,5 +1,7 @@
 #include "framework/float_parameter.h"
 
+#include <cmath>
+
 namespace chowdsp
 {
 namespace
@@ -8,10 +10,18 @@ namespace
                                                        FloatParameter::TextToValue textToValue)
     {
         jassert (valueToText != nullptr);
+        // A typed "nan" reads as not-a-number, which no range clamps: it would become the
+        // parameter's value and reach the DSP. It counts as a text without a number instead (0).
+        auto readText = [toValue = std::move (textToValue)] (const juce::String& text)
+        {
+            const auto value = toValue != nullptr ? toValue (text) : text.getFloatValue();
+            return std::isnan (value) ? 0.0f : value;
+        };
+
         // Texts are never shortened: the host's maximum length is ignored.
         return juce::AudioParameterFloatAttributes()
             .withStringFromValueFunction ([valueToText] (float value, int) { return valueToText (value); })
-            .withValueFromStringFunction (std::move (textToValue));
+            .withValueFromStringFunction (std::move (readText));
     }
 
     float clampNormalised (float p) noexcept
