@@ -1,7 +1,6 @@
 #include "core/state_block.h"
 
 #include <string>
-#include <vector>
 
 #include "core/json_utils.h"
 #include "core/log.h"
@@ -16,35 +15,6 @@ namespace
         params.reset();
         for (auto* value : nonParams.getValues())
             value->reset();
-    }
-
-    /** Pairs of name and value; when at least one name is a saved value, the others go to their defaults. */
-    void legacyNonParams (const json& pairs, NonParamState& nonParams)
-    {
-        if (! pairs.is_array() || pairs.size() % 2 != 0)
-            return;
-
-        const auto& values = nonParams.getValues();
-        std::vector<bool> noted (values.size(), false);
-        auto anyNoted = false;
-        for (size_t i = 0; i < pairs.size(); i += 2)
-        {
-            const auto name = pairs[i].get<std::string>();
-            for (size_t v = 0; v < values.size(); ++v)
-            {
-                if (values[v]->name != name)
-                    continue;
-                values[v]->deserialize_json (pairs[i + 1]);
-                noted[v] = anyNoted = true;
-            }
-        }
-
-        if (! anyNoted)
-            return;
-
-        for (size_t v = 0; v < values.size(); ++v)
-            if (! noted[v])
-                values[v]->reset();
     }
 } // namespace
 
@@ -82,7 +52,7 @@ void legacy_deserialize (const json& document, ParamHolder& params, NonParamStat
         return;
 
     loadedVersion = Version::deserialize (document[0]);
-    legacyNonParams (document[1], nonParams);
+    NonParamState::legacy_deserialize (document[1], nonParams);
     ParamHolderJson::legacy_deserialize (document[2], params);
 }
 

@@ -59,4 +59,31 @@ void NonParamState::deserialize_json (const nlohmann::json& j, NonParamState& st
         value->reset();
     }
 }
+
+void NonParamState::legacy_deserialize (const nlohmann::json& pairs, NonParamState& state)
+{
+    if (! pairs.is_array() || pairs.size() % 2 != 0)
+        return;
+
+    std::vector<bool> noted (state.values.size(), false);
+    auto anyNoted = false;
+    for (size_t i = 0; i < pairs.size(); i += 2)
+    {
+        const auto name = pairs[i].get<std::string>();
+        for (size_t v = 0; v < state.values.size(); ++v)
+        {
+            if (state.values[v]->name != name)
+                continue;
+            state.values[v]->deserialize_json (pairs[i + 1]);
+            noted[v] = anyNoted = true;
+        }
+    }
+
+    if (! anyNoted)
+        return;
+
+    for (size_t v = 0; v < state.values.size(); ++v)
+        if (! noted[v])
+            state.values[v]->reset();
+}
 } // namespace chowdsp

@@ -201,6 +201,12 @@ public:
         Stops at (and rethrows) the first value whose JSON has the wrong kind. */
     static void deserialize_json (const nlohmann::json& j, NonParamState& state);
 
+    /** The older flat form: name, value, name, value, ... Every value whose name appears reads its
+        value; when at least one name matched, every other value is reset, otherwise none is. An
+        odd-sized list or a non-array reads and resets nothing. Throws the JSON library's type error
+        for a name that is not a string, and whatever a value's reading throws. */
+    static void legacy_deserialize (const nlohmann::json& pairs, NonParamState& state);
+
     /** Run after a state load with the version it was saved with; empty unless the owner installs one. */
     std::function<void (const Version&)> versionStreamingCallback;
 

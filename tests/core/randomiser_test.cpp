@@ -79,6 +79,32 @@ TEST (Randomiser, FollowsTheRuleOfEachIdentifier)
           { return r.nextFloat() < 0.67f ? drawIn (r, p, 0.2f, 0.7f) : fullDraw (r, p); } },
         { "kick_b_pulse_cutoff", 20.0f, 2000.0f, 500.0f, 0.4f, [&] (juce::Random& r, const chowdsp::FloatParameter& p)
           { return drawIn (r, p, 250.0f, own (p).end); } },
+        { "kick_b_frequency", 20.0f, 200.0f, 50.0f, 0.5f, [&] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextFloat() < 0.7f ? drawIn (r, p, own (p).start, 80.0f) : fullDraw (r, p); } },
+        { "kick_b_decay", 0.05f, 3.0f, 0.5f, 1.0f, [] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextFloat() < 0.67f ? drawIn (r, p, 0.15f, 0.7f) : fullDraw (r, p); } },
+        { "kick_b_pulse_width", 0.1f, 10.0f, 2.0f, 1.0f, [&] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextFloat() < 0.67f ? drawIn (r, p, 1.0f, own (p).end) : fullDraw (r, p); } },
+        { "snare_b_noise_cutoff", 200.0f, 18000.0f, 6000.0f, 0.3f, [&] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextFloat() < 0.7f ? drawIn (r, p, 5000.0f, own (p).end) : drawIn (r, p, own (p).start, 5000.0f); } },
+        { "tom_low_pitch_low", 40.0f, 400.0f, 100.0f, 0.5f, [&] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextFloat() < 0.667f ? drawIn (r, p, own (p).start, 150.0f) : drawIn (r, p, 150.0f, own (p).end); } },
+        { "tom_low_pitch_high", 40.0f, 400.0f, 100.0f, 0.5f, [&] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextFloat() < 0.667f ? drawIn (r, p, own (p).start, 200.0f) : drawIn (r, p, 200.0f, own (p).end); } },
+        { "tonal_sat_amount", 0.0f, 1.0f, 0.1f, 1.0f, [&] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextBool() ? drawIn (r, p, own (p).start, 0.2f) : drawIn (r, p, 0.2f, own (p).end); } },
+        { "clap_env_early_att", 0.0f, 1.0f, 0.05f, 1.0f, [] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { const auto u = r.nextFloat(); return p.getNormalisableRange().convertFrom0to1 (u * u); } },
+        { "rim_decay", 0.0f, 1.0f, 0.5f, 1.0f, [] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return p.getNormalisableRange().convertFrom0to1 (std::sqrt (r.nextFloat())); } },
+        { "rim_res_fb", 0.0f, 1.0f, 0.98f, 1.0f, [] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return p.getNormalisableRange().convertFrom0to1 (juce::jlimit (0.0f, 1.0f, 0.98f + (r.nextFloat() - 0.5f) * 0.1f)); } },
+        { "ride_ring_mod_ringmod", 0.0f, 1.0f, 0.5f, 1.0f, [] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextBool() ? 0.0f : fullDraw (r, p); } },
+        { "cowbell_ring_mod_ringmod", 0.0f, 1.0f, 0.5f, 1.0f, [] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { return r.nextBool() ? 0.0f : fullDraw (r, p); } },
+        { "crash_decay", 50.0f, 5000.0f, 800.0f, 0.4f, [] (juce::Random& r, const chowdsp::FloatParameter& p)
+          { const auto u = r.nextFloat(); return p.getNormalisableRange().convertFrom0to1 (u * u * u); } },
         { "snare_a_repitch_repitch", -1.0f, 1.0f, 0.0f, 1.0f, [] (juce::Random& r, const chowdsp::FloatParameter& p)
           { return r.nextFloat() < 0.45f ? drawIn (r, p, 0.24f, 1.0f) : drawIn (r, p, -1.0f, 0.23f); } },
         { "hat_b_decay", 5.0f, 500.0f, 80.0f, 1.0f, [&] (juce::Random& r, const chowdsp::FloatParameter& p)
@@ -151,6 +177,30 @@ TEST (Randomiser, KickADrive1StaysBelowDrive0PlusOneAndFour)
         Random_Param list[] { { &drive0.param, false }, { &drive1.param, false } };
         vamba::state::randomize_params (list, random, &drive0.param);
         EXPECT_LE (drive1.param.get(), std::min (4.0f, drive0.param.get() + 1.0f) + 1.0e-5f);
+    }
+}
+
+TEST (Randomiser, KickADrive1DrawsUpToDrive0PlusOneOrFour)
+{
+    struct Case
+    {
+        float drive0;
+        float upper; // the smaller of 4 and drive0 + 1
+    };
+    constexpr Case cases[] { { 0.5f, 1.5f }, { 1.75f, 2.75f }, { 3.5f, 4.0f } };
+
+    for (auto [drive0Value, upper] : cases)
+    {
+        for (int64_t seed = 1; seed <= 20; ++seed)
+        {
+            TestParam drive0 { "kick_a_drive0", 0.0f, 5.0f, 1.0f, 0.7f };
+            TestParam drive1 { "kick_a_drive1", 0.0f, 5.0f, 1.0f, 0.7f };
+            drive0.param.setValueNotifyingHost (drive0.param.convertTo0to1 (drive0Value));
+
+            juce::Random twin (seed);
+            const auto expected = stored (drive1.param, drawIn (twin, drive1.param, 0.0f, upper));
+            EXPECT_NEAR (randomiseOnce (drive1.param, seed, false, &drive0.param), expected, 1.0e-4f) << drive0Value << " seed " << seed;
+        }
     }
 }
 

@@ -280,3 +280,37 @@ TEST (NonParamState, StopsAtTheFirstValueThatFails)
     EXPECT_EQ (state.number.get(), 2.0); // read before the failure
     EXPECT_FALSE (state.flag.get());
 }
+
+TEST (NonParamState, ReadsTheOlderFlatList)
+{
+    struct Case
+    {
+        const char* what;
+        nlohmann::json pairs;
+        double number;
+        bool flag;
+    };
+    // Before each case: number 3.0, flag false (defaults 0.5 and true).
+    const Case cases[] {
+        { "one name read, the other reset", nlohmann::json::array ({ "number", 1 }), 1.0, true },
+        { "both read", nlohmann::json::array ({ "flag", false, "number", 2.5 }), 2.5, false },
+        { "no name matches: nothing reset", nlohmann::json::array ({ "other", 1 }), 3.0, false },
+        { "empty list", nlohmann::json::array(), 3.0, false },
+        { "odd list", nlohmann::json::array ({ "number", 1, "flag" }), 3.0, false },
+        { "not an array", nlohmann::json { { "number", 1 } }, 3.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        TwoValues state;
+        state.number = 3.0;
+        state.flag = false;
+        chowdsp::NonParamState::legacy_deserialize (c.pairs, state);
+        EXPECT_EQ (state.number.get(), c.number) << c.what;
+        EXPECT_EQ (state.flag.get(), c.flag) << c.what;
+    }
+
+    TwoValues state;
+    EXPECT_THROW (chowdsp::NonParamState::legacy_deserialize (nlohmann::json::array ({ 5, 1 }), state), nlohmann::json::type_error);
+    EXPECT_THROW (chowdsp::NonParamState::legacy_deserialize (nlohmann::json::array ({ "flag", 1 }), state), nlohmann::json::type_error);
+}
