@@ -156,6 +156,32 @@ TEST_F (PreparedProcessor, SamplesSoloSwitchesVelocityAndPitchSnapBits)
     EXPECT_EQ (values.velocity_low_trigger, state.params.drum_voices.velocity_low_trigger->get_modulated_value());
 }
 
+TEST_F (PreparedProcessor, EveryVoiceHasItsOwnSoloSwitch)
+{
+    auto& voices = processor.getState().params.drum_voices;
+    // In vamba::Voice order.
+    juce::RangedAudioParameter* const solos[] {
+        voices.kick_a.mixer.solo.get(), voices.kick_b.mixer.solo.get(), voices.snare_a.mixer.solo.get(),
+        voices.snare_b.mixer.solo.get(), voices.hat_a.mixer.solo.get(), voices.hat_b.mixer.solo.get(),
+        voices.hat_open.mixer.solo.get(), voices.tom_low.mixer.solo.get(), voices.tom_high.mixer.solo.get(),
+        voices.clap.mixer.solo.get(), voices.rim.mixer.solo.get(), voices.conga_low.mixer.solo.get(),
+        voices.conga_high.mixer.solo.get(), voices.ride.mixer.solo.get(), voices.tonal.mixer.solo.get(),
+        voices.cowbell.mixer.solo.get(), voices.block.mixer.solo.get(), voices.crash.mixer.solo.get(),
+    };
+    for (size_t soloed = 0; soloed < vamba::num_voices; ++soloed)
+    {
+        setParameter (*solos[soloed], 1.0f);
+        runBlock();
+        const auto& values = processor.get_block_values();
+        EXPECT_TRUE (values.any_solo) << soloed;
+        for (size_t v = 0; v < vamba::num_voices; ++v)
+            EXPECT_EQ (values.solo[v], v == soloed) << soloed << " " << v;
+        setParameter (*solos[soloed], 0.0f);
+    }
+    runBlock();
+    EXPECT_FALSE (processor.get_block_values().any_solo);
+}
+
 TEST_F (PreparedProcessor, AnIdleBlockIsExactSilenceAndSendsNoMidi)
 {
     playHead.position = transport (120.0, 0.0, 0.0, true);

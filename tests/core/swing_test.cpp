@@ -215,3 +215,15 @@ TEST_F (SwingFixture, AnEventBeforeTheBlockStartPlaysAtItsStart)
         EXPECT_EQ (events (midi), (std::vector<std::pair<int, int>> { { 0, 60 } })) << amount;
     }
 }
+
+TEST_F (SwingFixture, PreparationKeepsThePendingEvents)
+{
+    set (1.0f, vamba::dsp::SwingRhythm::Eighth);
+    auto midi = noteAt (12000);
+    swing.process (midi, 18000, positionAt (0.0));
+    ASSERT_EQ (events (swing.get_pending()), (std::vector<std::pair<int, int>> { { 188, 60 } }));
+
+    swing.prepare (44100.0); // a new rate neither empties nor shifts what waits
+    EXPECT_EQ (swing.get_sample_rate(), 44100.0);
+    EXPECT_EQ (events (swing.get_pending()), (std::vector<std::pair<int, int>> { { 188, 60 } }));
+}
