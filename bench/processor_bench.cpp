@@ -1,48 +1,17 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "core/processor.h"
+#include "tests/support/isolated_home.h"
 
 namespace
 {
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 
-/** The processor writes logs and settings below HOME and the XDG folders: keep them in a
-    temporary folder for the run, never in the user's own. */
-struct TemporaryHome
-{
-    TemporaryHome()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vamba-bench-XXXXXX").string();
-        if (mkdtemp (pattern.data()) == nullptr)
-            std::abort();
-        root = pattern;
-        setenv ("HOME", root.c_str(), 1);
-        for (auto [variable, folder] : { std::pair { "XDG_DATA_HOME", ".local/share" },
-                                         std::pair { "XDG_STATE_HOME", ".local/state" },
-                                         std::pair { "XDG_CONFIG_HOME", ".config" },
-                                         std::pair { "XDG_CACHE_HOME", ".cache" } })
-        {
-            std::filesystem::create_directories (root / folder);
-            setenv (variable, (root / folder).c_str(), 1);
-        }
-    }
-
-    ~TemporaryHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (root, ignored);
-    }
-
-    std::filesystem::path root;
-};
-
-const TemporaryHome temporaryHome;
+// The processor writes logs and settings below HOME and the XDG folders: keep them out of the user's own.
+const vamba::test::IsolatedHome temporaryHome { "vamba-bench" };
 
 struct PlayingTransport : juce::AudioPlayHead
 {
