@@ -1,6 +1,6 @@
 #include "dsp/params/drum_voices_params.h"
 
-#include "dsp/params/voice_param_spec.h"
+#include "dsp/params/voice_param_rows.h"
 #include "framework/param_utils.h"
 
 namespace vamba::dsp

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "dsp/params/voice_param_conversions.h"
-#include "dsp/params/voice_param_spec.h"
+#include "dsp/params/voice_param_rows.h"
 #include "framework/param_utils.h"
 
 namespace vamba::dsp

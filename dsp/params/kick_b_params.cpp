@@ -1,7 +1,7 @@
 #include "dsp/params/kick_b_params.h"
 
 #include "dsp/params/voice_param_conversions.h"
-#include "dsp/params/voice_param_spec.h"
+#include "dsp/params/voice_param_rows.h"
 #include "framework/param_utils.h"
 
 namespace vamba::dsp

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "dsp/params/voice_param_conversions.h"
-#include "dsp/params/voice_param_spec.h"
+#include "dsp/params/voice_param_rows.h"
 
 namespace vamba::dsp
 {
