@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dsp/kit/buffers/buffer_view.h"
+#include "framework/array.h"
+#include "framework/memory/arena_allocator.h"
+#include "framework/tweak_params.h"
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace chowdsp
+{
+class FloatParameter;
+}
+
+namespace vamba::dsp
+{
+/** A sound processor that works in place on a block: every voice and master effect, and the
+    fixed chains built from them.
+
+    Per-block temporary memory never comes from the heap: `prepareToPlay` tells the owner how many
+    scratch bytes one `processBlock` call takes for blocks of up to `maxBlockSize` samples, and
+    the owner hands in a scratch arena at least that large. */
+class VoiceEffect
+{
+public:
+    /** Main knobs an effect offers to the effects page and the randomiser. */
+    using MainParams = Array<chowdsp::FloatParameter*, 5>;
+    /** Calibration groups an effect offers to the calibration pages. */
+    using TweakGroups = Array<TweakParams, 6>;
+    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
+
+    VoiceEffect() = default;
+    virtual ~VoiceEffect() = default;
+
+    VoiceEffect (const VoiceEffect&) = delete;
+    VoiceEffect& operator= (const VoiceEffect&) = delete;
+
+    virtual std::string_view getName() const = 0;
+
+    /** Returns the scratch bytes one `processBlock` call needs for blocks of at most `maxBlockSize`. */
+    virtual size_t prepareToPlay (double sampleRate, int maxBlockSize) = 0;
+
+    virtual void reset() = 0;
+
+    /** Processes `block` in place; temporary buffers come from `scratch` (16-byte aligned). */
+    virtual void processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch) = 0;
+
+    /** Upkeep in blocks where the owner is silent, so smoothers sit at their targets by the next hit. */
+    virtual void updateParametersInactive() {}
+
+    virtual MainParams getParams() const { return {}; }
+    virtual TweakGroups getTweakParams() const { return {}; }
+};
+} // namespace vamba::dsp
