@@ -29,7 +29,7 @@ class FixedVoiceEffectsChain final : public VoiceEffect
 public:
     using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
 
-    /** Effects sit 32 bytes apart at least, so wide vector loads on their member state stay aligned. */
+    /** Each effect starts on a 32-byte boundary, so wide (AVX) vector loads on its member state stay aligned. */
     static constexpr size_t effectAlignment = 32;
     /** Alignment of a chain object its owner places in a construction arena. */
     static constexpr size_t chainAlignment = 16;
