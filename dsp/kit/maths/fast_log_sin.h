@@ -35,7 +35,7 @@ inline float fast_sin (float t) noexcept
 
 /** 2^x with j = floor (x), f = x - j:
     (1 + f (0.693147182 + f 0.241068169 + f^2 (0.0521277487 + f 0.0136568975))) 2^j.
-    x is held within -126..128, where 2^j stays a normal float, so a logistic curve fed with large
+    Within about 1.2e-5 of the exact power. x is held within -126..128, where 2^j stays a normal float, so a logistic curve fed with large
     values saturates instead of wrapping the exponent field. */
 inline float fast_exp2 (float x) noexcept
 {

@@ -16,7 +16,7 @@ TEST (FastLogSinExp, FollowTheLibraryFunctionsWithinTheirPolynomialError)
         ASSERT_NEAR (fast_sin (t), std::sin (t), 8.0e-4) << t; // the polynomial's own error, about 0.075 %
 
     for (float x = -30.0f; x <= 30.0f; x += 0.001f)
-        ASSERT_NEAR (fast_exp2 (x), std::exp2 (x), std::exp2 (x) * 1.0e-5) << x;
+        ASSERT_NEAR (fast_exp2 (x), std::exp2 (x), std::exp2 (x) * 1.3e-5) << x; // the quartic is within 1.2e-5
 }
 
 TEST (FastLogSinExp, EdgeValues)
