@@ -105,8 +105,9 @@ public:
     void process (int numSamples, FloatType* buffer) noexcept
     {
         assert (hasParameterHandle());
-        const auto value = hasParameterHandle() ? readParameter (parameterHandle) : smoother.getTargetValue();
-        processMapped (mappingFunction (value), numSamples, buffer);
+        // Unbound, there is no new value: the block just goes on toward the current target.
+        const auto target = hasParameterHandle() ? mappingFunction (readParameter (parameterHandle)) : smoother.getTargetValue();
+        processMapped (target, numSamples, buffer);
     }
 
     /** One block toward the mapped `value`, into the own buffer. */
