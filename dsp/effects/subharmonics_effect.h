@@ -35,7 +35,6 @@ public:
         and one further buffer at a time, each 16-byte aligned. */
     static size_t scratchBytesFor (int numSamples) noexcept;
 
-private:
     /** Flip-flop that halves the frequency of what it follows: a turn from rising to falling or
         back counts one, every second count flips the output between +1 and -1. */
     struct OctaveDivider
@@ -49,6 +48,7 @@ private:
         float previous = 0.0f;
     };
 
+private:
     bool isOn() const noexcept;
     void followEnvelope (float* envelopeOut, const float* input, int numSamples) noexcept;
 
