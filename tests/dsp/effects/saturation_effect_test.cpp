@@ -6,7 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "dsp/effects/exciter_effect.h"
+#include "dsp/effects/fixed_voice_effects_chain.h"
 #include "dsp/effects/saturation_effect.h"
+#include "dsp/effects/subharmonics_effect.h"
 #include "tests/support/alloc_counter.h"
 
 namespace
@@ -254,6 +257,33 @@ TEST (SaturationEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
     saturation.effect.updateParametersInactive();
     saturation.effect.reset();
     EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (SaturationEffect, RunsInAChainOnTheChainsScratch)
+{
+    // The front of a kick chain: each effect processes on the scratch the chain reports.
+    using Chain = vamba::dsp::FixedVoiceEffectsChain<vamba::dsp::SubharmonicsEffect, vamba::dsp::ExciterEffect, SaturationEffect>;
+    vamba::dsp::SubharmonicsParams sub { chowdsp::StringLiteral { "c_sub_" }, chowdsp::StringLiteral { "c" }, 1.0f, 1.0f, 22.5f, 100.0f, 100.0f, 1.0f, 10.0f };
+    vamba::dsp::ExciterParams exciter { chowdsp::StringLiteral { "c_exciter_" }, chowdsp::StringLiteral { "c" }, 2000.0f, 1.0f, 1.0f, 1.0f };
+    SaturationParams saturation { chowdsp::StringLiteral { "c_sat_" }, chowdsp::StringLiteral { "c" }, 6.0f, 0.5f, 0.5f };
+
+    Arena construction { 4096 };
+    Chain chain { construction, sub, exciter, saturation };
+    Arena scratch { chain.prepareToPlay (sampleRate, blockSize) };
+    chain.reset();
+
+    const auto input = noise (8 * blockSize, 0.5f);
+    auto output = input;
+    for (size_t start = 0; start < output.size(); start += blockSize)
+    {
+        chain.processBlock ({ output.data() + start, blockSize }, ScratchArena { scratch });
+        ASSERT_EQ (scratch.get_bytes_used(), 0u);
+    }
+
+    // The chain has shaped the block and stayed in bounds.
+    EXPECT_NE (output.back(), input.back());
+    for (auto y : output)
+        ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 10.0f);
 }
 
 TEST (SaturationEffect, StaysFiniteAndBoundedUnderStress)
