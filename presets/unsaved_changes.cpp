@@ -81,7 +81,8 @@ namespace
     bool param_matches (const state::State& state, const Param& param)
     {
         bool readable = false;
-        const auto* stored = stored_value (state.nonParams.preset_state.get(), param.paramID, readable);
+        const auto preset = state.nonParams.preset_state.get(); // a copy: the value hands out no reference
+        const auto* stored = stored_value (preset, param.paramID, readable);
         return readable && matches (param, stored);
     }
 } // namespace

@@ -53,7 +53,7 @@ TEST_F (PresetFileTest, WritesTheLayoutTheHeaderScanReads)
     EXPECT_EQ (lines[4], "    \"state\": {\r");
     EXPECT_EQ (lines[lines.size() - 4], "    \"vendor\": \"User\",\r");
     EXPECT_EQ (lines[lines.size() - 3], "    \"version\": \"1.0.0\",\r");
-    EXPECT_EQ (lines[lines.size() - 2], "    \"voice_pitch_state\": 262143");
+    EXPECT_EQ (lines[lines.size() - 2], "    \"voice_pitch_state\": 262143\r");
 
     std::smatch match;
     ASSERT_TRUE (std::regex_match (lines[3], match, std::regex { "    \"preset_id\": \"([0-9a-f]{32})\",\r" })) << lines[3];

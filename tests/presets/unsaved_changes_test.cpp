@@ -40,7 +40,6 @@ TEST_F (UnsavedChangesTest, ComparesEachKindWithTheStoredValueOrTheDefault)
 {
     auto stored = values();
     stored.erase ("kick_a_mixer_pan");
-    stored["kick_b_mixer_mute"] = 1; // a bool stored as a number can never match
     load (stored);
 
     auto& p = state().params.drum_voices;
@@ -66,8 +65,12 @@ TEST_F (UnsavedChangesTest, ComparesEachKindWithTheStoredValueOrTheDefault)
         EXPECT_EQ (dirty(), marks) << param->paramID << " " << from << " -> " << to;
     }
 
+    // A host's saved state may hold a bool stored as a number, which the loader refuses: it can never match.
     load (stored);
-    p.kick_b.mixer.mute->setValueNotifyingHost (0.0f);
+    auto numberForBool = state().nonParams.preset_state.get();
+    numberForBool["state"]["kick_b_mixer_mute"] = 1;
+    state().nonParams.preset_state.set (numberForBool);
+    set_plain (*p.kick_b.mixer.mute, 1.0f);
     EXPECT_TRUE (dirty());
 }
 
@@ -94,3 +97,4 @@ TEST_F (UnsavedChangesTest, MatchesWithinFloatTolerance)
     EXPECT_TRUE (vamba::presets::matches_loaded_preset (state(), pan));
     EXPECT_FALSE (dirty());
 }
+
