@@ -43,23 +43,41 @@ namespace
         std::memcpy (destination, &v, sizeof (v));
     }
 
+    /** [carry's last lane, previous lanes 0 .. Width - 2]: a group's inputs, its first stage fed by
+        the last stage of the group before. */
+    [[gnu::always_inline]] inline void shift_in (Lanes4& in, const Lanes4& previousOutputs, const Lanes4& carry) noexcept
+    {
+        in = __builtin_shufflevector (previousOutputs, carry, 7, 0, 1, 2);
+    }
+
+    [[gnu::always_inline]] inline void shift_in (Lanes8& in, const Lanes8& previousOutputs, const Lanes8& carry) noexcept
+    {
+        in = __builtin_shufflevector (previousOutputs, carry, 15, 0, 1, 2, 3, 4, 5, 6);
+    }
+
     /** One sample through the whole bank, `Width` stages at a time. Every lane does the same
         arithmetic in the same order whatever the width, so the widths differ only in which
-        stages hear the current sample: a group loads all its inputs before it stores any output. */
+        stages hear the current sample. A group's inputs are the tap written by the group before
+        it in this sample and its own outputs of the previous sample, shifted up by one stage;
+        they are assembled in registers, since reloading them from the taps would read across two
+        recent overlapping stores and stall. */
     template <int Width>
     [[gnu::always_inline]] inline void advance_bank (DisperserFilterBank& bank, float x) noexcept
     {
         static_assert (DisperserFilterBank::numStages % Width == 0);
 
         bank.taps[0] = x;
+        Lanes<Width> carry {};
+        carry[Width - 1] = x;
         for (int first = 0; first < DisperserFilterBank::numStages; first += Width)
         {
             float* ic1State = bank.ic1.data() + first;
             float* ic2State = bank.ic2.data() + first;
-            float* taps = bank.taps.data() + first;
+            float* outputs = bank.taps.data() + first + 1;
 
-            Lanes<Width> in, ic1, ic2;
-            load (in, taps);
+            Lanes<Width> previousOutputs, in, ic1, ic2;
+            load (previousOutputs, outputs);
+            shift_in (in, previousOutputs, carry);
             load (ic1, ic1State);
             load (ic2, ic2State);
 
@@ -69,7 +87,8 @@ namespace
             const auto high = bank.a1 * t - bank.ak * ic1;
             store (ic1State, 2.0f * band - ic1);
             store (ic2State, 2.0f * low - ic2);
-            store (taps + 1, low + high - bank.k * band);
+            carry = low + high - bank.k * band;
+            store (outputs, carry);
         }
     }
 
