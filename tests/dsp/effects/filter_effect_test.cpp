@@ -282,13 +282,13 @@ TEST (FilterEffect, StaysFiniteAndBoundedOnAStressSignal)
         const float hiCuts[] = { 20000.0f, 300.0f, 12000.0f, 20000.0f };
         const float loCuts[] = { 20.0f, 2000.0f, 20.0f, 80.0f };
         const auto quarter = (int) signal.size() / 4;
-        for (int part = 0; part < 4; ++part)
+        for (int stretch = 0; stretch < 4; ++stretch)
         {
-            set_plain (*params->lpf_freq_hz, hiCuts[part]);
-            set_plain (*params->hpf_freq_hz, loCuts[part]);
-            Channels channels { Signal (signal.begin() + part * quarter, signal.begin() + (part + 1) * quarter) };
+            set_plain (*params->lpf_freq_hz, hiCuts[stretch]);
+            set_plain (*params->hpf_freq_hz, loCuts[stretch]);
+            Channels channels { Signal (signal.begin() + stretch * quarter, signal.begin() + (stretch + 1) * quarter) };
             runner.process (filter, channels, blockSize);
-            EXPECT_LT (peak_of (channels[0]), 50.0f) << sampleRate << " Hz, part " << part;
+            EXPECT_LT (peak_of (channels[0]), 50.0f) << sampleRate << " Hz, stretch " << stretch;
         }
     }
 }
