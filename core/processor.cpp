@@ -6,9 +6,13 @@
 #include "core/bus_layouts.h"
 #include "core/crash_log.h"
 #include "core/diagnostics.h"
+#include "core/folders.h"
 #include "core/log.h"
 #include "core/output_guard.h"
 #include "platform/vector_ops.h"
+#include "presets/preset_file.h"
+#include "presets/preset_loader.h"
+#include "presets/preset_startup.h"
 
 namespace vamba
 {
@@ -95,10 +99,10 @@ Vamba::Vamba()
     juce::Logger::writeToLog (chowdsp::PluginDiagnosticInfo::getDiagnosticsString (*this));
     chowdsp::log ("Total parameter count: {}", state.params.count());
 
-    // PRESET DATABASE SLOT (preset library): rescan the database from folders::preset_root(),
-    // load the first preset of the first pack (the initial preset), install the unsaved-changes
-    // listeners (presets::initializePresets), then load the default preset: the first "*.orvelo"
-    // directly in the root's "Factory" folder by full path, logging "Loading default preset: {}".
+    // A fresh machine has no initial preset until the program writes its own.
+    folders::preset_root().createDirectory();
+    presets::write_missing_initial_preset (state.params);
+    presets::initializePresets (*preset_database, state);
 }
 
 Vamba::~Vamba()
@@ -167,9 +171,7 @@ bool Vamba::presetLoadFromLocation (uint32_t locationKind, const char* location,
     try
     {
         const auto file = preset_file_for_location (location);
-        // PRESET LIBRARY SLOT: return presets::loadPreset (state, file);
-        juce::ignoreUnused (file);
-        return false;
+        return presets::loadPreset (state, file);
     }
     catch (...)
     {

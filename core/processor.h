@@ -17,6 +17,7 @@
 #include "core/voice_notes.h"
 #include "dsp/params/velocity_mode.h"
 #include "framework/bool_parameter.h"
+#include "presets/preset_database.h"
 
 namespace vamba
 {
@@ -119,8 +120,8 @@ private:
 
     chowdsp::Logger logger;
     juce::SharedResourcePointer<CPU_Features> cpu_features;
-    // PRESET DATABASE SLOT (preset library): juce::SharedResourcePointer<presets::PresetDatabase>
-    // preset_database goes here, after the CPU features and before the humaniser.
+    /** The process-wide preset catalogue, scanned when the processor is built. */
+    juce::SharedResourcePointer<presets::PresetDatabase> preset_database;
 
     // HUMANISER SLOT (drum voice synthesis): dsp::DrumHumanizer humaniser goes here, seeded
     // randomly, bound to state.params.humanizer, sample rate 0, tempo 120.

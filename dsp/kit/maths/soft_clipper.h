@@ -26,7 +26,7 @@ public:
 
     static SampleType processSample (SampleType x) noexcept { return shape (std::clamp (x * inputScale, SampleType (-1), SampleType (1))); }
 
-    /** Clips every channel in place. Blocks longer than the prepared size go through in pieces. */
+    /** Clips every channel in place. Blocks longer than the prepared size go through a prepared length at a time. */
     void processBlock (const BufferView<SampleType>& block) noexcept
     {
         for (int ch = 0; ch < block.getNumChannels(); ++ch)

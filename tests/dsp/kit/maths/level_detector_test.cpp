@@ -1,4 +1,5 @@
 #include "dsp/kit/maths/level_detector.h"
+#include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,9 @@ TEST (LevelDetector, BlockWritesOneLevelPerSampleAndResetStartsOver)
     detector.setParameters (1.0f, 25.0f);
 
     const std::vector<float> pulse { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    vamba::test::AllocationCounter heap;
     const auto levels = detector.processBlock (pulse.data(), (int) pulse.size());
+    EXPECT_EQ (heap.count(), 0u);
     ASSERT_EQ (levels.getNumSamples(), 8);
 
     chowdsp::LevelDetector reference;

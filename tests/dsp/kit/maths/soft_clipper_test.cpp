@@ -1,4 +1,5 @@
 #include "dsp/kit/maths/soft_clipper.h"
+#include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,9 @@ TEST (SoftClipper, BlockMatchesSampleWhetherOrNotPreparedAndWithLongerBlocks)
             samples[n] = -3.0f + 0.12f * (float) n;
         const auto input = samples;
 
+        vamba::test::AllocationCounter heap;
         clipper.processBlock (chowdsp::BufferView<float> { samples.data(), (int) samples.size() });
+        EXPECT_EQ (heap.count(), 0u);
         for (size_t n = 0; n < samples.size(); ++n)
         {
             EXPECT_EQ (samples[n], chowdsp::SoftClipper<3>::processSample (input[n])) << n;
