@@ -56,7 +56,8 @@ public:
     ~Vamba() override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    /** Audio has stopped: audio-thread parameter listeners may be connected again. */
+    void releaseResources() override { state.getParameterListeners().audioStopped(); }
 
     bool canAddBus (bool) const override { return false; }
     bool canRemoveBus (bool) const override { return false; }
@@ -67,8 +68,9 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    /** Raises the state's loading flag for the call, so a load that runs within it is not taken
-        for an edit of the loaded preset. */
+    /** On the message thread, where the load runs within the call, raises the state's loading
+        flag for the call, so the load is not taken for an edit of the loaded preset. From any other
+        thread the load is queued for the message thread and the flag stays down. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
