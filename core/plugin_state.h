@@ -11,6 +11,7 @@
 #include "core/state_block.h"
 #include "core/version.h"
 #include "framework/param_holder.h"
+#include "framework/scoped_flag.h"
 #include "framework/parameter_listeners.h"
 #include "framework/state_value.h"
 
@@ -92,6 +93,11 @@ public:
         deferredAction.call (
             [this, bytes = std::move (block)]
             {
+                // A queued load runs later on the message thread: the flag covers it there, so
+                // listeners that watch for edits do not take the load for one.
+                std::optional<chowdsp::ScopedFlag> loading;
+                if constexpr (requires { nonParams.is_loading; })
+                    loading.emplace (nonParams.is_loading);
                 StateBlock::load (bytes,
                                   params,
                                   nonParams,

@@ -33,20 +33,6 @@ namespace
         return nullptr;
     }
 
-    /** Raises a flag for a scope and puts back what it was, also when an exception leaves. */
-    class ScopedFlag
-    {
-    public:
-        explicit ScopedFlag (std::atomic<bool>& f) : flag (f), saved (f.exchange (true)) {}
-        ~ScopedFlag() { flag.store (saved); }
-
-        ScopedFlag (const ScopedFlag&) = delete;
-        ScopedFlag& operator= (const ScopedFlag&) = delete;
-
-    private:
-        std::atomic<bool>& flag;
-        const bool saved;
-    };
 } // namespace
 
 Vamba::BusesProperties Vamba::output_bus_properties()
@@ -148,16 +134,6 @@ juce::AudioProcessorEditor* Vamba::createEditor()
     // EDITOR SLOT (editor shell): note the steady clock, build gui::Rescaled_Editor for *this (it
     // sizes itself from "editor_size"), log "Created editor in {:.3f} milliseconds" and return it.
     return nullptr;
-}
-
-void Vamba::setStateInformation (const void* data, int sizeInBytes)
-{
-    // Raised off the message thread, the flag would cover nothing of the (queued) load, but would
-    // hide real edits made on the message thread meanwhile.
-    std::optional<ScopedFlag> loading;
-    if (state.deferredAction.runsImmediately())
-        loading.emplace (state.nonParams.is_loading);
-    chowdsp::SynthBase<state::State>::setStateInformation (data, sizeInBytes);
 }
 
 std::optional<juce::String> Vamba::getNameForMidiNoteNumber (int note, int) const

@@ -71,7 +71,6 @@ public:
     /** On the message thread, where the load runs within the call, raises the state's loading
         flag for the call, so the load is not taken for an edit of the loaded preset. From any other
         thread the load is queued for the message thread and the flag stays down. */
-    void setStateInformation (const void* data, int sizeInBytes) override;
 
     void processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 

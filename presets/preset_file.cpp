@@ -6,7 +6,7 @@
 #include "core/folders.h"
 #include "core/log.h"
 #include "core/param_values_json.h"
-#include "presets/atomic_file_write.h"
+#include "core/atomic_file.h"
 #include "presets/preset_file_name.h"
 #include "presets/preset_loader.h"
 
@@ -105,7 +105,7 @@ std::string preset_file_text (const nlohmann::json& document)
 bool write_preset_file (const juce::File& file, const nlohmann::json& document)
 {
     const auto text = preset_file_text (document);
-    return replace_file_atomically (file, text.data(), text.size());
+    return vamba::write_file_atomically (file, text.data(), text.size());
 }
 
 bool save_preset_to_file (state::State& state, const juce::File& file)

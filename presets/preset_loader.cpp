@@ -12,25 +12,12 @@
 #include "core/param_values_json.h"
 #include "core/scoped_param_save.h"
 #include "core/version.h"
+#include "framework/scoped_flag.h"
 
 namespace vamba::presets
 {
 namespace
 {
-    /** Raises a flag for a scope and puts back what it was, also when an exception leaves. */
-    class ScopedLoadingFlag
-    {
-    public:
-        explicit ScopedLoadingFlag (bool& f) : flag (f), saved (f) { flag = true; }
-        ~ScopedLoadingFlag() { flag = saved; }
-        ScopedLoadingFlag (const ScopedLoadingFlag&) = delete;
-        ScopedLoadingFlag& operator= (const ScopedLoadingFlag&) = delete;
-
-    private:
-        bool& flag;
-        const bool saved;
-    };
-
     /** Calls `fn` with the eighteen voice parameter sets in vamba::Voice order. */
     template <typename Fn>
     void with_voice_sets (state::ParamsState& params, Fn&& fn)
@@ -176,7 +163,7 @@ namespace
 bool loadPreset (state::State& state, const nlohmann::json& document)
 {
     auto& nonParams = state.nonParams;
-    const ScopedLoadingFlag loading { nonParams.is_loading };
+    const chowdsp::ScopedFlag loading { nonParams.is_loading };
 
     try
     {

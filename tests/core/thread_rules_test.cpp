@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -90,6 +91,32 @@ TEST (ThreadRules, TheLoadingFlagIsAtomicAndStaysDownForALoadFromAnotherThread)
         seenRaised = seenRaised || processor.getState().nonParams.is_loading.load();
     host.join();
     EXPECT_FALSE (seenRaised) << "the load waits for the message thread; the flag must not cover the host's call";
+}
+
+TEST (ThreadRules, AQueuedLoadRaisesTheLoadingFlagWhenItRunsOnTheMessageThread)
+{
+    juce::ScopedJuceInitialiser_GUI messageManager;
+    vamba::Vamba source, target;
+    juce::AudioProcessorParameter& sourceAmount = *source.getState().params.swing.amount;
+    sourceAmount.setValueNotifyingHost (sourceAmount.getValue() < 0.5f ? 0.9f : 0.1f);
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved);
+
+    std::optional<bool> flagSeenByListener;
+    auto& targetState = target.getState();
+    const auto connection = targetState.getParameterListeners().connectParameterListener (
+        *targetState.params.swing.amount,
+        chowdsp::BroadcastThread::Message,
+        [&] { flagSeenByListener = targetState.nonParams.is_loading.load(); });
+
+    std::thread host ([&] { target.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    host.join();
+    EXPECT_FALSE (flagSeenByListener.has_value()) << "queued, not yet run";
+
+    targetState.deferredAction.timerCallback();
+    ASSERT_TRUE (flagSeenByListener.has_value());
+    EXPECT_TRUE (*flagSeenByListener) << "edit listeners must see the queued load as a load";
+    EXPECT_FALSE (targetState.nonParams.is_loading.load());
 }
 
 TEST (ThreadRules, AudioThreadListenersConnectOnlyWhileNoAudioRuns)
