@@ -259,6 +259,20 @@ TEST (RingModEffect, ZeroAmountClearsSoTheNextHitStartsTheCarrierFromZero)
     EXPECT_EQ (outA, outB);
 }
 
+TEST (RingModEffect, LeavesTheVoiceAsItIsWhenTheScratchArenaHasNoRoom)
+{
+    auto params = makeParams();
+    set_plain (*params->ringmod, 1.0f);
+    RingModEffect effect { *params };
+    effect.prepareToPlay (48000.0, 256);
+
+    const auto input = vamba::test::noise_and_impulses (256, 100);
+    auto output = input;
+    chowdsp::ArenaAllocator<std::vector<std::byte>> empty { 0 };
+    effect.processBlock (chowdsp::BufferView<float> { output.data(), 256 }, vamba::dsp::VoiceEffect::ScratchArena { empty });
+    EXPECT_EQ (output, input);
+}
+
 TEST (RingModEffect, TakesNoHeapMemoryOnTheAudioThread)
 {
     auto params = makeParams();

@@ -212,6 +212,19 @@ TEST (TransistorDriveEffect, StartsFromItsSettledStateWithoutATransient)
     EXPECT_GT (clearedSwing, 0.1f);
 }
 
+TEST (TransistorDriveEffect, LeavesTheVoiceAsItIsWhenTheScratchArenaHasNoRoom)
+{
+    auto params = makeParams (1.0f);
+    TransistorDriveEffect effect { params };
+    effect.prepareToPlay (48000.0, 256);
+
+    const auto input = vamba::test::noise_and_impulses (256, 100);
+    auto output = input;
+    chowdsp::ArenaAllocator<std::vector<std::byte>> empty { 0 };
+    effect.processBlock (chowdsp::BufferView<float> { output.data(), 256 }, vamba::dsp::VoiceEffect::ScratchArena { empty });
+    EXPECT_EQ (output, input);
+}
+
 TEST (TransistorDriveEffect, TakesNoHeapMemoryOnTheAudioThread)
 {
     auto params = makeParams (0.0f);
