@@ -14,6 +14,8 @@ DeferredAction::~DeferredAction()
 
 void DeferredAction::timerCallback()
 {
+    messageThread.set_current_thread();
+
     // Idle cost: one compare-and-exchange per tick.
     auto expected = true;
     if (! pending.compare_exchange_strong (expected, false, std::memory_order_acq_rel))

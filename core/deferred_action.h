@@ -6,6 +6,7 @@
 #include <concurrentqueue/concurrentqueue.h>
 #include <juce_events/juce_events.h>
 
+#include "framework/message_thread_check.h"
 #include "platform/fixed_size_function.h"
 
 namespace chowdsp
@@ -30,7 +31,7 @@ public:
     template <typename Callable>
     bool call (Callable&& action, bool fromAudioThread = false)
     {
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        if (messageThread.is_message_thread())
         {
             action();
             return true;
@@ -43,10 +44,15 @@ public:
         return wasQueued;
     }
 
+    /** Whether call() made on this thread runs the action at once. Lock-free; any thread. */
+    bool runsImmediately() const noexcept { return messageThread.is_message_thread(); }
+
     /** Drains the queue when something was queued since the last tick. Message thread. */
     void timerCallback() override;
 
 private:
+    /** Hosts call from their audio and worker threads: the thread test must not lock. */
+    MessageThreadCheck messageThread;
     moodycamel::ConcurrentQueue<Action> queue { 32 };
     moodycamel::ConsumerToken consumer { queue };
     std::atomic<bool> pending { false };

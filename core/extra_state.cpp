@@ -1,7 +1,8 @@
 #include "core/extra_state.h"
 
+#include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <cstdint>
 
 #include "core/folders.h"
 #include "core/json_utils.h"
@@ -20,26 +21,35 @@ namespace
 
 void EditorSizeValue::deserialize_json (const nlohmann::json& j)
 {
-    if (j.is_number())
+    if (! j.is_number())
     {
-        const auto size = j.get<double>();
-        if (! std::isfinite (size) || size < minimum || size > maximum)
-            throw std::out_of_range ("editor_size out of range: " + j.dump());
+        chowdsp::StateValue<double>::deserialize_json (j); // the type error
+        return;
     }
-    chowdsp::StateValue<double>::deserialize_json (j); // the type error for anything but a number
+
+    const auto size = j.get<double>();
+    set (std::isfinite (size) ? std::clamp (size, minimum, maximum) : defaultValue);
 }
 
 void EditVoiceValue::deserialize_json (const nlohmann::json& j)
 {
-    // Checked before the enumeration's own reading, which would wrap large integers into range.
-    const auto inRange = [] (double v) { return std::isfinite (v) && std::trunc (v) >= 0.0 && std::trunc (v) < (double) num_voices; };
-    if (j.is_number_unsigned() ? j.get<uint64_t>() >= num_voices
-        : j.is_number_integer() ? (j.get<int64_t>() < 0 || j.get<int64_t>() >= (int64_t) num_voices)
-        : j.is_number_float()   ? ! inRange (j.get<double>())
-                                : false)
-        throw std::out_of_range ("edit_voice out of range: " + j.dump());
+    if (! j.is_number())
+    {
+        chowdsp::StateValue<Voice>::deserialize_json (j); // the type error
+        return;
+    }
 
-    chowdsp::StateValue<Voice>::deserialize_json (j);
+    // Clamped here, before the enumeration's own reading, which would wrap large integers into range.
+    constexpr auto last = (double) (num_voices - 1);
+    const auto index = j.is_number_unsigned() ? (double) std::min (j.get<uint64_t>(), (uint64_t) num_voices)
+                     : j.is_number_integer()  ? (double) std::clamp (j.get<int64_t>(), (int64_t) -1, (int64_t) num_voices)
+                                              : std::trunc (j.get<double>());
+    if (std::isnan (index))
+    {
+        set (defaultValue);
+        return;
+    }
+    set (static_cast<Voice> ((int) std::clamp (index, 0.0, last)));
 }
 
 ExtraState::ExtraState()

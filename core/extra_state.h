@@ -14,8 +14,9 @@
 
 namespace vamba::state
 {
-/** "editor_size": the editor's scale. A saved size outside what the editor can show (or not finite)
-    makes the whole state unreadable rather than reach the window. */
+/** "editor_size": the editor's scale. A saved size outside what the editor can show is brought into
+    its range (one that is not finite becomes the default) rather than reach the window: a window
+    size is no reason to throw away the project's sound. */
 class EditorSizeValue : public chowdsp::StateValue<double>
 {
 public:
@@ -25,19 +26,20 @@ public:
     EditorSizeValue() : chowdsp::StateValue<double> ("editor_size", 0.633) {}
     using chowdsp::StateValue<double>::operator=;
 
-    /** Throws std::out_of_range for a size the editor cannot take; the value is then unchanged. */
+    /** Clamps into [minimum, maximum]; a value that is no number throws the JSON library's type error. */
     void deserialize_json (const nlohmann::json& j) override;
 };
 
-/** "edit_voice": the voice the editor shows. A saved number that names no voice makes the whole
-    state unreadable rather than index past the voices. */
+/** "edit_voice": the voice the editor shows. A saved number that names no voice is brought to the
+    nearest voice rather than index past the voices or throw away the rest of the state. */
 class EditVoiceValue : public chowdsp::StateValue<Voice>
 {
 public:
     EditVoiceValue() : chowdsp::StateValue<Voice> ("edit_voice", Voice::Kick_A) {}
     using chowdsp::StateValue<Voice>::operator=;
 
-    /** Throws std::out_of_range for a number outside 0..17; the value is then unchanged. */
+    /** Cuts a number toward zero and clamps it into 0..17; a value that is no number throws the JSON
+        library's type error. */
     void deserialize_json (const nlohmann::json& j) override;
 };
 
@@ -65,8 +67,10 @@ public:
     chowdsp::StateValue<bool> preset_dirty_state { "preset_dirty_state", false };
     /** The preset library's unsaved-changes listeners; they end with the state. Not saved. */
     rocket::scoped_connection_container listener_connections;
-    /** Raised while a state or preset is applied, so the unsaved-changes listeners ignore it. Not saved. */
-    bool is_loading = false;
+    /** Raised while a state or preset is applied, so the unsaved-changes listeners ignore it.
+        Atomic because a host may call the state load on its own thread while the message thread
+        reads the flag. Not saved. */
+    std::atomic<bool> is_loading { false };
     /** The voice preset loaded into each voice, in voice order. */
     chowdsp::StateValue<std::array<std::string, num_voices>> voice_preset_states;
 

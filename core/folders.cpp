@@ -32,6 +32,18 @@ juce::File preset_root() { return application_data_root().getChildFile ("presets
 juce::File settings_folder() { return application_data_root().getChildFile ("settings/Vamba"); }
 juce::File renders_folder() { return application_data_root().getChildFile ("renders/Vamba"); }
 
+juce::Result create_data_folders()
+{
+    juce::StringArray failures;
+    for (const auto& folder : { preset_root(), settings_folder(), renders_folder() })
+        if (const auto created = folder.createDirectory(); created.failed() || ! folder.isDirectory())
+            failures.add (folder.getFullPathName() + " (" + (created.failed() ? created.getErrorMessage() : juce::String ("not a folder")) + ")");
+
+    if (failures.isEmpty())
+        return juce::Result::ok();
+    return juce::Result::fail ("could not create " + failures.joinIntoString (", "));
+}
+
 juce::File log_folder()
 {
     return xdg_folder ("XDG_STATE_HOME", ".local/state").getChildFile ("OrveloAudio/Vamba/Logs");

@@ -6,7 +6,8 @@
 
     The machine-wide data of the product (presets, settings, renders) lives in the user's data home,
     because the system-wide data folder is not writable by users. The environment is read on every
-    call, so a changed XDG variable takes effect at once. No function creates any folder. */
+    call, so a changed XDG variable takes effect at once. Only create_data_folders creates folders;
+    no installer does, so the program calls it when it starts. */
 namespace vamba::folders
 {
 /** $XDG_DATA_HOME (default ~/.local/share) / "ORVELO Audio" */
@@ -20,6 +21,10 @@ juce::File settings_folder();
 
 /** application data root / "renders/Vamba": voices rendered for drag-out. */
 juce::File renders_folder();
+
+/** Creates the preset root, the settings folder and the renders folder (with their parents) where
+    they are missing. Answers success, or a failure naming every folder that is still missing. */
+juce::Result create_data_folders();
 
 /** $XDG_STATE_HOME (default ~/.local/state) / "OrveloAudio/Vamba/Logs" */
 juce::File log_folder();

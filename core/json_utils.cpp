@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
+
+#include "core/atomic_file.h"
 
 namespace chowdsp
 {
@@ -226,43 +225,27 @@ nlohmann::json JSONUtils::fromInputStream (juce::InputStream& input)
     if (const auto nul = text.find ('\0'); nul != std::string::npos)
         text.resize (nul);
 
-    return json::parse (text, nullptr, true, false);
+    return parse (text);
+}
+
+nlohmann::json JSONUtils::parse (const std::string& text)
+{
+    // The library's parser itself keeps its stack on the heap; the callback sees the depth of each
+    // container as it opens and stops the parse before the tree can get deeper than the limit.
+    const json::parser_callback_t limitDepth = [] (int depth, json::parse_event_t event, json&)
+    {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= maxNestingDepth)
+            throw json::parse_error::create (101, 0, "nesting deeper than " + std::to_string (maxNestingDepth) + " levels", nullptr);
+        return true;
+    };
+    return json::parse (text, limitDepth, true, false);
 }
 
 bool JSONUtils::toFile (const json& document, const juce::File& file, int indent, char indentChar)
 {
-    const auto folder = file.getParentDirectory();
-    if (! folder.isDirectory() || file.isDirectory())
-        return false;
-
     juce::MemoryBlock bytes;
     appendUTF16WithMark (bytes, dump (document, indent, indentChar));
-
-    const auto temp = folder.getNonexistentChildFile ("." + file.getFileName(), ".tmp", false);
-    {
-        // The standard stream reports a short write (a full disk, a size limit) through its state.
-        std::ofstream out (temp.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
-        if (! out.is_open())
-            return false;
-
-        out.write (static_cast<const char*> (bytes.getData()), (std::streamsize) bytes.getSize());
-        out.close();
-        if (out.fail())
-        {
-            temp.deleteFile();
-            return false;
-        }
-    }
-
-    // rename() replaces the target in one step: readers see the old file or the new one, never half of one.
-    std::error_code error;
-    std::filesystem::rename (temp.getFullPathName().toStdString(), file.getFullPathName().toStdString(), error);
-    if (error)
-    {
-        temp.deleteFile();
-        return false;
-    }
-    return true;
+    return vamba::write_file_atomically (file, bytes.getData(), bytes.getSize());
 }
 
 void JSONUtils::toMemoryBlock (const json& document, juce::MemoryBlock& block)

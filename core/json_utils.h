@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
@@ -11,15 +13,26 @@ struct JSONUtils
 {
     using json = nlohmann::json;
 
-    /** Reads the stream from its position to its end, decodes it by its byte-order mark (UTF-16 of
-        either order, UTF-8), else as UTF-8 when the bytes are valid UTF-8, else as Windows-1252, and
-        parses the text up to its first NUL. Throws the JSON library's parse error (also on empty input). */
+    /** The deepest nesting of arrays and objects a reader accepts. Every document this program
+        writes stays below ten levels; the limit only has to keep hostile input from driving the
+        library's recursive copy, compare and dump functions through the stack. */
+    static constexpr int maxNestingDepth = 256;
+
+    /** Every JSON input of the program goes through here or through parse(): reads the stream from
+        its position to its end, decodes it by its byte-order mark (UTF-16 of either order, UTF-8),
+        else as UTF-8 when the bytes are valid UTF-8, else as Windows-1252, and parses the text up to
+        its first NUL. Throws the JSON library's parse error (also on empty input and on nesting
+        deeper than maxNestingDepth). */
     static json fromInputStream (juce::InputStream& input);
 
+    /** Parses UTF-8 text (no comments), refusing nesting deeper than maxNestingDepth. Throws the
+        JSON library's parse error. */
+    static json parse (const std::string& text);
+
     /** Writes FF FE and the document (indent -1: compact; otherwise `indent` copies of the indent
-        character per level) as UTF-16 little-endian text. The text goes to a temporary file beside
-        the target, which then replaces the target in one rename, so a failed write leaves the old
-        file as it was. Creates no folder. Returns whether the file now holds the document. */
+        character per level) as UTF-16 little-endian text, through vamba::write_file_atomically: a
+        failed write leaves the old file as it was. Creates no folder. Returns whether the file now
+        holds the document. */
     static bool toFile (const json& document, const juce::File& file, int indent = -1, char indentChar = ' ');
 
     /** Makes the block hold FF FE followed by the compact document as UTF-16 little-endian text,

@@ -35,10 +35,11 @@ public:
     /** Only remembers the rate and block size; processors that prepare DSP replace it. */
     void prepareToPlay (double sampleRate, int samplesPerBlock) override
     {
+        state.getParameterListeners().audioStopped();
         setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
     }
 
-    void releaseResources() override {}
+    void releaseResources() override { state.getParameterListeners().audioStopped(); }
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {

@@ -6,9 +6,13 @@
 #include "core/bus_layouts.h"
 #include "core/crash_log.h"
 #include "core/diagnostics.h"
+#include "core/folders.h"
 #include "core/log.h"
 #include "core/output_guard.h"
 #include "platform/vector_ops.h"
+#include "presets/preset_file.h"
+#include "presets/preset_loader.h"
+#include "presets/preset_startup.h"
 
 namespace vamba
 {
@@ -33,14 +37,14 @@ namespace
     class ScopedFlag
     {
     public:
-        explicit ScopedFlag (bool& f) : flag (f), saved (f) { flag = true; }
-        ~ScopedFlag() { flag = saved; }
+        explicit ScopedFlag (std::atomic<bool>& f) : flag (f), saved (f.exchange (true)) {}
+        ~ScopedFlag() { flag.store (saved); }
 
         ScopedFlag (const ScopedFlag&) = delete;
         ScopedFlag& operator= (const ScopedFlag&) = delete;
 
     private:
-        bool& flag;
+        std::atomic<bool>& flag;
         const bool saved;
     };
 } // namespace
@@ -58,6 +62,10 @@ Vamba::Vamba()
       logger (chowdsp::LogFileParams {}, chowdsp::CrashLogHelpers::defaultCrashLogAnalyzer),
       swing (state.params.swing)
 {
+    // No installer makes the data folders; without them nothing the program saves would persist.
+    if (const auto folders = folders::create_data_folders(); folders.failed())
+        chowdsp::log ("Unable to create data folders! Error: {}", folders.getErrorMessage());
+
     // The identifiers the editor may show as notes: views of each parameter's own identifier text,
     // which lives as long as the state. A parameter not in the tree leaves its view empty.
     for (size_t i = 0; i < note_display_parameter_ids.size(); ++i)
@@ -95,10 +103,10 @@ Vamba::Vamba()
     juce::Logger::writeToLog (chowdsp::PluginDiagnosticInfo::getDiagnosticsString (*this));
     chowdsp::log ("Total parameter count: {}", state.params.count());
 
-    // PRESET DATABASE SLOT (preset library): rescan the database from folders::preset_root(),
-    // load the first preset of the first pack (the initial preset), install the unsaved-changes
-    // listeners (presets::initializePresets), then load the default preset: the first "*.orvelo"
-    // directly in the root's "Factory" folder by full path, logging "Loading default preset: {}".
+    // A fresh machine has no initial preset until the program writes its own.
+    folders::preset_root().createDirectory();
+    presets::write_missing_initial_preset (state.params);
+    presets::initializePresets (*preset_database, state);
 }
 
 Vamba::~Vamba()
@@ -109,6 +117,8 @@ Vamba::~Vamba()
 
 void Vamba::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // The host never prepares while a block runs.
+    state.getParameterListeners().audioStopped();
     sample_rate = sampleRate;
     max_block_size = samplesPerBlock;
 
@@ -142,7 +152,11 @@ juce::AudioProcessorEditor* Vamba::createEditor()
 
 void Vamba::setStateInformation (const void* data, int sizeInBytes)
 {
-    const ScopedFlag loading { state.nonParams.is_loading };
+    // Raised off the message thread, the flag would cover nothing of the (queued) load, but would
+    // hide real edits made on the message thread meanwhile.
+    std::optional<ScopedFlag> loading;
+    if (state.deferredAction.runsImmediately())
+        loading.emplace (state.nonParams.is_loading);
     chowdsp::SynthBase<state::State>::setStateInformation (data, sizeInBytes);
 }
 
@@ -167,9 +181,7 @@ bool Vamba::presetLoadFromLocation (uint32_t locationKind, const char* location,
     try
     {
         const auto file = preset_file_for_location (location);
-        // PRESET LIBRARY SLOT: return presets::loadPreset (state, file);
-        juce::ignoreUnused (file);
-        return false;
+        return presets::loadPreset (state, file);
     }
     catch (...)
     {
@@ -248,13 +260,16 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         return;
     }
 
+    // The events the voices read: the swing's re-timed ones, or without a play head the host's as
+    // they came. The swing never writes into the host's buffer.
     HostPosition position;
     const auto* playHead = getPlayHead();
+    juce::MidiBuffer* voice_midi = &midi;
     if (playHead != nullptr)
     {
         position = playHead->getPosition();
         host_tempo.store (tempo_of (position), std::memory_order_release);
-        swing.process (midi, numSamples, position);
+        voice_midi = &swing.process (midi, numSamples, position);
     }
 
     // MIXER SLOT: store numSamples as the mixer's block length; the send rack takes its stereo
@@ -264,11 +279,12 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
 
     // VOICES SLOT: for each voice v in vamba::Voice order: write its velocity parameters
     // (block_values.velocity_mode, velocity_low_trigger, high 1.0) and pitch-snap flag (bit v of
-    // block_values.pitch_snap_bits); processVoice (midi, numSamples, block_values.step, voice arena,
+    // block_values.pitch_snap_bits); processVoice (*voice_midi, numSamples, block_values.step, voice arena,
     // true); scale its view by dsp::voice_tweak_gains[v]; MIXER SLOT: pan law, and when it sounded
     // gain, pan, send and route to its bus (block_values.bus_count, bus_voice_counts); otherwise
     // reset its smoothers; a hit step s >= 0 sets bit v of block_values.step_masks[s].
     // Then publish the sixteen masks into the voices' step masks (release).
+    juce::ignoreUnused (voice_midi);
 
     // MIXER SLOT: the reverb processes the send bus (tempo: get_host_tempo()) into the main output
     // only; the master chain (filter, limiter, clipper) runs on the main output; each further

@@ -17,6 +17,7 @@
 #include "core/voice_notes.h"
 #include "dsp/params/velocity_mode.h"
 #include "framework/bool_parameter.h"
+#include "presets/preset_database.h"
 
 namespace vamba
 {
@@ -55,7 +56,8 @@ public:
     ~Vamba() override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    /** Audio has stopped: audio-thread parameter listeners may be connected again. */
+    void releaseResources() override { state.getParameterListeners().audioStopped(); }
 
     bool canAddBus (bool) const override { return false; }
     bool canRemoveBus (bool) const override { return false; }
@@ -66,8 +68,9 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    /** Raises the state's loading flag for the call, so a load that runs within it is not taken
-        for an edit of the loaded preset. */
+    /** On the message thread, where the load runs within the call, raises the state's loading
+        flag for the call, so the load is not taken for an edit of the loaded preset. From any other
+        thread the load is queued for the message thread and the flag stays down. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -119,8 +122,8 @@ private:
 
     chowdsp::Logger logger;
     juce::SharedResourcePointer<CPU_Features> cpu_features;
-    // PRESET DATABASE SLOT (preset library): juce::SharedResourcePointer<presets::PresetDatabase>
-    // preset_database goes here, after the CPU features and before the humaniser.
+    /** The process-wide preset catalogue, scanned when the processor is built. */
+    juce::SharedResourcePointer<presets::PresetDatabase> preset_database;
 
     // HUMANISER SLOT (drum voice synthesis): dsp::DrumHumanizer humaniser goes here, seeded
     // randomly, bound to state.params.humanizer, sample rate 0, tempo 120.

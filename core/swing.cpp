@@ -46,6 +46,14 @@ namespace
         juce::MidiBuffer& buffer;
         int last;
     };
+
+    /** Bytes an event takes in a MIDI buffer: 32-bit time, 16-bit size, then the message. */
+    size_t stored_size (int numBytes) noexcept
+    {
+        return sizeof (juce::int32) + sizeof (juce::uint16) + (size_t) std::max (numBytes, 0);
+    }
+
+    size_t stored_size (const juce::MidiBuffer& buffer) noexcept { return (size_t) buffer.data.size(); }
 } // namespace
 
 DrumSwing::DrumSwing (SwingParams& swingParams) : params (swingParams) {}
@@ -57,6 +65,9 @@ void DrumSwing::prepare (double sampleRate)
     sample_rate = sampleRate;
     pending.ensureSize (reserved_bytes);
     carry_over.ensureSize (reserved_bytes);
+    block_events.ensureSize (block_reserved_bytes);
+    pending_capacity = reserved_bytes;
+    block_capacity = block_reserved_bytes;
 }
 
 double DrumSwing::exponent_for (float amount) noexcept
@@ -86,30 +97,53 @@ int DrumSwing::retime (int t, const Timing& timing) noexcept
     if (! std::isfinite (moved) || moved <= (double) t)
         return t;
 
+    // The curve keeps an event inside its cycle; the bound makes that hold against rounding too,
+    // so no event ever waits longer than one cycle of the tempo it arrived at.
+    const auto cycle_samples = std::floor (timing.sample_rate / (timing.beats_per_second * m));
     // Bounded so the offset stays an int even for absurd tempi; such events simply wait.
     constexpr auto latest = (double) (std::numeric_limits<int>::max() / 2);
-    return (int) std::min (moved, latest);
+    return (int) std::min ({ moved, (double) t + cycle_samples, latest });
 }
 
-void DrumSwing::process (juce::MidiBuffer& midi, int numSamples, const HostPosition& position) noexcept
+juce::MidiBuffer& DrumSwing::process (juce::MidiBuffer& midi, int numSamples, const HostPosition& position) noexcept
 {
-    Timing timing;
-    timing.sample_rate = sample_rate;
-    timing.beats_per_second = tempo_of (position) / 60.0;
-    timing.quarter_notes = quarter_notes_of (position);
-    timing.cycles_per_quarter = params.rhythm->getIndex() == 1 ? 2.0 : 1.0;
+    block_events.clear();
+
+    // Whatever comes due from the waiting buffer plus every host event, moved or not, must fit
+    // the block's buffer. A burst that would not plays from the host's buffer as it came.
+    if (stored_size (midi) + stored_size (pending) > block_capacity)
+    {
+        OrderedMidiWriter toCarryOver { carry_over };
+        for (const auto event : pending)
+            toCarryOver.add (event.data, event.numBytes, std::max (event.samplePosition - numSamples, 0));
+        pending.clear();
+        pending.swapWith (carry_over);
+        return midi;
+    }
 
     if (! midi.isEmpty())
     {
+        Timing timing;
+        timing.sample_rate = sample_rate;
+        timing.beats_per_second = tempo_of (position) / 60.0;
+        timing.quarter_notes = quarter_notes_of (position);
+        timing.cycles_per_quarter = params.rhythm->getIndex() == 1 ? 2.0 : 1.0;
         timing.exponent = exponent_for (params.amount->get_modulated_value());
+
         OrderedMidiWriter toPending { pending };
+        OrderedMidiWriter unshifted { block_events };
         for (const auto event : midi)
-            toPending.add (event.data, event.numBytes, retime (event.samplePosition, timing));
+        {
+            // Beyond the waiting buffer's room an event keeps its place rather than make it grow.
+            if (stored_size (pending) + stored_size (event.numBytes) <= pending_capacity)
+                toPending.add (event.data, event.numBytes, retime (event.samplePosition, timing));
+            else
+                unshifted.add (event.data, event.numBytes, std::max (event.samplePosition, 0));
+        }
     }
 
-    midi.clear();
-
-    OrderedMidiWriter toBlock { midi };
+    // The carry-over buffer takes only events of the waiting buffer, so it always has their room.
+    OrderedMidiWriter toBlock { block_events };
     OrderedMidiWriter toCarryOver { carry_over };
     for (const auto event : pending)
     {
@@ -121,5 +155,6 @@ void DrumSwing::process (juce::MidiBuffer& midi, int numSamples, const HostPosit
 
     pending.clear();
     pending.swapWith (carry_over);
+    return block_events;
 }
 } // namespace vamba::dsp

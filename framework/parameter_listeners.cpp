@@ -12,9 +12,6 @@ ParameterListeners::ParameterListeners (ParamHolder& parameters, juce::AudioProc
       audioThreadQueue (numParameters), // room for one pending notification per parameter
       listeningToParameters (processor != nullptr)
 {
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
-        messageThreadId.store (mm->getCurrentMessageThread());
-
     parameters.doForAllParameters (
         [this] (auto& param, size_t walkIndex)
         {
@@ -49,16 +46,10 @@ ParameterListeners::~ParameterListeners()
                 info.parameter->removeListener (this);
 }
 
-bool ParameterListeners::isMessageThread() const noexcept
-{
-    const auto id = messageThreadId.load (std::memory_order_relaxed);
-    return id != nullptr && id == juce::Thread::getCurrentThreadId();
-}
-
 void ParameterListeners::parameterValueChanged (int parameterIndex, float newValue)
 {
     // Off the message thread the change waits for the poll.
-    if (! isMessageThread())
+    if (! messageThread.is_message_thread())
         return;
 
     if (parameterIndex < 0 || (size_t) parameterIndex >= numParameters)
@@ -71,7 +62,7 @@ void ParameterListeners::parameterValueChanged (int parameterIndex, float newVal
 void ParameterListeners::timerCallback()
 {
     // The timer runs on the message thread; keep the thread test current should that thread change.
-    messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    messageThread.set_current_thread();
     updateBroadcastersFromMessageThread();
 }
 
@@ -100,6 +91,9 @@ void ParameterListeners::broadcast (size_t index)
 
 void ParameterListeners::callAudioThreadBroadcasters()
 {
+    if (! audioRunning.load (std::memory_order_relaxed))
+        audioRunning.store (true, std::memory_order_release);
+
     Notification notification;
     while (audioThreadQueue.try_dequeue (notification))
         notification();

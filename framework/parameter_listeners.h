@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <readerwriterqueue/readerwriterqueue.h>
 
+#include "framework/message_thread_check.h"
 #include "framework/param_holder.h"
 #include "platform/fixed_size_function.h"
 #include "platform/signals.h"
@@ -50,7 +51,9 @@ public:
     void callAudioThreadBroadcasters();
 
     /** Subscribes a callback (no arguments; it reads the parameter itself) to one parameter's
-        signal. A parameter this broadcaster does not hold gives an empty connection. */
+        signal. A parameter this broadcaster does not hold gives an empty connection, and so does an
+        audio-thread subscription while audio runs: the audio thread walks those signals without a
+        lock, so they may only change between preparation and the first block. */
     template <typename Callback>
     rocket::scoped_connection connectParameterListener (const juce::AudioProcessorParameter& param,
                                                         BroadcastThread thread,
@@ -60,11 +63,25 @@ public:
         if (index < 0)
             return {};
 
+        if (thread == BroadcastThread::Audio && isAudioRunning())
+        {
+            jassertfalse; // connect audio-thread listeners before audio starts
+            return {};
+        }
+
         auto& signals = thread == BroadcastThread::Message ? messageThreadSignals : audioThreadSignals;
         return signals[(size_t) index].connect (std::forward<Callback> (callback));
     }
 
     size_t getNumParameters() const noexcept { return numParameters; }
+
+    /** Whether audio blocks run: raised by the first callAudioThreadBroadcasters() and lowered by
+        audioStopped(). */
+    bool isAudioRunning() const noexcept { return audioRunning.load (std::memory_order_acquire); }
+
+    /** Called by the processor's preparation and release, which the host never runs while a
+        block runs. */
+    void audioStopped() noexcept { audioRunning.store (false, std::memory_order_release); }
 
 private:
     struct ParamInfo
@@ -82,7 +99,6 @@ private:
 
     int findParameter (const juce::AudioProcessorParameter& param) const noexcept;
     void broadcast (size_t index);
-    bool isMessageThread() const noexcept;
 
     const size_t numParameters;
     std::vector<ParamInfo> paramInfoList;
@@ -90,10 +106,10 @@ private:
     std::vector<rocket::signal<void()>> audioThreadSignals;
     moodycamel::ReaderWriterQueue<Notification, 512> audioThreadQueue;
 
-    /** The message thread's id, refreshed by every poll. Hosts may set parameters with
-        notification on the audio thread, so the thread test must not take the message manager's
-        lock (as asking the message manager does). */
-    std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr };
+    /** Refreshed by every poll. Hosts may set parameters with notification on the audio thread,
+        so the thread test must not take the message manager's lock. */
+    MessageThreadCheck messageThread;
+    std::atomic<bool> audioRunning { false };
 
     const bool listeningToParameters;
 

@@ -142,6 +142,14 @@ public:
         connections.emplace_back (std::move (c));
     }
 
+    /** Takes over a scoped connection, which then ends with the container instead. */
+    void append (scoped_connection&& c)
+    {
+        if (connections.size() == connections.capacity())
+            std::erase_if (connections, [] (const scoped_connection& s) { return ! s.is_connected(); });
+        connections.emplace_back (std::move (c));
+    }
+
     void append (std::initializer_list<connection> list)
     {
         for (const auto& c : list)

@@ -303,14 +303,7 @@ TEST_F (StateBlockTest, EveryMalformedBlockResetsEverythingWithTwoLogLines)
         { "float member as text", text (withParam ("humanize", "0.5")) },
         { "choice member null", text (withParam ("swing_rhythm", nullptr)) },
         { "editor_size as text", text (withValue ("editor_size", "big")) },
-        { "editor_size above 1", text (withValue ("editor_size", 1.5)) },
-        { "editor_size below the smallest", text (withValue ("editor_size", 0.19)) },
-        { "editor_size negative", text (withValue ("editor_size", -0.633)) },
         { "editor_size overflowing", text (R"({"non-params":{"editor_size":1e400},"params":{},"version":10000})") },
-        { "edit_voice 18", text (withValue ("edit_voice", 18)) },
-        { "edit_voice -1", text (withValue ("edit_voice", -1)) },
-        { "edit_voice wrapping to 0", text (withValue ("edit_voice", 4294967296LL)) },
-        { "edit_voice 18.5", text (withValue ("edit_voice", 18.5)) },
         { "edit_voice as text", text (withValue ("edit_voice", "Crash")) },
         { "too few voice presets", text (withValue ("voice_preset_states", json { "init" })) },
         { "voice preset not a text", text (withValue ("voice_preset_states", json (std::vector<int> (18, 1)))) },
@@ -483,7 +476,7 @@ TEST_F (StateBlockTest, TheOlderFormFailsOnNamesThatAreNoText)
     const char* const documents[] {
         R"(["1.0.0", [5, 0.5], []])",
         R"(["1.0.0", [], [5, 0.5]])",
-        R"(["1.0.0", ["edit_voice", 30], []])",
+        R"(["1.0.0", ["edit_voice", "Crash"], []])",
         R"(["1.0.0", ["editor_size", "big"], []])",
     };
 

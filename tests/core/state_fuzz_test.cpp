@@ -151,8 +151,8 @@ struct Fuzz : testing::Test
         for (auto* value : extra.getValues())
         {
             const auto name = std::string (value->name);
-            if (name == "voice_pitch_states" || name == "edit_voice")
-                continue; // their number conversions are the value's own
+            if (name == "voice_pitch_states" || name == "edit_voice" || name == "editor_size")
+                continue; // their number conversions and range clamps are the value's own
             const auto member = nonParams.is_object() ? nonParams.find (name) : nonParams.end();
             if (member == nonParams.end())
             {

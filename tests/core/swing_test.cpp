@@ -78,8 +78,8 @@ TEST_F (SwingFixture, MovesOffBeatsToTheirGoldenPositions)
     {
         set (c.amount, c.rhythm);
         auto midi = noteAt (c.from);
-        swing.process (midi, 48000, positionAt (0.0));
-        EXPECT_EQ (events (midi), (std::vector<std::pair<int, int>> { { c.to, 60 } })) << c.amount << " " << c.from;
+        const auto& out = swing.process (midi, 48000, positionAt (0.0));
+        EXPECT_EQ (events (out), (std::vector<std::pair<int, int>> { { c.to, 60 } })) << c.amount << " " << c.from;
         EXPECT_TRUE (swing.get_pending().isEmpty());
     }
 }
@@ -97,8 +97,8 @@ TEST_F (SwingFixture, NoAmountKeepsEveryEventAtAnySongPosition)
         for (const int t : { 0, 1, 255, 511 })
         {
             auto midi = noteAt (t);
-            swing.process (midi, 512, positionAt (songPosition));
-            EXPECT_EQ (events (midi), (std::vector<std::pair<int, int>> { { t, 60 } })) << songPosition << " " << t;
+            const auto& out = swing.process (midi, 512, positionAt (songPosition));
+            EXPECT_EQ (events (out), (std::vector<std::pair<int, int>> { { t, 60 } })) << songPosition << " " << t;
         }
 }
 
@@ -114,8 +114,8 @@ static int playThroughBlocks (DrumSwing& swing, const std::vector<int>& blockLen
         if (noteAtSample >= blockStart && noteAtSample < blockStart + length)
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), noteAtSample - blockStart);
 
-        swing.process (midi, length, positionAt (blockStart / sampleRate * 2.0));
-        for (const auto event : midi)
+        const auto& out = swing.process (midi, length, positionAt (blockStart / sampleRate * 2.0));
+        for (const auto event : out)
         {
             EXPECT_EQ (found, -1) << "handed out twice";
             EXPECT_LT (event.samplePosition, length);
@@ -145,14 +145,13 @@ TEST_F (SwingFixture, CarriedEventsComeBeforeTheBlocksOwnAtTheSamePosition)
     set (1.0f, vamba::dsp::SwingRhythm::Eighth);
     // 12000 moves to 18188: offset 188 of the block starting at 18000.
     auto first = noteAt (12000, 61);
-    swing.process (first, 18000, positionAt (0.0));
-    EXPECT_TRUE (first.isEmpty());
+    EXPECT_TRUE (swing.process (first, 18000, positionAt (0.0)).isEmpty());
     EXPECT_EQ (events (swing.get_pending()), (std::vector<std::pair<int, int>> { { 188, 61 } }));
 
     set (0.0f, vamba::dsp::SwingRhythm::Eighth);
     auto second = noteAt (188, 62);
-    swing.process (second, 512, positionAt (18000 / sampleRate * 2.0));
-    EXPECT_EQ (events (second), (std::vector<std::pair<int, int>> { { 188, 61 }, { 188, 62 } }));
+    const auto& out = swing.process (second, 512, positionAt (18000 / sampleRate * 2.0));
+    EXPECT_EQ (events (out), (std::vector<std::pair<int, int>> { { 188, 61 }, { 188, 62 } }));
 }
 
 TEST_F (SwingFixture, BrokenHostTimingNeverMovesAnEventEarlierOrOutOfReach)
@@ -182,9 +181,9 @@ TEST_F (SwingFixture, BrokenHostTimingNeverMovesAnEventEarlierOrOutOfReach)
         DrumSwing fresh { params };
         fresh.prepare (sampleRate);
         auto midi = noteAt (12000);
-        fresh.process (midi, 48000, positionAt (c.quarterNotes, c.bpm));
-        ASSERT_EQ (midi.getNumEvents(), 1) << c.quarterNotes;
-        EXPECT_EQ (midi.getFirstEventTime(), c.expected) << c.quarterNotes;
+        const auto& out = fresh.process (midi, 48000, positionAt (c.quarterNotes, c.bpm));
+        ASSERT_EQ (out.getNumEvents(), 1) << c.quarterNotes;
+        EXPECT_EQ (out.getFirstEventTime(), c.expected) << c.quarterNotes;
     }
 }
 
@@ -192,8 +191,8 @@ TEST_F (SwingFixture, WithoutAPositionEveryBlockStartsAtTheSongStart)
 {
     set (1.0f, vamba::dsp::SwingRhythm::Eighth);
     auto midi = noteAt (12000);
-    swing.process (midi, 48000, vamba::HostPosition {});
-    EXPECT_EQ (events (midi), (std::vector<std::pair<int, int>> { { 18188, 60 } }));
+    const auto& out = swing.process (midi, 48000, vamba::HostPosition {});
+    EXPECT_EQ (events (out), (std::vector<std::pair<int, int>> { { 18188, 60 } }));
 }
 
 TEST_F (SwingFixture, UnpreparedSwingLeavesEventsInPlace)
@@ -201,8 +200,8 @@ TEST_F (SwingFixture, UnpreparedSwingLeavesEventsInPlace)
     DrumSwing unprepared { params };
     set (1.0f, vamba::dsp::SwingRhythm::Eighth);
     auto midi = noteAt (100);
-    unprepared.process (midi, 512, positionAt (0.0));
-    EXPECT_EQ (events (midi), (std::vector<std::pair<int, int>> { { 100, 60 } }));
+    const auto& out = unprepared.process (midi, 512, positionAt (0.0));
+    EXPECT_EQ (events (out), (std::vector<std::pair<int, int>> { { 100, 60 } }));
 }
 
 TEST_F (SwingFixture, AnEventBeforeTheBlockStartPlaysAtItsStart)
@@ -211,8 +210,8 @@ TEST_F (SwingFixture, AnEventBeforeTheBlockStartPlaysAtItsStart)
     {
         set (amount, vamba::dsp::SwingRhythm::Eighth);
         auto midi = noteAt (-5);
-        swing.process (midi, 512, positionAt (0.0));
-        EXPECT_EQ (events (midi), (std::vector<std::pair<int, int>> { { 0, 60 } })) << amount;
+        const auto& out = swing.process (midi, 512, positionAt (0.0));
+        EXPECT_EQ (events (out), (std::vector<std::pair<int, int>> { { 0, 60 } })) << amount;
     }
 }
 

@@ -1,0 +1,85 @@
+#include "core/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace vamba
+{
+namespace
+{
+    /** Gives up after this many name clashes: with 64 random bits a clash means something else
+        is filling the folder with such names on purpose. */
+    constexpr int maxNameAttempts = 64;
+
+    std::string temporaryPathFor (const juce::File& target, std::random_device& random)
+    {
+        const auto bits = (uint64_t (random()) << 32) ^ uint64_t (random());
+        char suffix[32];
+        std::snprintf (suffix, sizeof (suffix), ".%016llx.tmp", (unsigned long long) bits);
+        // A leading dot hides the half-written file from folder listings and file choosers.
+        return target.getParentDirectory().getChildFile ("." + target.getFileName() + juce::String (suffix)).getFullPathName().toStdString();
+    }
+
+    /** O_EXCL: the call fails instead of opening a file that exists (or a link planted under the
+        name), so no other writer's temporary file is ever shared or followed. Mode 0666 leaves the
+        permissions to the user's umask, as for any file the program writes. */
+    int createExclusively (const juce::File& target, std::string& path)
+    {
+        std::random_device random;
+        for (int attempt = 0; attempt < maxNameAttempts; ++attempt)
+        {
+            path = temporaryPathFor (target, random);
+            const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+        }
+        return -1;
+    }
+
+    bool writeAll (int fd, const void* data, size_t numBytes)
+    {
+        const auto* bytes = static_cast<const char*> (data);
+        while (numBytes > 0)
+        {
+            const auto written = ::write (fd, bytes, numBytes);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) // a full disk, a size limit
+                return false;
+            bytes += written;
+            numBytes -= (size_t) written;
+        }
+        return true;
+    }
+} // namespace
+
+bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes)
+{
+    if (! target.getParentDirectory().isDirectory() || target.isDirectory())
+        return false;
+
+    std::string temporary;
+    const auto fd = createExclusively (target, temporary);
+    if (fd < 0)
+        return false;
+
+    // The data must be on disk before the rename makes it the target, or a crash right after
+    // could leave an empty file where the old one was.
+    const auto written = writeAll (fd, data, numBytes) && ::fsync (fd) == 0;
+    const auto closed = ::close (fd) == 0;
+
+    // rename() replaces the target in one step: readers see the old file or the new one.
+    if (! written || ! closed || ::rename (temporary.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ::unlink (temporary.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace vamba

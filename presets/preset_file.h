@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include <juce_core/juce_core.h>
+#include <nlohmann/json.hpp>
+
+#include "core/state.h"
+
+namespace vamba::presets
+{
+/** A new random identifier: an RFC 4122 version-4 UUID as 32 lowercase hexadecimal digits without
+    dashes, its bytes the top eight bits of successive outputs of a freshly seeded juce::Random. */
+std::string new_preset_id();
+
+/** The preset document of the state as it stands: "name", "plugin" ("vamba"), a new "preset_id",
+    "state" (every parameter's value), "vendor" ("User"), "version" ("1.0.0") and the pitch-snap
+    bits as "voice_pitch_state". */
+nlohmann::json make_preset_document (const state::State& state, const juce::String& name);
+
+/** The same document built from the parameters' defaults with a fixed identifier: the initial
+    preset, identical on every machine. */
+nlohmann::json make_initial_preset_document (const chowdsp::ParamHolder& params);
+
+/** The file text: 4-space indent, members in byte order, UTF-8 without a byte-order mark, CR LF
+    after every line but the last closing brace. Throws the JSON library's error for invalid UTF-8. */
+std::string preset_file_text (const nlohmann::json& document);
+
+/** Writes the document's text over the file in one step (temporary file, then rename). */
+bool write_preset_file (const juce::File& file, const nlohmann::json& document);
+
+/** Saves the state as a preset file named after the file (its name without extension) and, when
+    the file was written, applies the saved document so it becomes the loaded preset. Logs "Saving
+    preset to file: ...". On any failure (a name that cannot be a preset file name, a write that
+    did not complete) it logs, applies nothing, leaves the modified flag alone and answers false.
+    The caller rescans the database afterwards. Message thread. */
+bool save_preset_to_file (state::State& state, const juce::File& file);
+
+/** Writes the settings folder's "INIT.orvelo" from the parameters' defaults when it does not
+    exist (creating the folder), and never touches an existing one. Answers whether it exists now. */
+bool write_missing_initial_preset (const chowdsp::ParamHolder& params);
+} // namespace vamba::presets

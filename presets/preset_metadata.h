@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+#include <juce_core/juce_core.h>
+#include <nlohmann/json.hpp>
+
+#include "presets/preset_colour_tag.h"
+
+namespace vamba::presets
+{
+class PresetDatabase;
+
+/** Member names of the metadata entries: a pack folder's user flag, a preset file's colour. */
+inline constexpr std::string_view pack_user_tag = "pack_user_tag";
+inline constexpr std::string_view colour_tag = "colour_tag";
+
+/** The settings folder's "custom_tags/presets_metadata.json". */
+juce::File preset_metadata_file();
+
+/** Writes the metadata file from the database's current records: one entry per pack record (the
+    INIT pack under the empty key) and one per preset, nothing else; UTF-16 with byte-order mark,
+    4-space indent. The file is replaced in one step, so a failed write leaves the old one. Failures
+    are logged as "Error saving preset metadata: ...". Never throws. */
+void save_preset_metadata (const PresetDatabase& database);
+
+/** The metadata document as an object keyed by full path. A missing, empty, unreadable or invalid
+    file, or one whose shape is wrong (not an object, an entry that is not an object, a user flag
+    that is not a boolean) is logged as "Error loading preset metadata: ..." and reads as an empty
+    object; a file that held something is first moved aside to a ".bak" file, so the next write
+    cannot lose the tags it held. Never throws. */
+nlohmann::json read_preset_metadata();
+
+/** Whether a parsed metadata document has the shape the lookups below rely on. Null counts as empty. */
+bool metadata_has_valid_shape (const nlohmann::json& metadata);
+
+/** The entry's "pack_user_tag", false when absent. The document must have a valid shape. */
+bool stored_user_pack (const nlohmann::json& metadata, std::string_view path);
+
+/** The entry's "colour_tag", grey when absent or not one of the four texts. */
+PresetColourTag stored_colour (const nlohmann::json& metadata, std::string_view path);
+} // namespace vamba::presets

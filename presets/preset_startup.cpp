@@ -1,0 +1,48 @@
+#include "presets/preset_startup.h"
+
+#include "core/folders.h"
+#include "core/log.h"
+#include "presets/preset_loader.h"
+#include "presets/unsaved_changes.h"
+
+namespace vamba::presets
+{
+std::optional<juce::File> default_preset_file (const juce::File& root)
+{
+    const auto factory = root.getChildFile ("Factory");
+    if (! factory.isDirectory())
+        return std::nullopt;
+
+    std::optional<juce::File> first;
+    for (const auto& file : factory.findChildFiles (juce::File::findFiles, false, "*"))
+        if (file.getFileName().endsWithIgnoreCase (".orvelo"))
+            if (! first.has_value() || file.getFullPathName().compareIgnoreCase (first->getFullPathName()) < 0)
+                first = file;
+    return first;
+}
+
+void initializePresets (PresetDatabase& database, state::State& state)
+{
+    const auto root = folders::preset_root();
+    database.load_from_directory (root);
+
+    if (! database.packs.empty() && ! database.packs.front().presets.empty())
+        loadPreset (state, juce::File { juce::String::fromUTF8 (database.packs.front().presets.front().path.data(),
+                                                                (int) database.packs.front().presets.front().path.size()) });
+
+    install_unsaved_changes_listeners (state);
+
+    if (! root.getChildFile ("Factory").isDirectory())
+    {
+        chowdsp::log ("No default preset: the \"Factory\" folder is missing");
+        return;
+    }
+
+    if (const auto file = default_preset_file (root))
+    {
+        chowdsp::log ("Loading default preset: {}", file->getFullPathName());
+        if (file->existsAsFile())
+            loadPreset (state, *file);
+    }
+}
+} // namespace vamba::presets

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+#include <juce_core/juce_core.h>
+
+#include "core/state.h"
+#include "presets/preset_database.h"
+
+namespace vamba::presets
+{
+/** The preset library's start-up, run once by the processor's constructor: rescans the preset
+    root, loads the initial preset (the INIT pack's only preset) when there is one, installs the
+    unsaved-changes listeners, then loads the default preset. Message thread. */
+void initializePresets (PresetDatabase& database, state::State& state);
+
+/** The default preset: of the "*.orvelo" files directly in the root's "Factory" folder, the first
+    by full path ignoring case. Nothing when the folder is missing or holds none. */
+std::optional<juce::File> default_preset_file (const juce::File& root);
+} // namespace vamba::presets

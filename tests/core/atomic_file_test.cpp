@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "core/json_utils.h"
+
+namespace
+{
+struct TempFolder
+{
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("atomic-file", "");
+};
+
+std::string contentOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block.toString().toStdString();
+}
+
+int entriesIn (const juce::File& folder)
+{
+    return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*");
+}
+} // namespace
+
+TEST (AtomicFile, WritesReplacesAndLeavesNoTemporaryFile)
+{
+    TempFolder temp;
+    const auto file = temp.folder.getChildFile ("meta.json");
+    const std::string first (5000, 'a'), second = "short";
+
+    EXPECT_TRUE (vamba::write_file_atomically (file, first.data(), first.size()));
+    EXPECT_EQ (contentOf (file), first);
+    EXPECT_TRUE (vamba::write_file_atomically (file, second.data(), second.size()));
+    EXPECT_EQ (contentOf (file), second);
+    EXPECT_TRUE (vamba::write_file_atomically (file, nullptr, 0));
+    EXPECT_EQ (contentOf (file), "");
+    EXPECT_EQ (entriesIn (temp.folder), 1);
+}
+
+TEST (AtomicFile, NoFolderOrAFolderInPlaceIsAFailure)
+{
+    TempFolder temp;
+    const std::string text = "x";
+    EXPECT_FALSE (vamba::write_file_atomically (temp.folder.getChildFile ("missing/file.json"), text.data(), text.size()));
+    EXPECT_FALSE (temp.folder.getChildFile ("missing").exists());
+
+    const auto folderInPlace = temp.folder.getChildFile ("file.json");
+    ASSERT_TRUE (folderInPlace.createDirectory());
+    EXPECT_FALSE (vamba::write_file_atomically (folderInPlace, text.data(), text.size()));
+    EXPECT_TRUE (folderInPlace.isDirectory());
+}
+
+TEST (AtomicFile, WritersOfTheSameFileNeverShareATemporaryFile)
+{
+    // Each writer's text has its own length and letter: a shared temporary file would leave a
+    // mixed or truncated target, or make a writer's rename fail.
+    TempFolder temp;
+    const auto file = temp.folder.getChildFile ("global_settings.json");
+    constexpr int numWriters = 6;
+    constexpr int writesEach = 150;
+
+    std::vector<std::string> texts;
+    for (int w = 0; w < numWriters; ++w)
+        texts.emplace_back ((size_t) (20000 + 3000 * w), (char) ('a' + w));
+
+    std::vector<int> failures (numWriters, 0);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < numWriters; ++w)
+        writers.emplace_back ([&, w]
+                              {
+                                  for (int i = 0; i < writesEach; ++i)
+                                      if (! vamba::write_file_atomically (file, texts[(size_t) w].data(), texts[(size_t) w].size()))
+                                          ++failures[(size_t) w];
+                              });
+    for (auto& writer : writers)
+        writer.join();
+
+    for (int w = 0; w < numWriters; ++w)
+        EXPECT_EQ (failures[(size_t) w], 0) << "writer " << w;
+    const auto result = contentOf (file);
+    EXPECT_NE (std::find (texts.begin(), texts.end(), result), texts.end()) << "a mixed file of " << result.size() << " bytes";
+    EXPECT_EQ (entriesIn (temp.folder), 1);
+}
+
+TEST (AtomicFile, ALinkPlantedBesideTheTargetIsNeverFollowed)
+{
+    TempFolder temp;
+    const auto file = temp.folder.getChildFile ("global_settings.json");
+    const auto elsewhere = temp.folder.getChildFile ("elsewhere");
+    // A dangling link under the name a predictable temporary file would take.
+    ASSERT_EQ (symlink (elsewhere.getFullPathName().toRawUTF8(), temp.folder.getChildFile (".global_settings.json.tmp").getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_TRUE (chowdsp::JSONUtils::toFile (nlohmann::json { { "show_tooltips", true } }, file, 2, ' '));
+    EXPECT_FALSE (elsewhere.exists());
+    EXPECT_FALSE (file.isSymbolicLink());
+    EXPECT_TRUE (file.existsAsFile());
+}

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/json_utils.h"
+#include "presets/preset_database.h"
+#include "presets/preset_metadata.h"
+#include "tests/core/state_test_helpers.h"
+#include "tests/presets/preset_test_helpers.h"
+
+using vamba::presets::PresetColourTag;
+using vamba::presets::PresetDatabase;
+
+namespace
+{
+struct PresetDatabaseTest : vamba::test::PresetFolders
+{
+    juce::ScopedJuceInitialiser_GUI messageManager;
+
+    static std::vector<std::string> pack_names (const PresetDatabase& database)
+    {
+        std::vector<std::string> names;
+        for (const auto& pack : database.packs)
+            names.emplace_back (pack.name);
+        return names;
+    }
+
+    static std::vector<std::string> preset_names (const PresetDatabase::PackInfo& pack)
+    {
+        std::vector<std::string> names;
+        for (const auto& preset : pack.presets)
+            names.emplace_back (preset.name);
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (PresetDatabaseTest, ListsInitThenFactoryThenPacksInByteOrder)
+{
+    for (const auto* folder : { "Voice Presets", "Factory", "alpha", "Zebra", "voice presets", ".hidden" })
+        root().getChildFile (folder).createDirectory();
+
+    PresetDatabase database;
+    database.load_from_directory (root());
+
+    const std::vector<std::string> expected { "", "Factory", ".hidden", "Zebra", "alpha", "voice presets" };
+    EXPECT_EQ (pack_names (database), expected);
+
+    struct PackCase
+    {
+        size_t index;
+        bool user;
+    };
+    for (auto [index, user] : { PackCase { 0, false }, PackCase { 1, false }, PackCase { 2, true }, PackCase { 3, true }, PackCase { 4, true } })
+        EXPECT_EQ (database.packs[index].user_pack, user) << index;
+
+    EXPECT_TRUE (database.packs[0].path.empty());
+    EXPECT_TRUE (database.packs[0].image_path.empty());
+    EXPECT_EQ (database.packs[1].path, root().getChildFile ("Factory").getFullPathName().toStdString());
+    EXPECT_EQ (database.packs[1].image_path, settings().getChildFile ("thumbnails/Factory.png").getFullPathName().toStdString());
+
+    for (size_t i = 0; i < database.packs.size(); ++i)
+    {
+        EXPECT_EQ (database.packs[i].previous, i == 0 ? nullptr : &database.packs[i - 1]);
+        EXPECT_EQ (database.packs[i].next, i + 1 == database.packs.size() ? nullptr : &database.packs[i + 1]);
+    }
+}
+
+TEST_F (PresetDatabaseTest, ReadsHeadersSortsByNameAndChainsWithinAPack)
+{
+    const auto packA = root().getChildFile ("A");
+    write_preset (packA, "one.orvelo", "b, \\\"quoted\\\"");
+    write_preset (packA, "two.ORVELO", "a trailing ");
+    write_preset (packA, "ignored.txt", "nope");
+    write_preset (root().getChildFile ("B"), "three.orvelo", "c", "vamba", "ffffffffffffffffffffffffffffffff");
+    write_preset (settings(), "INIT.orvelo", "INIT");
+
+    vamba::test::CapturedLog log;
+    PresetDatabase database;
+    database.load_from_directory (root());
+
+    ASSERT_EQ (database.packs.size(), 3u);
+    ASSERT_EQ (database.packs[0].presets.size(), 1u);
+    EXPECT_EQ (database.packs[0].presets[0].name, "INIT");
+    EXPECT_EQ (preset_names (database.packs[1]), (std::vector<std::string> { "a trailing ", "b \\quoted\\" }));
+    EXPECT_EQ (database.packs[2].presets[0].preset_id, "ffffffffffffffffffffffffffffffff");
+
+    const auto& pack = database.packs[1];
+    EXPECT_EQ (pack.presets[0].next, &pack.presets[1]);
+    EXPECT_EQ (pack.presets[1].previous, &pack.presets[0]);
+    EXPECT_EQ (pack.presets[1].next, nullptr);
+    EXPECT_EQ (pack.presets[0].pack, &pack);
+    EXPECT_EQ (database.packs[2].presets[0].previous, nullptr);
+    EXPECT_FALSE (log.contains ("Failed to scan"));
+}
+
+TEST_F (PresetDatabaseTest, SkipsAndLogsFilesWithBadHeaders)
+{
+    const auto pack = root().getChildFile ("Mine");
+    write_preset (pack, "good.orvelo", "good");
+    const auto foreign = write_preset (pack, "foreign.orvelo", "other", "otherplug");
+    const auto compact = pack.getChildFile ("compact.orvelo");
+    compact.replaceWithText (R"({"name":"x","plugin":"vamba","preset_id":"1","state":{}})");
+    write_preset (pack, ".hidden.orvelo", "hidden");
+
+    vamba::test::CapturedLog log;
+    PresetDatabase database;
+    database.load_from_directory (root());
+
+    ASSERT_EQ (database.packs.size(), 2u);
+    EXPECT_EQ (preset_names (database.packs[1]), (std::vector<std::string> { "good", "hidden" }));
+    EXPECT_TRUE (log.contains ("Failed to scan corrupt preset file: " + foreign.getFullPathName().toStdString() + ", Error: Incorrect plugin tag: otherplug"));
+    EXPECT_TRUE (log.contains ("Failed to scan corrupt preset file: " + compact.getFullPathName().toStdString() + ", Error: Failed to parse preset file: " + compact.getFullPathName().toStdString()));
+}
+
+TEST_F (PresetDatabaseTest, InitPresetMissingOrCorrupt)
+{
+    {
+        vamba::test::CapturedLog log;
+        PresetDatabase database;
+        database.load_from_directory (root());
+        ASSERT_EQ (database.packs.size(), 1u);
+        EXPECT_TRUE (database.packs[0].presets.empty());
+        EXPECT_TRUE (log.contains ("WARNING: INIT preset is missing!"));
+    }
+
+    settings().getChildFile ("INIT.orvelo").replaceWithText ("not a preset");
+    PresetDatabase database;
+    database.load_from_directory (root());
+    ASSERT_EQ (database.packs[0].presets.size(), 1u);
+    EXPECT_TRUE (database.packs[0].presets[0].name.empty());
+    EXPECT_TRUE (database.packs[0].presets[0].preset_id.empty());
+}
+
+TEST_F (PresetDatabaseTest, PrefersPngOverJpegForPackImages)
+{
+    root().getChildFile ("Drums").createDirectory();
+    const auto thumbnails = settings().getChildFile ("thumbnails");
+    thumbnails.createDirectory();
+    thumbnails.getChildFile ("Drums.jpeg").replaceWithText ("j");
+    thumbnails.getChildFile ("Drums.png").replaceWithText ("p");
+
+    PresetDatabase database;
+    database.load_from_directory (root());
+    EXPECT_EQ (database.packs[1].image_path, thumbnails.getChildFile ("Drums.png").getFullPathName().toStdString());
+}
+
+TEST_F (PresetDatabaseTest, RecordsOfAnEarlierScanStayReadable)
+{
+    write_preset (root().getChildFile ("P"), "x.orvelo", "first");
+    PresetDatabase database;
+    database.load_from_directory (root());
+    const auto* old = &database.packs[1].presets[0];
+
+    root().getChildFile ("P").deleteRecursively();
+    write_preset (root().getChildFile ("Q"), "y.orvelo", "second");
+    database.load_from_directory (root());
+
+    EXPECT_EQ (old->name, "first");
+    EXPECT_EQ (database.packs[1].presets[0].name, "second");
+}
+
+TEST_F (PresetDatabaseTest, MetadataFileHoldsFlagsAndColoursAsUtf16)
+{
+    const auto factory = write_preset (root().getChildFile ("Factory"), "f.orvelo", "f");
+    write_preset (settings(), "INIT.orvelo", "INIT");
+    const auto metadataFile = vamba::presets::preset_metadata_file();
+    metadataFile.getParentDirectory().createDirectory();
+    const nlohmann::json stored {
+        { root().getChildFile ("Factory").getFullPathName().toStdString(), { { "pack_user_tag", true } } },
+        { factory.getFullPathName().toStdString(), { { "colour_tag", "orange" } } },
+    };
+    ASSERT_TRUE (chowdsp::JSONUtils::toFile (stored, metadataFile, 4));
+
+    {
+        PresetDatabase database;
+        database.load_from_directory (root());
+        EXPECT_TRUE (database.packs[1].user_pack);
+        EXPECT_EQ (database.packs[1].presets[0].colour, PresetColourTag::orange);
+        database.packs[0].presets[0].colour = PresetColourTag::red; // reaches the file when the database ends
+    }
+
+    const auto bytes = bytes_of (metadataFile);
+    ASSERT_GE (bytes.size(), 2u);
+    EXPECT_EQ (bytes[0], 0xff);
+    EXPECT_EQ (bytes[1], 0xfe);
+
+    juce::FileInputStream stream (metadataFile);
+    const auto written = chowdsp::JSONUtils::fromInputStream (stream);
+    EXPECT_EQ (written.at (""), (nlohmann::json { { "pack_user_tag", false } }));
+    EXPECT_EQ (written.at (settings().getChildFile ("INIT.orvelo").getFullPathName().toStdString()), (nlohmann::json { { "colour_tag", "red" } }));
+    EXPECT_EQ (written.at (factory.getFullPathName().toStdString()), (nlohmann::json { { "colour_tag", "orange" } }));
+    EXPECT_EQ (written.size(), 4u);
+}
+
+TEST_F (PresetDatabaseTest, ColourTextsMatchExactly)
+{
+    struct ColourCase
+    {
+        nlohmann::json json;
+        PresetColourTag tag;
+    };
+    const ColourCase cases[] { { "grey", PresetColourTag::grey }, { "yellow", PresetColourTag::yellow }, { "orange", PresetColourTag::orange },
+                               { "red", PresetColourTag::red },   { "Red", PresetColourTag::grey },       { 3, PresetColourTag::grey },
+                               { nullptr, PresetColourTag::grey } };
+    for (const auto& [json, tag] : cases)
+    {
+        auto read = PresetColourTag::yellow;
+        vamba::presets::from_json (json, read);
+        EXPECT_EQ (read, tag) << json.dump();
+    }
+
+    nlohmann::json out;
+    vamba::presets::to_json (out, static_cast<PresetColourTag> (7));
+    EXPECT_EQ (out, "grey");
+}
+
+TEST_F (PresetDatabaseTest, WrongShapedMetadataIsKeptAsBackupAndScanGoesOn)
+{
+    const char* const contents[] {
+        R"([1, 2, 3])",
+        R"({"a": 5})",
+        R"({"a": {"pack_user_tag": "yes"}})",
+        R"({"a": )",
+    };
+
+    for (const auto* content : contents)
+    {
+        SetUp();
+        write_preset (root().getChildFile ("Pack"), "p.orvelo", "p");
+        const auto metadataFile = vamba::presets::preset_metadata_file();
+        metadataFile.getParentDirectory().createDirectory();
+        metadataFile.replaceWithText (content);
+
+        vamba::test::CapturedLog log;
+        PresetDatabase database;
+        database.load_from_directory (root());
+
+        EXPECT_TRUE (log.contains ("Error loading preset metadata: ")) << content;
+        ASSERT_EQ (database.packs.size(), 2u) << content;
+        EXPECT_EQ (database.packs[1].presets.size(), 1u) << content;
+        const auto backup = metadataFile.getSiblingFile ("presets_metadata.json.bak");
+        EXPECT_EQ (backup.loadFileAsString(), juce::String (content)) << content;
+        juce::FileInputStream stream (metadataFile);
+        EXPECT_TRUE (vamba::presets::metadata_has_valid_shape (chowdsp::JSONUtils::fromInputStream (stream))) << content;
+    }
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/json_utils.h"
+#include "presets/preset_database.h"
+#include "presets/preset_file.h"
+#include "presets/preset_file_name.h"
+#include "tests/presets/preset_state_fixture.h"
+
+namespace
+{
+struct PresetFileTest : vamba::test::PresetStateTest
+{
+    juce::File pack() { return root().getChildFile ("Mine"); }
+
+    static std::vector<std::string> lines_of (const std::string& text)
+    {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t lf = text.find ('\n'); lf != std::string::npos; lf = text.find ('\n', start))
+        {
+            lines.push_back (text.substr (start, lf - start));
+            start = lf + 1;
+        }
+        lines.push_back (text.substr (start));
+        return lines;
+    }
+};
+} // namespace
+
+TEST_F (PresetFileTest, WritesTheLayoutTheHeaderScanReads)
+{
+    pack().createDirectory();
+    state().nonParams.voice_pitch_states.set (262143u);
+    const auto file = pack().getChildFile ("My.Kit.orvelo");
+    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), file));
+
+    const auto bytes = bytes_of (file);
+    const std::string text (bytes.begin(), bytes.end());
+    ASSERT_FALSE (text.empty());
+    EXPECT_EQ (text.front(), '{');
+
+    const auto lines = lines_of (text);
+    ASSERT_GT (lines.size(), 10u);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_TRUE (! lines[i].empty() && lines[i].back() == '\r') << "line " << i + 1;
+    EXPECT_EQ (lines.back(), "}");
+    EXPECT_EQ (lines[1], "    \"name\": \"My.Kit\",\r");
+    EXPECT_EQ (lines[2], "    \"plugin\": \"vamba\",\r");
+    EXPECT_EQ (lines[4], "    \"state\": {\r");
+    EXPECT_EQ (lines[lines.size() - 4], "    \"vendor\": \"User\",\r");
+    EXPECT_EQ (lines[lines.size() - 3], "    \"version\": \"1.0.0\",\r");
+    EXPECT_EQ (lines[lines.size() - 2], "    \"voice_pitch_state\": 262143\r");
+
+    std::smatch match;
+    ASSERT_TRUE (std::regex_match (lines[3], match, std::regex { "    \"preset_id\": \"([0-9a-f]{32})\",\r" })) << lines[3];
+    const auto id = match[1].str();
+    EXPECT_EQ (id[12], '4');
+    EXPECT_NE (std::string ("89ab").find (id[16]), std::string::npos);
+
+    // One parameter line per parameter, 8 spaces in, identifiers in byte order.
+    const auto numParams = (size_t) state().params.count();
+    EXPECT_EQ (lines.size(), numParams + 10);
+    const auto idOf = [] (const std::string& line) { return line.substr (9, line.find ('"', 9) - 9); };
+    for (size_t i = 5; i + 1 < 5 + numParams; ++i)
+    {
+        ASSERT_EQ (lines[i].rfind ("        \"", 0), 0u) << lines[i];
+        EXPECT_LT (idOf (lines[i]), idOf (lines[i + 1]));
+    }
+
+    juce::FileInputStream stream (file);
+    const auto document = chowdsp::JSONUtils::fromInputStream (stream);
+    EXPECT_EQ (document.at ("state"), values());
+    EXPECT_EQ (state().nonParams.preset_state.get(), document);
+
+    vamba::presets::PresetDatabase database;
+    database.load_from_directory (root());
+    ASSERT_EQ (database.packs.size(), 2u);
+    ASSERT_EQ (database.packs[1].presets.size(), 1u);
+    EXPECT_EQ (database.packs[1].presets[0].name, "My.Kit");
+    EXPECT_EQ (database.packs[1].presets[0].preset_id, id);
+}
+
+TEST_F (PresetFileTest, EverySaveMakesANewIdentifierAndAppliesTheDocument)
+{
+    pack().createDirectory();
+    const auto file = pack().getChildFile ("twice.orvelo");
+    state().nonParams.preset_dirty_state.set (true);
+    state().nonParams.voice_preset_states.set ({ "a" });
+
+    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), file));
+    const auto first = state().nonParams.preset_state.get().at ("preset_id");
+    EXPECT_FALSE (state().nonParams.preset_dirty_state.get());
+    EXPECT_EQ (state().nonParams.voice_preset_states.get()[0], "");
+
+    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), file));
+    EXPECT_NE (state().nonParams.preset_state.get().at ("preset_id"), first);
+    EXPECT_EQ (state().nonParams.preset_state.get().at ("voice_pitch_state"), 0);
+}
+
+TEST_F (PresetFileTest, AFailedSaveAppliesNothing)
+{
+    const auto before = state().nonParams.preset_state.get();
+    state().nonParams.preset_dirty_state.set (true);
+
+    vamba::test::CapturedLog log;
+    // The pack folder does not exist, and hidden or empty names are refused.
+    for (const auto& file : { pack().getChildFile ("nofolder.orvelo"), root().getChildFile (".hidden.orvelo"), root().getChildFile (".orvelo") })
+    {
+        EXPECT_FALSE (vamba::presets::save_preset_to_file (state(), file)) << file.getFullPathName();
+        EXPECT_FALSE (file.exists());
+    }
+    EXPECT_TRUE (state().nonParams.preset_dirty_state.get());
+    EXPECT_EQ (state().nonParams.preset_state.get(), before);
+    EXPECT_TRUE (log.contains ("Saving preset to file: "));
+    EXPECT_TRUE (log.contains ("Unable to save preset file "));
+}
+
+TEST (PresetFileName, OnlyPlainNamesBecomeFilesInsideThePack)
+{
+    const juce::File folder { "/tmp/pack" };
+    struct NameCase
+    {
+        const char* name;
+        bool valid;
+    };
+    const NameCase cases[] {
+        { "Kick Heavy", true }, { "My.Kit", true },  { "a_b", true },  { "", false },     { ".", false },     { "..", false },
+        { ".hidden", false },   { "~home", false },  { "a/b", false }, { "a\\b", false }, { "tab\there", false }, { "line\nfeed", false },
+        { "del\x7f", false },
+    };
+    for (const auto& [name, valid] : cases)
+    {
+        const auto file = vamba::presets::preset_file_for_name (folder, name);
+        EXPECT_EQ (file.has_value(), valid) << name;
+        if (file)
+            EXPECT_EQ (file->getParentDirectory(), folder);
+    }
+    EXPECT_EQ (vamba::presets::preset_file_for_name (folder, "x")->getFileName(), "x.orvelo");
+}
+
+TEST_F (PresetFileTest, InitialPresetIsWrittenOnceFromTheDefaults)
+{
+    const auto init = settings().getChildFile ("INIT.orvelo");
+    settings().deleteRecursively();
+
+    ASSERT_TRUE (vamba::presets::write_missing_initial_preset (state().params));
+    const auto first = bytes_of (init);
+    init.deleteFile();
+    ASSERT_TRUE (vamba::presets::write_missing_initial_preset (state().params));
+    EXPECT_EQ (bytes_of (init), first); // the same content on every machine
+
+    init.replaceWithText ("mine");
+    EXPECT_TRUE (vamba::presets::write_missing_initial_preset (state().params));
+    EXPECT_EQ (init.loadFileAsString(), "mine");
+
+    init.deleteFile();
+    set_plain (*state().params.mixer.master_gain, -10.0f); // the defaults, not the state as it stands
+    ASSERT_TRUE (vamba::presets::write_missing_initial_preset (state().params));
+    EXPECT_EQ (bytes_of (init), first);
+
+    juce::FileInputStream stream (init);
+    const auto document = chowdsp::JSONUtils::fromInputStream (stream);
+    EXPECT_EQ (document.at ("name"), "INIT");
+    EXPECT_EQ (document.at ("state").size(), (size_t) state().params.count());
+}

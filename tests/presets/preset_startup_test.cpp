@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "core/processor.h"
+#include "presets/preset_file.h"
+#include "presets/preset_startup.h"
+#include "tests/presets/preset_state_fixture.h"
+
+namespace
+{
+struct PresetStartupTest : vamba::test::PresetStateTest
+{
+    vamba::presets::PresetDatabase database;
+
+    std::string loaded_name() { return state().nonParams.preset_state.get().value ("name", std::string {}); }
+};
+} // namespace
+
+TEST_F (PresetStartupTest, FreshMachineLoadsTheInitialPresetAndHasNoDefault)
+{
+    ASSERT_TRUE (vamba::presets::write_missing_initial_preset (state().params));
+
+    vamba::test::CapturedLog log;
+    vamba::presets::initializePresets (database, state());
+
+    EXPECT_EQ (loaded_name(), "INIT");
+    EXPECT_FALSE (state().nonParams.preset_dirty_state.get());
+    EXPECT_EQ (std::count_if (log.lines.begin(), log.lines.end(), [] (const std::string& l) { return l.find ("No default preset") != std::string::npos; }), 1);
+    EXPECT_FALSE (log.contains ("Loading default preset"));
+
+    set_plain (*state().params.drum_voices.kick_a.mixer.pan, 0.5f); // the listeners are in place
+    EXPECT_TRUE (state().nonParams.preset_dirty_state.get());
+}
+
+TEST_F (PresetStartupTest, DefaultPresetIsTheFirstFactoryFileIgnoringCase)
+{
+    const auto factory = root().getChildFile ("Factory");
+    write_preset (factory, "B.orvelo", "B");
+    const auto a = write_preset (factory, "a.orvelo", "a");
+    write_preset (factory.getChildFile ("sub"), "0.orvelo", "nested");
+
+    vamba::test::CapturedLog log;
+    vamba::presets::initializePresets (database, state());
+
+    EXPECT_TRUE (log.contains ("WARNING: INIT preset is missing!"));
+    EXPECT_TRUE (log.contains ("Loading default preset: " + a.getFullPathName().toStdString()));
+    EXPECT_EQ (loaded_name(), "a");
+    EXPECT_FALSE (log.contains ("No default preset"));
+}
+
+TEST_F (PresetStartupTest, EmptyFactoryLoadsNothing)
+{
+    root().getChildFile ("Factory").createDirectory();
+    const auto before = state().nonParams.preset_state.get();
+    vamba::test::CapturedLog log;
+    vamba::presets::initializePresets (database, state());
+    EXPECT_FALSE (log.contains ("Loading default preset"));
+    EXPECT_EQ (state().nonParams.preset_state.get(), before);
+}
+
+TEST_F (PresetStartupTest, ProcessorStartsOnAFreshHomeWithItsInitialPreset)
+{
+    owned.reset();
+    root().deleteRecursively();
+    settings().deleteRecursively();
+
+    vamba::Vamba instrument;
+    EXPECT_TRUE (settings().getChildFile ("INIT.orvelo").existsAsFile());
+    EXPECT_EQ (instrument.getState().nonParams.preset_state.get().value ("name", std::string {}), "INIT");
+
+    const auto preset = write_preset (root().getChildFile ("Host"), "h.orvelo", "from host");
+    EXPECT_TRUE (instrument.presetLoadFromLocation (0, preset.getFullPathName().toRawUTF8(), nullptr));
+    EXPECT_EQ (instrument.getState().nonParams.preset_state.get().value ("name", std::string {}), "from host");
+    EXPECT_FALSE (instrument.presetLoadFromLocation (0, root().getChildFile ("none.orvelo").getFullPathName().toRawUTF8(), nullptr));
+    EXPECT_FALSE (instrument.presetLoadFromLocation (1, preset.getFullPathName().toRawUTF8(), nullptr));
+}
