@@ -1,5 +1,7 @@
 #include "dsp/effects/ring_mod_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,7 +86,10 @@ size_t RingModEffect::prepareToPlay (double sampleRate, int maxBlockSize)
     delay_line.prepare ({ sampleRate, (juce::uint32) std::max (maxBlockSize, 1), 1 });
 
     state_dirty = false;
-    return 12 * (size_t) std::max (maxBlockSize, 0);
+
+    // Three sample buffers per block (wet gains, modulated path, dry gains): 12 bytes a sample,
+    // each buffer counted in whole 16-byte groups so odd block sizes fit as well.
+    return scratch_bytes_for_buffers (3, maxBlockSize);
 }
 
 void RingModEffect::reset()

@@ -1,5 +1,6 @@
 #include "dsp/effects/transistor_drive_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
 
 #include <algorithm>
@@ -32,6 +33,13 @@ namespace
     // DC blocker: RC high-pass at 16 Hz, pre-warped there.
     constexpr float dcBlockerRC = 0.009947184f; // 1 / (2 pi 16)
     constexpr float dcBlockerOmega = 100.53097f; // 2 pi 16
+
+    /** The dry copy and one smoother's gains at a time, plus the cross-fade's copy of the block in
+        a block that switches the drive in or out. */
+    size_t scratchBytes (int maxBlockSize) noexcept
+    {
+        return scratch_bytes_for_buffers (3, maxBlockSize);
+    }
 
     /** Scales `data` by the smoother's block, or by its settled value when it does not glide. */
     void applyGains (float* data, int numSamples, const chowdsp::SmoothedBufferValue<float>& smoother, const float* gains) noexcept
@@ -169,7 +177,7 @@ size_t TransistorDriveEffect::prepareToPlay (double sampleRate, int maxBlockSize
     // Settle the stages on silence at their operating point (preparation may allocate).
     const auto wasWarmingUp = std::exchange (warming_up, true);
     std::vector<float> silence ((size_t) blockSize);
-    chowdsp::ArenaAllocator<std::vector<std::byte>> warmUpArena { 8 * (size_t) blockSize + 32 };
+    chowdsp::ArenaAllocator<std::vector<std::byte>> warmUpArena { scratchBytes (blockSize) + 32 };
     for (int done = 0; done < warmUpSamples; done += blockSize)
     {
         std::fill (silence.begin(), silence.end(), 0.0f);
@@ -179,7 +187,7 @@ size_t TransistorDriveEffect::prepareToPlay (double sampleRate, int maxBlockSize
     recordSettledState();
     warming_up = wasWarmingUp;
 
-    return 8 * (size_t) std::max (maxBlockSize, 0);
+    return scratchBytes (maxBlockSize);
 }
 
 void TransistorDriveEffect::recordSettledState() noexcept

@@ -191,7 +191,7 @@ TEST (CymbalEQEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
         auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
         runner.process (signal);
         // Three +22.5 dB bands on full-scale noise: loud, never unbounded.
-        EXPECT_LT (vamba::test::peak_or_infinity (signal), 200.0f) << sampleRate;
+        EXPECT_LT (vamba::test::peak_of (signal), 200.0f) << sampleRate;
     }
 }
 } // namespace

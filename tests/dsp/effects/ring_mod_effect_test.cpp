@@ -104,13 +104,20 @@ TEST (RingModEffect, NamesItselfAndOffersItsKnobAndGroup)
     EXPECT_EQ (groups[0].params[2], params->lowcut.get());
 }
 
-TEST (RingModEffect, ReportsTwelveScratchBytesPerSample)
+TEST (RingModEffect, ReportsThreeAlignedSampleBuffers)
 {
-    for (int blockSize : { 1, 64, 480, 2048 })
+    struct Case
+    {
+        int blockSize;
+        size_t bytes;
+    };
+    // 12 bytes a sample, each of the three buffers counted in whole groups of four samples.
+    constexpr Case cases[] = { { 1, 48 }, { 5, 96 }, { 64, 768 }, { 480, 5760 }, { 2048, 24576 } };
+    for (auto [blockSize, bytes] : cases)
     {
         auto params = makeParams();
         RingModEffect effect { *params };
-        EXPECT_EQ (effect.prepareToPlay (48000.0, blockSize), 12u * (size_t) blockSize) << blockSize;
+        EXPECT_EQ (effect.prepareToPlay (48000.0, blockSize), bytes) << blockSize;
     }
 }
 
@@ -300,7 +307,7 @@ TEST (RingModEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
 
         auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
         runner.process (signal);
-        EXPECT_LT (vamba::test::peak_or_infinity (signal), 8.0f) << sampleRate;
+        EXPECT_LT (vamba::test::peak_of (signal), 8.0f) << sampleRate;
     }
 }
 } // namespace

@@ -56,13 +56,20 @@ TEST (TransistorDriveEffect, NamesItselfAndOffersOnlyItsKnob)
     EXPECT_EQ (params.gain, inputGain);
 }
 
-TEST (TransistorDriveEffect, ReportsEightScratchBytesPerSample)
+TEST (TransistorDriveEffect, ReportsItsSwitchingBlocksWholeNeed)
 {
-    for (int blockSize : { 1, 64, 480, 2048 })
+    struct Case
+    {
+        int blockSize;
+        size_t bytes;
+    };
+    // Dry copy, one smoother's gains and the cross-fade's copy: three aligned sample buffers.
+    constexpr Case cases[] = { { 1, 48 }, { 5, 96 }, { 64, 768 }, { 480, 5760 } };
+    for (auto [blockSize, bytes] : cases)
     {
         auto params = makeParams (0.1f);
         TransistorDriveEffect effect { params };
-        EXPECT_EQ (effect.prepareToPlay (48000.0, blockSize), 8u * (size_t) blockSize) << blockSize;
+        EXPECT_EQ (effect.prepareToPlay (48000.0, blockSize), bytes) << blockSize;
     }
 }
 
@@ -190,14 +197,14 @@ TEST (TransistorDriveEffect, StartsFromItsSettledStateWithoutATransient)
 
     std::vector<float> silence (4800, 0.0f);
     runner.process (silence);
-    const auto afterPrepare = vamba::test::peak_or_infinity (silence);
+    const auto afterPrepare = vamba::test::peak_of (silence);
 
     auto noise = vamba::test::noise_and_impulses (4800, 1000);
     runner.process (noise);
     effect.reset();
     std::fill (silence.begin(), silence.end(), 0.0f);
     runner.process (silence);
-    const auto afterReset = vamba::test::peak_or_infinity (silence);
+    const auto afterReset = vamba::test::peak_of (silence);
 
     // A cleared pair of stages on the same silence swings by tenths of a volt.
     auto first = Stage {}, second = Stage {};
@@ -253,7 +260,7 @@ TEST (TransistorDriveEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses
 
         auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
         runner.process (signal);
-        EXPECT_LT (vamba::test::peak_or_infinity (signal), 4.0f) << sampleRate;
+        EXPECT_LT (vamba::test::peak_of (signal), 4.0f) << sampleRate;
     }
 }
 } // namespace

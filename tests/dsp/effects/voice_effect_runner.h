@@ -9,28 +9,22 @@
 #include <vector>
 
 #include "dsp/effects/voice_effect.h"
-#include "framework/float_parameter.h"
+#include "tests/dsp/effects/effect_block_runner.h"
 
-/** Drives a voice effect the way a voice does: one-channel blocks, in place, with a scratch arena
-    that is given back after every block. */
+/** Drives a prepared voice effect the way a voice does: one-channel blocks, in place, on the
+    scratch the effect reported, given back after every block. */
 namespace vamba::test
 {
-/** Sets a parameter to a plain value, as the host would. */
-inline void set_plain (chowdsp::FloatParameter& parameter, float plainValue)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-}
-
 class VoiceEffectRunner
 {
 public:
-    /** Prepares `effect` and sizes the scratch arena to what it reports, plus slack for the
-        16-byte alignment of each buffer and a cross-fade copy (the chain's arena covers those). */
+    /** Prepares `effect` and sizes the scratch arena to exactly what it reports, so every block
+        also proves the report covers the effect's need. */
     VoiceEffectRunner (vamba::dsp::VoiceEffect& effectToRun, double sampleRate, int maxBlockSize)
         : effect (effectToRun), blockSize (maxBlockSize)
     {
         reportedScratch = effect.prepareToPlay (sampleRate, maxBlockSize);
-        scratch.reset (reportedScratch + 4 * (size_t) maxBlockSize + 128);
+        scratch.reset (reportedScratch);
     }
 
     /** Runs `signal` through the effect in place, block by block. */
@@ -75,16 +69,4 @@ inline std::vector<float> noise_and_impulses (int numSamples, int impulseEvery)
     return signal;
 }
 
-/** Largest magnitude in `signal`, or infinity when any sample is not finite. */
-inline float peak_or_infinity (std::span<const float> signal)
-{
-    float peak = 0.0f;
-    for (auto x : signal)
-    {
-        if (! std::isfinite (x))
-            return std::numeric_limits<float>::infinity();
-        peak = std::max (peak, std::abs (x));
-    }
-    return peak;
-}
 } // namespace vamba::test
