@@ -30,7 +30,7 @@ public:
     MainParams getParams() const override;
     TweakGroups getTweakParams() const override;
 
-    /** One diode of the ring: off below 0.36, a square law up to 0.45, then linear; the pieces
+    /** One diode of the ring: off below 0.36, a square law up to 0.45, then linear; the curves
         meet with equal value and slope at 0.45. */
     static float diode (float u) noexcept;
 
