@@ -1,0 +1,100 @@
+#include "dsp/voices/snare_noise.h"
+
+#include <algorithm>
+
+#include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/maths/fast_log_sin.h"
+
+namespace vamba::dsp
+{
+namespace
+{
+    int paddedLength (int numSamples) noexcept { return (numSamples + 3) & ~3; }
+
+    /** The smoother's ramp when it moved in this block, otherwise its one value. */
+    void applyGain (float* data, int numSamples, const chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative>& smoother) noexcept
+    {
+        if (smoother.isSmoothing())
+            juce::FloatVectorOperations::multiply (data, smoother.getSmoothedBuffer(), numSamples);
+        else
+            juce::FloatVectorOperations::multiply (data, smoother.getCurrentValue(), numSamples);
+    }
+} // namespace
+
+float SnareNoise::levelGain() const noexcept
+{
+    return fast_db_to_gain (level - 12.0f);
+}
+
+size_t SnareNoise::prepare (double newSampleRate, int maxBlockSize)
+{
+    sampleRate = static_cast<float> (newSampleRate);
+    lowpass.prepare (newSampleRate);
+    envelope = 0.0f;
+
+    levelSmoother.prepare (newSampleRate, maxBlockSize, false);
+    levelSmoother.setRampLength (0.05);
+    levelSmoother.reset (levelGain());
+
+    scaleSmoother.setRampLength (0.05);
+    scaleSmoother.prepare (newSampleRate, maxBlockSize, true);
+    scaleSmoother.reset (driveTarget());
+
+    return 2 * sizeof (float) * static_cast<size_t> (paddedLength (maxBlockSize));
+}
+
+void SnareNoise::reset() noexcept
+{
+    lowpass.reset();
+    envelope = 0.0f;
+    levelSmoother.reset (levelGain());
+    scaleSmoother.reset (driveTarget());
+}
+
+void SnareNoise::updateInactive (int numSamples) noexcept
+{
+    scaleSmoother.process (driveTarget(), numSamples);
+    levelSmoother.reset (levelGain());
+}
+
+chowdsp::BufferView<float> SnareNoise::processBlock (const chowdsp::BufferView<const float>& pulses, ScratchArena arena) noexcept
+{
+    const auto numSamples = pulses.getNumSamples();
+    lowpass.setCutoffAndQ (cutoff, q); // the filter holds its cutoff at or below 0.49 fs
+
+    auto* data = arena.allocate<float> ((size_t) paddedLength (numSamples), 16);
+    if (data == nullptr || pulses.getNumChannels() == 0)
+        return {};
+    std::fill_n (data, paddedLength (numSamples), 0.0f);
+
+    // Pairs of Gaussian values: an odd count writes its last into the buffer's spare slot.
+    random.fillGaussian (data, numSamples);
+    juce::FloatVectorOperations::multiply (data, 0.70710677f, numSamples);
+    lowpass.processBlock (data, numSamples);
+
+    const auto attackPole = snare_follower_pole (attack, sampleRate);
+    const auto releasePole = snare_follower_pole (decay, sampleRate);
+    const auto* pulse = pulses.getReadPointer (0);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto e = snare_follow (envelope, std::abs (pulse[i]), attackPole, releasePole);
+        data[i] *= e * e;
+    }
+
+    // The logistic curve: the drive decides how far the enveloped noise swings into its knees.
+    scaleSmoother.process (driveTarget(), numSamples);
+    juce::FloatVectorOperations::add (data, -0.25f, numSamples);
+    applyGain (data, numSamples, scaleSmoother);
+    for (int i = 0; i < numSamples; ++i)
+        data[i] = 1.0f / (1.0f + fast_exp2 (std::max (-1.442695f * data[i], -126.0f)));
+
+    auto* levelRamp = arena.allocate<float> ((size_t) paddedLength (numSamples), 16);
+    levelSmoother.process (levelGain(), numSamples, levelRamp);
+    if (levelRamp != nullptr)
+        applyGain (data, numSamples, levelSmoother);
+    else
+        juce::FloatVectorOperations::multiply (data, levelSmoother.getCurrentValue(), numSamples);
+
+    return { data, numSamples };
+}
+} // namespace vamba::dsp
