@@ -341,3 +341,22 @@ TYPED_TEST (TomVoiceTest, HitTrainAllocatesNothing)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+TYPED_TEST (TomVoiceTest, TenKilohertzCornersAreHeldBelowNyquistAtALowRate)
+{
+    // At 16 kHz the 10 kHz pulse, rumble and makeup corners lie above Nyquist: the 0.49 fs
+    // limit keeps every filter stable.
+    constexpr auto mode = TypeParam::value;
+    Tom<mode> tom;
+    test::setParam (*tom.params.pulse_cutoff, 10000.0f);
+    test::setParam (*tom.params.rumble_high_cut, 10000.0f);
+    test::setParam (*tom.params.makeup_cutoff, 10000.0f);
+    test::setParam (*tom.params.makeup_gain, 12.0f);
+    tom.rig.prepare (16000.0, 256);
+    tom.rig.press (127);
+    const auto samples = tom.rig.renderBlocks (125, 256, false);
+    for (auto v : samples)
+        ASSERT_TRUE (std::isfinite (v));
+    EXPECT_LE (peakOf (samples), 1.0f);
+    EXPECT_GT (peakOf (samples), 0.5f);
+}
