@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <vector>
 
@@ -144,7 +145,7 @@ TEST (TomsNoise, IsPinkNoiseTimesGainAndEnvelopeThroughTwoLowpasses)
         const double cr = std::exp (-1.0 / (fs * 0.001 * 50.0 * std::pow (1.5, 0.7)));
         const auto design = [fs] (double fc)
         {
-            const double w = 2.0 * M_PI * fc;
+            const double w = 2.0 * std::numbers::pi * fc;
             const double K = w / std::tan (w / (2.0 * fs));
             return std::pair { 1.0 / (1.0 + K / w), (1.0 - K / w) / (1.0 + K / w) };
         };

@@ -259,7 +259,9 @@ TYPED_TEST (TomVoiceTest, SoundsForItsHoldThenFallsSilentAtEveryRate)
             EXPECT_LE (peak, 1.0f) << fs;
             EXPECT_GT (peak, 0.5f) << fs;
             if (loud)
+            {
                 EXPECT_TRUE (hitMax) << "a hot hit drives the clipper to its rails " << fs;
+            }
 
             for (int more = 0; more < 50; ++more)
                 ASSERT_FALSE (tom.rig.render (blockSize, 0, false).first) << fs;
