@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "framework/param_holder.h"
+#include "tests/dsp/voices/voice_fixture.h"
+
+namespace vamba::test
+{
+/** One hat voice on its own parameter set and construction arena, driven by a VoiceRig. */
+template <typename Params, typename Voice>
+struct HatVoiceSetup
+{
+    chowdsp::ParamHolder root;
+    Params params { &root };
+    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { voiceConstructionArenaBytes };
+    Voice voice { params, &constructionArena };
+    VoiceRig rig { voice };
+};
+
+/** What one hit sounded like: every sample from the press on, and how long the voice rendered. */
+struct HitReport
+{
+    std::vector<float> samples;
+    int soundingSamples = 0;
+    bool fellSilent = false;
+    bool allFinite = true;
+    float peak = 0.0f;
+};
+
+/** Presses the pad and renders blocks until the voice stops rendering, or `maxSeconds` pass. */
+inline HitReport hitAndListen (VoiceRig& rig, double sampleRate, int blockSize, double maxSeconds)
+{
+    HitReport report;
+    rig.press();
+    const auto maxBlocks = (int) std::ceil (maxSeconds * sampleRate / blockSize);
+    for (int b = 0; b < maxBlocks; ++b)
+    {
+        if (! rig.render (blockSize).first)
+        {
+            report.fellSilent = true;
+            break;
+        }
+        report.soundingSamples += blockSize;
+        for (auto x : rig.output())
+        {
+            report.allFinite = report.allFinite && std::isfinite (x);
+            report.peak = std::max (report.peak, std::abs (x));
+            report.samples.push_back (x);
+        }
+    }
+    return report;
+}
+
+/** Writes `samples` as a 32-bit float WAV into the folder named by VAMBA_HAT_RENDER_DIR, when set;
+    for listening to and looking at the voices, not for checking. */
+inline void writeRenderIfAsked (const std::string& name, const std::vector<float>& samples, double sampleRate)
+{
+    const char* folder = std::getenv ("VAMBA_HAT_RENDER_DIR");
+    if (folder == nullptr || samples.empty())
+        return;
+
+    const auto file = juce::File (folder).getChildFile (juce::String (name) + ".wav");
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (file);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 1, 32, {}, 0));
+    if (writer == nullptr)
+        return;
+    stream.release();
+    const float* channels[] = { samples.data() };
+    writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+}
+} // namespace vamba::test
