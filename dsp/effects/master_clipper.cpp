@@ -1,0 +1,161 @@
+#include "dsp/effects/master_clipper.h"
+
+#include "dsp/effects/scratch_sizes.h"
+#include "dsp/kit/maths/fast_db.h"
+
+#include <cmath>
+
+namespace vamba::dsp
+{
+namespace
+{
+    /** One pole, y = a x - b y[-1]: gain 1 at DC and sqrt2 at Nyquist, undoing the clipper's
+        interpolation droop (0.5 at Nyquist) across the pre- and post-filter pair. */
+    void one_pole (float* data, int numSamples, float& y) noexcept
+    {
+        for (int n = 0; n < numSamples; ++n)
+        {
+            y = MasterClipper::filterA * data[n] - MasterClipper::filterB * y;
+            data[n] = y;
+        }
+    }
+
+    /** sqrt (1 + k u^2): the soft curve's denominator. */
+    template <typename T>
+    T curve_root (T u, T k) noexcept
+    {
+        using std::sqrt;
+        using xsimd::sqrt;
+        return sqrt (T (1.0f) + k * (u * u));
+    }
+
+    /** Two points of f(u) = u / sqrt (1 + k u^2) a quarter sample before and after p0, each halved,
+        with the root averaged between p0 and the half-way point; for large inputs each half
+        tends to +-c/2, so their sum tends to +-c. */
+    template <typename T>
+    T clip_between_samples (T x, T p0, T p1, T k) noexcept
+    {
+        const auto rootP0 = curve_root (p0, k);
+        const auto later = (T (0.25f) * x + T (0.75f) * p0) / (rootP0 + curve_root ((p0 + x) * T (0.5f), k));
+        const auto earlier = (T (0.75f) * p0 + T (0.25f) * p1) / (rootP0 + curve_root ((p0 + p1) * T (0.5f), k));
+        return later + earlier;
+    }
+} // namespace
+
+MasterClipper::MasterClipper (MasterClipperParams& clipperParams) : params (clipperParams)
+{
+    gain_smoother.setParameterHandle (params.gain.get());
+    gain_smoother.mappingFunction = [] (float gainDb) { return fast_db_to_gain (gainDb); };
+
+    ceiling_smoother.setParameterHandle (params.ceiling.get());
+    ceiling_smoother.mappingFunction = [] (float ceilingDb) { return fast_db_to_gain (ceilingDb); };
+
+    // k = 1 / c^2 puts the soft curve's asymptote at the ceiling; it glides by constant ratios.
+    curve_smoother.setParameterHandle (params.ceiling.get());
+    curve_smoother.mappingFunction = [] (float ceilingDb)
+    {
+        const auto c = fast_db_to_gain (ceilingDb);
+        return 1.0f / (c * c);
+    };
+}
+
+MasterClipper::~MasterClipper() = default;
+
+size_t MasterClipper::prepareToPlay (double sampleRate, int maxBlockSize)
+{
+    gain_smoother.prepare (sampleRate, maxBlockSize, false);
+    curve_smoother.prepare (sampleRate, maxBlockSize, false);
+    ceiling_smoother.prepare (sampleRate, maxBlockSize, false);
+    return scratch_bytes_for_buffers (2, maxBlockSize);
+}
+
+void MasterClipper::reset()
+{
+    gain_smoother.reset();
+    ceiling_smoother.reset();
+    curve_smoother.reset();
+    state = {};
+}
+
+void MasterClipper::processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch)
+{
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = std::min (block.getNumChannels(), (int) state.size());
+    if (numSamples <= 0 || numChannels <= 0)
+        return;
+
+    const auto entry = scratch.create_frame();
+    applyGain (block, scratch);
+
+    auto* curve = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
+    curve_smoother.process (numSamples, curve);
+    auto* ceiling = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
+    ceiling_smoother.process (numSamples, ceiling);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = block.getWritePointer (ch);
+        auto& channelState = state[(size_t) ch];
+
+        if (curve == nullptr || ceiling == nullptr)
+        {
+            // An arena sized below the reported need: keep at least the ceiling's promise.
+            const auto c = ceiling_smoother.getCurrentValue();
+            for (int n = 0; n < numSamples; ++n)
+                data[n] = juce::jlimit (-c, c, data[n]);
+            continue;
+        }
+
+        one_pole (data, numSamples, channelState.pre);
+        softClip (data, numSamples, curve, channelState);
+        one_pole (data, numSamples, channelState.post);
+
+        for (int n = 0; n < numSamples; ++n)
+            data[n] = juce::jlimit (-ceiling[n], ceiling[n], data[n]);
+    }
+}
+
+void MasterClipper::applyGain (const chowdsp::BufferView<float>& block, ScratchArena& scratch) noexcept
+{
+    const auto frame = scratch.create_frame();
+    auto* gains = scratch.allocate<float> ((size_t) block.getNumSamples(), scratchAlignment);
+    gain_smoother.process (block.getNumSamples(), gains);
+
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* data = block.getWritePointer (ch);
+        if (gain_smoother.isSmoothing() && gains != nullptr)
+            juce::FloatVectorOperations::multiply (data, gains, block.getNumSamples());
+        else
+            juce::FloatVectorOperations::multiply (data, gain_smoother.getCurrentValue(), block.getNumSamples());
+    }
+}
+
+void MasterClipper::softClip (float* data, int numSamples, const float* curve, ChannelState& s) noexcept
+{
+    int n = 0;
+
+    // Four outputs at a time. Each needs its input and the two before it, so the inputs are read
+    // into a six-sample window before the outputs overwrite them.
+    for (; n + 4 <= numSamples; n += 4)
+    {
+        alignas (16) float window[8] = { s.p1, s.p0, data[n], data[n + 1], data[n + 2], data[n + 3], 0.0f, 0.0f };
+        const auto p1 = float4::load_unaligned (window);
+        const auto p0 = float4::load_unaligned (window + 1);
+        const auto x = float4::load_unaligned (window + 2);
+        const auto k = float4::load_unaligned (curve + n);
+
+        clip_between_samples (x, p0, p1, k).store_unaligned (data + n);
+        s.p1 = window[4];
+        s.p0 = window[5];
+    }
+
+    for (; n < numSamples; ++n)
+    {
+        const auto x = data[n];
+        data[n] = clip_between_samples (x, s.p0, s.p1, curve[n]);
+        s.p1 = s.p0;
+        s.p0 = x;
+    }
+}
+} // namespace vamba::dsp

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dsp/effects/voice_effect.h"
+#include "dsp/kit/filters/state_variable_filter.h"
+#include "dsp/kit/smoothing/smoothed_buffer_value.h"
+#include "dsp/params/master_effects_params.h"
+
+namespace vamba::dsp
+{
+/** Levels a mixed output: a drive gain, then one gain for all channels from a high-passed mono sum,
+    followed with an instant attack and an adjustable release, and reduced 2:1 above 0 dBFS with a
+    soft knee of K dB:
+
+        e <= -K/2 dB:   gain 1
+        e >= +K/2 dB:   gain = 2^(-0.5 log2 e)          (1 / sqrt e: half the level in dB)
+        otherwise:      gain dB = -(L + K/2)^2 / (4 K),  L = level of e in dB
+
+    The master chain and every output-bus chain hold one each, all reading the same parameters. */
+class MasterLimiterEffect final : public VoiceEffect
+{
+public:
+    explicit MasterLimiterEffect (MasterLimiterParams& limiterParams);
+    ~MasterLimiterEffect() override;
+
+    std::string_view getName() const override { return "Master Limiter"; }
+
+    /** Two buffers per sample at once: the side chain and the gain. */
+    size_t prepareToPlay (double sampleRate, int maxBlockSize) override;
+    void reset() override;
+    void processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch) override;
+
+    /** The gain computer on its own: the gain for a follower value `envelope` with a knee of `kneeDb`.
+        Four lanes at a time in the block; this scalar form runs the same constants. */
+    static float gain_for_envelope (float envelope, float kneeDb) noexcept;
+
+private:
+    void applyDrive (const chowdsp::BufferView<float>& block, ScratchArena& scratch) noexcept;
+    void filterSideChain (float* side, int numSamples, ScratchArena& scratch) noexcept;
+    void followEnvelope (float* side, int numSamples) noexcept;
+    static void computeGains (const float* envelopes, float* gains, int numSamples, float kneeDb) noexcept;
+
+    MasterLimiterParams& params;
+
+    float sample_rate = 48000.0f;
+    float envelope = 0.0f;
+
+    chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Linear> drive_smoother;
+    chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::Highpass, 1> sidechain_hpf;
+    chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative> hpf_smoother;
+};
+} // namespace vamba::dsp

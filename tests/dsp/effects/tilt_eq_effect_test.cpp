@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "dsp/effects/tilt_eq_effect.h"
+#include "tests/dsp/effects/effect_block_runner.h"
+#include "tests/dsp/kit/filter_response.h"
+#include "tests/support/alloc_counter.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using vamba::dsp::TiltEQEffect;
+using vamba::dsp::TiltEQParams;
+using namespace vamba::test;
+
+constexpr double fs = 48000.0;
+constexpr int blockSize = 256;
+
+struct Tilt
+{
+    std::unique_ptr<TiltEQParams> params = std::make_unique<TiltEQParams> (chowdsp::StringLiteral { "kick_a_tilt_" },
+                                                                           chowdsp::StringLiteral { "kick a" },
+                                                                           1000.0f,
+                                                                           0.0f);
+    TiltEQEffect effect { *params };
+    EffectBlockRunner runner;
+
+    Tilt (float tilt, float rangeDb = 6.0f, float pivotHz = 1000.0f, double sampleRate = fs)
+    {
+        set_plain (*params->tilt, tilt);
+        set_plain (*params->gain, rangeDb);
+        set_plain (*params->tone, pivotHz);
+        effect.prepareToPlay (sampleRate, blockSize);
+        effect.updateParametersInactive(); // at the knobs without a glide
+    }
+};
+
+TEST (TiltEQEffect, OffersTheTiltKnobAndOneCalibrationGroup)
+{
+    Tilt tilt { 0.0f };
+    EXPECT_EQ (tilt.effect.getName(), "Tilt EQ");
+    EXPECT_EQ (tilt.effect.prepareToPlay (fs, 480), 8u * 480u);
+
+    const auto knobs = tilt.effect.getParams();
+    ASSERT_EQ (knobs.size(), 1u);
+    EXPECT_EQ (knobs[0], tilt.params->tilt.get());
+
+    const auto groups = tilt.effect.getTweakParams();
+    ASSERT_EQ (groups.size(), 1u);
+    EXPECT_EQ (groups[0].name, "Tilt");
+    ASSERT_EQ (groups[0].params.size(), 2u);
+    EXPECT_EQ (groups[0].params[0], tilt.params->gain.get());
+    EXPECT_EQ (groups[0].params[1], tilt.params->tone.get());
+}
+
+TEST (TiltEQEffect, PassesTheBlockBitForBitWhenUntiltedOrWithoutRange)
+{
+    struct FlatCase
+    {
+        float tilt, rangeDb, pivotHz;
+    };
+    const FlatCase cases[] = {
+        { 0.0f, 6.0f, 1000.0f },
+        { 0.0f, 16.0f, 100.0f },
+        { 1.0f, 0.0f, 1000.0f },
+        { -0.5f, 0.0f, 10000.0f },
+    };
+    for (auto [tiltValue, rangeDb, pivotHz] : cases)
+    {
+        Tilt tilt { tiltValue, rangeDb, pivotHz };
+        const auto input = noise (4000);
+        EXPECT_EQ (tilt.runner.process (tilt.effect, input, blockSize), input) << tiltValue << ", " << rangeDb;
+    }
+}
+
+/** |H|^2 of the shelf's prototype (L + m s / s0) / (1 + s s / s0) at the warped frequency,
+    s = sqrt (L / H), m = sqrt (L H): L at DC, H at Nyquist, sqrt (L H) at the pivot. */
+double shelf_db (double lowDb, double highDb, double frequency, double pivot, double sampleRate)
+{
+    const auto L = std::pow (10.0, lowDb / 20.0), H = std::pow (10.0, highDb / 20.0);
+    const auto s = std::sqrt (L / H), m = std::sqrt (L * H);
+    const auto w = warped_ratio (frequency, pivot, sampleRate);
+    return 10.0 * std::log10 ((L * L + m * m * w * w) / (1.0 + s * s * w * w));
+}
+
+TEST (TiltEQEffect, TiltsAroundThePivotByTheRange)
+{
+    struct ResponseCase
+    {
+        float tilt;
+        double frequency;
+    };
+    const ResponseCase cases[] = {
+        { 1.0f, 20.0 }, { 1.0f, 1000.0 }, { 1.0f, 20000.0 }, { -1.0f, 20.0 }, { -1.0f, 5000.0 }, { 0.5f, 300.0 },
+    };
+    for (auto [tiltValue, frequency] : cases)
+    {
+        Tilt tilt { tiltValue };
+        const auto expected = shelf_db (-6.0 * tiltValue, 6.0 * tiltValue, frequency, 1000.0, fs);
+        EXPECT_NEAR (effect_gain_db (tilt.effect, frequency, fs), expected, 0.05) << tiltValue << " at " << frequency;
+    }
+
+    // The ends of the spectrum: about -6 dB at DC and +6 dB at Nyquist for a full tilt.
+    Tilt full { 1.0f };
+    const auto dc = full.runner.process (full.effect, Signal (2000, 1.0f), blockSize);
+    EXPECT_NEAR (to_db (dc.back()), -6.0, 0.03);
+    Signal nyquist (2000);
+    for (size_t n = 0; n < nyquist.size(); ++n)
+        nyquist[n] = n % 2 == 0 ? 1.0f : -1.0f;
+    const auto top = full.runner.process (full.effect, nyquist, blockSize);
+    EXPECT_NEAR (to_db (std::abs (top.back())), 6.0, 0.03);
+}
+
+TEST (TiltEQEffect, TurningTheTiltGlidesTheGainsOverFiftyMilliseconds)
+{
+    // A steady input shows the low gain: its glide from 0 dB to -6 dB is straight in decibels.
+    Tilt tilt { 0.0f };
+    set_plain (*tilt.params->tilt, 1.0f);
+    const auto output = tilt.runner.process (tilt.effect, Signal (4000, 1.0f), blockSize);
+
+    const auto steps = 0.05 * fs;
+    for (int n : { 600, 1200, 1800 })
+        EXPECT_NEAR (to_db (output[(size_t) n]), -6.0 * (n + 1) / steps, 0.1) << n;
+    EXPECT_NEAR (to_db (output.back()), -6.0, 0.03);
+}
+
+TEST (TiltEQEffect, ProcessesChannelZeroOnly)
+{
+    Tilt tilt { 1.0f };
+    const auto right = noise (1000, 1.0f, 77u);
+    Channels block { noise (1000), right };
+    tilt.runner.process (tilt.effect, block, blockSize);
+    EXPECT_EQ (block[1], right);
+    EXPECT_NE (block[0], noise (1000));
+}
+
+TEST (TiltEQEffect, ResetClearsTheFilterAndInactiveUpkeepAlsoJumpsTheGains)
+{
+    Tilt used { 0.0f }, fresh { 1.0f };
+    set_plain (*used.params->tilt, 1.0f); // a glide under way
+    used.runner.process (used.effect, noise (600), blockSize);
+
+    Signal impulse (64, 0.0f);
+    impulse[0] = 1.0f;
+    used.effect.reset(); // state cleared, the glide goes on
+    EXPECT_NE (used.runner.process (used.effect, impulse, 64), fresh.runner.process (fresh.effect, impulse, 64));
+
+    used.effect.updateParametersInactive();
+    fresh.effect.updateParametersInactive();
+    EXPECT_EQ (used.runner.process (used.effect, impulse, 64), fresh.runner.process (fresh.effect, impulse, 64));
+}
+
+TEST (TiltEQEffect, TakesNoHeapMemoryOnTheAudioPath)
+{
+    Tilt tilt { 0.0f };
+    Channels block { noise (blockSize) };
+    set_plain (*tilt.params->tilt, -1.0f);
+
+    AllocationCounter counter;
+    for (int b = 0; b < 4; ++b)
+        tilt.runner.processBlock (tilt.effect, block, 0, blockSize);
+    tilt.effect.reset();
+    tilt.effect.updateParametersInactive();
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (TiltEQEffect, StaysFiniteAndBoundedOnAStressSignal)
+{
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        Tilt tilt { 1.0f, 16.0f, 10000.0f, sampleRate };
+        const auto output = tilt.runner.process (tilt.effect, stress_signal (sampleRate), blockSize);
+        // +16 dB at most (x6.3) on peaks of 4.
+        EXPECT_LT (peak_of (output), 30.0f) << sampleRate;
+    }
+}
+} // namespace
