@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include "dsp/effects/exciter_effect.h"
+#include "dsp/effects/saturation_effect.h"
+#include "dsp/effects/subharmonics_effect.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+
+template <typename Parameter>
+void setValue (Parameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+/** One sounding mono block per iteration: the same noise copied in, then processed in place.
+    Items are samples, so the reported rate gives the cost of one sample. */
+void run_blocks (benchmark::State& state, vamba::dsp::VoiceEffect& effect)
+{
+    chowdsp::ArenaAllocator<std::vector<std::byte>> arena { effect.prepareToPlay (sampleRate, blockSize) };
+    effect.reset();
+
+    std::vector<float> source (blockSize), block (blockSize);
+    std::mt19937 generator { 1 };
+    std::uniform_real_distribution<float> distribution { -0.5f, 0.5f };
+    for (auto& x : source)
+        x = distribution (generator);
+
+    for (auto _ : state)
+    {
+        std::copy (source.begin(), source.end(), block.begin());
+        arena.clear();
+        effect.processBlock ({ block.data(), blockSize }, vamba::dsp::VoiceEffect::ScratchArena { arena });
+        benchmark::DoNotOptimize (block[0]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+void BM_ExciterEffect (benchmark::State& state)
+{
+    vamba::dsp::ExciterParams params { chowdsp::StringLiteral { "bench_exciter_" }, chowdsp::StringLiteral { "bench" }, 2000.0f, 0.5f, 1.0f, 0.5f };
+    vamba::dsp::ExciterEffect effect { params };
+    run_blocks (state, effect);
+}
+
+void BM_SubharmonicsEffect (benchmark::State& state)
+{
+    vamba::dsp::SubharmonicsParams params { chowdsp::StringLiteral { "bench_sub_" }, chowdsp::StringLiteral { "bench" }, 1.0f, 0.5f, 22.5f, 100.0f, 100.0f, 1.0f, 10.0f };
+    vamba::dsp::SubharmonicsEffect effect { params };
+    run_blocks (state, effect);
+}
+
+void BM_SaturationEffect (benchmark::State& state)
+{
+    vamba::dsp::SaturationParams params { chowdsp::StringLiteral { "bench_sat_" }, chowdsp::StringLiteral { "bench" }, 6.0f, 0.5f, 0.0f };
+    setValue (*params.saturation, (float) state.range (0) / 100.0f);
+    vamba::dsp::SaturationEffect effect { params };
+    run_blocks (state, effect);
+}
+} // namespace
+
+BENCHMARK (BM_ExciterEffect);
+BENCHMARK (BM_SubharmonicsEffect);
+// Saturation at 0 (switched out: the smoother and a partial reset) and at 50 %.
+BENCHMARK (BM_SaturationEffect)->Arg (0)->Arg (50);

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "dsp/effects/hysteresis_model.h"
+#include "dsp/effects/voice_effect.h"
+#include "dsp/kit/filters/state_variable_filter.h"
+#include "dsp/kit/smoothing/smoothed_buffer_value.h"
+#include "framework/effect_params/saturation_params.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace vamba::dsp
+{
+/** Magnetic-hysteresis saturation of a voice: bias added, driven, run through the hysteresis model
+    at twice the sample rate, brought back down, level restored, a 200 Hz bass shelf that grows with
+    the saturation, the bias's DC removed, and the result cross-faded with the untouched input:
+
+        y = dry x + wet P(x),   P(x) = dcblock (shelf (makeup down2 (M (up2 ((x + bias) drive)))))
+
+    The dry and wet gains cross-fade linearly over 25 ms whenever the saturation reaches or leaves
+    exactly 0; once the fade to dry has ended, the block is left untouched and the model does not
+    run. The model rests at a non-zero magnetisation under the bias alone, so preparation warms it
+    up on silence and every reset starts the DC blocker from the state it settled to. One channel,
+    in place. */
+class SaturationEffect final : public VoiceEffect
+{
+public:
+    explicit SaturationEffect (SaturationParams& params);
+    ~SaturationEffect() override;
+
+    std::string_view getName() const override { return "Saturation"; }
+    size_t prepareToPlay (double sampleRate, int maxBlockSize) override;
+    void reset() override;
+    void processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch) override;
+    void updateParametersInactive() override;
+    MainParams getParams() const override;
+    TweakGroups getTweakParams() const override;
+
+    /** Scratch bytes one block of `numSamples` takes: the oversampled saturation values and the dry
+        copy for the whole block, one smoother buffer at a time, each 16-byte aligned. */
+    static size_t scratchBytesFor (int numSamples) noexcept;
+
+    /** Silence the model runs on at preparation before it is taken to be at rest. */
+    static constexpr int warmUpSamples = 5000;
+
+private:
+    /** First-order high-pass at 45 Hz in trapezoidal form:
+            high = (x - s) G,  low = x - high,  s = 2 low - s,  g = tan (45 pi T),  G = 1 / (1 + g) */
+    struct DCBlocker
+    {
+        void prepare (float sampleRate) noexcept;
+        void process (float* data, int numSamples) noexcept;
+
+        float g = 0.0f;
+        float G = 1.0f;
+        float s = 0.0f;
+        float T = 1.0f / 48000.0f;
+    };
+
+    void warmUp (int maxBlockSize);
+    void runHysteresis (float* data, int numSamples, const float* saturationValues) noexcept;
+    void runBassShelf (float* data, int numSamples) noexcept;
+
+    using Smoother = chowdsp::SmoothedBufferValue<float>;
+
+    SaturationParams& params;
+    Smoother saturation_smoother;
+    juce::dsp::Oversampling<float> oversampling;
+    hysteresis::HysteresisProcessing hysteresis;
+    Smoother drive_smoother;
+    Smoother makeup_smoother;
+    Smoother dry_smoother;
+    Smoother wet_smoother;
+    Smoother bias_smoother;
+    chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative> bass_smoother;
+    chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::LowShelf, 1> bass_shelf;
+    DCBlocker dc_blocker;
+    float dc_settled_state = 0.0f;
+    bool full_reset = true;
+    bool fade_in_pending = true;
+    bool warming_up = false;
+};
+} // namespace vamba::dsp

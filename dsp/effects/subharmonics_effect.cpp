@@ -1,0 +1,194 @@
+#include "dsp/effects/subharmonics_effect.h"
+
+#include "dsp/kit/maths/fast_db.h"
+#include "platform/vector_ops.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vamba::dsp
+{
+namespace
+{
+    /** Bytes of one 16-byte-aligned buffer of `numSamples` floats, padded to whole groups of four. */
+    constexpr size_t alignedBufferBytes (int numSamples) noexcept
+    {
+        return ((size_t) std::max (numSamples, 0) * sizeof (float) + 15) & ~(size_t) 15;
+    }
+
+    /** One-pole coefficient exp (-1 / (t fs)) for a time t in milliseconds. */
+    float timeCoefficient (float timeMs, float sampleRate) noexcept
+    {
+        return std::exp (-1.0f / (timeMs * sampleRate * 0.001f));
+    }
+} // namespace
+
+SubharmonicsEffect::SubharmonicsEffect (SubharmonicsParams& subParams) : params (subParams)
+{
+    const auto* depth = params.depth.get();
+    level_smoother.setParameterHandle (params.amount.get());
+    level_smoother.mappingFunction = [depth] (float amount)
+    {
+        // A product of 0 gives exactly -100 dB, which the conversion's floor turns into silence.
+        const auto levelDb = 106.0f * std::pow (amount * depth->get_modulated_value(), 0.2f) - 100.0f;
+        return fast_db_to_gain (levelDb);
+    };
+    level_smoother.setRampLength (0.05);
+}
+
+SubharmonicsEffect::~SubharmonicsEffect() = default;
+
+size_t SubharmonicsEffect::scratchBytesFor (int numSamples) noexcept
+{
+    return 3 * alignedBufferBytes (numSamples) + 16;
+}
+
+bool SubharmonicsEffect::isOn() const noexcept
+{
+    return params.amount->get_modulated_value() > 0.0f;
+}
+
+size_t SubharmonicsEffect::prepareToPlay (double sampleRate, int maxBlockSize)
+{
+    divider.reset();
+    input_lpf.prepare (sampleRate);
+    input_hpf.prepare (sampleRate);
+    output_lpf.prepare (sampleRate);
+    envelope = 0.0f;
+    sample_rate = (float) sampleRate;
+    level_smoother.prepare (sampleRate, maxBlockSize, false);
+    bypass.reset (isOn());
+
+    return scratchBytesFor (maxBlockSize);
+}
+
+void SubharmonicsEffect::reset()
+{
+    divider.reset();
+    input_lpf.reset();
+    input_hpf.reset();
+    output_lpf.reset();
+    envelope = 0.0f;
+    level_smoother.reset();
+    bypass.reset (isOn());
+}
+
+void SubharmonicsEffect::updateParametersInactive()
+{
+    level_smoother.reset();
+}
+
+void SubharmonicsEffect::processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch)
+{
+    const auto numSamples = block.getNumSamples();
+    if (numSamples <= 0 || block.getNumChannels() < 1)
+        return;
+
+    const auto on = isOn();
+    // While the amount stays at 0 the effect rests in its starting state, so turning it up
+    // always starts the divider at +1 with cleared filters.
+    if (! on && ! bypass.isOn())
+    {
+        reset();
+        return;
+    }
+    // An arena smaller than this effect reported is the owner's sizing fault; the voice then
+    // passes unprocessed rather than writing through a null buffer.
+    if (scratch.get_total_num_bytes() - scratch.get_bytes_used() < scratchBytesFor (numSamples))
+        return;
+
+    // Voices are mono: channel 0 is the signal.
+    const chowdsp::BufferView<float> mono { block.getWritePointer (0), numSamples };
+    bypass.processBlockIn (mono, on, scratch);
+
+    auto* data = mono.getWritePointer (0);
+    const auto count = (size_t) numSamples;
+    auto* sub = scratch.allocate<float> (count, 16);
+    std::copy (data, data + numSamples, sub);
+
+    // The divider only sees the band it should track: the fundamental of a kick, not its click
+    // nor its rumble below the audible range.
+    input_lpf.setCutoffFrequency (params.in_lpf->get_modulated_value());
+    input_lpf.processBlock (sub, numSamples);
+    input_hpf.setCutoffFrequency (params.in_hpf->get_modulated_value());
+    input_hpf.processBlock (sub, numSamples);
+
+    divider.process (sub, numSamples);
+
+    {
+        const auto frame = scratch.create_frame();
+        auto* envelopeBuffer = scratch.allocate<float> (count, 16);
+        followEnvelope (envelopeBuffer, data, numSamples);
+        vec::multiply (sub, sub, envelopeBuffer, numSamples);
+    }
+
+    output_lpf.setCutoffFrequency (params.out_lpf->get_modulated_value());
+    output_lpf.processBlock (sub, numSamples);
+
+    {
+        const auto frame = scratch.create_frame();
+        level_smoother.process (numSamples, scratch.allocate<float> (count, 16));
+        if (level_smoother.isSmoothing())
+            vec::multiply (sub, sub, level_smoother.getSmoothedBuffer(), numSamples);
+        else
+            vec::scale (sub, sub, level_smoother.getCurrentValue(), numSamples);
+    }
+
+    vec::add (data, data, sub, numSamples);
+    bypass.processBlockOut (mono, on);
+}
+
+void SubharmonicsEffect::followEnvelope (float* envelopeOut, const float* input, int numSamples) noexcept
+{
+    const auto attack = timeCoefficient (params.attack->get_modulated_value(), sample_rate);
+    const auto release = timeCoefficient (params.release->get_modulated_value(), sample_rate);
+    const auto oneMinusAttack = 1.0f - attack;
+    const auto oneMinusRelease = 1.0f - release;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto level = std::abs (input[n]);
+        envelope += (level > envelope ? oneMinusAttack : oneMinusRelease) * (level - envelope);
+        envelopeOut[n] = envelope;
+    }
+}
+
+void SubharmonicsEffect::OctaveDivider::process (float* data, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto x = data[n];
+        // Written as "not at or below" so that a NaN also ends a rise; equal samples change nothing.
+        if (rising && ! (previous <= x))
+        {
+            rising = false;
+            ++count;
+        }
+        else if (! rising && previous < x)
+        {
+            rising = true;
+            ++count;
+        }
+
+        if (count == 2)
+        {
+            level = -level;
+            count = 0;
+        }
+
+        data[n] = level;
+        previous = x;
+    }
+}
+
+VoiceEffect::MainParams SubharmonicsEffect::getParams() const
+{
+    return { params.amount.get() };
+}
+
+VoiceEffect::TweakGroups SubharmonicsEffect::getTweakParams() const
+{
+    return { TweakParams { "Subharmonics",
+                           { params.depth.get(), params.in_hpf.get(), params.in_lpf.get(), params.out_lpf.get(), params.attack.get(), params.release.get() } } };
+}
+} // namespace vamba::dsp

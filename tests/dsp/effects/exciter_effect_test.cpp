@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "dsp/effects/exciter_effect.h"
+#include "tests/support/alloc_counter.h"
+
+namespace
+{
+using vamba::dsp::ExciterEffect;
+using vamba::dsp::ExciterParams;
+using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
+using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+template <typename Parameter>
+void setValue (Parameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+struct Knobs
+{
+    float mix, drive, depth;
+};
+
+/** An exciter with its own parameters and scratch, prepared at 48 kHz and reset. */
+struct Exciter
+{
+    explicit Exciter (Knobs knobs, double rate = sampleRate)
+    {
+        set (knobs);
+        arena.reset (effect.prepareToPlay (rate, blockSize));
+        effect.reset();
+    }
+
+    void set (Knobs knobs)
+    {
+        setValue (*params.mix, knobs.mix);
+        setValue (*params.drive, knobs.drive);
+        setValue (*params.depth, knobs.depth);
+    }
+
+    /** Runs `signal` through in blocks of at most `blockSize`. */
+    void process (std::vector<float>& signal)
+    {
+        for (size_t start = 0; start < signal.size(); start += blockSize)
+        {
+            const auto count = (int) std::min<size_t> (blockSize, signal.size() - start);
+            arena.clear();
+            effect.processBlock ({ signal.data() + start, count }, ScratchArena { arena });
+        }
+    }
+
+    ExciterParams params { chowdsp::StringLiteral { "test_exciter_" }, chowdsp::StringLiteral { "test" }, 2000.0f, 0.0f, 1.0f, 0.0f };
+    ExciterEffect effect { params };
+    Arena arena;
+};
+
+std::vector<float> noise (size_t numSamples, float amplitude, unsigned seed = 1)
+{
+    std::mt19937 generator { seed };
+    std::uniform_real_distribution<float> distribution { -amplitude, amplitude };
+    std::vector<float> signal (numSamples);
+    for (auto& x : signal)
+        x = distribution (generator);
+    return signal;
+}
+
+TEST (ExciterEffect, IsTransparentWithoutWetGain)
+{
+    // mix 0 leaves the dry gain at 1 and the wet gain at 0; so does depth 0, whatever the mix.
+    constexpr Knobs transparent[] = { { 0.0f, 1.0f, 1.0f }, { 0.0f, 0.3f, 0.4f }, { 0.7f, 1.0f, 0.0f }, { 1.0f, 0.5f, 0.0f } };
+    for (auto knobs : transparent)
+    {
+        Exciter exciter { knobs };
+        const auto input = noise (1000, 0.9f);
+        auto output = input;
+        exciter.process (output);
+        for (size_t n = 0; n < input.size(); ++n)
+            ASSERT_EQ (output[n], input[n]) << "mix " << knobs.mix << " depth " << knobs.depth << " sample " << n;
+    }
+}
+
+TEST (ExciterEffect, FullMixLeavesOnlyTheSaturatedSignal)
+{
+    struct Case
+    {
+        float drive, input, expected;
+    };
+    // y = u / sqrt (1 + u^2) with u = input x (1 + 4 drive). The block's groups of four take the
+    // vector unit's reciprocal-square-root estimate, so the tolerance is the estimate's.
+    constexpr Case cases[] = {
+        { 1.0f, 0.2f, 0.70710678f },          // drive gain 5: 0.2 reaches the curve at 1
+        { 0.0f, 0.5f, 0.44721360f },          // drive gain 1
+        { 0.25f, -0.5f, -0.70710678f },       // drive gain 2
+        { 1.0f, 100.0f, 0.99999800f },        // the curve's ceiling
+    };
+    for (auto [drive, input, expected] : cases)
+    {
+        Exciter exciter { { 1.0f, drive, 1.0f } };
+        std::vector<float> signal (67, input);
+        exciter.process (signal);
+        for (auto y : signal)
+            ASSERT_NEAR (y, expected, 1.0e-3f) << "drive " << drive << " input " << input;
+    }
+}
+
+TEST (ExciterEffect, HalfMixKeepsBothSignalsAtFullLevel)
+{
+    Exciter exciter { { 0.5f, 0.0f, 1.0f } };
+    std::vector<float> signal (64, 0.5f);
+    exciter.process (signal);
+    for (auto y : signal)
+        EXPECT_NEAR (y, 0.5f + 0.5f / std::sqrt (1.25f), 1.0e-3f);
+}
+
+TEST (ExciterEffect, MixGlidesLinearlyOverFiftyMilliseconds)
+{
+    Exciter exciter { { 0.0f, 0.0f, 1.0f } };
+    exciter.set ({ 1.0f, 0.0f, 1.0f });
+
+    // Input 1 through a drive gain of 1: dry 1 -> 0 and wet 0 -> 1 together, over 2400 samples.
+    std::vector<float> signal (4000, 1.0f);
+    exciter.process (signal);
+
+    const auto saturated = 1.0f / std::sqrt (2.0f);
+    constexpr int rampSteps = 2400;
+    for (int n : { 0, 599, 1199, 1799, 2398 })
+    {
+        const auto wet = (float) (n + 1) / (float) rampSteps;
+        EXPECT_NEAR (signal[(size_t) n], (1.0f - wet) + wet * saturated, 1.0e-3f) << n;
+    }
+    for (int n = rampSteps; n < 4000; ++n)
+        ASSERT_NEAR (signal[(size_t) n], saturated, 1.0e-3f) << n;
+}
+
+TEST (ExciterEffect, InactiveUpdateSnapsTheGains)
+{
+    Exciter exciter { { 0.0f, 1.0f, 1.0f } };
+    exciter.set ({ 1.0f, 1.0f, 1.0f });
+    exciter.effect.updateParametersInactive();
+
+    std::vector<float> signal (8, 0.2f);
+    exciter.process (signal);
+    for (auto y : signal)
+        EXPECT_NEAR (y, 0.70710678f, 1.0e-3f);
+}
+
+TEST (ExciterEffect, OffersItsKnobAndCalibrationGroup)
+{
+    Exciter exciter { { 0.5f, 0.5f, 0.5f } };
+    EXPECT_EQ (exciter.effect.getName(), "Exciter");
+
+    const auto knobs = exciter.effect.getParams();
+    ASSERT_EQ (knobs.size(), 1u);
+    EXPECT_EQ (knobs[0], exciter.params.mix.get());
+
+    const auto groups = exciter.effect.getTweakParams();
+    ASSERT_EQ (groups.size(), 1u);
+    EXPECT_EQ (groups[0].name, "Exciter");
+    ASSERT_EQ (groups[0].params.size(), 2u);
+    EXPECT_EQ (groups[0].params[0], exciter.params.drive.get());
+    EXPECT_EQ (groups[0].params[1], exciter.params.depth.get());
+}
+
+TEST (ExciterEffect, NeedsTwelveBytesOfScratchPerSample)
+{
+    Exciter exciter { { 0.5f, 0.5f, 0.5f } };
+    const auto bytes = exciter.effect.prepareToPlay (sampleRate, 512);
+    EXPECT_GE (bytes, 12u * 512u);
+    EXPECT_LE (bytes, 12u * 512u + 64u);
+}
+
+TEST (ExciterEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
+{
+    Exciter exciter { { 0.3f, 0.5f, 1.0f } };
+    auto signal = noise (5000, 0.5f);
+
+    vamba::test::AllocationCounter counter;
+    exciter.process (signal);
+    exciter.set ({ 0.9f, 1.0f, 0.5f }); // a glide
+    exciter.process (signal);
+    exciter.effect.updateParametersInactive();
+    exciter.effect.reset();
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (ExciterEffect, StaysFiniteAndBoundedUnderStress)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        Exciter exciter { { 0.8f, 1.0f, 1.0f }, rate };
+        auto signal = noise ((size_t) (10.0 * rate), 0.5f, 7);
+        for (size_t n = 0; n < signal.size(); n += (size_t) (rate / 8.0))
+            signal[n] = 1.0f; // impulses
+        exciter.process (signal);
+
+        for (size_t n = 0; n < signal.size(); ++n)
+            ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 3.0f) << rate << " Hz, sample " << n;
+    }
+}
+} // namespace

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "dsp/effects/saturation_effect.h"
+#include "tests/support/alloc_counter.h"
+
+namespace
+{
+using vamba::dsp::SaturationEffect;
+using vamba::dsp::SaturationParams;
+using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
+using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+template <typename Parameter>
+void setValue (Parameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+struct Knobs
+{
+    float saturation, bias, bassDb;
+};
+
+/** A saturation stage with its own parameters and scratch, prepared (warm-up included) and reset. */
+struct Saturation
+{
+    explicit Saturation (Knobs knobs, double rate = sampleRate)
+    {
+        set (knobs);
+        arena.reset (effect.prepareToPlay (rate, blockSize));
+        effect.reset();
+    }
+
+    void set (Knobs knobs)
+    {
+        setValue (*params.saturation, knobs.saturation);
+        setValue (*params.bias, knobs.bias);
+        setValue (*params.bassboost, knobs.bassDb);
+    }
+
+    void setSaturation (float value) { setValue (*params.saturation, value); }
+
+    void process (float* data, int numSamples)
+    {
+        arena.clear();
+        effect.processBlock ({ data, numSamples }, ScratchArena { arena });
+    }
+
+    /** Runs `signal` through from `start` on, in blocks of at most `size` samples. */
+    void process (std::vector<float>& signal, size_t start = 0, int size = blockSize)
+    {
+        for (; start < signal.size(); start += (size_t) size)
+            process (signal.data() + start, (int) std::min<size_t> ((size_t) size, signal.size() - start));
+    }
+
+    SaturationParams params { chowdsp::StringLiteral { "test_sat_" }, chowdsp::StringLiteral { "test" }, 0.0f, 0.5f, 0.0f };
+    SaturationEffect effect { params };
+    Arena arena;
+};
+
+std::vector<float> noise (size_t numSamples, float amplitude, unsigned seed = 1)
+{
+    std::mt19937 generator { seed };
+    std::uniform_real_distribution<float> distribution { -amplitude, amplitude };
+    std::vector<float> signal (numSamples);
+    for (auto& x : signal)
+        x = distribution (generator);
+    return signal;
+}
+
+std::vector<float> sine (double frequency, float amplitude, size_t numSamples)
+{
+    std::vector<float> signal (numSamples);
+    for (size_t n = 0; n < numSamples; ++n)
+        signal[n] = amplitude * (float) std::sin (2.0 * std::numbers::pi * frequency * (double) n / sampleRate);
+    return signal;
+}
+
+/** Magnitude of the `frequency` component over samples [from, end), a whole number of periods. */
+double componentAt (const std::vector<float>& signal, double frequency, size_t from)
+{
+    std::complex<double> sum {};
+    for (size_t n = from; n < signal.size(); ++n)
+        sum += (double) signal[n] * std::polar (1.0, -2.0 * std::numbers::pi * frequency * (double) n / sampleRate);
+    return std::abs (sum);
+}
+
+size_t samplesIn (double seconds)
+{
+    return (size_t) (seconds * sampleRate);
+}
+
+TEST (SaturationEffect, ZeroSaturationLeavesTheBlockUntouched)
+{
+    constexpr Knobs cases[] = { { 0.0f, 0.01f, 0.0f }, { 0.0f, 1.0f, 12.0f }, { 0.0f, 0.5f, 6.0f } };
+    for (auto knobs : cases)
+    {
+        Saturation saturation { knobs };
+        const auto input = noise (4000, 0.9f);
+        auto output = input;
+        saturation.process (output);
+        for (size_t n = 0; n < input.size(); ++n)
+            ASSERT_EQ (output[n], input[n]) << "bias " << knobs.bias << " bass " << knobs.bassDb << " sample " << n;
+    }
+}
+
+TEST (SaturationEffect, TurnedDownItFadesToTheUntouchedInput)
+{
+    // 50 ms for the saturation to reach 0, then the 25 ms cross-fade to dry; afterwards bit-exact.
+    Saturation saturation { { 0.5f, 1.0f, 12.0f } };
+    auto warm = noise (samplesIn (0.1), 0.5f, 3);
+    saturation.process (warm);
+
+    saturation.setSaturation (0.0f);
+    const auto input = noise (samplesIn (0.2), 0.5f);
+    auto output = input;
+    saturation.process (output);
+
+    EXPECT_NE (output[samplesIn (0.06)], input[samplesIn (0.06)]);
+    for (size_t n = samplesIn (0.075) + blockSize; n < input.size(); ++n)
+        ASSERT_EQ (output[n], input[n]) << n;
+}
+
+TEST (SaturationEffect, InactiveUpdateTakesTheKnobAtOnceButKeepsTheCrossFade)
+{
+    // The saturation jumps to 0 without its glide; the wet gain still stands at 1, so the 25 ms
+    // cross-fade to dry follows.
+    Saturation saturation { { 0.5f, 1.0f, 0.0f } };
+    auto warm = noise (samplesIn (0.1), 0.5f, 3);
+    saturation.process (warm);
+
+    saturation.setSaturation (0.0f);
+    saturation.effect.updateParametersInactive();
+    const auto input = noise (samplesIn (0.1), 0.5f);
+    auto output = input;
+    saturation.process (output);
+
+    EXPECT_NE (output[samplesIn (0.01)], input[samplesIn (0.01)]);
+    for (size_t n = samplesIn (0.025) + blockSize; n < input.size(); ++n)
+        ASSERT_EQ (output[n], input[n]) << n;
+}
+
+TEST (SaturationEffect, TurnedUpTheProcessedSignalFadesIn)
+{
+    Saturation saturation { { 0.0f, 0.5f, 0.0f } };
+    std::vector<float> silence (blockSize, 0.0f);
+    saturation.process (silence);
+
+    saturation.setSaturation (0.5f);
+    const auto input = noise (blockSize, 0.5f);
+    auto output = input;
+    saturation.process (output);
+
+    // The processed signal enters at 0 (the 32-sample fade); the dry gain has taken the first step
+    // of its 1200-sample glide from 1 to 0.
+    EXPECT_NEAR (output[0], input[0] * (1.0f - 1.0f / 1200.0f), 1.0e-6f);
+}
+
+TEST (SaturationEffect, BiasOffsetIsRemovedWithoutAStepAfterReset)
+{
+    Saturation saturation { { 1.0f, 1.0f, 0.0f } };
+    std::vector<float> output (samplesIn (0.5), 0.0f);
+    saturation.process (output);
+
+    // The model's offset under this bias is about 0.08 after the make-up gain; a blocker starting
+    // from rest would pass that as a step. Only the model's brief re-magnetisation remains.
+    float firstBlockPeak = 0.0f;
+    for (int n = 0; n < blockSize; ++n)
+        firstBlockPeak = std::max (firstBlockPeak, std::abs (output[(size_t) n]));
+    EXPECT_LT (firstBlockPeak, 0.01f);
+
+    for (size_t n = samplesIn (0.4); n < output.size(); ++n)
+        ASSERT_LT (std::abs (output[n]), 1.0e-5f) << n;
+}
+
+TEST (SaturationEffect, NearlySilentBlocksComeOutAsExactZeros)
+{
+    Saturation saturation { { 1.0f, 0.01f, 0.0f } };
+    std::vector<float> output (samplesIn (0.3), 0.0f);
+    saturation.process (output);
+    for (size_t n = samplesIn (0.2); n < output.size(); ++n)
+        ASSERT_EQ (output[n], 0.0f) << n;
+}
+
+TEST (SaturationEffect, BassShelfGrowsWithTheSaturation)
+{
+    // At 20 Hz, far below the 200 Hz shelf, its gain is the bass boost times the saturation.
+    struct Case
+    {
+        float saturation, expectedDb;
+    };
+    constexpr Case cases[] = { { 1.0f, 12.0f }, { 0.5f, 6.0f }, { 0.0f, 0.0f } };
+
+    const auto input = sine (20.0, 0.3f, samplesIn (1.0));
+    const auto fundamental = [&] (float amount, float bassDb)
+    {
+        Saturation saturation { { amount, 0.5f, bassDb } };
+        auto output = input;
+        saturation.process (output);
+        return componentAt (output, 20.0, samplesIn (0.5));
+    };
+
+    for (auto [amount, expectedDb] : cases)
+        EXPECT_NEAR (20.0 * std::log10 (fundamental (amount, 12.0f) / fundamental (amount, 0.0f)), expectedDb, 0.1) << amount;
+}
+
+TEST (SaturationEffect, OffersItsKnobAndCalibrationGroup)
+{
+    Saturation saturation { { 0.5f, 0.5f, 0.0f } };
+    EXPECT_EQ (saturation.effect.getName(), "Saturation");
+
+    const auto knobs = saturation.effect.getParams();
+    ASSERT_EQ (knobs.size(), 1u);
+    EXPECT_EQ (knobs[0], saturation.params.saturation.get());
+
+    const auto groups = saturation.effect.getTweakParams();
+    ASSERT_EQ (groups.size(), 1u);
+    EXPECT_EQ (groups[0].name, "Saturation");
+    ASSERT_EQ (groups[0].params.size(), 2u);
+    EXPECT_EQ (groups[0].params[0], saturation.params.bias.get());
+    EXPECT_EQ (groups[0].params[1], saturation.params.bassboost.get());
+}
+
+TEST (SaturationEffect, NeedsTwentyBytesOfScratchPerSample)
+{
+    Saturation saturation { { 0.5f, 0.5f, 0.0f } };
+    EXPECT_EQ (saturation.effect.prepareToPlay (sampleRate, 512), 20u * 512u);
+    // Very short blocks get what their aligned buffers truly take.
+    EXPECT_GE (saturation.effect.prepareToPlay (sampleRate, 3), SaturationEffect::scratchBytesFor (3));
+}
+
+TEST (SaturationEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
+{
+    Saturation saturation { { 0.0f, 0.5f, 6.0f } };
+    auto signal = noise (samplesIn (0.1), 0.5f);
+
+    vamba::test::AllocationCounter counter;
+    saturation.process (signal);  // the bypass path
+    saturation.setSaturation (0.8f);
+    saturation.process (signal);  // fade-in, cross-fade and glides
+    setValue (*saturation.params.bassboost, 12.0f);
+    saturation.process (signal);  // the shelf's glide
+    saturation.setSaturation (0.0f);
+    saturation.process (signal);  // fade-out
+    saturation.effect.updateParametersInactive();
+    saturation.effect.reset();
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (SaturationEffect, StaysFiniteAndBoundedUnderStress)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        Saturation saturation { { 1.0f, 1.0f, 12.0f }, rate };
+        auto signal = noise ((size_t) (10.0 * rate), 0.5f, 7);
+        for (size_t n = 0; n < signal.size(); n += (size_t) (rate / 8.0))
+            signal[n] = 1.0f; // impulses
+
+        // Uneven block lengths, and the saturation moved half way through.
+        const auto half = signal.size() / 2;
+        saturation.process (signal.data(), 101);
+        for (size_t start = 101; start < signal.size(); start += blockSize)
+        {
+            if (start >= half && start < half + blockSize)
+                saturation.setSaturation (0.3f);
+            saturation.process (signal.data() + start, (int) std::min<size_t> (blockSize, signal.size() - start));
+        }
+
+        for (size_t n = 0; n < signal.size(); ++n)
+            ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 10.0f) << rate << " Hz, sample " << n;
+    }
+}
+} // namespace

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "dsp/effects/subharmonics_effect.h"
+#include "tests/support/alloc_counter.h"
+
+namespace
+{
+using vamba::dsp::SubharmonicsEffect;
+using vamba::dsp::SubharmonicsParams;
+using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
+using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+template <typename Parameter>
+void setValue (Parameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+/** A subharmonics stage with its own parameters (in-band filters around a 60 Hz kick) and scratch,
+    prepared and reset. */
+struct Subharmonics
+{
+    Subharmonics (float amount, float depth, double rate = sampleRate)
+    {
+        set (amount, depth);
+        arena.reset (effect.prepareToPlay (rate, blockSize));
+        effect.reset();
+    }
+
+    void set (float amount, float depth)
+    {
+        setValue (*params.amount, amount);
+        setValue (*params.depth, depth);
+    }
+
+    void process (float* data, int numSamples)
+    {
+        arena.clear();
+        effect.processBlock ({ data, numSamples }, ScratchArena { arena });
+    }
+
+    void process (std::vector<float>& signal)
+    {
+        for (size_t start = 0; start < signal.size(); start += blockSize)
+            process (signal.data() + start, (int) std::min<size_t> (blockSize, signal.size() - start));
+    }
+
+    SubharmonicsParams params { chowdsp::StringLiteral { "test_sub_" }, chowdsp::StringLiteral { "test" }, 1.0f, 0.0f, 22.5f, 100.0f, 100.0f, 1.0f, 10.0f };
+    SubharmonicsEffect effect { params };
+    Arena arena;
+};
+
+std::vector<float> sine (float frequency, float amplitude, size_t numSamples, double rate = sampleRate)
+{
+    std::vector<float> signal (numSamples);
+    for (size_t n = 0; n < numSamples; ++n)
+        signal[n] = amplitude * (float) std::sin (2.0 * std::numbers::pi * frequency * (double) n / rate);
+    return signal;
+}
+
+std::vector<float> noise (size_t numSamples, float amplitude, unsigned seed = 1)
+{
+    std::mt19937 generator { seed };
+    std::uniform_real_distribution<float> distribution { -amplitude, amplitude };
+    std::vector<float> signal (numSamples);
+    for (auto& x : signal)
+        x = distribution (generator);
+    return signal;
+}
+
+/** The sub tone alone: output minus input. */
+std::vector<float> subOf (const std::vector<float>& output, const std::vector<float>& input)
+{
+    std::vector<float> sub (input.size());
+    for (size_t n = 0; n < sub.size(); ++n)
+        sub[n] = output[n] - input[n];
+    return sub;
+}
+
+double rms (const std::vector<float>& signal, size_t from)
+{
+    double sum = 0.0;
+    for (size_t n = from; n < signal.size(); ++n)
+        sum += (double) signal[n] * signal[n];
+    return std::sqrt (sum / (double) (signal.size() - from));
+}
+
+TEST (SubharmonicsEffect, DividerFlipsAtEverySecondTurn)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> input;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        { "peak then trough", { 1, 2, 3, 2, 1, 2, 3, 2, 1, 2 }, { 1, 1, 1, 1, 1, -1, -1, -1, -1, 1 } },
+        { "constant: no turn", { 0.5f, 0.5f, 0.5f, 0.5f }, { 1, 1, 1, 1 } },
+        { "equal samples neither count nor turn", { 1, 1, 0, 0, 0, 1, 1, 0 }, { 1, 1, 1, 1, 1, -1, -1, -1 } },
+        { "a NaN ends a rise", { 1, NAN, 0, 1 }, { 1, 1, 1, -1 } },
+    };
+    for (const auto& [what, input, expected] : cases)
+    {
+        SubharmonicsEffect::OctaveDivider divider;
+        auto data = input;
+        divider.process (data.data(), (int) data.size());
+        for (size_t n = 0; n < data.size(); ++n)
+            EXPECT_EQ (data[n], expected[n]) << what << ", sample " << n;
+    }
+}
+
+TEST (SubharmonicsEffect, LeavesTheBlockAloneAtZeroAmount)
+{
+    Subharmonics sub { 0.0f, 1.0f };
+    const auto input = noise (4000, 0.9f);
+    auto output = input;
+    sub.process (output);
+    for (size_t n = 0; n < input.size(); ++n)
+        ASSERT_EQ (output[n], input[n]) << n;
+}
+
+TEST (SubharmonicsEffect, AddsATonePitchedAnOctaveDown)
+{
+    // 60 Hz in: the square, and so the sub, changes sign 60 times a second (30 Hz).
+    Subharmonics sub { 1.0f, 1.0f };
+    const auto input = sine (60.0f, 0.5f, 96000);
+    auto output = input;
+    sub.process (output);
+
+    const auto tone = subOf (output, input);
+    int signChanges = 0;
+    for (size_t n = 48001; n < tone.size(); ++n)
+        signChanges += (tone[n] >= 0.0f) != (tone[n - 1] >= 0.0f);
+    EXPECT_NEAR (signChanges, 60, 2);
+}
+
+TEST (SubharmonicsEffect, SubLevelFollowsAmountTimesDepth)
+{
+    // level dB = 106 (amount depth)^0.2 - 100, relative to the +6 dB of a product of 1.
+    struct Case
+    {
+        float amount, depth;
+    };
+    constexpr Case cases[] = { { 0.5f, 1.0f }, { 1.0f, 0.5f }, { 0.25f, 1.0f }, { 0.5f, 0.5f } };
+
+    const auto input = sine (60.0f, 0.5f, 48000);
+    const auto toneLevel = [&] (float amount, float depth)
+    {
+        Subharmonics sub { amount, depth };
+        auto output = input;
+        sub.process (output);
+        return rms (subOf (output, input), 24000);
+    };
+    const auto reference = toneLevel (1.0f, 1.0f);
+
+    for (auto [amount, depth] : cases)
+    {
+        const auto expectedDb = 106.0 * std::pow ((double) (amount * depth), 0.2) - 100.0 - 6.0;
+        EXPECT_NEAR (20.0 * std::log10 (toneLevel (amount, depth) / reference), expectedDb, 0.06) << amount << " x " << depth;
+    }
+}
+
+TEST (SubharmonicsEffect, TurningUpCrossFadesFromTheStartingState)
+{
+    Subharmonics sub { 0.0f, 1.0f };
+    const auto input = sine (60.0f, 0.5f, 2 * blockSize);
+    auto output = input;
+
+    std::vector<float> silence (blockSize, 0.0f);
+    sub.process (silence.data(), blockSize);
+    sub.set (1.0f, 1.0f);
+    sub.process (output.data(), blockSize);
+
+    // The fade starts fully dry; the divider starts at +1 and holds it until the sine's trough,
+    // so the faded-in sub is never negative in this block.
+    EXPECT_EQ (output[0], input[0]);
+    const auto tone = subOf (output, input);
+    float largest = 0.0f;
+    for (int n = 0; n < blockSize; ++n)
+    {
+        EXPECT_GE (tone[(size_t) n], -1.0e-6f) << n;
+        largest = std::max (largest, tone[(size_t) n]);
+    }
+    EXPECT_GT (largest, 0.0f);
+}
+
+TEST (SubharmonicsEffect, ZeroDepthIsTransparentAfterTheSwitchOn)
+{
+    Subharmonics sub { 0.0f, 0.0f };
+    const auto input = noise (8 * blockSize, 0.9f);
+    auto output = input;
+    sub.process (output.data(), blockSize);
+    sub.set (0.7f, 0.0f);
+    sub.process (output.data() + blockSize, (int) output.size() - blockSize);
+
+    for (size_t n = 2 * blockSize; n < input.size(); ++n)
+        ASSERT_EQ (output[n], input[n]) << n;
+}
+
+TEST (SubharmonicsEffect, OffersItsKnobAndCalibrationGroup)
+{
+    Subharmonics sub { 0.5f, 0.5f };
+    EXPECT_EQ (sub.effect.getName(), "Subharmonics");
+
+    const auto knobs = sub.effect.getParams();
+    ASSERT_EQ (knobs.size(), 1u);
+    EXPECT_EQ (knobs[0], sub.params.amount.get());
+
+    const auto groups = sub.effect.getTweakParams();
+    ASSERT_EQ (groups.size(), 1u);
+    EXPECT_EQ (groups[0].name, "Subharmonics");
+    const chowdsp::FloatParameter* expected[] = { sub.params.depth.get(), sub.params.in_hpf.get(), sub.params.in_lpf.get(),
+                                                  sub.params.out_lpf.get(), sub.params.attack.get(), sub.params.release.get() };
+    ASSERT_EQ (groups[0].params.size(), std::size (expected));
+    for (size_t i = 0; i < std::size (expected); ++i)
+        EXPECT_EQ (groups[0].params[i], expected[i]) << i;
+}
+
+TEST (SubharmonicsEffect, NeedsTwelveBytesOfScratchPerSample)
+{
+    Subharmonics sub { 0.5f, 0.5f };
+    const auto bytes = sub.effect.prepareToPlay (sampleRate, 512);
+    EXPECT_GE (bytes, 12u * 512u);
+    EXPECT_LE (bytes, 12u * 512u + 64u);
+}
+
+TEST (SubharmonicsEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
+{
+    Subharmonics sub { 0.0f, 1.0f };
+    auto signal = sine (60.0f, 0.5f, 4096);
+
+    vamba::test::AllocationCounter counter;
+    sub.process (signal);
+    sub.set (1.0f, 0.8f); // switch on with its cross-fade and a glide
+    sub.process (signal);
+    sub.set (0.0f, 0.8f); // and off again
+    sub.process (signal);
+    sub.effect.updateParametersInactive();
+    sub.effect.reset();
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (SubharmonicsEffect, StaysFiniteAndBoundedUnderStress)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        Subharmonics sub { 1.0f, 1.0f, rate };
+        setValue (*sub.params.in_lpf, 500.0f);
+        setValue (*sub.params.in_hpf, 5.0f);
+        setValue (*sub.params.out_lpf, 500.0f);
+        setValue (*sub.params.attack, 0.01f);
+        auto signal = noise ((size_t) (10.0 * rate), 0.5f, 7);
+        for (size_t n = 0; n < signal.size(); n += (size_t) (rate / 8.0))
+            signal[n] = 1.0f; // impulses
+        sub.process (signal);
+
+        for (size_t n = 0; n < signal.size(); ++n)
+            ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 10.0f) << rate << " Hz, sample " << n;
+    }
+}
+} // namespace
