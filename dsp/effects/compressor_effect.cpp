@@ -1,0 +1,161 @@
+#include "dsp/effects/compressor_effect.h"
+
+#include "dsp/kit/maths/fast_db.h"
+#include "platform/vector_ops.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vamba::dsp
+{
+namespace
+{
+    constexpr size_t bufferAlignment = 16;
+
+    /** Bytes of `numBuffers` aligned float buffers of `maxBlockSize` samples taken together: each
+        is padded to whole groups of four, or an odd block size would not fit the later ones. */
+    constexpr size_t scratchBytes (size_t numBuffers, int maxBlockSize) noexcept
+    {
+        if (maxBlockSize <= 0)
+            return 0;
+        return numBuffers * (((size_t) maxBlockSize + 3) & ~(size_t) 3) * sizeof (float);
+    }
+
+    /** Below this the follower's level would give the knee's power a zero base. */
+    constexpr float silentLevel = 1.0e-15f;
+
+    inline float knee_gain (float level, float threshold, float exponent) noexcept
+    {
+        if (level < silentLevel)
+            return 1.0f;
+        const float q = 100000.0f * std::pow (2.0f * level / threshold, exponent);
+        return 2.0f * q / (q + 100000.0f);
+    }
+} // namespace
+
+CompressorEffect::CompressorEffect (CompressorParams& compressorParams) : params (compressorParams)
+{
+    threshold_smoother.setParameterHandle (params.amount.get());
+    threshold_smoother.mappingFunction = [] (float amount) { return fast_db_to_gain (-36.0f * amount); };
+    makeup_smoother.setRampLength (0.025);
+}
+
+CompressorEffect::~CompressorEffect() = default;
+
+float CompressorEffect::release_time_ms (float speedMs) noexcept
+{
+    return std::clamp (3.0f * speedMs, 10.0f, 60.0f);
+}
+
+float CompressorEffect::makeup_gain (float threshold, float ratio) noexcept
+{
+    return std::pow (1.0f / threshold, 1.0f - 1.0f / ratio);
+}
+
+size_t CompressorEffect::prepareToPlay (double sampleRate, int maxBlockSize)
+{
+    threshold_smoother.prepare (sampleRate, maxBlockSize, false);
+    ratio_smoother.prepare (sampleRate, maxBlockSize, false);
+    ms_per_sample = 1000.0f / (float) sampleRate;
+    envelope = 0.0f;
+    // sqrt 5 and 2 exp (-sqrt 5): a full-scale positive sample drives the detector to exactly 2.
+    detector_k = 2.236068f;
+    detector_c = 0.21375585f;
+    makeup_smoother.prepare (sampleRate, maxBlockSize, false);
+    return scratchBytes (4, maxBlockSize);
+}
+
+void CompressorEffect::reset()
+{
+    envelope = 0.0f;
+    makeup_smoother.reset();
+}
+
+void CompressorEffect::updateParametersInactive()
+{
+    threshold_smoother.reset();
+    ratio_smoother.reset (params.ratio->get_modulated_value());
+    makeup_smoother.reset (makeup_gain (threshold_smoother.getCurrentValue(), ratio_smoother.getCurrentValue()));
+}
+
+void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch)
+{
+    const int numSamples = block.getNumSamples();
+    if (block.getNumChannels() < 1 || numSamples <= 0)
+        return;
+
+    auto* thresholds = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    auto* ratios = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    auto* levels = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    if (thresholds == nullptr || ratios == nullptr || levels == nullptr)
+        return; // an undersized arena leaves the block uncompressed rather than writing through null
+
+    threshold_smoother.process (numSamples, thresholds);
+    ratio_smoother.process (params.ratio->get_modulated_value(), numSamples, ratios);
+
+    const float speedMs = params.speed->get_modulated_value();
+    const float attack = std::exp (-ms_per_sample / speedMs);
+    const float release = std::exp (-ms_per_sample / release_time_ms (speedMs));
+    attack_coefficients = { attack, 1.0f - attack };
+    release_coefficients = { release, 1.0f - release };
+
+    auto* samples = block.getWritePointer (0);
+
+    // The detector follows the signed sample: no rectification, so it is asymmetric by design.
+    float env = envelope;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float d = detector_c * std::exp (detector_k * samples[n]);
+        env += (d - env) * (d > env ? attack_coefficients.second : release_coefficients.second);
+        levels[n] = env;
+    }
+    envelope = env;
+
+    if (threshold_smoother.isSmoothing() || ratio_smoother.isSmoothing())
+    {
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] *= knee_gain (levels[n], thresholds[n], 1.0f / ratios[n] - 1.0f);
+    }
+    else
+    {
+        const float threshold = threshold_smoother.getCurrentValue();
+        const float exponent = 1.0f / ratio_smoother.getCurrentValue() - 1.0f;
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] *= knee_gain (levels[n], threshold, exponent);
+    }
+
+    const auto makeupMark = scratch.get_bytes_used();
+    auto* makeup = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    if (makeup == nullptr)
+        return;
+    makeup_smoother.process (makeup_gain (threshold_smoother.getCurrentValue(), ratio_smoother.getCurrentValue()), numSamples, makeup);
+
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* channel = block.getWritePointer (ch);
+        if (makeup_smoother.isSmoothing())
+            vec::multiply (channel, channel, makeup, numSamples);
+        else
+            vec::scale (channel, channel, makeup_smoother.getCurrentValue(), numSamples);
+    }
+    scratch.rewind (makeupMark);
+}
+
+VoiceEffect::MainParams CompressorEffect::getParams() const
+{
+    MainParams knobs;
+    knobs.push_back (params.amount.get());
+    return knobs;
+}
+
+VoiceEffect::TweakGroups CompressorEffect::getTweakParams() const
+{
+    TweakParams group { "Compressor", {} };
+    group.params.push_back (params.speed.get());
+    group.params.push_back (params.ratio.get());
+
+    TweakGroups groups;
+    groups.push_back (group);
+    return groups;
+}
+} // namespace vamba::dsp
