@@ -85,6 +85,9 @@ size_t KickVoiceA::prepare (double sampleRate, int /*maxBlockSize*/)
     fs = static_cast<float> (sampleRate);
     z1 = z2 = 0.0f;
     updateCoefficients();
+    // The tone filter starts on the knob's setting: otherwise the first hit after preparing
+    // (and every hit of a fresh preview copy) would sweep up from a placeholder cutoff.
+    toneFilter.setCutoff (params.tone->get_modulated_value());
     toneFilter.prepare (fs);
     return 0;
 }

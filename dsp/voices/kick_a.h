@@ -63,6 +63,7 @@ public:
 
     const Controls& getControls() const noexcept { return controls; }
     const Coefficients& getCoefficients() const noexcept { return coefficients; }
+    const KickToneFilter& getToneFilter() const noexcept { return toneFilter; }
 
 private:
     void updateCoefficients() noexcept;

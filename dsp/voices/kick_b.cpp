@@ -85,6 +85,9 @@ float KickVoiceB::circuitFrequency (float f) noexcept
 size_t KickVoiceB::prepare (double sampleRate, int maxBlockSize)
 {
     const auto fs = static_cast<float> (sampleRate);
+    // The tone filter starts on the knob's setting: otherwise the first hit after preparing
+    // (and every hit of a fresh preview copy) would sweep up from a placeholder cutoff.
+    toneFilter.setCutoff (params.tone->get_modulated_value());
     toneFilter.prepare (fs);
     highPass.prepare (sampleRate);
     highPass.reset();

@@ -55,6 +55,7 @@ public:
     float getFrequency() const noexcept { return frequency; }
     const FeedbackFilter& getFeedbackFilter() const noexcept { return feedbackFilter; }
     float getPitchEnvelopeLevel() const noexcept { return pitchEnvelope.level; }
+    const KickToneFilter& getToneFilter() const noexcept { return toneFilter; }
 
 private:
     /** Envelope follower of the pulses: instant attack, release set per block. */

@@ -249,6 +249,36 @@ TEST_F (KickATest, PortamentoChangesNothingInTheSound)
     EXPECT_FLOAT_EQ (other.voice.getControls().portamentoMs, 150.0f);
 }
 
+TEST_F (KickATest, ToneGlidesOverFiftyMillisecondsWhileSounding)
+{
+    rig.prepare (48000.0, 512);
+    rig.press();
+    rig.render (512);
+    const auto& tone = voice.getToneFilter();
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 0) << "the first hit starts on the knob's tone";
+    EXPECT_NEAR (tone.getCurrentCutoff(), 3000.0f, 0.1f);
+
+    setParam (*params.tone, 1500.0f);
+    rig.render (512);
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 2400 - 512);
+    EXPECT_NEAR (tone.getCurrentCutoff(), 3000.0f * std::pow (0.5f, 512.0f / 2400.0f), 0.5f);
+
+    // Retuned in every block, the voice falls silent with a glide just begun; going quiet clears
+    // the model, which lands the glide on its target. Silent blocks read no knob.
+    float lastTarget = 0.0f;
+    for (int b = 0; voice.sounding; ++b)
+    {
+        lastTarget = b % 2 == 0 ? 6000.0f : 1500.0f;
+        setParam (*params.tone, lastTarget);
+        rig.render (512);
+    }
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 0);
+    EXPECT_NEAR (tone.getCurrentCutoff(), lastTarget, 0.5f);
+    setParam (*params.tone, 300.0f);
+    rig.renderBlocks (3, 512);
+    EXPECT_NEAR (tone.getCurrentCutoff(), lastTarget, 0.5f);
+}
+
 TEST_F (KickATest, SettledSilentModelRendersSilence)
 {
     rig.prepare (48000.0, 512);

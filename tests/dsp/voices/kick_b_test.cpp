@@ -272,26 +272,29 @@ TEST_F (KickBTest, PulseWidthReachesTheTriggerInEveryBlock)
     EXPECT_NEAR (voice.trigger->pulseLength, 192, 1);
 }
 
-TEST_F (KickBTest, ToneChangeWhileSilentWaitsForTheNextHit)
+TEST_F (KickBTest, ToneChangeWhileSilentGlidesFromTheNextHit)
 {
     rig.prepare (48000.0, 512);
+    const auto& tone = voice.getToneFilter();
     rig.press();
+    rig.render (512);
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 0) << "the first hit starts on the knob's tone";
+    EXPECT_NEAR (tone.getCurrentCutoff(), 1900.0f, 0.1f);
     rig.renderBlocks (200, 512);
     ASSERT_FALSE (voice.sounding);
 
+    // The silent upkeep only stores the target: the glide waits.
     setParam (*params.tone, 5000.0f);
     for (int b = 0; b < 20; ++b)
         rig.render (512);
+    EXPECT_NEAR (tone.getCurrentCutoff(), 1900.0f, 0.1f);
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 0);
 
-    KickB reference; // the same hit with the tone set from the start glides nowhere
-    setParam (*reference.params.tone, 5000.0f);
-    reference.rig.prepare (48000.0, 512);
-    for (auto* kick : { static_cast<KickB*> (this), &reference })
-    {
-        kick->voice.resetVoice();
-        kick->rig.press();
-    }
-    EXPECT_NE (rig.renderBlocks (4, 512, false), reference.rig.renderBlocks (4, 512, false));
+    // The hit's block starts a 50 ms glide (2400 samples) and runs 512 of it.
+    rig.press();
+    rig.render (512);
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 2400 - 512);
+    EXPECT_NEAR (tone.getCurrentCutoff(), 1900.0f * std::pow (5000.0f / 1900.0f, 512.0f / 2400.0f), 1.0f);
 }
 
 TEST_F (KickBTest, LongerDecayRingsLonger)
