@@ -131,7 +131,12 @@ void KickVoiceB::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
 
     auto* const multiplier = scratch.allocate<float> (roundUpToGroupsOfFour (numSamples), 16);
     if (multiplier == nullptr)
-        return; // sized from prepare, so this does not happen; the pulses pass unchanged
+    {
+        // Sized from prepare, so this does not happen; silence rather than a raw pulse click.
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            vec::clear (block.getWritePointer (ch), numSamples);
+        return;
+    }
 
     // Pitch envelope: m = 1 + scale depth level.
     const auto releaseMs = params.pitch_mod_decay->get_modulated_value();
