@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/params/humanizer_params.h"
+#include "dsp/voices/kick_b.h"
+#include "dsp/voices/semitone_snap.h"
+#include "tests/dsp/voices/test_voice.h"
+#include "tests/dsp/voices/voice_fixture.h"
+#include "tests/support/alloc_counter.h"
+
+namespace
+{
+using namespace vamba;
+using test::setParam;
+
+struct KickB
+{
+    KickB()
+    {
+        voice.voiceIndex = Voice::Kick_B;
+        voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
+        voice.trigger->midiEnabled = true;
+    }
+
+    chowdsp::ParamHolder root;
+    dsp::KickBParams params { &root };
+    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
+    dsp::KickVoiceB voice { params, &constructionArena };
+    test::VoiceRig rig { voice };
+};
+
+struct KickBTest : ::testing::Test, KickB
+{
+};
+
+std::vector<std::string> idsOf (const auto& parameters)
+{
+    std::vector<std::string> ids;
+    for (auto* p : parameters)
+        ids.push_back (p != nullptr ? p->paramID.toStdString() : "");
+    return ids;
+}
+
+/** Mean ring frequency over the zero crossings (linearly interpolated) between two times. */
+double ringFrequency (const std::vector<float>& x, double sampleRate, double fromSeconds, double toSeconds)
+{
+    std::vector<double> crossings;
+    const auto first = static_cast<size_t> (fromSeconds * sampleRate), last = static_cast<size_t> (toSeconds * sampleRate);
+    for (auto n = first + 1; n < last && n < x.size(); ++n)
+        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
+            crossings.push_back (double (n - 1) + x[n - 1] / double (x[n - 1] - x[n]));
+    if (crossings.size() < 2)
+        return 0.0;
+    return sampleRate * double (crossings.size() - 1) / (crossings.back() - crossings.front());
+}
+
+TEST_F (KickBTest, NamesItsHumanisedParametersAndCalibrationGroups)
+{
+    EXPECT_EQ (voice.getName(), "kick b");
+    EXPECT_EQ (idsOf (voice.getVoiceParameters()),
+               (std::vector<std::string> { "kick_b_frequency", "kick_b_decay", "kick_b_pitch_mod", "kick_b_tone", "kick_b_trig_amp" }));
+
+    struct Group
+    {
+        const char* name;
+        std::vector<std::string> ids;
+    };
+    const Group voiceGroups[] = {
+        { "pulse", { "kick_b_pulse_cutoff", "kick_b_pulse_width" } },
+        { "pitch mod", { "kick_b_pitch_mod_scale", "kick_b_pitch_mod_decay" } },
+        { "resonator", { "kick_b_res_rfb", "kick_b_res_rg" } },
+    };
+    const auto groups = voice.getVoiceTweakParameters();
+    ASSERT_EQ (groups.size(), std::size (voiceGroups));
+    for (size_t g = 0; g < groups.size(); ++g)
+    {
+        EXPECT_EQ (groups[g].name, voiceGroups[g].name);
+        EXPECT_EQ (idsOf (groups[g].params), voiceGroups[g].ids) << voiceGroups[g].name;
+    }
+}
+
+TEST_F (KickBTest, ItsChainOffersTheKickEffectsCalibrationGroups)
+{
+    struct Group
+    {
+        const char* name;
+        size_t count;
+    };
+    constexpr Group chainGroups[] = { { "Subharmonics", 6 }, { "Exciter", 2 }, { "Tilt", 2 }, { "Saturation", 2 }, { "Transient Shaper", 3 }, { "Filter", 3 } };
+
+    ASSERT_NE (voice.effectsChain.get(), nullptr);
+    const auto groups = voice.effectsChain->getTweakParams();
+    ASSERT_EQ (groups.size(), std::size (chainGroups));
+    for (size_t g = 0; g < groups.size(); ++g)
+    {
+        EXPECT_EQ (groups[g].name, chainGroups[g].name);
+        EXPECT_EQ (groups[g].params.size(), chainGroups[g].count) << chainGroups[g].name;
+        for (auto* p : groups[g].params)
+            EXPECT_TRUE (p != nullptr && p->paramID.startsWith ("kick_b_")) << chainGroups[g].name;
+    }
+}
+
+TEST_F (KickBTest, ModelNeedsOneEnvelopeBufferOfWholeGroupsOfFour)
+{
+    struct Case
+    {
+        double rate;
+        int blockSize;
+        size_t bytes;
+    };
+    constexpr Case cases[] = { { 48000.0, 512, 2048 }, { 48000.0, 510, 2048 }, { 44100.0, 1, 16 } };
+    for (auto c : cases)
+        EXPECT_EQ (voice.prepare (c.rate, c.blockSize), c.bytes) << c.blockSize;
+
+    EXPECT_GE (rig.prepare (48000.0, 512), 2048u + 512u * sizeof (float));
+}
+
+TEST (KickBFeedback, CoefficientsFollowTheDecayResistance)
+{
+    chowdsp::ParamHolder root;
+    dsp::KickBParams params { &root };
+    EXPECT_NEAR (params.decay_range.convertFrom0to1 (0.3f), 0.0128729f, 2.0e-7f);
+    EXPECT_NEAR (500000.0f * params.decay_range.convertFrom0to1 (0.3f), 6436.5f, 0.1f);
+
+    const auto k = dsp::KickVoiceB::feedbackCoefficients (6436.45f, 48000.0f);
+    EXPECT_NEAR (k.b0, -0.120456f, 1.0e-6f);
+    EXPECT_NEAR (k.b1, 0.120444f, 1.0e-6f);
+    EXPECT_NEAR (k.a1, -0.9999882f, 2.0e-7f);
+
+    // -(1 + Rd Cf s) / (1 + (Rd + Rf) Cf s): -1 at DC, -Rd / (Rd + Rf) at Nyquist, where the
+    // bilinear transform puts the analog filter's high-frequency end.
+    struct Case
+    {
+        float rd, fs;
+    };
+    for (auto c : { Case { 0.0f, 48000.0f }, Case { 6750.0f, 44100.0f }, Case { 7200.0f, 96000.0f } })
+    {
+        const auto f = dsp::KickVoiceB::feedbackCoefficients (c.rd, c.fs);
+        EXPECT_NEAR ((f.b0 + f.b1) / (1.0 + f.a1), -1.0, 2.0e-2) << c.rd;
+        EXPECT_NEAR ((f.b0 - f.b1) / (1.0 - f.a1), -c.rd / (c.rd + 47000.0), 1.0e-5) << c.rd;
+    }
+}
+
+TEST_F (KickBTest, BlockUsesTheDecayParametersFeedback)
+{
+    rig.prepare (48000.0, 512);
+    rig.press();
+    ASSERT_TRUE (rig.render (512).first);
+    const auto& k = voice.getFeedbackFilter();
+    EXPECT_NEAR (k.b0, -0.120456f, 1.0e-6f);
+    EXPECT_NEAR (k.b1, 0.120444f, 1.0e-6f);
+    EXPECT_NEAR (k.a1, -0.9999882f, 2.0e-7f);
+}
+
+TEST (KickBTuning, CircuitFrequencyAndSemitoneSnap)
+{
+    struct Case
+    {
+        float parameter;
+        float circuit;
+    };
+    constexpr Case circuit[] = { { 55.001f, 63.4749f }, { 32.0f, 36.7675f }, { 200.0f, 236.423f }, { 55.0f, 63.4738f } };
+    for (auto c : circuit)
+        EXPECT_NEAR (dsp::KickVoiceB::circuitFrequency (c.parameter), c.circuit, 2.0e-4f * c.circuit) << c.parameter;
+
+    struct Snap
+    {
+        float from, to;
+    };
+    // 53.434 Hz lies a hair below the quarter tone under 55 Hz (53.43426 Hz), so it rounds down.
+    constexpr Snap snaps[] = { { 55.001f, 55.0f }, { 53.435f, 55.0f }, { 53.434f, 51.9131f }, { 50.0f, 48.9994f }, { 200.0f, 195.998f }, { 32.0f, 32.7032f } };
+    for (auto s : snaps)
+        EXPECT_NEAR (dsp::snap_to_semitone (s.from), s.to, 1.0e-4f * s.to) << s.from;
+    EXPECT_EQ (dsp::snap_to_semitone (55.0f), 55.0f);
+}
+
+TEST_F (KickBTest, SemitoneSnapPlaysTheNearestNote)
+{
+    struct Case
+    {
+        float parameter;
+        bool snap;
+        float sounding;
+    };
+    constexpr Case cases[] = { { 55.001f, true, 55.0f }, { 53.435f, true, 55.0f }, { 55.001f, false, 55.001f }, { 53.434f, false, 53.434f } };
+    rig.prepare (48000.0, 512);
+    for (auto c : cases)
+    {
+        setParam (*params.frequency, c.parameter);
+        voice.pitchSnap = c.snap;
+        rig.press();
+        rig.render (512);
+        if (c.snap)
+            EXPECT_FLOAT_EQ (voice.getFrequency(), c.sounding) << c.parameter;
+        else
+            EXPECT_EQ (voice.getFrequency(), params.frequency->get_modulated_value()) << c.parameter;
+    }
+}
+
+TEST (KickBSound, BodyRingsNearItsFrequency)
+{
+    // The circuit's frequency fit puts the ring after the pitch sweep close to the parameter.
+    for (float frequency : { 32.0f, 55.001f, 120.0f, 200.0f })
+    {
+        KickB kick;
+        setParam (*kick.params.frequency, frequency);
+        kick.rig.prepare (48000.0, 480);
+        kick.rig.press();
+        const auto ring = ringFrequency (kick.rig.renderBlocks (40, 480, false), 48000.0, 0.1, 0.4);
+        EXPECT_NEAR (ring, frequency, 0.03 * frequency);
+    }
+}
+
+TEST_F (KickBTest, PitchEnvelopeFollowsThePulseAndReleases)
+{
+    // Height 1 for the pulse's length; the level then falls by (1 - cr) per sample,
+    // cr = 1 - exp (-1 / (8.5 ms fs)), so it is exp (-k / 408) k samples after the pulse.
+    voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f };
+    rig.prepare (48000.0, 512);
+    rig.press();
+    rig.render (512);
+    const auto pulse = voice.trigger->pulseLength;
+    ASSERT_NEAR (pulse, 48, 1);
+    EXPECT_NEAR (voice.getPitchEnvelopeLevel(), std::exp (-(512.0 - pulse) / 408.0), 1.0e-4);
+    rig.render (512);
+    EXPECT_NEAR (voice.getPitchEnvelopeLevel(), std::exp (-(1024.0 - pulse) / 408.0), 1.0e-4);
+}
+
+TEST_F (KickBTest, PressGivesTheLinearCurvesHeight)
+{
+    struct Case
+    {
+        int velocity;
+        float height;
+    };
+    constexpr Case cases[] = { { 64, 0.6270f }, { 127, 1.0f } };
+    rig.prepare (48000.0, 512);
+    for (auto c : cases)
+    {
+        const auto slot = voice.trigger->nextSlot;
+        rig.press (c.velocity);
+        ASSERT_TRUE (rig.render (512).first);
+        EXPECT_NEAR (voice.trigger->slots[slot].height, c.height, 1.0e-4f) << c.velocity;
+    }
+}
+
+TEST_F (KickBTest, PulseWidthReachesTheTriggerInEveryBlock)
+{
+    rig.prepare (48000.0, 512);
+
+    // While silent: the next hit already has the new width.
+    setParam (*params.pulse_width, 2.0f);
+    EXPECT_FALSE (rig.render (512).first);
+    EXPECT_FLOAT_EQ (float (voice.trigger->pulseLengthMs), 2.0f);
+    rig.press();
+    ASSERT_TRUE (rig.render (512).first);
+    EXPECT_EQ (voice.trigger->pulseLength, 96);
+
+    // While sounding: stored at once, heard from the next block.
+    setParam (*params.pulse_width, 4.0f);
+    rig.press();
+    rig.render (512);
+    EXPECT_FLOAT_EQ (float (voice.trigger->pulseLengthMs), 4.0f);
+    EXPECT_EQ (voice.trigger->pulseLength, 96);
+    rig.render (512);
+    // Truncated from the parameter's value, which reads 3.9999993 ms: 191 samples.
+    EXPECT_EQ (voice.trigger->pulseLength, static_cast<int> (voice.trigger->pulseLengthMs * 0.001 * 48000.0));
+    EXPECT_NEAR (voice.trigger->pulseLength, 192, 1);
+}
+
+TEST_F (KickBTest, ToneChangeWhileSilentGlidesFromTheNextHit)
+{
+    rig.prepare (48000.0, 512);
+    const auto& tone = voice.getToneFilter();
+    rig.press();
+    rig.render (512);
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 0) << "the first hit starts on the knob's tone";
+    EXPECT_NEAR (tone.getCurrentCutoff(), 1900.0f, 0.1f);
+    rig.renderBlocks (200, 512);
+    ASSERT_FALSE (voice.sounding);
+
+    // The silent upkeep only stores the target: the glide waits.
+    setParam (*params.tone, 5000.0f);
+    for (int b = 0; b < 20; ++b)
+        rig.render (512);
+    EXPECT_NEAR (tone.getCurrentCutoff(), 1900.0f, 0.1f);
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 0);
+
+    // The hit's block starts a 50 ms glide (2400 samples) and runs 512 of it.
+    rig.press();
+    rig.render (512);
+    EXPECT_EQ (tone.getRemainingGlideSteps(), 2400 - 512);
+    EXPECT_NEAR (tone.getCurrentCutoff(), 1900.0f * std::pow (5000.0f / 1900.0f, 512.0f / 2400.0f), 1.0f);
+}
+
+TEST_F (KickBTest, LongerDecayRingsLonger)
+{
+    auto ringSeconds = [] (float decay)
+    {
+        KickB kick;
+        setParam (*kick.params.decay, decay);
+        kick.rig.prepare (48000.0, 480);
+        kick.rig.press();
+        const auto x = kick.rig.renderBlocks (400, 480, false);
+        size_t last = 0;
+        for (size_t n = 0; n < x.size(); ++n)
+            if (std::abs (x[n]) > 0.01f)
+                last = n;
+        return double (last) / 48000.0;
+    };
+    const auto shortRing = ringSeconds (0.05f), defaultRing = ringSeconds (0.3f), longRing = ringSeconds (1.0f);
+    EXPECT_LT (shortRing, defaultRing);
+    EXPECT_LT (defaultRing, longRing);
+}
+
+TEST_F (KickBTest, ModelOutputStaysWithinItsSoftClip)
+{
+    setParam (*params.trig_amp, 1.0f);
+    voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f };
+    rig.prepare (48000.0, 509);
+    rig.press();
+    float peak = 0.0f;
+    for (auto x : rig.renderBlocks (60, 509, false))
+        peak = std::max (peak, std::abs (x));
+    // A hot hit clips into a square wave; the 10 Hz high-pass then tilts its flat tops, which
+    // lifts the edges past the clipped level (about 1.5 here) but never near the guard.
+    EXPECT_GT (peak, 0.9f);
+    EXPECT_LE (peak, 2.0f);
+}
+
+TEST (KickBSound, SoundsForItsHoldThenFallsSilentAtEveryRate)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        KickB kick;
+        const int blockSize = 256;
+        kick.rig.prepare (rate, blockSize);
+        kick.rig.press();
+
+        int sounding = 0;
+        float peak = 0.0f;
+        for (int b = 0; b < int (6.0 * rate) / blockSize && kick.rig.render (blockSize).first; ++b)
+        {
+            for (auto x : kick.rig.output())
+            {
+                ASSERT_TRUE (std::isfinite (x)) << rate;
+                peak = std::max (peak, std::abs (x));
+            }
+            sounding += blockSize;
+        }
+        EXPECT_GE (sounding, int (rate * 0.25)) << rate;
+        EXPECT_LT (sounding, int (6.0 * rate) - blockSize) << "falls silent: " << rate;
+        EXPECT_GT (peak, 0.1f) << rate;
+        EXPECT_LT (peak, 4.0f) << rate;
+        EXPECT_FALSE (kick.rig.render (blockSize).first);
+        EXPECT_EQ (kick.rig.peak(), 0.0f);
+        EXPECT_FALSE (kick.rig.active());
+    }
+}
+
+TEST_F (KickBTest, HitsHumaniseItsFiveMainParameters)
+{
+    dsp::HumanizerParams humanizerParams { &root };
+    setParam (*humanizerParams.humanize, 1.0f);
+    setParam (*humanizerParams.params_x, 1.0f);
+    dsp::DrumHumanizer humanizer { &humanizerParams };
+    humanizer.sampleRate = 48000.0f;
+    humanizer.random.setSeed (dsp::DrumHumanizer::preparationSeed);
+    voice.humanizer = &humanizer;
+    rig.prepare (48000.0, 512);
+
+    rig.press();
+    rig.renderBlocks (8, 512);
+    for (auto* p : voice.getVoiceParameters())
+        EXPECT_NE (dynamic_cast<FloatParameterBase*> (p)->humanize_offset.load(), 0.0f) << p->paramID;
+    for (FloatParameterBase* p : std::initializer_list<FloatParameterBase*> { params.pulse_width.get(), params.pulse_cutoff.get(), params.pitch_mod_scale.get(), params.resonatorRg.get() })
+        EXPECT_EQ (p->humanize_offset.load(), 0.0f) << p->paramID;
+}
+
+TEST_F (KickBTest, WaveformCopySoundsLikeTheVoice)
+{
+    chowdsp::ChainedArenaAllocator voiceArena { 16384 };
+    chowdsp::ArenaAllocator<std::vector<std::byte>> copyArena { test::voiceConstructionArenaBytes };
+    auto* copy = voice.getWaveformVoice (voiceArena, &copyArena);
+    ASSERT_NE (copy, nullptr);
+    EXPECT_NE (dynamic_cast<dsp::KickVoiceB*> (copy), nullptr);
+    EXPECT_EQ (copy->getName(), "kick b");
+    EXPECT_EQ (copy->humanizer, nullptr);
+    EXPECT_GT (copyArena.get_bytes_used(), 0u);
+
+    test::VoiceRig copyRig { *copy };
+    copy->voiceIndex = voice.voiceIndex;
+    copy->velocityParams = voice.velocityParams;
+    rig.prepare (48000.0, 480);
+    copyRig.prepare (48000.0, 480);
+    rig.press();
+    copyRig.press();
+    EXPECT_EQ (rig.renderBlocks (20, 480), copyRig.renderBlocks (20, 480));
+    std::destroy_at (copy);
+}
+
+TEST_F (KickBTest, HitTrainTakesNoHeapMemory)
+{
+    rig.prepare (48000.0, 512);
+    test::AllocationCounter counter;
+    for (int b = 0; b < 200; ++b)
+    {
+        if (b % 12 == 0)
+            rig.press();
+        if (b % 12 == 6)
+            rig.noteOn (61, 300, 90);
+        rig.render (512, b % 16);
+    }
+    voice.reset (rig.arena());
+    EXPECT_EQ (counter.count(), 0u);
+}
+} // namespace
