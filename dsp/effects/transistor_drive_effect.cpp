@@ -1,0 +1,264 @@
+#include "dsp/effects/transistor_drive_effect.h"
+
+#include "dsp/kit/maths/fast_db.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace vamba::dsp
+{
+namespace
+{
+    constexpr float halfPi = 3.1415927f * 0.5f;
+
+    /** Both smoothers glide over 25 ms: quick enough to follow a drive knob between hits. */
+    constexpr double mixRampSeconds = 0.025;
+
+    // Circuit of one clipping stage.
+    constexpr float couplingTau = 0.011f; // coupling network time constant (s): corner 14.47 Hz
+    constexpr float couplingGain = 0.01f; // numerator time constant: gain 0.01/0.011 above the corner
+    constexpr float capacitorFarads = 470.0e-12f;
+    constexpr float biasVolts = 0.7f;
+    constexpr float inverseThermalVolts = 38.68472f; // 1 / 25.85 mV
+    constexpr float log2OfE = 1.442695f;
+    constexpr float feedbackConductance = 2.1276596e-6f; // 1 / 470 kOhm
+    constexpr float diodePairCurrent = 5.04e-9f; // 2 x saturation current 2.52 nA: the pair's sinh
+    constexpr float diodePairSlope = 1.9497098e-7f; // 5.04e-9 / 25.85 mV: derivative of that sinh
+    constexpr float stageGain = -66.666664f;
+    constexpr float nodeResistance = 100000.0f;
+
+    // DC blocker: RC high-pass at 16 Hz, pre-warped there.
+    constexpr float dcBlockerRC = 0.009947184f; // 1 / (2 pi 16)
+    constexpr float dcBlockerOmega = 100.53097f; // 2 pi 16
+
+    /** Scales `data` by the smoother's block, or by its settled value when it does not glide. */
+    void applyGains (float* data, int numSamples, const chowdsp::SmoothedBufferValue<float>& smoother, const float* gains) noexcept
+    {
+        if (smoother.isSmoothing() && gains != nullptr)
+        {
+            for (int n = 0; n < numSamples; ++n)
+                data[n] *= gains[n];
+            return;
+        }
+
+        const auto gain = smoother.getCurrentValue();
+        for (int n = 0; n < numSamples; ++n)
+            data[n] *= gain;
+    }
+} // namespace
+
+//==============================================================================
+void TransistorDriveEffect::ClippingStage::prepare (float sampleRate) noexcept
+{
+    const auto K = 2.0f * sampleRate;
+    const auto D = 1.0f / (K * couplingTau + 1.0f);
+    b0 = K * couplingGain * D;
+    b1 = -K * couplingGain * D;
+    a1 = (1.0f - K * couplingTau) * D;
+    sample_rate = sampleRate;
+    cap_conductance = 2.0f * capacitorFarads * sampleRate;
+}
+
+void TransistorDriveEffect::ClippingStage::clear() noexcept
+{
+    v_out = 0.0f;
+    coupling_state = 0.0f;
+    cap_history = 0.0f;
+}
+
+float TransistorDriveEffect::ClippingStage::processSample (float x) noexcept
+{
+    const auto vin = b0 * x + coupling_state;
+    coupling_state = b1 * x - a1 * vin;
+
+    // Diode pair current through the cubic power of two: e^(u/Vt) = 2^(u/Vt log2 e).
+    const auto u = v_out - biasVolts;
+    const auto E = fast_exp2_cubic (u * inverseThermalVolts * log2OfE);
+    const auto sinhTerm = E * 0.5f - 0.5f / E;
+    const auto coshTerm = E * 0.5f + 0.5f / E;
+
+    const auto current = feedbackConductance * u + diodePairCurrent * sinhTerm + cap_conductance * u - cap_history;
+    const auto F = stageGain * (vin + nodeResistance * current) - v_out;
+    const auto dF = stageGain * nodeResistance * (feedbackConductance + diodePairSlope * coshTerm + cap_conductance) - 1.0f;
+
+    // One Newton step: the previous output is close enough a start that one step tracks it.
+    v_out = v_out - F / dF;
+    cap_history = 2.0f * cap_conductance * (v_out - biasVolts) - cap_history;
+    return v_out;
+}
+
+void TransistorDriveEffect::ClippingStage::processBlock (float* data, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+        data[n] = processSample (data[n]);
+}
+
+//==============================================================================
+void TransistorDriveEffect::DCBlocker::prepare (float sampleRate) noexcept
+{
+    const auto K = dcBlockerOmega / std::tan (dcBlockerOmega / (2.0f * sampleRate));
+    const auto D = 1.0f / (K * dcBlockerRC + 1.0f);
+    b0 = K * dcBlockerRC * D;
+    b1 = -K * dcBlockerRC * D;
+    a1 = (1.0f - K * dcBlockerRC) * D;
+    s = 0.0f;
+}
+
+float TransistorDriveEffect::DCBlocker::processSample (float x) noexcept
+{
+    const auto y = b0 * x + s;
+    s = b1 * x - a1 * y;
+    return y;
+}
+
+void TransistorDriveEffect::DCBlocker::processBlock (float* data, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+        data[n] = processSample (data[n]);
+}
+
+//==============================================================================
+TransistorDriveEffect::TransistorDriveEffect (TransistorDriveParams& driveParams) : params (driveParams)
+{
+    bypass.reset (false);
+    first_stage.clear();
+    second_stage.clear();
+
+    dry_smoother.mappingFunction = [] (float d) { return dryGain (d); };
+    wet_smoother.mappingFunction = [] (float d) { return wetGain (d); };
+    for (auto* smoother : { &dry_smoother, &wet_smoother })
+    {
+        smoother->setParameterHandle (params.amount.get());
+        smoother->setRampLength (mixRampSeconds);
+        smoother->reset();
+    }
+}
+
+TransistorDriveEffect::~TransistorDriveEffect() = default;
+
+float TransistorDriveEffect::dryGain (float drive) noexcept
+{
+    return std::sin ((1.0f - drive * drive) * halfPi);
+}
+
+float TransistorDriveEffect::wetGain (float drive) noexcept
+{
+    return std::sin (drive * drive * halfPi);
+}
+
+float TransistorDriveEffect::currentDrive() const noexcept
+{
+    return params.amount->get_modulated_value();
+}
+
+size_t TransistorDriveEffect::prepareToPlay (double sampleRate, int maxBlockSize)
+{
+    const auto fs = (float) sampleRate;
+    const auto blockSize = std::max (maxBlockSize, 1);
+    first_stage.prepare (fs);
+    second_stage.prepare (fs);
+    dc_blocker.prepare (fs);
+
+    dry_smoother.prepare (sampleRate, blockSize, false);
+    wet_smoother.prepare (sampleRate, blockSize, false);
+
+    bypass.reset (currentDrive() > 0.0f);
+
+    // Settle the stages on silence at their operating point (preparation may allocate).
+    const auto wasWarmingUp = std::exchange (warming_up, true);
+    std::vector<float> silence ((size_t) blockSize);
+    chowdsp::ArenaAllocator<std::vector<std::byte>> warmUpArena { 8 * (size_t) blockSize + 32 };
+    for (int done = 0; done < warmUpSamples; done += blockSize)
+    {
+        std::fill (silence.begin(), silence.end(), 0.0f);
+        warmUpArena.clear();
+        processBlock (chowdsp::BufferView<float> { silence.data(), blockSize }, ScratchArena { warmUpArena });
+    }
+    recordSettledState();
+    warming_up = wasWarmingUp;
+
+    return 8 * (size_t) std::max (maxBlockSize, 0);
+}
+
+void TransistorDriveEffect::recordSettledState() noexcept
+{
+    settled_state = { first_stage.coupling_state, first_stage.v_out, first_stage.cap_history,
+                      second_stage.coupling_state, second_stage.v_out, second_stage.cap_history,
+                      dc_blocker.s };
+}
+
+void TransistorDriveEffect::restoreSettledState() noexcept
+{
+    first_stage.coupling_state = settled_state[0];
+    first_stage.v_out = settled_state[1];
+    first_stage.cap_history = settled_state[2];
+    second_stage.coupling_state = settled_state[3];
+    second_stage.v_out = settled_state[4];
+    second_stage.cap_history = settled_state[5];
+    dc_blocker.s = settled_state[6];
+}
+
+void TransistorDriveEffect::reset()
+{
+    dry_smoother.reset();
+    wet_smoother.reset();
+    restoreSettledState();
+    bypass.reset (currentDrive() > 0.0f);
+}
+
+void TransistorDriveEffect::updateParametersInactive()
+{
+    dry_smoother.reset();
+    wet_smoother.reset();
+}
+
+void TransistorDriveEffect::processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch)
+{
+    const auto numSamples = block.getNumSamples();
+    if (block.getNumChannels() == 0 || numSamples <= 0)
+        return;
+
+    const auto frame = scratch.create_frame();
+    const auto isOn = currentDrive() > 0.0f;
+
+    // Off and staying off: nothing runs, except while preparation settles the stages.
+    if (! bypass.processBlockIn (block, isOn, scratch) && ! warming_up)
+        return;
+
+    auto* voice = block.getWritePointer (0);
+
+    auto* dry = scratch.allocate<float> ((size_t) numSamples, 16);
+    if (dry == nullptr)
+        return; // an arena sized below this effect's stated need: leave the voice as it is
+    {
+        const auto smootherFrame = scratch.create_frame();
+        auto* dryGains = scratch.allocate<float> ((size_t) numSamples, 16);
+        dry_smoother.process (numSamples, dryGains);
+        std::copy_n (voice, numSamples, dry);
+        applyGains (dry, numSamples, dry_smoother, dryGains);
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+        voice[n] *= params.gain;
+
+    first_stage.processBlock (voice, numSamples);
+    second_stage.processBlock (voice, numSamples);
+    dc_blocker.processBlock (voice, numSamples);
+
+    auto* wetGains = scratch.allocate<float> ((size_t) numSamples, 16);
+    wet_smoother.process (numSamples, wetGains);
+    applyGains (voice, numSamples, wet_smoother, wetGains);
+
+    for (int n = 0; n < numSamples; ++n)
+        voice[n] += dry[n];
+
+    bypass.processBlockOut (block, isOn);
+}
+
+VoiceEffect::MainParams TransistorDriveEffect::getParams() const
+{
+    return { params.amount.get() };
+}
+} // namespace vamba::dsp
