@@ -148,6 +148,9 @@ void ReverbSend::prepareSendEffect (double sampleRate, int maxBlockSize)
     width.reset (sampleRate, rampSeconds);
 
     level_smoother.prepare (sampleRate, maxBlockSize);
+    // Start from the knobs, not from the placeholders of construction: a block with input right
+    // after preparation would otherwise glide from a 1 ms network and zero width.
+    setParameters (true);
 
     lfo_1.prepare (sample_rate);
     lfo_2.prepare (sample_rate);
