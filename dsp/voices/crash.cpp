@@ -14,7 +14,7 @@ namespace
 {
     size_t paddedFloats (int numSamples) { return static_cast<size_t> ((std::max (numSamples, 0) + 3) & ~3); }
 
-    /** e + (1 - c) (|x| - e): c the attack pole while the input rises above e, else the release pole. */
+    /** Pole of a one-pole follower with time constant `ms`: exp (-1 / (ms fs / 1000)). */
     float pole (float ms, float sampleRate) { return std::exp (-1.0f / (ms * sampleRate * 0.001f)); }
 } // namespace
 

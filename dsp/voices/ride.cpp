@@ -13,10 +13,10 @@ namespace
 {
     size_t paddedFloats (int numSamples) { return static_cast<size_t> ((std::max (numSamples, 0) + 3) & ~3); }
 
+    /** Pole of a one-pole follower with time constant `ms`: exp (-1 / (ms fs / 1000)). */
     float pole (float ms, float sampleRate) { return std::exp (-1.0f / (ms * sampleRate * 0.001f)); }
 
-    /** Pink noise's rows sum to about 0.816 of their peak spread, and the first difference lifts
-        the highs by about 1 / 0.705: the two gains bring the hiss back to about unit level. */
+    /** Level trims of the hiss: 1 / 0.816 on the pink noise, 1 / 0.705 after its first difference. */
     constexpr float pinkNormalise = 1.2254902f;
     constexpr float differenceNormalise = 1.4184397f;
 
