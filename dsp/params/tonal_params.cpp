@@ -51,7 +51,7 @@ TonalParams::TonalParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
       frequency (make<vamba::FreqParameter> (rows[Frequency])),
       decay (make<vamba::TimeMsParameter> (rows[Decay])),
-      harmonics (make_base (rows[Harmonics], &count_to_string, &count_from_string)),
+      harmonics (make_base (rows[Harmonics], &truncated_count_to_string, &count_from_string)),
       pulse_cutoff (make<vamba::FreqParameter> (rows[PulseCutoff])),
       tonality (make_percent (rows[Tonality])),
       decay_scale (make_percent (rows[DecayScale])),

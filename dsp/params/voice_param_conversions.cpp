@@ -48,6 +48,11 @@ juce::String count_to_string (float value)
     return juce::String ((int) rounded);
 }
 
+juce::String truncated_count_to_string (float value)
+{
+    return count_to_string (std::trunc (value));
+}
+
 float count_from_string (const juce::String& text)
 {
     const std::string utf8 = text.toStdString();

@@ -34,6 +34,10 @@ float resistance_from_string (const juce::String& text);
 /** A count as a plain integer, halfway values going to the even neighbour: 5.5 -> "6", 4.5 -> "4". */
 juce::String count_to_string (float value);
 
+/** A count of things that play whole, as the voice uses it: the value cut toward zero, so 6.6
+    harmonics show "6", the number of modes that sound. */
+juce::String truncated_count_to_string (float value);
+
 /** A typed count: the leading whole number after blanks and one optional sign ("7.9" -> 7,
     " 7 hands" -> 7, "abc" -> 0), saturated at the limits of int instead of overflowing.
     The parameter's range limits the result afterwards. */

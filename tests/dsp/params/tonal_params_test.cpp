@@ -81,9 +81,10 @@ TEST_F (TonalParamsTest, DriveKeepsItsFixedGain)
     EXPECT_FALSE (tonal.harmonics.is_owned());
 }
 
-TEST_F (TonalParamsTest, HarmonicsAreWholeNumbers)
+TEST_F (TonalParamsTest, HarmonicsShowTheNumberOfModesThatSound)
 {
-    constexpr TextCase cases[] = { { 6.0f, "6" }, { 2.5f, "2" }, { 3.5f, "4" }, { 16.0f, "16" } };
+    // The voice cuts the value toward zero, so the text does too: 6.6 plays six modes.
+    constexpr TextCase cases[] = { { 6.0f, "6" }, { 6.6f, "6" }, { 2.5f, "2" }, { 3.5f, "3" }, { 15.99f, "15" }, { 16.0f, "16" }, { 1.0f, "1" } };
     expect_texts (*tonal.harmonics, cases);
 
     EXPECT_FLOAT_EQ (value_for_text (*tonal.harmonics, "12.7"), 12.0f);

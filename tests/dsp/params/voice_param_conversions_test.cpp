@@ -75,6 +75,18 @@ TEST (CountText, RoundsHalfwayToEven)
         EXPECT_EQ (count_to_string (value), juce::String (text)) << value;
 }
 
+TEST (CountText, TruncatedCountsCutTowardZero)
+{
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    constexpr Case cases[] = { { 6.0f, "6" }, { 6.6f, "6" }, { 6.99f, "6" }, { 5.5f, "5" }, { 1.0f, "1" }, { -2.5f, "-2" } };
+    for (auto [value, text] : cases)
+        EXPECT_EQ (truncated_count_to_string (value), juce::String (text)) << value;
+}
+
 TEST (CountText, ReadsTheLeadingWholeNumber)
 {
     struct Case
