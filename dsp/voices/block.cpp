@@ -223,8 +223,8 @@ void BlockVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
     // The trigger has already written this block's pulses: a new width shapes the next block's.
     trigger->pulseLengthMs = static_cast<double> (params.pulse_width->get_modulated_value());
 
-    pulseShaper.setR1 (blockLoadResistance);
-    pulseShaper.setR2 (blockLeakResistance);
+    pulseShaper.setLoadResistance (blockLoadResistance);
+    pulseShaper.setLeakResistance (blockLeakResistance);
     for (int n = 0; n < numSamples; ++n)
         x[n] = 2.0f * std::max (pulseShaper.processSample (x[n]), 0.0f);
 

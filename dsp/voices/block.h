@@ -4,7 +4,7 @@
 
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/params/block_params.h"
-#include "dsp/voices/block_pulse_shaper.h"
+#include "dsp/voices/diode_pulse_shaper.h"
 #include "dsp/voices/drum_voice.h"
 
 namespace vamba::dsp

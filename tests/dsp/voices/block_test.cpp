@@ -37,8 +37,8 @@ struct BlockTest : ::testing::Test
 TEST (BlockPulseShaper, ShapesARectangularPulse)
 {
     dsp::BlockPulseShaper shaper;
-    shaper.setR1 (6666667.0f);
-    shaper.setR2 (1333333376.0f);
+    shaper.setLoadResistance (6666667.0f);
+    shaper.setLeakResistance (1333333376.0f);
     shaper.prepare (48000.0f);
     EXPECT_EQ (shaper.processSample (0.0f), 0.0f);
 
