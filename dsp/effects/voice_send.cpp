@@ -1,0 +1,102 @@
+#include "dsp/effects/voice_send.h"
+
+#include "dsp/effects/scratch_sizes.h"
+#include "dsp/kit/maths/fast_db.h"
+
+#include <algorithm>
+
+namespace vamba::dsp
+{
+namespace
+{
+    constexpr double levelRampSeconds = 0.05;
+    constexpr float sendQ = 0.70710677f;
+} // namespace
+
+float VoiceSend::level_gain (float levelDb) noexcept
+{
+    return fast_db_to_gain (levelDb, levelFloorDb);
+}
+
+VoiceSend::VoiceSend (VoiceSendParams& sendParams, SendEffectsParams& sendEffectsParams, SendEffectsRack& sendRack)
+    : params (sendParams), send_effects_params (sendEffectsParams), rack (sendRack)
+{
+    for (auto& smoother : level_smoothers)
+    {
+        smoother.setRampLength (levelRampSeconds);
+        smoother.setParameterHandle (params.reverb_level.get());
+        smoother.mappingFunction = [] (float db) { return level_gain (db); };
+        smoother.reset();
+    }
+    high_pass.setQValue (sendQ);
+    low_pass.setQValue (sendQ);
+}
+
+void VoiceSend::prepare (double sampleRate, int maxBlockSize)
+{
+    // The level buffers come from the owner's scratch arena, block by block.
+    for (auto& smoother : level_smoothers)
+        smoother.prepare (sampleRate, maxBlockSize, false);
+    high_pass.prepare (sampleRate);
+    low_pass.prepare (sampleRate);
+}
+
+void VoiceSend::reset_levels() noexcept
+{
+    for (auto& smoother : level_smoothers)
+        smoother.reset();
+}
+
+size_t VoiceSend::scratch_bytes (int maxBlockSize) noexcept
+{
+    // The filtered copy and one buffer of level gains.
+    return scratch_bytes_for_buffers (SendEffectsRack::numBusChannels + 1, maxBlockSize);
+}
+
+void VoiceSend::add_buffer (ScratchArena scratch, const chowdsp::BufferView<const float>& block) noexcept
+{
+    const auto frame = scratch.create_frame();
+    const auto numChannels = std::min (block.getNumChannels(), SendEffectsRack::numBusChannels);
+    const auto numSamples = block.getNumSamples();
+    if (numChannels == 0)
+        return;
+
+    std::array<float*, SendEffectsRack::numBusChannels> copy {};
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        copy[(size_t) ch] = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
+        if (copy[(size_t) ch] == nullptr)
+            return; // the owner's arena is too small: send nothing rather than write nowhere
+        std::copy_n (block.getReadPointer (ch), numSamples, copy[(size_t) ch]);
+    }
+    const chowdsp::BufferView<float> filtered { copy.data(), numChannels, numSamples };
+
+    // Cut-offs follow the knobs block by block, without smoothing.
+    high_pass.setCutoffFrequency (send_effects_params.low_cut->getCurrentValue());
+    high_pass.processBlock (filtered);
+    low_pass.setCutoffFrequency (send_effects_params.high_cut->getCurrentValue());
+    low_pass.processBlock (filtered);
+
+    for (size_t e = 0; e < level_smoothers.size(); ++e)
+    {
+        auto& smoother = level_smoothers[e];
+        auto* effect = rack.send_effects[e];
+        auto* gains = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
+        smoother.process (numSamples, gains);
+
+        if (! (smoother.getCurrentValue() > 0.0f || smoother.isSmoothing()))
+            continue; // settled at the floor: nothing to add, the effect may stay idle
+
+        effect->has_input = true;
+        const auto& bus = effect->send_bus;
+        for (int ch = 0; ch < bus.getNumChannels(); ++ch)
+        {
+            const auto* source = filtered.getReadPointer (std::min (ch, numChannels - 1));
+            if (smoother.isSmoothing() && gains != nullptr)
+                juce::FloatVectorOperations::addWithMultiply (bus.getWritePointer (ch), source, gains, std::min (numSamples, bus.getNumSamples()));
+            else
+                juce::FloatVectorOperations::addWithMultiply (bus.getWritePointer (ch), source, smoother.getCurrentValue(), std::min (numSamples, bus.getNumSamples()));
+        }
+    }
+}
+} // namespace vamba::dsp
