@@ -44,7 +44,10 @@ DrumVoices::DrumVoices (DrumVoicesParams& params, DrumHumanizer& humanizer, size
       hatB (place<HatVoiceB<HatMode::Closed>> (params.hat_b, "hat b")),
       hatOpen (place<HatVoiceB<HatMode::Open>> (params.hat_open, "hat op")),
       tomLow (place<TomVoice<TomsMode::Low>> (params.tom_low, "tom low")),
-      tomHigh (place<TomVoice<TomsMode::High>> (params.tom_high, "tom high"))
+      tomHigh (place<TomVoice<TomsMode::High>> (params.tom_high, "tom high")),
+      rim (place<RimVoice> (params.rim, "rim")),
+      block (place<BlockVoice> (params.block, "block")),
+      cowbell (place<CowbellVoice> (params.cowbell, "cowbell"))
 {
     for (auto& mask : stepMasks)
         mask.store (0, std::memory_order_relaxed);
@@ -60,6 +63,9 @@ DrumVoices::DrumVoices (DrumVoicesParams& params, DrumHumanizer& humanizer, size
     set (Voice::Tom_Low, tomLow);
     set (Voice::Tom_High, tomHigh);
     set (Voice::Clap, clap);
+    set (Voice::Rimshot, rim);
+    set (Voice::Cowbell, cowbell);
+    set (Voice::Block, block);
 
     for (size_t v = 0; v < num_voices; ++v)
     {

@@ -10,18 +10,22 @@
 #include <string_view>
 #include <vector>
 
+#include "dsp/effects/cymbal_effects_chain.h"
 #include "dsp/effects/hat_effects_chain.h"
 #include "dsp/effects/kick_effects_chain.h"
 #include "dsp/effects/snare_clap_effects_chain.h"
 #include "dsp/effects/tonal_effects_chain.h"
 #include "dsp/params/drum_voices_params.h"
+#include "dsp/voices/block.h"
 #include "dsp/voices/clap.h"
+#include "dsp/voices/cowbell.h"
 #include "dsp/voices/drum_humanizer.h"
 #include "dsp/voices/drum_voice.h"
 #include "dsp/voices/hat_a.h"
 #include "dsp/voices/hat_b.h"
 #include "dsp/voices/kick_a.h"
 #include "dsp/voices/kick_b.h"
+#include "dsp/voices/rim.h"
 #include "dsp/voices/snare_a.h"
 #include "dsp/voices/snare_b.h"
 #include "dsp/voices/tom_voice.h"
@@ -82,7 +86,10 @@ public:
                                                + 3 * chainArenaBytes<HatEffectsChain> // hat a, hat b, hat op
                                                // RIDE/CRASH: cymbal chains join here.
                                                + 2 * chainArenaBytes<TonalEffectsChain> // tom low, tom high
-        // CONGAS, RIM, BLOCK, COWBELL, TONAL: their chains join here.
+        // CONGAS: their chains join here.
+                                               + 2 * chainArenaBytes<SnareClapEffectsChain> // rim, block
+                                               + chainArenaBytes<CymbalEffectsChain> // cowbell
+        // TONAL: its chain joins here.
         ;
 
     static constexpr size_t constructionArenaBytes = std::max (nominalConstructionArenaBytes, chainsArenaBytes);
@@ -126,7 +133,11 @@ public:
     // RIDE, CRASH: join here once they exist.
     TomVoice<TomsMode::Low> tomLow;
     TomVoice<TomsMode::High> tomHigh;
-    // CONGA LOW, CONGA HIGH, RIM, BLOCK, COWBELL, TONAL: join here once they exist.
+    // CONGA LOW, CONGA HIGH: join here once they exist.
+    RimVoice rim;
+    BlockVoice block;
+    CowbellVoice cowbell;
+    // TONAL: joins here once it exists.
 
     /** The voices in `vamba::Voice` order; position v holds the voice whose index is v. A voice
         not built yet leaves its position null. */
