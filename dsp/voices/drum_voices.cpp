@@ -43,8 +43,12 @@ DrumVoices::DrumVoices (DrumVoicesParams& params, DrumHumanizer& humanizer, size
       hatA (place<HatVoiceA<HatMode::Closed>> (params.hat_a, "hat a")),
       hatB (place<HatVoiceB<HatMode::Closed>> (params.hat_b, "hat b")),
       hatOpen (place<HatVoiceB<HatMode::Open>> (params.hat_open, "hat op")),
+      ride (place<RideVoice> (params.ride, "ride")),
+      crash (place<CrashVoice> (params.crash, "crash")),
       tomLow (place<TomVoice<TomsMode::Low>> (params.tom_low, "tom low")),
       tomHigh (place<TomVoice<TomsMode::High>> (params.tom_high, "tom high")),
+      congaLow (place<CongaVoice<CongaMode::Low>> (params.conga_low, "conga low")),
+      congaHigh (place<CongaVoice<CongaMode::High>> (params.conga_high, "conga high")),
       rim (place<RimVoice> (params.rim, "rim")),
       block (place<BlockVoice> (params.block, "block")),
       cowbell (place<CowbellVoice> (params.cowbell, "cowbell"))
@@ -64,8 +68,12 @@ DrumVoices::DrumVoices (DrumVoicesParams& params, DrumHumanizer& humanizer, size
     set (Voice::Tom_High, tomHigh);
     set (Voice::Clap, clap);
     set (Voice::Rimshot, rim);
+    set (Voice::Conga_Low, congaLow);
+    set (Voice::Conga_High, congaHigh);
+    set (Voice::Ride, ride);
     set (Voice::Cowbell, cowbell);
     set (Voice::Block, block);
+    set (Voice::Crash, crash);
 
     for (size_t v = 0; v < num_voices; ++v)
     {

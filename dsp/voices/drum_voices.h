@@ -18,13 +18,16 @@
 #include "dsp/params/drum_voices_params.h"
 #include "dsp/voices/block.h"
 #include "dsp/voices/clap.h"
+#include "dsp/voices/conga_voice.h"
 #include "dsp/voices/cowbell.h"
+#include "dsp/voices/crash.h"
 #include "dsp/voices/drum_humanizer.h"
 #include "dsp/voices/drum_voice.h"
 #include "dsp/voices/hat_a.h"
 #include "dsp/voices/hat_b.h"
 #include "dsp/voices/kick_a.h"
 #include "dsp/voices/kick_b.h"
+#include "dsp/voices/ride.h"
 #include "dsp/voices/rim.h"
 #include "dsp/voices/snare_a.h"
 #include "dsp/voices/snare_b.h"
@@ -84,9 +87,9 @@ public:
     static constexpr size_t chainsArenaBytes = 2 * chainArenaBytes<KickEffectsChain> // kick a, kick b
                                                + 3 * chainArenaBytes<SnareClapEffectsChain> // snare a, snare b, clap
                                                + 3 * chainArenaBytes<HatEffectsChain> // hat a, hat b, hat op
-                                               // RIDE/CRASH: cymbal chains join here.
+                                               + 2 * chainArenaBytes<CymbalEffectsChain> // ride, crash
                                                + 2 * chainArenaBytes<TonalEffectsChain> // tom low, tom high
-        // CONGAS: their chains join here.
+                                               + 2 * chainArenaBytes<TonalEffectsChain> // conga low, conga high
                                                + 2 * chainArenaBytes<SnareClapEffectsChain> // rim, block
                                                + chainArenaBytes<CymbalEffectsChain> // cowbell
         // TONAL: its chain joins here.
@@ -130,10 +133,12 @@ public:
     HatVoiceA<HatMode::Closed> hatA;
     HatVoiceB<HatMode::Closed> hatB;
     HatVoiceB<HatMode::Open> hatOpen;
-    // RIDE, CRASH: join here once they exist.
+    RideVoice ride;
+    CrashVoice crash;
     TomVoice<TomsMode::Low> tomLow;
     TomVoice<TomsMode::High> tomHigh;
-    // CONGA LOW, CONGA HIGH: join here once they exist.
+    CongaVoice<CongaMode::Low> congaLow;
+    CongaVoice<CongaMode::High> congaHigh;
     RimVoice rim;
     BlockVoice block;
     CowbellVoice cowbell;
