@@ -51,7 +51,8 @@ DrumVoices::DrumVoices (DrumVoicesParams& params, DrumHumanizer& humanizer, size
       congaHigh (place<CongaVoice<CongaMode::High>> (params.conga_high, "conga high")),
       rim (place<RimVoice> (params.rim, "rim")),
       block (place<BlockVoice> (params.block, "block")),
-      cowbell (place<CowbellVoice> (params.cowbell, "cowbell"))
+      cowbell (place<CowbellVoice> (params.cowbell, "cowbell")),
+      tonal (place<TonalVoice> (params.tonal, "tonal"))
 {
     for (auto& mask : stepMasks)
         mask.store (0, std::memory_order_relaxed);
@@ -74,12 +75,11 @@ DrumVoices::DrumVoices (DrumVoicesParams& params, DrumHumanizer& humanizer, size
     set (Voice::Cowbell, cowbell);
     set (Voice::Block, block);
     set (Voice::Crash, crash);
+    set (Voice::Tonal, tonal);
 
     for (size_t v = 0; v < num_voices; ++v)
     {
         auto* voice = voices[v];
-        if (voice == nullptr)
-            continue;
         voice->voiceIndex = static_cast<Voice> (v);
         voice->humanizer = &humanizer;
         voice->trigger->midiEnabled = true;

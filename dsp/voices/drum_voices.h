@@ -32,6 +32,7 @@
 #include "dsp/voices/snare_a.h"
 #include "dsp/voices/snare_b.h"
 #include "dsp/voices/tom_voice.h"
+#include "dsp/voices/tonal_voice.h"
 #include "dsp/voices/voice.h"
 
 namespace vamba::dsp
@@ -92,8 +93,7 @@ public:
                                                + 2 * chainArenaBytes<TonalEffectsChain> // conga low, conga high
                                                + 2 * chainArenaBytes<SnareClapEffectsChain> // rim, block
                                                + chainArenaBytes<CymbalEffectsChain> // cowbell
-        // TONAL: its chain joins here.
-        ;
+                                               + chainArenaBytes<TonalEffectsChain>; // tonal
 
     static constexpr size_t constructionArenaBytes = std::max (nominalConstructionArenaBytes, chainsArenaBytes);
 
@@ -142,10 +142,9 @@ public:
     RimVoice rim;
     BlockVoice block;
     CowbellVoice cowbell;
-    // TONAL: joins here once it exists.
+    TonalVoice tonal;
 
-    /** The voices in `vamba::Voice` order; position v holds the voice whose index is v. A voice
-        not built yet leaves its position null. */
+    /** The voices in `vamba::Voice` order; position v holds the voice whose index is v. */
     std::array<DrumVoice*, num_voices> voices {};
 };
 } // namespace vamba::dsp

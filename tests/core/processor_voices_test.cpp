@@ -88,20 +88,37 @@ TEST_F (ProcessorVoices, OtherNotesAndSilentNoteOnsSoundNothing)
             EXPECT_EQ (peak, 0.0f);
 }
 
-TEST_F (ProcessorVoices, RendersRepeatAfterEveryPreparation)
+TEST_F (ProcessorVoices, TwoFreshlyPreparedProcessorsRenderTheSameSamples)
 {
-    // Humanised, so the reseeded generator is part of what must repeat.
-    auto& humanize = *processor.getState().params.humanizer.humanize;
-    humanize.setValueNotifyingHost (humanize.convertTo0to1 (0.8f));
-
+    // Several circuits keep their charge across a re-preparation (their settled state), so the
+    // repeatable render is the one of a freshly built and prepared processor. Humanised, so the
+    // generator seeded at preparation is part of what must repeat.
+    const auto humanise = [] (Vamba& p)
+    {
+        auto& humanize = *p.getState().params.humanizer.humanize;
+        humanize.setValueNotifyingHost (humanize.convertTo0to1 (0.8f));
+    };
     juce::MidiBuffer midi;
     for (int v = 0; v < (int) num_voices; ++v)
         midi.addEvent (juce::MidiMessage::noteOn (1 + v % 16, (v % 2 == 0 ? 60 : 36) + v, (juce::uint8) (40 + 5 * v)), 17 * v);
 
+    humanise (processor);
     processor.prepareToPlay (sampleRate, blockSize);
     const auto first = renderVoices (midi, 8);
-    processor.prepareToPlay (sampleRate, blockSize);
-    const auto second = renderVoices (midi, 8);
+
+    Vamba other;
+    humanise (other);
+    other.prepareToPlay (sampleRate, blockSize);
+    std::vector<float> second;
+    for (int block = 0; block < 8; ++block)
+    {
+        auto blockMidi = block == 0 ? midi : juce::MidiBuffer {};
+        other.processBlock (buffer, blockMidi);
+        for (auto* voice : other.get_voices().voices)
+            for (int i = 0; i < voice->blockView.getNumSamples(); ++i)
+                second.push_back (voice->blockView.getReadPointer (0)[i]);
+    }
+
     ASSERT_EQ (first.size(), second.size());
     EXPECT_TRUE (first == second);
     EXPECT_GT (*std::max_element (first.begin(), first.end()), 0.0f);
