@@ -3,8 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/folders.h"
 #include "core/json_utils.h"
+#include "platform/folders.h"
 
 namespace vamba::state
 {

@@ -9,10 +9,10 @@
 #include "core/deferred_action.h"
 #include "core/json_utils.h"
 #include "core/state_block.h"
-#include "core/version.h"
 #include "framework/param_holder.h"
 #include "framework/parameter_listeners.h"
 #include "framework/state_value.h"
+#include "platform/version.h"
 
 namespace chowdsp
 {
