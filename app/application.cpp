@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "core/folders.h"
+#include "platform/folders.h"
 
 namespace vamba
 {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/folders.h"
 #include "core/json_utils.h"
+#include "platform/folders.h"
 
 namespace vamba::state
 {

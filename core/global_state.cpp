@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "core/folders.h"
 #include "core/json_utils.h"
-#include "core/log.h"
+#include "platform/folders.h"
+#include "platform/log.h"
 
 namespace vamba::state
 {

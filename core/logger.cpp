@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/crash_log.h"
-#include "core/folders.h"
+#include "platform/folders.h"
 
 namespace chowdsp
 {
@@ -215,7 +215,8 @@ namespace LogFileHelpers
     {
         juce::Logger::writeToLog (signal == 0 ? juce::String ("Exiting gracefully...") : juce::String (crashMarker));
 
-        if (auto* logger = BaseLogger::global_logger; logger != nullptr)
+        // Every logger that becomes current is a BaseLogger: only those register.
+        if (auto* logger = static_cast<BaseLogger*> (BaseLogger::global_logger); logger != nullptr)
         {
             logger->flush();
             detach_logger (*logger);

@@ -4,11 +4,53 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
-#include "core/log.h"
+#include "framework/memory/chained_arena_allocator.h"
+#include "platform/log.h"
+#include "platform/signals.h"
+
+namespace spdlog
+{
+class logger;
+namespace sinks
+{
+    class sink;
+}
+} // namespace spdlog
 
 namespace chowdsp
 {
+/** The process's message sink: every message goes, at level info, to standard output (coloured when
+    it is a terminal that supports colours) and to whatever further outputs its owner adds (the log
+    file). While it is the current logger, `chowdsp::log` formats into its scratch arena. */
+class BaseLogger : public FormattingLogger
+{
+public:
+    BaseLogger();
+    ~BaseLogger() override;
+
+    /** Writes one record (a multi-line text stays one record), then tells `onLogMessage`. */
+    void logMessage (const juce::String& message) override;
+
+    /** Formats a message in the scratch arena. Formatting is serialised, so messages from several
+        threads never share the arena. Never throws: a failure gives an empty text. */
+    juce::String format_message (fmt::string_view format, fmt::format_args args) noexcept override;
+
+    /** Writes out whatever the outputs still hold. Failures are ignored. */
+    void flush() noexcept;
+
+    std::shared_ptr<spdlog::logger> internalLogger;
+    std::shared_ptr<spdlog::sinks::sink> consoleSink;
+    rocket::signal<void (const juce::String&)> onLogMessage;
+    ChainedArenaAllocator formatArena { 8192 };
+
+private:
+    std::mutex formatMutex;
+
+    JUCE_DECLARE_NON_COPYABLE (BaseLogger)
+};
+
 /** Where and how a logger keeps its files. The defaults are this program's. */
 struct LogFileParams
 {

@@ -5,25 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/float_equality.h"
+#include "framework/param_access.h"
 
 namespace chowdsp
 {
 namespace
 {
-    /** Host-notifying set without a gesture. */
-    void setNormalised (juce::AudioProcessorParameter& param, float normalised)
-    {
-        param.setValue (normalised);
-        param.sendValueChangedMessageToListeners (normalised);
-    }
-
     float defaultOf (const juce::AudioProcessorParameter& param) { return param.getDefaultValue(); }
-
-    void setDefault (juce::AudioProcessorParameter& param)
-    {
-        setNormalised (param, param.getDefaultValue());
-    }
 
     /** A JSON number as float, kept finite (a huge number becomes the largest float, and the
         parameter's range clamps it further). */
@@ -47,24 +35,6 @@ namespace
         if (j.is_boolean())
             return j.get<bool>() ? 1.0 : 0.0;
         return j.get<double>(); // the type error for anything but a number
-    }
-
-    void setFloat (FloatParameter& param, float value)
-    {
-        if (! vamba::floats_equal (value, param.get()))
-            setNormalised (param, param.convertTo0to1 (value));
-    }
-
-    void setChoice (ChoiceParameter& param, int index)
-    {
-        if (index != param.getIndex())
-            setNormalised (param, param.convertTo0to1 ((float) index));
-    }
-
-    void setBool (BoolParameter& param, bool state)
-    {
-        if (state != param.get())
-            setNormalised (param, state ? 1.0f : 0.0f);
     }
 } // namespace
 
@@ -101,20 +71,20 @@ void ParamHolderJson::deserialize_json (const json& values, ParamHolder& params)
             {
                 // Only a parameter away from its default moves (and notifies).
                 if constexpr (std::is_same_v<Param, FloatParameter>)
-                    setFloat (param, param.convertFrom0to1 (defaultOf (param)));
+                    set_if_different (param, param.convertFrom0to1 (defaultOf (param)));
                 else if constexpr (std::is_same_v<Param, ChoiceParameter>)
-                    setChoice (param, juce::roundToInt (param.convertFrom0to1 (defaultOf (param))));
+                    set_if_different (param, juce::roundToInt (param.convertFrom0to1 (defaultOf (param))));
                 else
-                    setBool (param, defaultOf (param) >= 0.5f);
+                    set_if_different (param, defaultOf (param) >= 0.5f);
                 return;
             }
 
             if constexpr (std::is_same_v<Param, FloatParameter>)
-                setFloat (param, toFloat (numberOrBool (*member)));
+                set_if_different (param, toFloat (numberOrBool (*member)));
             else if constexpr (std::is_same_v<Param, ChoiceParameter>)
-                setChoice (param, toIndex (numberOrBool (*member)));
+                set_if_different (param, toIndex (numberOrBool (*member)));
             else
-                setBool (param, member->template get<bool>());
+                set_if_different (param, member->template get<bool>());
         });
 }
 
@@ -144,11 +114,11 @@ void ParamHolderJson::legacy_deserialize (const json& values, ParamHolder& param
 
             entry.noted = anyNoted = true;
             if (auto* floatParam = dynamic_cast<FloatParameter*> (entry.param))
-                setFloat (*floatParam, value.is_number() ? toFloat (value.get<double>()) : 0.0f);
+                set_if_different (*floatParam, value.is_number() ? toFloat (value.get<double>()) : 0.0f);
             else if (auto* choiceParam = dynamic_cast<ChoiceParameter*> (entry.param))
-                setChoice (*choiceParam, value.is_number() ? toIndex (value.get<double>()) : 0);
+                set_if_different (*choiceParam, value.is_number() ? toIndex (value.get<double>()) : 0);
             else if (auto* boolParam = dynamic_cast<BoolParameter*> (entry.param))
-                setBool (*boolParam, value.is_boolean() && value.get<bool>());
+                set_if_different (*boolParam, value.is_boolean() && value.get<bool>());
         }
     }
 
@@ -157,6 +127,6 @@ void ParamHolderJson::legacy_deserialize (const json& values, ParamHolder& param
 
     for (auto& entry : entries)
         if (! entry.noted)
-            setDefault (*entry.param);
+            entry.param->setValueNotifyingHost (entry.param->getDefaultValue());
 }
 } // namespace chowdsp

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "core/log.h"
 #include "core/processor.h"
+#include "platform/log.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

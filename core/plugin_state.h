@@ -9,11 +9,11 @@
 #include "core/deferred_action.h"
 #include "core/json_utils.h"
 #include "core/state_block.h"
-#include "core/version.h"
 #include "framework/param_holder.h"
 #include "framework/scoped_flag.h"
 #include "framework/parameter_listeners.h"
 #include "framework/state_value.h"
+#include "platform/version.h"
 
 namespace chowdsp
 {

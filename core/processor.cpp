@@ -7,9 +7,10 @@
 #include "core/bus_layouts.h"
 #include "core/crash_log.h"
 #include "core/diagnostics.h"
-#include "core/folders.h"
-#include "core/log.h"
 #include "core/output_guard.h"
+#include "framework/param_access.h"
+#include "platform/folders.h"
+#include "platform/log.h"
 #include "platform/vector_ops.h"
 #include "presets/preset_file.h"
 #include "presets/preset_loader.h"
@@ -24,15 +25,6 @@ namespace
         "kick_a_frequency", "kick_b_frequency", "snare_b_snare_freq", "block_freq", "tonal_frequency",
         "tom_low_pitch", "tom_high_pitch", "cowbell_pitch_osc1", "cowbell_pitch_osc2",
     };
-
-    juce::AudioProcessorParameterWithID* find_parameter (const juce::AudioProcessor& processor, std::string_view id)
-    {
-        const auto wanted = juce::String::fromUTF8 (id.data(), (int) id.size());
-        for (auto* param : processor.getParameters())
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param); withId != nullptr && withId->paramID == wanted)
-                return withId;
-        return nullptr;
-    }
 
 } // namespace
 
@@ -59,7 +51,7 @@ Vamba::Vamba()
     // The identifiers the editor may show as notes: views of each parameter's own identifier text,
     // which lives as long as the state. A parameter not in the tree leaves its view empty.
     for (size_t i = 0; i < note_display_parameter_ids.size(); ++i)
-        if (const auto* param = find_parameter (*this, note_display_parameter_ids[i]))
+        if (const auto* param = chowdsp::find_parameter (state.params, note_display_parameter_ids[i]))
             state.note_display_ids[i] = std::string_view { param->paramID.toRawUTF8(), param->paramID.getNumBytesAsUTF8() };
 
     // The voices (built above, after the humaniser) logged their construction arena's use.
@@ -78,7 +70,7 @@ Vamba::Vamba()
     for (size_t v = 0; v < num_voices; ++v)
     {
         const auto soloId = std::string { constants::voice_param_prefixes[v] } + "mixer_solo";
-        solo_switches[v] = dynamic_cast<chowdsp::BoolParameter*> (find_parameter (*this, soloId));
+        solo_switches[v] = dynamic_cast<chowdsp::BoolParameter*> (chowdsp::find_parameter (state.params, soloId));
     }
     master_level.reset (master_level_target());
 

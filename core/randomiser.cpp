@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/log.h"
 #include "core/state.h"
-#include "platform/float_equality.h"
+#include "framework/param_access.h"
+#include "platform/log.h"
 
 namespace vamba::state
 {
@@ -126,13 +126,6 @@ namespace
         return nullptr;
     }
 
-    /** The parameter's own assignment: nothing when the value is already there (by float equality). */
-    void setPlain (chowdsp::FloatParameter& param, float value)
-    {
-        if (! vamba::floats_equal (value, param.get()))
-            param.setValueNotifyingHost (param.convertTo0to1 (value));
-    }
-
     juce::NormalisableRange<float> narrowed (const chowdsp::FloatParameter& param, float a, float b)
     {
         auto range = param.getNormalisableRange();
@@ -166,22 +159,22 @@ namespace
         switch (outcome.act)
         {
             case Act::Draw:
-                setPlain (param, narrowed (param, outcome.a, outcome.b).convertFrom0to1 (random.nextFloat()));
+                chowdsp::set_if_different (param, narrowed (param, outcome.a, outcome.b).convertFrom0to1 (random.nextFloat()));
                 break;
             case Act::Default:
                 param.setValueNotifyingHost (param.getDefaultValue());
                 break;
             case Act::Set:
-                setPlain (param, outcome.a);
+                chowdsp::set_if_different (param, outcome.a);
                 break;
             case Act::Shaped:
-                setPlain (param, narrowed (param, outcome.a, outcome.b).convertFrom0to1 (shape (outcome.shape, random.nextFloat(), param)));
+                chowdsp::set_if_different (param, narrowed (param, outcome.a, outcome.b).convertFrom0to1 (shape (outcome.shape, random.nextFloat(), param)));
                 break;
             case Act::DriveLimit:
             {
                 // Read now, so a value the same list gave "kick_a_drive0" earlier counts.
                 const auto limit = kickADrive0 != nullptr ? std::min (4.0f, kickADrive0->get() + 1.0f) : 4.0f;
-                setPlain (param, narrowed (param, low, limit).convertFrom0to1 (random.nextFloat()));
+                chowdsp::set_if_different (param, narrowed (param, low, limit).convertFrom0to1 (random.nextFloat()));
                 break;
             }
         }
@@ -218,21 +211,6 @@ namespace
                 apply (random.nextBool() ? rule->first : rule->second, param, random, kickADrive0);
                 break;
         }
-    }
-
-    chowdsp::FloatParameter* findFloat (chowdsp::ParamHolder& params, std::string_view id)
-    {
-        chowdsp::FloatParameter* found = nullptr;
-        params.doForAllParameters (
-            [&found, id] (auto& param, size_t)
-            {
-                if constexpr (std::is_same_v<std::remove_cvref_t<decltype (param)>, chowdsp::FloatParameter>)
-                {
-                    if (found == nullptr && param.paramID.toStdString() == id)
-                        found = &param;
-                }
-            });
-        return found;
     }
 } // namespace
 
@@ -306,7 +284,7 @@ bool push_random_master_params (std::span<Random_Param> list, std::size_t& count
 void randomize_params (State& state, std::span<Random_Param> list, std::string_view text)
 {
     chowdsp::log ("{}", text);
-    randomize_params (list, juce::Random::getSystemRandom(), findFloat (state.params, "kick_a_drive0"));
+    randomize_params (list, juce::Random::getSystemRandom(), dynamic_cast<chowdsp::FloatParameter*> (chowdsp::find_parameter (state.params, "kick_a_drive0")));
 }
 
 void randomize_params (std::span<Random_Param> list, juce::Random& random, const chowdsp::FloatParameter* kickADrive0)

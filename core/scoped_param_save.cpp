@@ -1,19 +1,9 @@
 #include "core/scoped_param_save.h"
 
-#include "platform/float_equality.h"
+#include "framework/param_access.h"
 
 namespace vamba::state
 {
-namespace
-{
-    /** Set, then tell the host and the parameter's listeners: no gesture. */
-    void write (juce::AudioProcessorParameter& param, float normalised)
-    {
-        param.setValue (normalised);
-        param.sendValueChangedMessageToListeners (normalised);
-    }
-} // namespace
-
 void Scoped_Param_Save::record (chowdsp::FloatParameter* param)
 {
     if (param != nullptr)
@@ -40,15 +30,12 @@ void Scoped_Param_Save::record (chowdsp::ParamHolder& group)
 Scoped_Param_Save::~Scoped_Param_Save()
 {
     for (auto [param, value] : floats)
-        if (! vamba::floats_equal (param->get(), value))
-            write (*param, param->convertTo0to1 (value));
+        chowdsp::set_if_different (*param, value);
 
     for (auto [param, index] : choices)
-        if (param->getIndex() != index)
-            write (*param, param->convertTo0to1 ((float) index));
+        chowdsp::set_if_different (*param, index);
 
     for (auto [param, state] : bools)
-        if (param->get() != state)
-            write (*param, state ? 1.0f : 0.0f);
+        chowdsp::set_if_different (*param, state);
 }
 } // namespace vamba::state

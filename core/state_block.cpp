@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/json_utils.h"
-#include "core/log.h"
 #include "core/param_values_json.h"
+#include "platform/log.h"
 
 namespace chowdsp::StateBlock
 {

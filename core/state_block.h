@@ -3,10 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json.hpp>
 
-#include "core/version.h"
 #include "framework/param_holder.h"
 #include "framework/parameter_listeners.h"
 #include "framework/state_value.h"
+#include "platform/version.h"
 
 namespace chowdsp::StateBlock
 {

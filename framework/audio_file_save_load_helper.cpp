@@ -1,6 +1,6 @@
 #include "framework/audio_file_save_load_helper.h"
 
-#include "core/log.h"
+#include "platform/log.h"
 
 namespace chowdsp
 {

@@ -93,9 +93,7 @@ void ParamHolder::reset()
         [] (auto& param, size_t)
         {
             auto& p = as_processor_parameter (param);
-            const auto defaultValue = p.getDefaultValue();
-            p.setValue (defaultValue);
-            p.sendValueChangedMessageToListeners (defaultValue);
+            p.setValueNotifyingHost (p.getDefaultValue());
         });
 }
 

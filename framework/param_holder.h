@@ -8,13 +8,13 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/version.h"
 #include "framework/bool_parameter.h"
 #include "framework/choice_parameter.h"
 #include "framework/float_parameter.h"
 #include "framework/memory/chained_arena_allocator.h"
 #include "framework/optional_pointer.h"
 #include "platform/fixed_size_function.h"
+#include "platform/version.h"
 
 namespace chowdsp
 {

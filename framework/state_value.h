@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/version.h"
 #include "platform/signals.h"
+#include "platform/version.h"
 
 namespace chowdsp
 {

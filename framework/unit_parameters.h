@@ -30,7 +30,7 @@ public:
 
     /** Maps a plain value to hertz; empty unless the class or its parameter set installs one.
         Held inline so that installing it never allocates. */
-    juce::FixedSizeFunction<8, double (double)> to_frequency;
+    chowdsp::FixedSizeFunction<8, double (double)> to_frequency;
 
     /** Normalised offset of the current hit. Written and read on the audio thread (and reset while
         no block runs); atomic so that any other reader sees a whole value. Use relaxed ordering. */

@@ -5,16 +5,10 @@
 #include <cstddef>
 #include <utility>
 
-namespace juce
-{
-/** JUCE keeps its fixed-size callable in the dsp module; this is its one alias at the top level. */
-template <size_t Bytes, typename Signature>
-using FixedSizeFunction = dsp::FixedSizeFunction<Bytes, Signature>;
-} // namespace juce
-
 namespace chowdsp
 {
-/** A callable with `Bytes` of inline storage: it never allocates, it cannot be copied, and moving it
+/** The project's one fixed-size callable, built on JUCE's (module juce_dsp).
+    A callable with `Bytes` of inline storage: it never allocates, it cannot be copied, and moving it
     leaves the source empty (JUCE's own move leaves a moved-from callable behind, which would still run).
     Calling an empty one throws std::bad_function_call, so it must never happen on the audio thread. */
 template <size_t Bytes, typename Signature>

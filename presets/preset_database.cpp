@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/folders.h"
-#include "core/log.h"
+#include "platform/folders.h"
+#include "platform/log.h"
 #include "presets/preset_metadata.h"
 
 namespace vamba::presets

@@ -3,8 +3,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "core/folders.h"
-#include "core/log.h"
+#include "platform/folders.h"
+#include "platform/log.h"
 #include "core/param_values_json.h"
 #include "core/atomic_file.h"
 #include "presets/preset_file_name.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/json_utils.h"
-#include "core/log.h"
+#include "platform/log.h"
 #include "core/param_values_json.h"
 #include "core/scoped_param_save.h"
-#include "core/version.h"
+#include "platform/version.h"
 #include "framework/scoped_flag.h"
 
 namespace vamba::presets

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/folders.h"
+#include "platform/folders.h"
 #include "core/json_utils.h"
-#include "core/log.h"
+#include "platform/log.h"
 #include "presets/preset_database.h"
 
 namespace vamba::presets

@@ -1,7 +1,7 @@
 #include "presets/preset_startup.h"
 
-#include "core/folders.h"
-#include "core/log.h"
+#include "platform/folders.h"
+#include "platform/log.h"
 #include "presets/preset_loader.h"
 #include "presets/unsaved_changes.h"
 

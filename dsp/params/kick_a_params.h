@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/version.h"
 #include "dsp/params/voice_mixer_params.h"
 #include "framework/effect_params/exciter_params.h"
 #include "framework/effect_params/filter_params.h"
@@ -14,6 +13,7 @@
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"
 #include "framework/unit_parameters.h"
+#include "platform/version.h"
 
 namespace vamba::dsp
 {

@@ -70,7 +70,7 @@ namespace ParameterAttachmentHelpers
     };
 
     template <typename Param>
-    using DefaultCallback = juce::FixedSizeFunction<8, void (ValueType<Param>)>;
+    using DefaultCallback = chowdsp::FixedSizeFunction<8, void (ValueType<Param>)>;
 } // namespace ParameterAttachmentHelpers
 
 /** Follows one parameter on the message thread and changes it the way a user edit must: inside the

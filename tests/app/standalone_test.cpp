@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/folders.h"
+#include "platform/folders.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/folders.h"
+#include "platform/folders.h"
 #include "core/global_state.h"
 #include "core/processor.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
 #include "core/global_state.h"
 #include "core/json_utils.h"
+#include "platform/folders.h"
 #include "tests/core/state_test_helpers.h"
 
 using vamba::state::Global_State;

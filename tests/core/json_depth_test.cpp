@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/extra_state.h"
-#include "core/folders.h"
+#include "platform/folders.h"
 #include "core/global_state.h"
 #include "core/json_utils.h"
 #include "core/state.h"

@@ -6,8 +6,8 @@
 #include <regex>
 #include <string>
 
-#include "core/folders.h"
 #include "core/logger.h"
+#include "platform/folders.h"
 
 namespace
 {

@@ -8,36 +8,17 @@
 #include "core/master_level.h"
 #include "core/output_guard.h"
 #include "core/processor.h"
+#include "tests/support/fake_play_head.h"
+#include "tests/support/set_parameter.h"
 
 namespace
 {
+using vamba::test::FakePlayHead;
+using vamba::test::setParameter;
+using vamba::test::transport;
+
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
-
-/** A host transport the test sets by hand. */
-struct FakePlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return position; }
-    juce::Optional<PositionInfo> position;
-};
-
-juce::AudioPlayHead::PositionInfo transport (std::optional<double> bpm, std::optional<double> quarterNotes, std::optional<double> barStart, bool playing)
-{
-    juce::AudioPlayHead::PositionInfo info;
-    if (bpm)
-        info.setBpm (*bpm);
-    if (quarterNotes)
-        info.setPpqPosition (*quarterNotes);
-    if (barStart)
-        info.setPpqPositionOfLastBarStart (*barStart);
-    info.setIsPlaying (playing);
-    return info;
-}
-
-void setParameter (juce::RangedAudioParameter& param, float plainValue)
-{
-    param.setValueNotifyingHost (param.convertTo0to1 (plainValue));
-}
 
 struct PreparedProcessor : ::testing::Test
 {

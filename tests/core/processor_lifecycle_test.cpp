@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
 #include "core/processor.h"
+#include "platform/folders.h"
 
 namespace
 {

@@ -5,34 +5,10 @@
 
 #include "core/processor.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/fake_play_head.h"
+#include "tests/support/set_parameter.h"
 
-namespace
-{
-/** A host transport that moves on by one block per call and changes tempo as the test says. */
-struct FakePlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! hasPosition)
-            return {};
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setPpqPosition (quarterNotes);
-        info.setPpqPositionOfLastBarStart (std::floor (quarterNotes / 4.0) * 4.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    bool hasPosition = true;
-    double bpm = 120.0;
-    double quarterNotes = 0.0;
-};
-
-void setParameter (juce::RangedAudioParameter& param, float plainValue)
-{
-    param.setValueNotifyingHost (param.convertTo0to1 (plainValue));
-}
-} // namespace
+using vamba::test::setParameter;
 
 TEST (ProcessorRealtime, BlocksTakeNoHeapMemory)
 {
@@ -47,7 +23,7 @@ TEST (ProcessorRealtime, BlocksTakeNoHeapMemory)
     ASSERT_TRUE (processor.setBusesLayout (allOutputs));
     processor.prepareToPlay (sampleRate, blockSize);
 
-    FakePlayHead playHead;
+    vamba::test::FakePlayHead playHead;
     processor.setPlayHead (&playHead);
 
     juce::AudioBuffer<float> buffer { processor.getTotalNumOutputChannels(), blockSize };
@@ -57,6 +33,7 @@ TEST (ProcessorRealtime, BlocksTakeNoHeapMemory)
     auto& params = processor.getState().params;
     const double tempi[] { 120.0, 90.0, 0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 174.0 };
 
+    double quarterNotes = 0.0; // the transport moves on by one block per block
     std::uint64_t allocations = 0;
     for (int block = 0; block < 400; ++block)
     {
@@ -69,8 +46,9 @@ TEST (ProcessorRealtime, BlocksTakeNoHeapMemory)
             setParameter (*params.mixer.bypass, (block / 10) % 3 == 0 ? 1.0f : 0.0f);
             setParameter (*params.drum_voices.kick_a.mixer.solo, (float) ((block / 20) % 2));
         }
-        playHead.bpm = tempi[(block / 25) % std::size (tempi)];
-        playHead.hasPosition = block % 50 != 49;
+        playHead.position = {};
+        if (block % 50 != 49)
+            playHead.position = vamba::test::transport (tempi[(block / 25) % std::size (tempi)], quarterNotes, std::floor (quarterNotes / 4.0) * 4.0, true);
         processor.setPlayHead (block % 70 == 69 ? nullptr : &playHead);
 
         midi.clear();
@@ -82,7 +60,7 @@ TEST (ProcessorRealtime, BlocksTakeNoHeapMemory)
         processor.processBlock (buffer, midi);
         allocations += counter.count();
 
-        playHead.quarterNotes += blockSize / sampleRate * 2.0;
+        quarterNotes += blockSize / sampleRate * 2.0;
     }
     EXPECT_EQ (allocations, 0u);
     processor.setPlayHead (nullptr);

@@ -3,13 +3,11 @@
 #include <vector>
 
 #include "core/processor.h"
+#include "tests/support/set_parameter.h"
 
 namespace
 {
-void setParameter (juce::RangedAudioParameter& param, float plainValue)
-{
-    param.setValueNotifyingHost (param.convertTo0to1 (plainValue));
-}
+using vamba::test::setParameter;
 
 std::vector<float> parameterValues (juce::AudioProcessor& processor)
 {

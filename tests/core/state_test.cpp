@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
 #include "core/json_utils.h"
 #include "core/state.h"
+#include "platform/folders.h"
 #include "tests/core/state_test_helpers.h"
 
 using vamba::state::State;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/log.h"
+#include "core/logger.h"
 #include "tests/support/test_processor.h"
 
 namespace vamba::test

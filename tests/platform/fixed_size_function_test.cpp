@@ -39,10 +39,10 @@ TEST (FixedSizeFunction, MovingEmptiesTheSource)
     EXPECT_EQ (calls, 2);
 }
 
-TEST (FixedSizeFunction, JuceAliasIsJucesOwnType)
+TEST (FixedSizeFunction, IsJucesCallableUnderneath)
 {
-    juce::FixedSizeFunction<8, int()> f = [] { return 4; };
-    static_assert (std::is_same_v<decltype (f), juce::dsp::FixedSizeFunction<8, int()>>);
+    chowdsp::FixedSizeFunction<8, int()> f = [] { return 4; };
+    static_assert (std::is_base_of_v<juce::dsp::FixedSizeFunction<8, int()>, decltype (f)>);
     EXPECT_EQ (f(), 4);
 }
 } // namespace

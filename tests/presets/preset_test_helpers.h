@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
+#include "platform/folders.h"
 
 namespace vamba::test
 {

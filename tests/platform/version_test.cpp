@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "core/version.h"
+#include "platform/version.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "core/version.h"
+#include "platform/version.h"
 
 #include <cstdint>
 #include <stdexcept>
