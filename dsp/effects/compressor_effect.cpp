@@ -57,17 +57,22 @@ size_t CompressorEffect::prepareToPlay (double sampleRate, int maxBlockSize)
     threshold_smoother.prepare (sampleRate, maxBlockSize, false);
     ratio_smoother.prepare (sampleRate, maxBlockSize, false);
     ms_per_sample = 1000.0f / (float) sampleRate;
-    envelope = 0.0f;
     // sqrt 5 and 2 exp (-sqrt 5): a full-scale positive sample drives the detector to exactly 2.
     detector_k = 2.236068f;
     detector_c = 0.21375585f;
+    envelope = silent_level();
     makeup_smoother.prepare (sampleRate, maxBlockSize, false);
     return scratchBytes (4, maxBlockSize);
 }
 
+float CompressorEffect::silent_level() const noexcept
+{
+    return detector_c; // c exp (k x 0)
+}
+
 void CompressorEffect::reset()
 {
-    envelope = 0.0f;
+    envelope = silent_level();
     makeup_smoother.reset();
 }
 

@@ -29,7 +29,8 @@ public:
     /** Four scratch buffers per block: threshold, ratio, follower level and make-up. */
     size_t prepareToPlay (double sampleRate, int maxBlockSize) override;
 
-    /** Follower cleared; the make-up stops where it is (it has no parameter to jump to). */
+    /** Follower back at its resting level; the make-up stops where it is (it has no parameter to
+        jump to). */
     void reset() override;
 
     void processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch) override;
@@ -50,6 +51,12 @@ private:
     using LinearSmoother = chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Linear>;
 
     static float makeup_gain (float threshold, float ratio) noexcept;
+
+    /** The follower's level after silence (the detector reads c at x = 0), where a cleared
+        follower rests. At 0 instead, a level silence never leaves, every hit after an idle spell
+        would take the knee's full upward gain of 2 on top of the make-up (at full amount and
+        ratio 20 that lifts a hit's onset by some 40 dB). */
+    float silent_level() const noexcept;
 
     float detector_k = 1.4142135f;
     float detector_c = 0.4862335f;

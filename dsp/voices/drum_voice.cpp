@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "dsp/effects/scratch_sizes.h"
 #include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
 #include "platform/vector_ops.h"
@@ -61,8 +62,9 @@ size_t DrumVoice::prepareToPlay (double newSampleRate, int newMaxBlockSize)
     triggered.store (false, std::memory_order_release);
     blockPeak.store (0.0f, std::memory_order_release);
 
-    const auto blockSamples = static_cast<size_t> (std::max (newMaxBlockSize, 0));
-    const auto need = std::max (modelBytes, chainBytes) + blockSamples * sizeof (float);
+    // The block buffer counted in whole groups of four samples: the model's and the chain's
+    // buffers start on the next 16-byte boundary after it.
+    const auto need = std::max (modelBytes, chainBytes) + scratch_bytes_for_buffers (1, newMaxBlockSize);
 
     // Known before the warm-up, so a guard that fires in it pre-rolls blocks of the new size,
     // which the warm-up arena holds.

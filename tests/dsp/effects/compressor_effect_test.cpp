@@ -84,7 +84,7 @@ std::vector<float> reference (const std::vector<float>& input, double amount, do
     const double threshold = thresholdFor (amount);
     const double makeup = std::pow (1.0 / threshold, 1.0 - 1.0 / ratio);
 
-    double envelope = 0.0;
+    double envelope = detectorC; // the follower starts where silence leaves it
     std::vector<float> output;
     for (float x : input)
     {
@@ -194,14 +194,15 @@ TEST (CompressorEffect, SettlesAtTheDetectorsRestingLevelInSilence)
 
 TEST (CompressorEffect, LeavesGainOneWhereTheLevelFallsBelowItsFloor)
 {
-    // Far below -1 the detector's exponential is about 1e-20: the follower level stays under
-    // 1e-15, and with no threshold there is no make-up either.
+    // Far below -1 the detector's exponential is about 1e-20: the follower falls from its resting
+    // level c with the 60 ms release (some 33 time constants, 1.9 s) until it lies under 1e-15;
+    // with no threshold there is no make-up either.
     Compressor compressor (0.0f, 25.0f, 4.0f);
     compressor.effect.reset();
-    std::vector<float> signal (blockSize, -20.0f);
+    std::vector<float> signal (3 * 48000, -20.0f);
     compressor.run (signal);
-    for (float sample : signal)
-        ASSERT_EQ (sample, -20.0f);
+    for (size_t n = 2 * 48000; n < signal.size(); ++n)
+        ASSERT_EQ (signal[n], -20.0f) << n;
 }
 
 TEST (CompressorEffect, HearsPositiveHalfWavesLouderThanNegativeOnes)
@@ -232,6 +233,33 @@ TEST (CompressorEffect, GivesTheSecondChannelOnlyTheMakeUpGain)
     for (size_t n = 0; n < input.size(); ++n)
         ASSERT_NEAR (right[n], input[n] * makeup, 3.0e-3 * std::abs (input[n] * makeup)) << n;
     EXPECT_NE (left, right);
+}
+
+TEST (CompressorEffect, MeetsAHitAfterAResetAsAfterSilence)
+{
+    // A voice resets its chain when it falls quiet and skips it while idle: the next hit must
+    // find the follower where the silence would have left it, not below it.
+    struct Case
+    {
+        float amount, speedMs, ratio;
+    };
+    constexpr Case cases[] = { { 0.35f, 14.0f, 4.5f }, { 0.1f, 10.0f, 4.5f }, { 1.0f, 14.0f, 20.0f } };
+    for (const auto& c : cases)
+    {
+        Compressor idle (c.amount, c.speedMs, c.ratio), heard (c.amount, c.speedMs, c.ratio);
+        auto tail = hits (4800, 4800, 3);
+        idle.run (tail);
+        idle.effect.reset();
+        std::vector<float> silence (48000, 0.0f);
+        heard.run (silence);
+
+        const auto hit = hits (2400, 2400, 11);
+        auto fromIdle = hit, fromHeard = hit;
+        idle.run (fromIdle);
+        heard.run (fromHeard);
+        for (size_t n = 0; n < hit.size(); ++n)
+            ASSERT_NEAR (fromIdle[n], fromHeard[n], 1.0e-4f * (1.0f + std::abs (fromHeard[n]))) << "sample " << n << ", amount " << c.amount;
+    }
 }
 
 TEST (CompressorEffect, ResetClearsTheFollowerButKeepsTheMakeUp)

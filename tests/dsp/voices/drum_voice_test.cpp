@@ -87,6 +87,32 @@ TEST_F (VoiceTest, PreparationReturnsTheLargerNeedPlusTheBlockBuffer)
     EXPECT_EQ (voice.holdSamples, 11025);
 }
 
+TEST_F (VoiceTest, StatedNeedHoldsOddBlockSizes)
+{
+    // The block buffer of an odd size ends short of a 16-byte boundary; the model's and the
+    // chain's buffers start on the next one, so the need counts the block in groups of four.
+    struct Case
+    {
+        int blockSize;
+        size_t expected;
+    };
+    // The chain's 3000 bytes plus the block rounded up to 444, 448 and 512 samples of 4 bytes.
+    for (auto c : { Case { 441, 3000 + 444 * 4 }, Case { 446, 3000 + 448 * 4 }, Case { 512, 5048 } })
+    {
+        model.scratchNeed = 1000;
+        chain.scratchNeed = 3000;
+        EXPECT_EQ (rig.prepare (48000.0, c.blockSize), c.expected) << c.blockSize;
+        rig.scratch.reset (rig.need); // exactly the stated need, no slack
+
+        model.gotScratch = chain.gotScratch = true;
+        rig.press();
+        EXPECT_TRUE (rig.render (c.blockSize).first) << c.blockSize;
+        EXPECT_TRUE (model.gotScratch) << c.blockSize;
+        EXPECT_TRUE (chain.gotScratch) << c.blockSize;
+        EXPECT_EQ (rig.output().size(), (size_t) c.blockSize);
+    }
+}
+
 TEST_F (VoiceTest, AHitSoundsAndPublishesItsFlags)
 {
     model.scratchNeed = 1000;
