@@ -1,77 +1,12 @@
-#include <benchmark/benchmark.h>
-
-#include <vector>
-
+#include "bench/voice_bench_harness.h"
 #include "dsp/voices/clap.h"
 #include "dsp/voices/snare_a.h"
 #include "dsp/voices/snare_b.h"
-#include "tests/dsp/voices/voice_fixture.h"
 
 namespace
 {
 using namespace vamba;
-
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 500;
-constexpr int blocksPerSecond = 96;
-/** 125 ms between hits. */
-constexpr int blocksPerHit = 12;
-
-/** One voice of the clap/snare family on its own parameter set, prepared at 48 kHz, through its chain. */
-template <typename VoiceType, typename ParamsType>
-struct BenchVoice
-{
-    explicit BenchVoice (Voice index)
-    {
-        voice.voiceIndex = index;
-        voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
-        rig.prepare (sampleRate, blockSize);
-    }
-
-    chowdsp::ParamHolder root;
-    ParamsType params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    VoiceType voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
-};
-
-/** Seconds of audio per second of work: the real-time factor. */
-void reportRealTimeFactor (benchmark::State& state)
-{
-    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
-}
-
-// One second of a hit every 125 ms: the voice sounds throughout, model and chain every block.
-template <typename VoiceType, typename ParamsType, Voice index>
-void DenseHits (benchmark::State& state)
-{
-    BenchVoice<VoiceType, ParamsType> bench { index };
-    for (auto _ : state)
-    {
-        for (int b = 0; b < blocksPerSecond; ++b)
-        {
-            if (b % blocksPerHit == 0)
-                bench.rig.press (b % 24 == 0 ? 127 : 64);
-            benchmark::DoNotOptimize (bench.rig.render (blockSize));
-        }
-    }
-    reportRealTimeFactor (state);
-}
-
-// One second of silence after a hit has rung out past its hold: trigger and silent upkeep only.
-template <typename VoiceType, typename ParamsType, Voice index>
-void SilenceAfterHold (benchmark::State& state)
-{
-    BenchVoice<VoiceType, ParamsType> bench { index };
-    bench.rig.press();
-    while (bench.rig.render (blockSize).first)
-    {
-    }
-    for (auto _ : state)
-        for (int b = 0; b < blocksPerSecond; ++b)
-            benchmark::DoNotOptimize (bench.rig.render (blockSize));
-    reportRealTimeFactor (state);
-}
+using namespace vamba::bench;
 
 BENCHMARK (DenseHits<dsp::ClapVoice, dsp::ClapParams, Voice::Clap>)->Name ("ClapDenseHits")->Unit (benchmark::kMillisecond);
 BENCHMARK (SilenceAfterHold<dsp::ClapVoice, dsp::ClapParams, Voice::Clap>)->Name ("ClapSilenceAfterHold")->Unit (benchmark::kMicrosecond);

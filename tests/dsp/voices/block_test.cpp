@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dsp/voices/block.h"
-#include "tests/dsp/voices/rim_block_cowbell_checks.h"
+#include "tests/dsp/voices/voice_checks.h"
 #include "tests/dsp/voices/test_voice.h"
 #include "tests/dsp/voices/voice_fixture.h"
 
@@ -14,7 +14,7 @@ namespace
 using namespace vamba;
 using dsp::BlockVoice;
 using test::setParam;
-namespace checks = test::percussion;
+namespace checks = test::voice_checks;
 
 struct BlockTest : ::testing::Test
 {

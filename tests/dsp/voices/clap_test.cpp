@@ -236,6 +236,6 @@ TEST_F (ClapTest, BlocksTakeNoHeapMemory)
 
 TEST_F (ClapTest, RendersForListeningWhenAsked)
 {
-    test::snare_clap::writeRenderIfAsked ("clap.wav", test::snare_clap::renderHits (rig, 4, 1.5), 48000.0);
+    test::snare_clap::writeRenderIfAsked ("clap.wav", test::snare_clap::renderHits (rig, 4, 0.25, 1.5), 48000.0);
 }
 } // namespace

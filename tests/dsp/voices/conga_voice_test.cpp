@@ -1,6 +1,6 @@
 #include "dsp/voices/conga_voice.h"
 
-#include "tests/dsp/voices/conga_tonal_checks.h"
+#include "tests/dsp/voices/voice_checks.h"
 #include "tests/dsp/voices/test_voice.h"
 #include "tests/dsp/voices/voice_fixture.h"
 
@@ -13,7 +13,7 @@
 
 using namespace vamba;
 using dsp::CongaMode;
-namespace checks = vamba::test::conga_tonal;
+namespace checks = vamba::test::voice_checks;
 
 namespace
 {
@@ -250,14 +250,14 @@ TYPED_TEST (CongaVoiceTest, HitTrainAllocatesNothing)
     Conga<mode> conga;
     test::setParam (*conga.params.bite, 0.5f);
     test::setParam (*conga.params.attack, 2.0f);
-    checks::expectHitTrainAllocatesNothing (conga.rig);
+    checks::expectNoHeapMemoryOverHitTrain (conga.rig, 60);
 }
 
 TYPED_TEST (CongaVoiceTest, RendersForListening)
 {
     constexpr auto mode = TypeParam::value;
     Conga<mode> conga;
-    const auto out = checks::renderHits (conga.rig, 4, 1.5);
+    const auto out = checks::renderHits (conga.rig, 4, 0.25, 1.5);
     checks::writeRenderIfAsked (mode == CongaMode::Low ? "conga_low.wav" : "conga_high.wav", out, 48000.0);
     EXPECT_GT (checks::peakOf (out), 0.05f);
 }

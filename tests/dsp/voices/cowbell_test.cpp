@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dsp/voices/cowbell.h"
-#include "tests/dsp/voices/rim_block_cowbell_checks.h"
+#include "tests/dsp/voices/voice_checks.h"
 #include "tests/dsp/voices/test_voice.h"
 #include "tests/dsp/voices/voice_fixture.h"
 
@@ -13,7 +13,7 @@ namespace
 using namespace vamba;
 using dsp::CowbellVoice;
 using test::setParam;
-namespace checks = test::percussion;
+namespace checks = test::voice_checks;
 
 struct CowbellTest : ::testing::Test
 {

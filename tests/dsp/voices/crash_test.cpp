@@ -209,6 +209,6 @@ TEST_F (CrashTest, BlocksTakeNoHeapMemory)
 
 TEST_F (CrashTest, RendersForListeningWhenAsked)
 {
-    checks::writeRenderIfAsked ("crash.wav", checks::renderHits (rig, 4, 3.0), 48000.0);
+    checks::writeRenderIfAsked ("crash.wav", checks::renderHits (rig, 4, 0.25, 3.0), 48000.0);
 }
 } // namespace

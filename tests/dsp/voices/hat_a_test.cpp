@@ -76,7 +76,7 @@ TEST (HatA, SoundsForItsHoldThenFallsSilentAtEveryRate)
         HatASetup hat;
         hat.rig.prepare (fs, 256);
         const auto report = test::hitAndListen (hat.rig, fs, 256, 3.0);
-        test::writeRenderIfAsked ("hat_a_" + std::to_string ((int) fs), report.samples, fs);
+        test::voice_checks::writeRenderIfAsked ("hat_a_" + std::to_string ((int) fs) + ".wav", report.samples, fs);
 
         EXPECT_TRUE (report.allFinite) << fs;
         EXPECT_GT (report.peak, 0.01f) << fs;

@@ -74,7 +74,7 @@ void expectSoundsThenSilent (const char* name, double maxSeconds)
         Setup hat;
         hat.rig.prepare (fs, 256);
         const auto report = test::hitAndListen (hat.rig, fs, 256, maxSeconds);
-        test::writeRenderIfAsked (std::string (name) + "_" + std::to_string ((int) fs), report.samples, fs);
+        test::voice_checks::writeRenderIfAsked (std::string (name) + "_" + std::to_string ((int) fs) + ".wav", report.samples, fs);
 
         EXPECT_TRUE (report.allFinite) << name << " " << fs;
         EXPECT_GT (report.peak, 0.01f) << name << " " << fs;

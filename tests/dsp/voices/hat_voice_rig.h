@@ -1,14 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include "framework/param_holder.h"
+#include "tests/dsp/voices/voice_checks.h"
 #include "tests/dsp/voices/voice_fixture.h"
 
 namespace vamba::test
@@ -56,25 +53,5 @@ inline HitReport hitAndListen (VoiceRig& rig, double sampleRate, int blockSize, 
         }
     }
     return report;
-}
-
-/** Writes `samples` as a 32-bit float WAV into the folder named by VAMBA_HAT_RENDER_DIR, when set;
-    for listening to and looking at the voices, not for checking. */
-inline void writeRenderIfAsked (const std::string& name, const std::vector<float>& samples, double sampleRate)
-{
-    const char* folder = std::getenv ("VAMBA_HAT_RENDER_DIR");
-    if (folder == nullptr || samples.empty())
-        return;
-
-    const auto file = juce::File (folder).getChildFile (juce::String (name) + ".wav");
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (file);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 1, 32, {}, 0));
-    if (writer == nullptr)
-        return;
-    stream.release();
-    const float* channels[] = { samples.data() };
-    writer->writeFromFloatArrays (channels, 1, (int) samples.size());
 }
 } // namespace vamba::test

@@ -266,6 +266,6 @@ TEST_F (RideTest, BlocksTakeNoHeapMemory)
 
 TEST_F (RideTest, RendersForListeningWhenAsked)
 {
-    checks::writeRenderIfAsked ("ride.wav", checks::renderHits (rig, 4, 3.0), 48000.0);
+    checks::writeRenderIfAsked ("ride.wav", checks::renderHits (rig, 4, 0.25, 3.0), 48000.0);
 }
 } // namespace

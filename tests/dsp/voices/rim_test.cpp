@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dsp/voices/rim.h"
-#include "tests/dsp/voices/rim_block_cowbell_checks.h"
+#include "tests/dsp/voices/voice_checks.h"
 #include "tests/dsp/voices/test_voice.h"
 #include "tests/dsp/voices/voice_fixture.h"
 
@@ -15,7 +15,7 @@ using namespace vamba;
 using dsp::RimVoice;
 using dsp::RimshotResonatorWDF;
 using test::setParam;
-namespace checks = test::percussion;
+namespace checks = test::voice_checks;
 
 struct RimTest : ::testing::Test
 {

@@ -218,6 +218,6 @@ TEST_F (SnareATest, BlocksTakeNoHeapMemory)
 
 TEST_F (SnareATest, RendersForListeningWhenAsked)
 {
-    test::snare_clap::writeRenderIfAsked ("snare_a.wav", test::snare_clap::renderHits (rig, 4, 1.5), 48000.0);
+    test::snare_clap::writeRenderIfAsked ("snare_a.wav", test::snare_clap::renderHits (rig, 4, 0.25, 1.5), 48000.0);
 }
 } // namespace

@@ -244,6 +244,6 @@ TEST_F (SnareBTest, BlocksTakeNoHeapMemory)
 
 TEST_F (SnareBTest, RendersForListeningWhenAsked)
 {
-    test::snare_clap::writeRenderIfAsked ("snare_b.wav", test::snare_clap::renderHits (rig, 4, 1.5), 48000.0);
+    test::snare_clap::writeRenderIfAsked ("snare_b.wav", test::snare_clap::renderHits (rig, 4, 0.25, 1.5), 48000.0);
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "dsp/voices/tonal_voice.h"
 
-#include "tests/dsp/voices/conga_tonal_checks.h"
+#include "tests/dsp/voices/voice_checks.h"
 #include "tests/dsp/voices/test_voice.h"
 #include "tests/dsp/voices/voice_fixture.h"
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace vamba;
-namespace checks = vamba::test::conga_tonal;
+namespace checks = vamba::test::voice_checks;
 
 namespace
 {
@@ -225,13 +225,13 @@ TEST (TonalVoice, HitTrainAllocatesNothing)
 {
     Tonal tonal;
     test::setParam (*tonal.params.harmonics, 16.0f);
-    checks::expectHitTrainAllocatesNothing (tonal.rig);
+    checks::expectNoHeapMemoryOverHitTrain (tonal.rig, 60);
 }
 
 TEST (TonalVoice, RendersForListening)
 {
     Tonal tonal;
-    const auto out = checks::renderHits (tonal.rig, 4, 2.0);
+    const auto out = checks::renderHits (tonal.rig, 4, 0.25, 2.0);
     checks::writeRenderIfAsked ("tonal.wav", out, 48000.0);
     EXPECT_GT (checks::peakOf (out), 0.05f);
 }

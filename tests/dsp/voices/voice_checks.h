@@ -17,11 +17,20 @@
 #include "tests/dsp/voices/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
 
-/** What the rim, block and cowbell tests check alike: one hit's life, the pad pulse, calibration
-    groups and humanised targets, no heap memory over a hit train, and an optional WAV of a few
-    hits (written only when VAMBA_VOICE_RENDER_DIR names a folder). */
-namespace vamba::test::percussion
+/** Checks every drum voice test makes alike: one hit's life at a sample rate, the pad pulse,
+    calibration groups and humanised targets, no heap memory over a hit train, and an optional
+    WAV of a few hits for listening and looking (written only when VAMBA_VOICE_RENDER_DIR names
+    a folder). Family headers add only what their voices alone share. */
+namespace vamba::test::voice_checks
 {
+inline float peakOf (const std::vector<float>& x)
+{
+    float peak = 0.0f;
+    for (auto v : x)
+        peak = std::max (peak, std::abs (v));
+    return peak;
+}
+
 struct HitLife
 {
     std::vector<float> samples;
@@ -31,9 +40,11 @@ struct HitLife
     bool silentAfterwards = false;
 };
 
-/** Prepares the voice, presses its pad (velocity 127) and renders until it falls silent (at most
-    `maxSeconds`), then eight more blocks. */
-inline HitLife renderOneHit (VoiceRig& rig, double sampleRate, int blockSize, bool runEffects = true, double maxSeconds = 4.0)
+/** Prepares the voice, presses its pad (velocity 127, velocity mode on, low trigger 0.25) and
+    renders until it falls silent (at most `maxSeconds`), then `silentBlocks` more blocks that
+    must all stay silent. */
+inline HitLife renderOneHit (VoiceRig& rig, double sampleRate, int blockSize, bool runEffects = true, double maxSeconds = 4.0,
+                             int silentBlocks = 8)
 {
     rig.prepare (sampleRate, blockSize);
     rig.voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
@@ -55,7 +66,7 @@ inline HitLife renderOneHit (VoiceRig& rig, double sampleRate, int blockSize, bo
     }
 
     life.silentAfterwards = true;
-    for (int b = 0; b < 8; ++b)
+    for (int b = 0; b < silentBlocks; ++b)
         life.silentAfterwards = life.silentAfterwards && ! rig.render (blockSize, 0, runEffects).first && rig.peak() == 0.0f;
     return life;
 }
@@ -76,6 +87,29 @@ inline void expectHitLives (VoiceRig& rig, float dryBound, double maxSeconds = 4
             EXPECT_LT (life.soundingSamples, (int) (maxSeconds * sampleRate) - 512) << sampleRate << " " << runEffects;
             EXPECT_TRUE (life.silentAfterwards) << sampleRate << " " << runEffects;
         }
+}
+
+/** One hard hit at each rate in 480-sample blocks: the output stays finite and below `bound`,
+    sounds for at least the hold, and the voice falls silent within `maxSeconds` and stays so for
+    twenty blocks. `makeVoice` gives a fresh owner with a `rig` member. */
+template <typename MakeVoice>
+void expectSoundsForItsHoldThenSilence (MakeVoice makeVoice, bool runEffects, float bound, double maxSeconds)
+{
+    for (double fs : { 44100.0, 48000.0, 96000.0 })
+    {
+        auto owner = makeVoice();
+        constexpr int blockSize = 480;
+        const auto life = renderOneHit (owner->rig, fs, blockSize, runEffects, maxSeconds, 20);
+        const auto holdBlocks = (int) std::ceil (dsp::DrumVoice::holdSeconds * fs / blockSize);
+        const auto maxBlocks = (int) (maxSeconds * fs / blockSize);
+        const auto soundingBlocks = life.soundingSamples / blockSize;
+        EXPECT_TRUE (life.finite) << fs;
+        EXPECT_GE (soundingBlocks, holdBlocks) << fs;
+        EXPECT_LT (soundingBlocks, maxBlocks) << "still sounding at " << fs;
+        EXPECT_LT (life.peak, bound) << fs;
+        EXPECT_GT (life.peak, 0.05f) << fs;
+        EXPECT_TRUE (life.silentAfterwards) << fs;
+    }
 }
 
 /** The pulse a pad press at velocity 64 writes with velocity mode on and low trigger 0.25:
@@ -121,7 +155,8 @@ inline void expectHumanisedParameters (const dsp::DrumVoice& voice, const std::v
     }
 }
 
-/** A hit every 125 ms for two seconds, pad presses and MIDI notes mixed, through the chain. */
+/** A hit every 125 ms for two seconds, pad presses and MIDI notes mixed, through the chain;
+    rendering and resetting take no heap memory. */
 inline void expectNoHeapMemoryOverHitTrain (VoiceRig& rig, int note)
 {
     rig.voice.trigger->midiEnabled = true;
@@ -140,7 +175,8 @@ inline void expectNoHeapMemoryOverHitTrain (VoiceRig& rig, int note)
     EXPECT_EQ (counter.count(), 0u);
 }
 
-/** A few hits at 48 kHz (dry when `runEffects` is false), `spacingSeconds` apart, alternately at velocity 127 and 64. */
+/** A few hits at 48 kHz (dry when `runEffects` is false), `spacingSeconds` apart, alternately at
+    velocity 127 and 64. */
 inline std::vector<float> renderHits (VoiceRig& rig, int numHits, double spacingSeconds, double seconds, bool runEffects = true)
 {
     rig.prepare (48000.0, 480);
@@ -159,11 +195,12 @@ inline std::vector<float> renderHits (VoiceRig& rig, int numHits, double spacing
     return out;
 }
 
-/** Writes `samples` as a 32-bit float mono WAV into $VAMBA_VOICE_RENDER_DIR, when that is set. */
+/** Writes `samples` as a 32-bit float mono WAV into $VAMBA_VOICE_RENDER_DIR, when that is set;
+    for listening to and looking at the voices, not for checking. */
 inline void writeRenderIfAsked (const std::string& fileName, const std::vector<float>& samples, double sampleRate)
 {
     const auto* folder = std::getenv ("VAMBA_VOICE_RENDER_DIR");
-    if (folder == nullptr)
+    if (folder == nullptr || samples.empty())
         return;
 
     const auto file = juce::File (folder).getChildFile (fileName);
@@ -201,4 +238,4 @@ inline double strongestFrequency (const std::vector<float>& samples, double samp
             bestMagnitude = m, best = f;
     return best;
 }
-} // namespace vamba::test::percussion
+} // namespace vamba::test::voice_checks
