@@ -56,10 +56,4 @@ target_link_libraries(vamba PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 # JUCE's module sources are not ours to fix: compile them quietly.
 get_target_property(juce_core_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
 file(GLOB juce_module_units ${juce_core_path}/juce_*/juce_*.cpp)
-# They also skip the precompiled header: each unit includes its module header itself, with switches
-# (native headers, Objective-C helpers) that must be set before the header's first inclusion.
-set_source_files_properties(${juce_module_units} TARGET_DIRECTORY vamba PROPERTIES
-    COMPILE_OPTIONS "-w"
-    SKIP_PRECOMPILE_HEADERS ON)
-
-target_precompile_headers(vamba PRIVATE ${VAMBA_PRECOMPILED_HEADERS})
+set_source_files_properties(${juce_module_units} TARGET_DIRECTORY vamba PROPERTIES COMPILE_OPTIONS "-w")
