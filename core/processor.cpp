@@ -1,5 +1,6 @@
 #include "core/processor.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,10 @@ Vamba::BusesProperties Vamba::output_bus_properties()
 Vamba::Vamba()
     : chowdsp::SynthBase<state::State> (output_bus_properties()),
       logger (chowdsp::LogFileParams {}, chowdsp::CrashLogHelpers::defaultCrashLogAnalyzer),
-      swing (state.params.swing)
+      humaniser (&state.params.humanizer),
+      swing (state.params.swing),
+      voices (state.params.drum_voices, humaniser),
+      trigger_counters (voices.voices)
 {
     // No installer makes the data folders; without them nothing the program saves would persist.
     if (const auto folders = folders::create_data_folders(); folders.failed())
@@ -58,19 +62,14 @@ Vamba::Vamba()
         if (const auto* param = find_parameter (*this, note_display_parameter_ids[i]))
             state.note_display_ids[i] = std::string_view { param->paramID.toRawUTF8(), param->paramID.getNumBytesAsUTF8() };
 
-    // VOICES SLOT (drum voice synthesis): build the eighteen voices here, in the order kick a,
-    // kick b, snare a, snare b, clap, hat a, hat b (closed), hat b (open), ride, crash, tom low,
-    // tom high, conga low, conga high, rim, block, cowbell, tonal, each in the 108000-byte voice
-    // construction arena; fill the pointer array in vamba::Voice order; give each the humaniser,
-    // its voice index and MIDI triggering (routing by voice_for_event), publish peak 0; then log
-    // "Drum Voice Allocator: used {} out of {} bytes".
+    // The voices (built above, after the humaniser) logged their construction arena's use.
 
     // MIXER SLOT (effects, sends and master chain): the mixer builds here (4220000-byte arena,
     // master chain, sixteen bus chains, send rack and reverb, voice sends, gain smoothers, the
     // "duck_release" listener, master level smoother) and logs "Mixer Allocator: used {} out of {}
     // bytes". Until then the main output's master level lives in master_level below.
 
-    // TRIGGER COUNTERS SLOT (drum voice synthesis): the 33 ms hit counters start here.
+    // The 33 ms hit counters started above, after the voices.
 
     // VOICE PRESETS SLOT (preset library): the eighteen voice-preset groups are built here, each
     // logging "Set up voice presets for voice {}, {} params" and writing its missing
@@ -108,14 +107,25 @@ void Vamba::prepareToPlay (double sampleRate, int samplesPerBlock)
     sample_rate = sampleRate;
     max_block_size = samplesPerBlock;
 
-    // HUMANISER SLOT: store the rate (32-bit float) and reseed its generator with 9001, so every
-    // preparation restarts the same sequence of humanised offsets.
+    // Every preparation restarts the same sequence of humanised offsets.
+    humaniser.sampleRate = (float) sampleRate;
+    humaniser.random.setSeed (dsp::DrumHumanizer::preparationSeed);
 
     swing.prepare (sampleRate);
 
-    // VOICES SLOT: store the rate; prepare each voice in vamba::Voice order, logging "Voice {} needs
-    // arena bytes: {}"; size the voice scratch arena to the largest need plus 64 bytes and log
-    // "Drum voices arena allocated: {}".
+    // The voices render one after another and each empties the scratch first, so one buffer
+    // as large as the hungriest voice serves them all.
+    size_t largestNeed = 0;
+    for (auto* voice : voices.voices)
+    {
+        if (voice == nullptr)
+            continue;
+        const auto need = voice->prepareToPlay (sampleRate, samplesPerBlock);
+        largestNeed = std::max (largestNeed, need);
+        chowdsp::log ("Voice {} needs arena bytes: {}", voice->getName(), need);
+    }
+    voices.sizeScratch (largestNeed);
+    chowdsp::log ("Drum voices arena allocated: {}", voices.scratchArena.get_total_num_bytes());
 
     // MIXER SLOT: prepare the voice sends, the reverb, the ducking release lengths, the gain and pan
     // smoothers, the master chain and bus chains, the output meter (publishing -100), and size the
@@ -196,7 +206,9 @@ void Vamba::sample_block_values (int numSamples, bool hasPlayHead, const HostPos
     }
     values.bus_voice_counts.fill (0);
 
-    // HUMANISER SLOT: with a play head that gives a position, humaniser.tempo = tempo_of (position).
+    // Without a position the humaniser keeps the tempo it last had.
+    if (hasPlayHead && position.hasValue())
+        humaniser.tempo = tempo_of (position);
 
     const auto& voiceParams = state.params.drum_voices;
     values.velocity_mode = voiceParams.velocity_mode->get();
@@ -253,14 +265,32 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
 
     sample_block_values (numSamples, playHead != nullptr, position);
 
-    // VOICES SLOT: for each voice v in vamba::Voice order: write its velocity parameters
-    // (block_values.velocity_mode, velocity_low_trigger, high 1.0) and pitch-snap flag (bit v of
-    // block_values.pitch_snap_bits); processVoice (*voice_midi, numSamples, block_values.step, voice arena,
-    // true); scale its view by dsp::voice_tweak_gains[v]; MIXER SLOT: pan law, and when it sounded
-    // gain, pan, send and route to its bus (block_values.bus_count, bus_voice_counts); otherwise
-    // reset its smoothers; a hit step s >= 0 sets bit v of block_values.step_masks[s].
-    // Then publish the sixteen masks into the voices' step masks (release).
-    juce::ignoreUnused (voice_midi);
+    auto& values = block_values;
+    for (size_t v = 0; v < num_voices; ++v)
+    {
+        auto* voice = voices.voices[v];
+        if (voice == nullptr)
+            continue;
+
+        voice->velocityParams = { values.velocity_mode, values.velocity_low_trigger, 1.0f };
+        voice->pitchSnap = ((values.pitch_snap_bits >> v) & 1u) != 0;
+
+        // Every voice starts its block with the whole scratch buffer.
+        voices.scratchArena.clear();
+        const auto [sounded, hitStep] = voice->processVoice (*voice_midi, numSamples, values.step, dsp::DrumVoice::ScratchArena { voices.scratchArena }, true);
+        juce::ignoreUnused (sounded);
+
+        // MIXER SLOT: scale the voice's view by dsp::voice_tweak_gains[v]; the pan law; when it
+        // sounded, gain, pan, send and route it to its bus (values.bus_count, bus_voice_counts);
+        // otherwise reset its smoothers.
+
+        if (hitStep >= 0 && hitStep < (int) values.step_masks.size())
+            values.step_masks[(size_t) hitStep] |= 1u << v;
+    }
+
+    // Published after the last voice, so the visualiser never sees a half-built set of masks.
+    for (size_t s = 0; s < values.step_masks.size(); ++s)
+        voices.stepMasks[s].store (values.step_masks[s], std::memory_order_release);
 
     // MIXER SLOT: the reverb processes the send bus (tempo: get_host_tempo()) into the main output
     // only; the master chain (filter, limiter, clipper) runs on the main output; each further

@@ -16,6 +16,9 @@
 #include "core/swing.h"
 #include "core/voice_notes.h"
 #include "dsp/params/velocity_mode.h"
+#include "dsp/voices/drum_humanizer.h"
+#include "dsp/voices/drum_voices.h"
+#include "dsp/voices/trigger_counters.h"
 #include "framework/bool_parameter.h"
 #include "presets/preset_database.h"
 
@@ -105,6 +108,11 @@ public:
     const BlockValues& get_block_values() const noexcept { return block_values; }
 
     dsp::DrumSwing& get_swing() noexcept { return swing; }
+    /** The eighteen voices; reach one through `get_voices().voices[v]`. */
+    dsp::DrumVoices& get_voices() noexcept { return voices; }
+    const dsp::DrumHumanizer& get_humaniser() const noexcept { return humaniser; }
+    /** The hit counters the pads listen to; message thread. */
+    Trigger_Counters& get_trigger_counters() noexcept { return trigger_counters; }
     const dsp::MasterLevel& get_master_level() const noexcept { return master_level; }
 
 private:
@@ -124,14 +132,15 @@ private:
     /** The process-wide preset catalogue, scanned when the processor is built. */
     juce::SharedResourcePointer<presets::PresetDatabase> preset_database;
 
-    // HUMANISER SLOT (drum voice synthesis): dsp::DrumHumanizer humaniser goes here, seeded
-    // randomly, bound to state.params.humanizer, sample rate 0, tempo 120.
+    /** Shared by all voices' triggers; seeded from the clock here, reseeded at every preparation. */
+    dsp::DrumHumanizer humaniser;
     dsp::DrumSwing swing;
-    // VOICES SLOT (drum voice synthesis): dsp::DrumVoices voices goes here: the eighteen voices
-    // with their 108000-byte construction arena and the voice scratch arena.
+    /** The eighteen voices, their construction arena and their scratch arena. */
+    dsp::DrumVoices voices;
     // MIXER SLOT (effects, sends and master chain): dsp::Mixer mixer goes here, built from
     // *this, state.params.mixer, the voices, the state and state.nonParams.
-    // TRIGGER COUNTERS SLOT (drum voice synthesis): Trigger_Counters trigger_counters goes here.
+    /** Built after the voices (and the mixer) and destroyed before them: its ticks read the voices. */
+    Trigger_Counters trigger_counters;
     // VOICE PRESETS SLOT (preset library): presets::VoicePresets voice_presets goes here.
 
     /** The per-block values, the solo switches they read, and the master level of the main output. */
