@@ -89,3 +89,24 @@ static void ProcessorBlockMidiBurst (benchmark::State& state)
     reportRealTimeFactor (state);
 }
 BENCHMARK (ProcessorBlockMidiBurst);
+
+/** All eighteen voices hit on every sixteenth note at 120 BPM (one every 6000 samples at 48 kHz). */
+static void ProcessorBlockAllVoicesEverySixteenth (benchmark::State& state)
+{
+    Rig rig;
+    constexpr double samplesPerSixteenth = sampleRate * 60.0 / 120.0 / 4.0;
+    double nextHit = 0.0;
+    double blockStart = 0.0;
+
+    for (auto _ : state)
+    {
+        rig.midi.clear();
+        for (; nextHit < blockStart + blockSize; nextHit += samplesPerSixteenth)
+            for (int v = 0; v < (int) vamba::num_voices; ++v)
+                rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60 + v, (juce::uint8) 100), (int) (nextHit - blockStart));
+        rig.runBlock();
+        blockStart += blockSize;
+    }
+    reportRealTimeFactor (state);
+}
+BENCHMARK (ProcessorBlockAllVoicesEverySixteenth);

@@ -1,0 +1,88 @@
+#include "dsp/voices/trigger_counters.h"
+
+#include "dsp/voices/drum_voices.h"
+#include "tests/dsp/voices/voice_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vamba;
+
+namespace
+{
+/** The voice set, its counters, and a pad press rendered as the processor renders a block. */
+struct Counted
+{
+    Counted()
+    {
+        const auto need = set.voices[pad]->prepareToPlay (48000.0, blockSize);
+        set.sizeScratch (need);
+    }
+
+    /** One audio block of the pad's voice. */
+    void renderBlock()
+    {
+        set.scratchArena.clear();
+        set.voices[pad]->processVoice (midi, blockSize, 0, dsp::DrumVoice::ScratchArena { set.scratchArena }, true);
+    }
+
+    void press() { set.voices[pad]->trigger->pendingVelocity.store (64, std::memory_order_release); }
+
+    static constexpr int blockSize = 480; // 10 ms at 48 kHz
+    static constexpr size_t pad = voice_index (Voice::Kick_A);
+
+    juce::ScopedJuceInitialiser_GUI messageManager;
+    dsp::DrumVoicesParams params { nullptr };
+    dsp::DrumHumanizer humanizer;
+    dsp::DrumVoices set { params, humanizer };
+    Trigger_Counters counters { set.voices };
+    juce::MidiBuffer midi;
+};
+} // namespace
+
+TEST (TriggerCounters, TenPressesTenthOfASecondApartCountTen)
+{
+    Counted c;
+    int emissions = 0;
+    c.counters.counts_updated.connect ([&] { ++emissions; });
+
+    // 10 ms blocks, a poll every 33 ms (after blocks 3, 6, 9, ...), a press every 100 ms.
+    int polls = 0;
+    for (int block = 0; block < 100; ++block)
+    {
+        if (block % 10 == 0)
+            c.press();
+        c.renderBlock();
+        if (block % 3 == 2)
+        {
+            c.counters.timerCallback();
+            ++polls;
+        }
+    }
+
+    EXPECT_EQ (c.counters.trigger_counts[Counted::pad], 10u);
+    EXPECT_EQ (emissions, polls);
+    for (size_t v = 0; v < num_voices; ++v)
+        if (v != Counted::pad)
+            EXPECT_EQ (c.counters.trigger_counts[v], 0u) << v;
+}
+
+TEST (TriggerCounters, HitsBetweenTwoPollsCountOnce)
+{
+    Counted c;
+    c.press();
+    c.renderBlock();
+    c.press();
+    c.renderBlock();
+    c.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5);
+    c.midi.addEvent (juce::MidiMessage::noteOn (2, 36, (juce::uint8) 100), 200);
+    c.renderBlock();
+    c.counters.timerCallback();
+    EXPECT_EQ (c.counters.trigger_counts[Counted::pad], 1u);
+
+    // With no hit a poll still tells its listeners, and counts nothing.
+    int emissions = 0;
+    c.counters.counts_updated.connect ([&] { ++emissions; });
+    c.counters.timerCallback();
+    EXPECT_EQ (emissions, 1);
+    EXPECT_EQ (c.counters.trigger_counts[Counted::pad], 1u);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+namespace vamba::test
+{
+/** Makes itself the framework's current logger for its lifetime and keeps every line written,
+    then puts back whatever logger was current before. */
+class LogCapture : public juce::Logger
+{
+public:
+    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
+
+    void logMessage (const juce::String& message) override { lines.push_back (message.toStdString()); }
+
+    /** The lines that start with `prefix`, in order. */
+    std::vector<std::string> starting_with (const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const auto& line : lines)
+            if (line.rfind (prefix, 0) == 0)
+                found.push_back (line);
+        return found;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    juce::Logger* previous;
+};
+} // namespace vamba::test
