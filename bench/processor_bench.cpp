@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/processor.h"
@@ -31,8 +32,16 @@ struct PlayingTransport : juce::AudioPlayHead
 /** A prepared processor with a playing host transport, as a host runs it. */
 struct Rig
 {
-    Rig()
+    explicit Rig (bool allOutputs = false)
     {
+        if (allOutputs)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            for (int bus = 0; bus < 17; ++bus)
+                layout.outputBuses.add (juce::AudioChannelSet::stereo());
+            processor.setBusesLayout (layout);
+            buffer.setSize (processor.getTotalNumOutputChannels(), blockSize);
+        }
         processor.prepareToPlay (sampleRate, blockSize);
         processor.setPlayHead (&transport);
         midi.ensureSize (4096);
@@ -110,3 +119,47 @@ static void ProcessorBlockAllVoicesEverySixteenth (benchmark::State& state)
     reportRealTimeFactor (state);
 }
 BENCHMARK (ProcessorBlockAllVoicesEverySixteenth);
+
+/** Every voice hit on every sixteenth at 120 BPM (one sixteenth is 6000 samples at 48 kHz), with
+    each strip's reverb send up so the reverb and the master chain always work. */
+void runDenseSixteenths (benchmark::State& state, Rig& rig)
+{
+    for (auto* voice : rig.processor.get_voices().voices)
+        if (voice != nullptr)
+            voice->mixerParams->sends.reverb_level->setValueNotifyingHost (voice->mixerParams->sends.reverb_level->convertTo0to1 (-12.0f));
+
+    constexpr int sixteenthSamples = (int) (sampleRate * 60.0 / 120.0 / 4.0);
+    int nextHit = 0;
+    for (auto _ : state)
+    {
+        rig.midi.clear();
+        while (nextHit < blockSize)
+        {
+            for (int v = 0; v < (int) vamba::num_voices; ++v)
+                rig.midi.addEvent (juce::MidiMessage::noteOn (1, 36 + v, (juce::uint8) 100), nextHit);
+            nextHit += sixteenthSamples;
+        }
+        nextHit -= blockSize;
+        rig.runBlock();
+    }
+    reportRealTimeFactor (state);
+}
+
+static void ProcessorAllVoicesSixteenths (benchmark::State& state)
+{
+    Rig rig;
+    runDenseSixteenths (state, rig);
+}
+BENCHMARK (ProcessorAllVoicesSixteenths);
+
+static void ProcessorAllVoicesSixteenthsOnSixteenBuses (benchmark::State& state)
+{
+    Rig rig { true };
+    // Voices 0 to 15 on buses 1 to 16, the last two on bus 16 too: every bus chain runs.
+    const auto& voices = rig.processor.get_voices().voices;
+    for (size_t v = 0; v < voices.size(); ++v)
+        if (voices[v] != nullptr)
+            voices[v]->mixerParams->bus->setValueNotifyingHost (voices[v]->mixerParams->bus->convertTo0to1 ((float) std::min<size_t> (v + 1, 16)));
+    runDenseSixteenths (state, rig);
+}
+BENCHMARK (ProcessorAllVoicesSixteenthsOnSixteenBuses);

@@ -7,11 +7,9 @@
 #include "core/bus_layouts.h"
 #include "core/crash_log.h"
 #include "core/diagnostics.h"
-#include "core/output_guard.h"
 #include "framework/param_access.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/vector_ops.h"
 #include "presets/preset_file.h"
 #include "presets/preset_loader.h"
 #include "presets/preset_startup.h"
@@ -42,6 +40,7 @@ Vamba::Vamba()
       humaniser (&state.params.humanizer),
       swing (state.params.swing),
       voices (state.params.drum_voices, humaniser),
+      mixer (*this, state.params.mixer, voices.voices, state.getParameterListeners(), state.nonParams.editor_open),
       trigger_counters (voices.voices)
 {
     // No installer makes the data folders; without them nothing the program saves would persist.
@@ -56,23 +55,13 @@ Vamba::Vamba()
 
     // The voices (built above, after the humaniser) logged their construction arena's use.
 
-    // MIXER SLOT (effects, sends and master chain): the mixer builds here (4220000-byte arena,
-    // master chain, sixteen bus chains, send rack and reverb, voice sends, gain smoothers, the
-    // "duck_release" listener, master level smoother) and logs "Mixer Allocator: used {} out of {}
-    // bytes". Until then the main output's master level lives in master_level below.
+    // The mixer (built above, after the voices) logged its construction arena's use.
 
     // The 33 ms hit counters started above, after the voices.
 
     // VOICE PRESETS SLOT (preset library): the eighteen voice-preset groups are built here, each
     // logging "Set up voice presets for voice {}, {} params" and writing its missing
     // "init.vambavoicepreset".
-
-    for (size_t v = 0; v < num_voices; ++v)
-    {
-        const auto soloId = std::string { constants::voice_param_prefixes[v] } + "mixer_solo";
-        solo_switches[v] = dynamic_cast<chowdsp::BoolParameter*> (chowdsp::find_parameter (state.params, soloId));
-    }
-    master_level.reset (master_level_target());
 
     state::load_global_state (*state.global_state);
 
@@ -119,11 +108,8 @@ void Vamba::prepareToPlay (double sampleRate, int samplesPerBlock)
     voices.sizeScratch (largestNeed);
     chowdsp::log ("Drum voices arena allocated: {}", voices.scratchArena.get_total_num_bytes());
 
-    // MIXER SLOT: prepare the voice sends, the reverb, the ducking release lengths, the gain and pan
-    // smoothers, the master chain and bus chains, the output meter (publishing -100), and size the
-    // mixer scratch arena, logging "Mixer DSP arena allocated: {}".
-
-    master_level.prepare (sampleRate, master_level_target());
+    // After the voices: the ducking release lengths read their sample rates.
+    mixer.prepare (sampleRate, samplesPerBlock);
 }
 
 bool Vamba::isBusesLayoutSupported (const BusesLayout& layout) const
@@ -167,36 +153,9 @@ bool Vamba::presetLoadFromLocation (uint32_t locationKind, const char* location,
     }
 }
 
-float Vamba::master_level_target() const noexcept
-{
-    const auto& mixerParams = state.params.mixer;
-    return dsp::master_level_gain (mixerParams.master_gain->getCurrentValue(),
-                                   mixerParams.bypass->get(),
-                                   mixerParams.master_gain->negative_infinity_db);
-}
-
-juce::AudioBuffer<float> Vamba::bus_channels (juce::AudioBuffer<float>& buffer, int bus) const noexcept
-{
-    // Taking the write pointers marks the host's buffer as holding sound, so a later clear()
-    // really clears what was written through this view.
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    const auto first = getChannelIndexInProcessBlockBuffer (false, bus, 0);
-    const auto available = juce::jlimit (0, getChannelCountOfBus (false, bus), buffer.getNumChannels() - first);
-    return { channels + juce::jmin (first, buffer.getNumChannels()), available, buffer.getNumSamples() };
-}
-
 void Vamba::sample_block_values (int numSamples, bool hasPlayHead, const HostPosition& position) noexcept
 {
     auto& values = block_values;
-    values.bus_count = getBusCount (false);
-
-    values.any_solo = false;
-    for (size_t v = 0; v < num_voices; ++v)
-    {
-        values.solo[v] = solo_switches[v] != nullptr && solo_switches[v]->get();
-        values.any_solo = values.any_solo || values.solo[v];
-    }
-    values.bus_voice_counts.fill (0);
 
     // Without a position the humaniser keeps the tempo it last had.
     if (hasPlayHead && position.hasValue())
@@ -208,23 +167,6 @@ void Vamba::sample_block_values (int numSamples, bool hasPlayHead, const HostPos
     values.step = hasPlayHead ? step_of_bar (position, numSamples, sample_rate) : 0;
     values.pitch_snap_bits = state.nonParams.voice_pitch_states.get();
     values.step_masks.fill (0);
-}
-
-void Vamba::finish_outputs (juce::AudioBuffer<float>& buffer) noexcept
-{
-    const auto numSamples = buffer.getNumSamples();
-    auto mainOutput = bus_channels (buffer, 0);
-    master_level.process (mainOutput.getArrayOfWritePointers(), mainOutput.getNumChannels(), numSamples, master_level_target());
-
-    // MIXER SLOT: the output meter measures the main output while the editor is open
-    // (state.nonParams.editor_open) and publishes its level in dB (-60 otherwise).
-
-    if (output_is_broken (buffer))
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            vec::clear (buffer.getWritePointer (channel), numSamples);
-        // MIXER SLOT: reset the master filter, master limiter and master clipper.
-    }
 }
 
 void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -252,9 +194,7 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         voice_midi = &swing.process (midi, numSamples, position);
     }
 
-    // MIXER SLOT: store numSamples as the mixer's block length; the send rack takes its stereo
-    // send bus from the (empty) mixer scratch arena and clears it.
-
+    mixer.begin_block (numSamples);
     sample_block_values (numSamples, playHead != nullptr, position);
 
     auto& values = block_values;
@@ -270,11 +210,7 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         // Every voice starts its block with the whole scratch buffer.
         voices.scratchArena.clear();
         const auto [sounded, hitStep] = voice->processVoice (*voice_midi, numSamples, values.step, dsp::DrumVoice::ScratchArena { voices.scratchArena }, true);
-        juce::ignoreUnused (sounded);
-
-        // MIXER SLOT: scale the voice's view by dsp::voice_tweak_gains[v]; the pan law; when it
-        // sounded, gain, pan, send and route it to its bus (values.bus_count, bus_voice_counts);
-        // otherwise reset its smoothers.
+        mixer.mix_voice ((int) v, sounded, buffer);
 
         if (hitStep >= 0 && hitStep < (int) values.step_masks.size())
             values.step_masks[(size_t) hitStep] |= 1u << v;
@@ -284,11 +220,8 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     for (size_t s = 0; s < values.step_masks.size(); ++s)
         voices.stepMasks[s].store (values.step_masks[s], std::memory_order_release);
 
-    // MIXER SLOT: the reverb processes the send bus (tempo: get_host_tempo()) into the main output
-    // only; the master chain (filter, limiter, clipper) runs on the main output; each further
-    // output with a sounding voice runs its bus chain, the others reset theirs.
-
-    finish_outputs (buffer);
+    // The reverb, the master and bus chains, the master level, the meter and the guard.
+    mixer.end_block (buffer, get_host_tempo());
 
     // The instrument plays MIDI; it sends none on.
     midi.clear();

@@ -10,11 +10,11 @@
 #include "core/cpu_features.h"
 #include "core/host_position.h"
 #include "core/logger.h"
-#include "core/master_level.h"
 #include "core/plugin_base.h"
 #include "core/state.h"
 #include "core/swing.h"
 #include "core/voice_notes.h"
+#include "dsp/effects/mixer.h"
 #include "dsp/params/velocity_mode.h"
 #include "dsp/voices/drum_humanizer.h"
 #include "dsp/voices/drum_voices.h"
@@ -24,16 +24,10 @@
 
 namespace vamba
 {
-/** What the audio block samples once at its start and every voice then shares. */
+/** What the audio block samples once at its start and every voice then shares (the mixer samples
+    its own: bus layout and solo switches). */
 struct BlockValues
 {
-    /** The processor's output buses: 1 or 17. */
-    int bus_count = 1;
-    /** Each voice's solo switch, and whether any is on. */
-    std::array<bool, num_voices> solo {};
-    bool any_solo = false;
-    /** Sounding voices routed to each output bus in this block. */
-    std::array<int, 17> bus_voice_counts {};
     dsp::Velocity_Mode velocity_mode = dsp::Velocity_Mode::On;
     float velocity_low_trigger = 0.0f;
     /** The sixteenth-note step of the bar in which the block ends (negative before the bar start). */
@@ -77,11 +71,6 @@ public:
 
     void processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
-    /** The end of every block, after the mix: the master level (and "bypass") on the main output,
-        then the guard: a sample that is not finite or reaches a magnitude of 100 anywhere makes the
-        whole block silence. Audio thread. */
-    void finish_outputs (juce::AudioBuffer<float>& buffer) noexcept;
-
     /** The voice's name for its two notes (36 + v and 60 + v), on any channel; none otherwise. */
     std::optional<juce::String> getNameForMidiNoteNumber (int note, int midiChannel) const;
 
@@ -113,16 +102,14 @@ public:
     const dsp::DrumHumanizer& get_humaniser() const noexcept { return humaniser; }
     /** The hit counters the pads listen to; message thread. */
     Trigger_Counters& get_trigger_counters() noexcept { return trigger_counters; }
-    const dsp::MasterLevel& get_master_level() const noexcept { return master_level; }
+    /** Mixes the voices into the outputs; the editor reads its output level. */
+    dsp::Mixer& get_mixer() noexcept { return mixer; }
 
 private:
     /** Outputs only: "Main" stereo and enabled, then "Bus 1" ... "Bus 16" stereo and disabled. */
     static BusesProperties output_bus_properties();
 
     void sample_block_values (int numSamples, bool hasPlayHead, const HostPosition& position) noexcept;
-    float master_level_target() const noexcept;
-    /** The buffer's channels of output bus `bus` (none for a disabled bus or a short buffer). */
-    juce::AudioBuffer<float> bus_channels (juce::AudioBuffer<float>& buffer, int bus) const noexcept;
 
     /** Beats per minute; written by the audio block, read by the editor (pad flash length). */
     std::atomic<double> host_tempo { default_tempo_bpm };
@@ -137,16 +124,13 @@ private:
     dsp::DrumSwing swing;
     /** The eighteen voices, their construction arena and their scratch arena. */
     dsp::DrumVoices voices;
-    // MIXER SLOT (effects, sends and master chain): dsp::Mixer mixer goes here, built from
-    // *this, state.params.mixer, the voices, the state and state.nonParams.
+    /** Built after the voices it reads and destroyed before them. */
+    dsp::Mixer mixer;
     /** Built after the voices (and the mixer) and destroyed before them: its ticks read the voices. */
     Trigger_Counters trigger_counters;
     // VOICE PRESETS SLOT (preset library): presets::VoicePresets voice_presets goes here.
 
-    /** The per-block values, the solo switches they read, and the master level of the main output. */
     BlockValues block_values;
-    std::array<chowdsp::BoolParameter*, num_voices> solo_switches {};
-    dsp::MasterLevel master_level;
 
     double sample_rate = 0.0;
     int max_block_size = 0;

@@ -17,14 +17,6 @@ namespace
     /** Ducking deeper than this is silence. */
     constexpr float duck_floor_db = -100.0f;
 
-    template <size_t... Is>
-    std::array<VoiceSend, sizeof...(Is)> make_voice_sends (const Mixer::Voices& voices,
-                                                           SendEffectsParams& sendParams,
-                                                           SendEffectsRack& rack,
-                                                           std::index_sequence<Is...>)
-    {
-        return { VoiceSend { voices[Is]->mixerParams->sends, sendParams, rack }... };
-    }
 
     /** One sample buffer from the scratch arena. */
     float* take_buffer (Mixer::ScratchArena& scratch, int numSamples) noexcept
@@ -60,7 +52,6 @@ Mixer::Mixer (const juce::AudioProcessor& owner,
       processor (owner),
       voices (drumVoices),
       send_rack (mixerParams.send_effects, construction_arena),
-      voice_sends (make_voice_sends (drumVoices, mixerParams.send_effects, send_rack, std::make_index_sequence<num_voices> {})),
       editor_open (editorOpen)
 {
     for (auto& strip : pan_strips)
@@ -72,6 +63,9 @@ Mixer::Mixer (const juce::AudioProcessor& owner,
 
     for (size_t v = 0; v < num_voices; ++v)
     {
+        if (voices[v] == nullptr)
+            continue;
+        voice_sends[v].emplace (voices[v]->mixerParams->sends, mixerParams.send_effects, send_rack);
         auto& smoother = gain_smoothers[v];
         smoother.setRampLength (gain_ramp_seconds);
         smoother.reset();
@@ -91,7 +85,8 @@ Mixer::Mixer (const juce::AudioProcessor& owner,
 void Mixer::prepare (double sampleRate, int maxBlockSize)
 {
     for (auto& send : voice_sends)
-        send.prepare (sampleRate, maxBlockSize);
+        if (send)
+            send->prepare (sampleRate, maxBlockSize);
     for (auto* effect : send_rack.send_effects)
         effect->prepareSendEffect (sampleRate, maxBlockSize);
 
@@ -102,6 +97,8 @@ void Mixer::prepare (double sampleRate, int maxBlockSize)
 
     for (size_t v = 0; v < num_voices; ++v)
     {
+        if (voices[v] == nullptr)
+            continue;
         auto& strip = pan_strips[v];
         std::tie (strip.left_gain, strip.right_gain) = pan_gains (voices[v]->mixerParams->pan->getCurrentValue());
         // Setting the ramp ends a glide at its target; the next block glides to the new gains.
@@ -113,8 +110,6 @@ void Mixer::prepare (double sampleRate, int maxBlockSize)
     }
 
     const auto largestChainNeed = output_stage.prepare (sampleRate, maxBlockSize);
-    sample_rate = sampleRate;
-    max_block_size = maxBlockSize;
 
     const auto scratchBytes = mixer_scratch_bytes (maxBlockSize, largestChainNeed);
     scratch_arena.reset (scratchBytes);
@@ -137,7 +132,7 @@ void Mixer::begin_block (int numSamples) noexcept
     any_solo = false;
     for (size_t v = 0; v < num_voices; ++v)
     {
-        solo[v] = voices[v]->mixerParams->solo->get();
+        solo[v] = voices[v] != nullptr && voices[v]->mixerParams->solo->get();
         any_solo = any_solo || solo[v];
     }
     output_voice_counts = {};
@@ -146,6 +141,8 @@ void Mixer::begin_block (int numSamples) noexcept
 void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& output) noexcept
 {
     const auto v = (size_t) voiceIndex;
+    if (voices[v] == nullptr)
+        return;
     auto& voice = *voices[v];
     auto& strip = *voice.mixerParams;
     auto& pan = pan_strips[v];
@@ -163,7 +160,7 @@ void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& 
         gain_smoothers[v].reset();
         pan.left.reset (pan.left_gain);
         pan.right.reset (pan.right_gain);
-        voice_sends[v].reset_levels();
+        voice_sends[v]->reset_levels();
         return;
     }
 
@@ -194,7 +191,7 @@ void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& 
     }
 
     // Post-fader and post-pan, whatever the routing.
-    voice_sends[v].add_buffer (scratch, stereo);
+    voice_sends[v]->add_buffer (scratch, stereo);
 
     auto bus = strip.bus->getIndex();
     if (bus < 0 || bus >= bus_layout.bus_count)
@@ -256,10 +253,10 @@ void Mixer::end_block (juce::AudioBuffer<float>& output, double tempoBpm) noexce
         output_stage.reset_chains();
         for (auto* effect : send_rack.send_effects)
             effect->reset();
-        // The sends' filters may hold it too. Their preparation only clears state and recomputes
-        // coefficients for the rate they already have: nothing is allocated.
+        // The sends' filters may hold it too.
         for (auto& send : voice_sends)
-            send.prepare (sample_rate, max_block_size);
+            if (send)
+                send->reset();
     }
 }
 
@@ -272,7 +269,7 @@ float Mixer::voice_gain (size_t v, float faderDb) noexcept
     // The loudest voice this one listens to, never itself.
     float key = 0.0f;
     for (size_t j = 0; j < num_voices; ++j)
-        if (j != v && ducker.switches[j]->get())
+        if (j != v && voices[j] != nullptr && ducker.switches[j]->get())
             key = std::max (key, voices[j]->blockPeak.load (std::memory_order_acquire));
     key = std::min (key, 1.0f);
 
@@ -306,6 +303,7 @@ void Mixer::apply_duck_release() noexcept
 {
     const auto releaseMs = params.duck_release->getCurrentValue();
     for (auto* voice : voices)
-        voice->duckLevel.reset ((int) std::floor (releaseMs * 0.001 * voice->sampleRate));
+        if (voice != nullptr)
+            voice->duckLevel.reset ((int) std::floor (releaseMs * 0.001 * voice->sampleRate));
 }
 } // namespace vamba::dsp

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,7 @@ public:
 
     /** Builds the output chains and send effects in the construction arena (std::bad_alloc when
         they do not fit) and binds every strip. `voices` are indexed by `vamba::Voice` and must
-        outlive the mixer; `listeners` delivers "duck_release" changes on the audio thread;
+        outlive the mixer (a null position, a voice not built, is skipped); `listeners` delivers "duck_release" changes on the audio thread;
         `editorOpen` is raised while an editor shows the meter. Message thread. */
     Mixer (const juce::AudioProcessor& processor,
            MixerParams& params,
@@ -123,12 +124,11 @@ private:
     std::array<bool, num_voices> solo {};
     const Voices& voices;
     SendEffectsRack send_rack;
-    std::array<VoiceSend, num_voices> voice_sends;
+    /** One per voice that exists. */
+    std::array<std::optional<VoiceSend>, num_voices> voice_sends;
     const std::atomic<bool>& editor_open;
     int block_size = 0;
     int scratch_misses = 0;
-    double sample_rate = 48000.0;
-    int max_block_size = 0;
     rocket::scoped_connection duck_release_connection;
 };
 } // namespace vamba::dsp

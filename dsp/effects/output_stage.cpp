@@ -62,7 +62,7 @@ chowdsp::BufferView<float> OutputBusLayout::channels (juce::AudioBuffer<float>& 
     return { buffer.getArrayOfWritePointers() + first, count, buffer.getNumSamples() };
 }
 
-float master_level_for (float masterDb, bool bypass, float floorDb) noexcept
+float master_level_gain (float masterDb, bool bypass, float floorDb) noexcept
 {
     if (bypass || masterDb <= floorDb)
         return 0.0f;
@@ -136,7 +136,7 @@ OutputStage::OutputStage (ConstructionArena& arena, MixerParams& mixerParams)
     master_level_smoother.setRampLength (master_level_ramp_seconds);
     master_level_smoother.setParameterHandle (params.master_gain.get());
     master_level_smoother.mappingFunction = [this] (float x)
-    { return master_level_for (x, params.bypass->get(), params.master_gain->negative_infinity_db); };
+    { return master_level_gain (x, params.bypass->get(), params.master_gain->negative_infinity_db); };
     master_level_smoother.reset();
 }
 

@@ -47,7 +47,7 @@ struct OutputBusLayout
 
 /** The main output's level for a "master_gain" of `masterDb`: silence while "bypass" is on or at
     the parameter's "-inf" floor, otherwise the fast decibel conversion. */
-float master_level_for (float masterDb, bool bypass, float floorDb) noexcept;
+float master_level_gain (float masterDb, bool bypass, float floorDb) noexcept;
 
 /** True when any channel holds a sample that is not finite or whose magnitude reaches 100: the DSP
     has blown up, and such a block must never reach the speakers. */

@@ -41,6 +41,12 @@ void VoiceSend::prepare (double sampleRate, int maxBlockSize)
     low_pass.prepare (sampleRate);
 }
 
+void VoiceSend::reset() noexcept
+{
+    high_pass.reset();
+    low_pass.reset();
+}
+
 void VoiceSend::reset_levels() noexcept
 {
     for (auto& smoother : level_smoothers)

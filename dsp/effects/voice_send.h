@@ -34,6 +34,10 @@ public:
         Temporary buffers come from `scratch` and are given back before returning. */
     void add_buffer (ScratchArena scratch, const chowdsp::BufferView<const float>& block) noexcept;
 
+    /** Clears both filters' state, keeping rate and coefficients: a bad sample caught by the
+        output guard must not ring on in them. Allocation-free, for the audio thread. */
+    void reset() noexcept;
+
     /** For a silent voice: the level smoothers jump to the send level, so the next hit starts
         from where the knob is rather than from a stale glide. */
     void reset_levels() noexcept;

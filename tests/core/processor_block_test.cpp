@@ -5,8 +5,6 @@
 #include <optional>
 
 #include "core/host_position.h"
-#include "core/master_level.h"
-#include "core/output_guard.h"
 #include "core/processor.h"
 #include "tests/support/fake_play_head.h"
 #include "tests/support/set_parameter.h"
@@ -114,59 +112,44 @@ TEST_F (PreparedProcessor, SamplesTheStepOncePerBlock)
     playHead.position = transport (120.0, 5.5 - 512.0 / 48000.0 * 2.0, 4.0, true);
     runBlock();
     EXPECT_EQ (processor.get_block_values().step, 6);
-    EXPECT_EQ (processor.get_block_values().bus_count, 17);
 
     processor.setPlayHead (nullptr);
     runBlock();
     EXPECT_EQ (processor.get_block_values().step, 0);
 }
 
-TEST_F (PreparedProcessor, SamplesSoloSwitchesVelocityAndPitchSnapBits)
+TEST_F (PreparedProcessor, SamplesVelocityAndPitchSnapBits)
 {
     auto& state = processor.getState();
-    setParameter (*state.params.drum_voices.snare_b.mixer.solo, 1.0f);
     state.nonParams.voice_pitch_states.set (0b101u);
     runBlock();
 
     const auto& values = processor.get_block_values();
-    EXPECT_TRUE (values.any_solo);
-    for (size_t v = 0; v < vamba::num_voices; ++v)
-        EXPECT_EQ (values.solo[v], v == (size_t) vamba::Voice::Snare_B) << v;
     EXPECT_EQ (values.pitch_snap_bits, 0b101u);
     EXPECT_EQ (values.velocity_mode, state.params.drum_voices.velocity_mode->get());
     EXPECT_EQ (values.velocity_low_trigger, state.params.drum_voices.velocity_low_trigger->get_modulated_value());
 }
 
-TEST_F (PreparedProcessor, EveryVoiceHasItsOwnSoloSwitch)
+TEST_F (PreparedProcessor, EveryVoiceMixesThroughItsOwnStrip)
 {
     auto& voices = processor.getState().params.drum_voices;
     // In vamba::Voice order.
-    juce::RangedAudioParameter* const solos[] {
-        voices.kick_a.mixer.solo.get(), voices.kick_b.mixer.solo.get(), voices.snare_a.mixer.solo.get(),
-        voices.snare_b.mixer.solo.get(), voices.hat_a.mixer.solo.get(), voices.hat_b.mixer.solo.get(),
-        voices.hat_open.mixer.solo.get(), voices.tom_low.mixer.solo.get(), voices.tom_high.mixer.solo.get(),
-        voices.clap.mixer.solo.get(), voices.rim.mixer.solo.get(), voices.conga_low.mixer.solo.get(),
-        voices.conga_high.mixer.solo.get(), voices.ride.mixer.solo.get(), voices.tonal.mixer.solo.get(),
-        voices.cowbell.mixer.solo.get(), voices.block.mixer.solo.get(), voices.crash.mixer.solo.get(),
+    const vamba::dsp::VoiceMixerParams* const strips[] {
+        &voices.kick_a.mixer, &voices.kick_b.mixer, &voices.snare_a.mixer, &voices.snare_b.mixer,
+        &voices.hat_a.mixer, &voices.hat_b.mixer, &voices.hat_open.mixer, &voices.tom_low.mixer,
+        &voices.tom_high.mixer, &voices.clap.mixer, &voices.rim.mixer, &voices.conga_low.mixer,
+        &voices.conga_high.mixer, &voices.ride.mixer, &voices.tonal.mixer, &voices.cowbell.mixer,
+        &voices.block.mixer, &voices.crash.mixer,
     };
-    for (size_t soloed = 0; soloed < vamba::num_voices; ++soloed)
-    {
-        setParameter (*solos[soloed], 1.0f);
-        runBlock();
-        const auto& values = processor.get_block_values();
-        EXPECT_TRUE (values.any_solo) << soloed;
-        for (size_t v = 0; v < vamba::num_voices; ++v)
-            EXPECT_EQ (values.solo[v], v == soloed) << soloed << " " << v;
-        setParameter (*solos[soloed], 0.0f);
-    }
-    runBlock();
-    EXPECT_FALSE (processor.get_block_values().any_solo);
+    for (size_t v = 0; v < vamba::num_voices; ++v)
+        if (const auto* voice = processor.get_voices().voices[v])
+            EXPECT_EQ (voice->mixerParams, strips[v]) << v;
 }
 
 TEST_F (PreparedProcessor, AnIdleBlockIsExactSilenceAndSendsNoMidi)
 {
     playHead.position = transport (120.0, 0.0, 0.0, true);
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 100), 10); // no voice's note
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 20);
     buffer.setSize (2, 512);
     buffer.clear();
@@ -208,148 +191,4 @@ TEST_F (PreparedProcessor, SwungEventsWaitWhileTheHostGivesNoPlayHead)
     runBlock();
     ASSERT_EQ (processor.get_swing().get_pending().getNumEvents(), 1);
     EXPECT_EQ (processor.get_swing().get_pending().getFirstEventTime(), 18188 - 24 * 512);
-}
-
-struct GuardCase
-{
-    const char* what;
-    float sample;
-    int channel;
-    bool silenced;
-};
-
-TEST_F (PreparedProcessor, TheGuardSilencesEveryOutputOfABrokenBlock)
-{
-    ASSERT_TRUE (processor.setBusesLayout ([]
-                                           {
-                                               juce::AudioProcessor::BusesLayout layout;
-                                               for (int bus = 0; bus < 17; ++bus)
-                                                   layout.outputBuses.add (juce::AudioChannelSet::stereo());
-                                               return layout;
-                                           }()));
-    const GuardCase cases[] {
-        { "99.9 on a further output", 99.9f, 20, false },
-        { "-99.9 on a further output", -99.9f, 33, false },
-        { "100 on a further output", 100.0f, 20, true },
-        { "-100 on a further output", -100.0f, 5, true },
-        { "NaN on a further output", std::numeric_limits<float>::quiet_NaN(), 2, true },
-        { "infinity on a further output", std::numeric_limits<float>::infinity(), 33, true },
-        { "1000 on the main output", 1000.0f, 0, true },
-        { "NaN on the main output", std::numeric_limits<float>::quiet_NaN(), 1, true },
-    };
-    for (const auto& c : cases)
-    {
-        juce::AudioBuffer<float> outputs { 34, 64 };
-        for (int channel = 0; channel < 34; ++channel)
-            juce::FloatVectorOperations::fill (outputs.getWritePointer (channel), 0.5f, 64);
-        outputs.setSample (c.channel, 17, c.sample);
-
-        EXPECT_EQ (vamba::output_is_broken (outputs), c.silenced) << c.what;
-        processor.finish_outputs (outputs);
-        for (int channel = 2; channel < 34; ++channel)
-        {
-            if (channel == c.channel)
-                continue;
-            EXPECT_EQ (outputs.getMagnitude (channel, 0, 64), c.silenced ? 0.0f : 0.5f) << c.what << " " << channel;
-        }
-        if (c.silenced)
-        {
-            EXPECT_EQ (outputs.getMagnitude (c.channel, 0, 64), 0.0f) << c.what;
-        }
-        else
-        {
-            EXPECT_EQ (outputs.getSample (c.channel, 17), c.sample) << c.what;
-        }
-    }
-}
-
-TEST_F (PreparedProcessor, BypassSilencesOnlyTheMainOutput)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    for (int bus = 0; bus < 17; ++bus)
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-
-    auto& mixer = processor.getState().params.mixer;
-    setParameter (*mixer.master_gain, 0.0f);
-    setParameter (*mixer.bypass, 1.0f);
-
-    // The level ramps down over 50 ms (2400 samples); run well past it.
-    juce::AudioBuffer<float> outputs { 34, 512 };
-    for (int block = 0; block < 6; ++block)
-    {
-        for (int channel = 0; channel < 34; ++channel)
-            juce::FloatVectorOperations::fill (outputs.getWritePointer (channel), 0.5f, 512);
-        processor.finish_outputs (outputs);
-    }
-    EXPECT_EQ (outputs.getMagnitude (0, 0, 512), 0.0f);
-    EXPECT_EQ (outputs.getMagnitude (1, 0, 512), 0.0f);
-    for (int channel = 2; channel < 34; ++channel)
-        EXPECT_EQ (outputs.getMagnitude (channel, 0, 512), 0.5f) << channel;
-
-    setParameter (*mixer.bypass, 0.0f);
-    for (int block = 0; block < 6; ++block)
-    {
-        for (int channel = 0; channel < 34; ++channel)
-            juce::FloatVectorOperations::fill (outputs.getWritePointer (channel), 0.5f, 512);
-        processor.finish_outputs (outputs);
-    }
-    EXPECT_FLOAT_EQ (outputs.getSample (0, 511), 0.5f);
-    EXPECT_FLOAT_EQ (outputs.getSample (1, 0), 0.5f);
-}
-
-struct LevelCase
-{
-    float masterDb;
-    bool bypass;
-    float gain;
-};
-
-TEST (ProcessorBlock, MasterLevelFollowsTheFastDecibelCurve)
-{
-    constexpr float floorDb = -25.0f;
-    const LevelCase cases[] {
-        { 0.0f, false, 1.0f },
-        { -9.0f, false, 0.35504994f },   // the fast curve, not 10^(-9/20)
-        { 6.0f, false, 1.99542f },     // x = 0.9965784: 1 + x (0.660234 + 0.33976606 x)
-        { -24.9f, false, -1.0f },        // just above the floor: some gain (checked below)
-        { -25.0f, false, 0.0f },         // at the "-inf" floor: silent
-        { -30.0f, false, 0.0f },
-        { 0.0f, true, 0.0f },            // "bypass"
-        { 6.0f, true, 0.0f },
-    };
-    for (const auto& c : cases)
-    {
-        const auto gain = vamba::dsp::master_level_gain (c.masterDb, c.bypass, floorDb);
-        if (c.gain < 0.0f)
-        {
-            EXPECT_GT (gain, 0.0f) << c.masterDb;
-        }
-        else
-        {
-            EXPECT_NEAR (gain, c.gain, 1.0e-5f) << c.masterDb << " " << c.bypass;
-        }
-    }
-
-    EXPECT_EQ (vamba::dsp::fast_db_to_gain (std::numeric_limits<float>::quiet_NaN()), 0.0f);
-    EXPECT_EQ (vamba::dsp::fast_db_to_gain (-1.0e30f), 0.0f);
-    EXPECT_TRUE (std::isinf (vamba::dsp::fast_db_to_gain (1.0e30f)));
-}
-
-TEST (ProcessorBlock, MasterLevelRampsOverFiftyMilliseconds)
-{
-    vamba::dsp::MasterLevel level;
-    level.prepare (48000.0, 1.0f);
-
-    juce::AudioBuffer<float> main { 2, 2400 };
-    for (int channel = 0; channel < 2; ++channel)
-        juce::FloatVectorOperations::fill (main.getWritePointer (channel), 1.0f, 2400);
-    level.process (main.getArrayOfWritePointers(), 2, 1200, 0.0f);
-    EXPECT_TRUE (level.is_smoothing());
-    EXPECT_NEAR (main.getSample (0, 1199), 0.5f, 1.0e-3f);
-    EXPECT_EQ (main.getSample (0, 1199), main.getSample (1, 1199));
-
-    level.process (main.getArrayOfWritePointers() , 2, 1200, 0.0f);
-    EXPECT_FALSE (level.is_smoothing());
-    EXPECT_EQ (level.get_current_value(), 0.0f);
 }

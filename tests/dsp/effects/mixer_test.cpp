@@ -272,18 +272,21 @@ TEST (Mixer, RoutesToTheChosenBusOrFallsBack)
 struct GuardCase
 {
     float sample;
+    int channel; // of bus 3
     bool silenced;
 };
 
 TEST (Mixer, GuardSilencesEveryOutputOnABrokenSample)
 {
     const GuardCase cases[] = {
-        { 100.0f, true },
-        { -100.0f, true },
-        { std::numeric_limits<float>::quiet_NaN(), true },
-        { 99.9f, false },
+        { 100.0f, 2, true },
+        { -100.0f, 3, true },
+        { std::numeric_limits<float>::quiet_NaN(), 2, true },
+        { std::numeric_limits<float>::infinity(), 3, true },
+        { 99.9f, 2, false },
+        { -99.9f, 3, false },
     };
-    for (auto [sample, silenced] : cases)
+    for (auto [sample, channel, silenced] : cases)
     {
         MixerRig rig;
         rig.processor->enable_bus (3);
@@ -293,11 +296,13 @@ TEST (Mixer, GuardSilencesEveryOutputOnABrokenSample)
         // Bus 3 gets no voice, so its chain leaves the planted sample as it is.
         auto output = rig.processor->make_buffer (blockSize);
         rig.mix_voices (output, blockSize);
-        output.setSample (2, 7, sample);
+        output.setSample (channel, 7, sample);
         rig.mixer->end_block (output, 120.0);
 
         EXPECT_EQ (output.getMagnitude (0, 0, blockSize) == 0.0f, silenced) << sample;
-        EXPECT_EQ (output.getSample (2, 7) == 0.0f, silenced) << sample;
+        EXPECT_EQ (output.getSample (channel, 7) == 0.0f, silenced) << sample;
+        if (! silenced)
+            EXPECT_EQ (output.getSample (channel, 7), sample);
     }
 }
 

@@ -36,7 +36,7 @@ TEST (MasterLevelGain, IsSilenceWhenBypassedOrAtTheFloor)
         { 6.0f, true, 0.0f },
     };
     for (auto [db, bypass, expected] : cases)
-        EXPECT_EQ (master_level_for (db, bypass, MixerParams::master_gain_floor_db), expected) << db << " " << bypass;
+        EXPECT_EQ (master_level_gain (db, bypass, MixerParams::master_gain_floor_db), expected) << db << " " << bypass;
 }
 
 struct GuardCase
@@ -159,6 +159,20 @@ TEST_F (OutputStageFixture, BypassFadesMainWithinFiftyMillisecondsWhileBusesPlay
     EXPECT_EQ (after.getMagnitude (1, 0, blockSize), 0.0f);
     EXPECT_GT (after.getMagnitude (2, 0, blockSize), 0.2f);
     EXPECT_GT (after.getMagnitude (3, 0, blockSize), 0.2f);
+}
+
+TEST_F (OutputStageFixture, MasterLevelRampIsLinearOverFiftyMilliseconds)
+{
+    set_plain (*params->master_gain, 0.0f);
+    block();
+    const auto unity = block().getSample (0, blockSize / 2 - 1);
+    params->bypass->setValueNotifyingHost (1.0f);
+    // Half the ramp (1200 samples) is two and a half blocks: the gain there is one half.
+    block();
+    block();
+    const auto mid = block();
+    EXPECT_NEAR (mid.getSample (0, blockSize / 2 - 1), unity * 0.5f, 1.0e-3f);
+    EXPECT_EQ (mid.getSample (0, blockSize / 2 - 1), mid.getSample (1, blockSize / 2 - 1));
 }
 
 TEST_F (OutputStageFixture, MasterGainAtItsFloorIsExactSilence)

@@ -174,6 +174,29 @@ TEST (VoiceSend, SeveralVoicesAddUpOnTheSameBus)
         ASSERT_FLOAT_EQ (both[n], 2.0f * single[n]);
 }
 
+TEST (VoiceSend, ResetForgetsTheFiltersWithoutAllocating)
+{
+    auto rig = std::make_unique<SendRig>();
+    set_plain (*rig->voiceA.reverb_level, 0.0f);
+    rig->prepare();
+    const auto x = noise (blockSize, 5);
+
+    // Fresh filters: the first block after preparation.
+    rig->begin_block();
+    rig->add (rig->sendA, x, x);
+    const auto fresh = rig->bus (0);
+
+    // Other signal leaves state in the filters; a reset must make the next block as fresh again.
+    rig->begin_block();
+    rig->add (rig->sendA, noise (blockSize, 6), noise (blockSize, 7));
+    vamba::test::AllocationCounter counter;
+    rig->sendA.reset();
+    EXPECT_EQ (counter.count(), 0u);
+    rig->begin_block();
+    rig->add (rig->sendA, x, x);
+    EXPECT_EQ (rig->bus (0), fresh);
+}
+
 TEST (VoiceSend, SendingDoesNotAllocate)
 {
     auto rig = std::make_unique<SendRig>();
