@@ -29,7 +29,8 @@ struct FreshDataHome
         root.deleteRecursively();
     }
 
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vamba-data-home", "");
+    // Below the process's own home, which the test main makes fresh: test processes run side by side.
+    juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("vamba-data-home", "");
     std::optional<std::string> previous;
 };
 
