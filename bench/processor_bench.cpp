@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "core/processor.h"
@@ -8,8 +9,10 @@
 
 namespace
 {
-constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
+constexpr int defaultBlockSize = 512;
+/** One sixteenth note at 120 BPM. */
+constexpr int sixteenthSamples = (int) (sampleRate * 60.0 / 120.0 / 4.0);
 
 // The processor writes logs and settings below HOME and the XDG folders: keep them out of the user's own.
 const vamba::test::IsolatedHome temporaryHome { "vamba-bench" };
@@ -32,7 +35,8 @@ struct PlayingTransport : juce::AudioPlayHead
 /** A prepared processor with a playing host transport, as a host runs it. */
 struct Rig
 {
-    explicit Rig (bool allOutputs = false)
+    explicit Rig (int blockSizeToUse = defaultBlockSize, bool allOutputs = false)
+        : blockSize (blockSizeToUse)
     {
         if (allOutputs)
         {
@@ -40,8 +44,8 @@ struct Rig
             for (int bus = 0; bus < 17; ++bus)
                 layout.outputBuses.add (juce::AudioChannelSet::stereo());
             processor.setBusesLayout (layout);
-            buffer.setSize (processor.getTotalNumOutputChannels(), blockSize);
         }
+        buffer.setSize (processor.getTotalNumOutputChannels(), blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
         processor.setPlayHead (&transport);
         midi.ensureSize (4096);
@@ -56,37 +60,87 @@ struct Rig
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
+    /** Adds this block's hits of every voice on every sixteenth (note 36 + v). */
+    void addSixteenthHits()
+    {
+        midi.clear();
+        while (nextHit < blockSize)
+        {
+            for (int v = 0; v < (int) vamba::num_voices; ++v)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + v, (juce::uint8) 100), nextHit);
+            nextHit += sixteenthSamples;
+        }
+        nextHit -= blockSize;
+    }
+
+    /** Each voice's effect main knobs (their amounts) at their maxima. */
+    void maximiseEffectAmounts()
+    {
+        for (auto* voice : processor.get_voices().voices)
+            if (voice != nullptr && voice->effectsChain)
+                for (auto* param : voice->effectsChain->getParams())
+                    if (param != nullptr)
+                        param->setValueNotifyingHost (1.0f);
+    }
+
+    /** Every strip's reverb send at -12 dB, so the reverb always has work. */
+    void openReverbSends()
+    {
+        for (auto* voice : processor.get_voices().voices)
+            if (voice != nullptr)
+                voice->mixerParams->sends.reverb_level->setValueNotifyingHost (voice->mixerParams->sends.reverb_level->convertTo0to1 (-12.0f));
+    }
+
+    const int blockSize;
+    int nextHit = 0;
     juce::ScopedJuceInitialiser_GUI messageManager;
     vamba::Vamba processor;
     PlayingTransport transport;
-    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };
 
 /** Audio seconds rendered per second of processing. */
-void reportRealTimeFactor (benchmark::State& state)
+void reportRealTimeFactor (benchmark::State& state, int blockSize)
 {
     state.counters["realtime_factor"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+/** Runs `prepareBlock` then one block per iteration, and reports the real-time factor and the
+    slowest block as a share of its deadline (the block's own duration). */
+template <typename PrepareBlock>
+void runTimed (benchmark::State& state, Rig& rig, PrepareBlock&& prepareBlock)
+{
+    using Clock = std::chrono::steady_clock;
+    double worstSeconds = 0.0;
+    for (auto _ : state)
+    {
+        prepareBlock();
+        const auto start = Clock::now();
+        rig.runBlock();
+        worstSeconds = std::max (worstSeconds, std::chrono::duration<double> (Clock::now() - start).count());
+    }
+    reportRealTimeFactor (state, rig.blockSize);
+    state.counters["worst_block_share"] = worstSeconds / (rig.blockSize / sampleRate);
+}
 } // namespace
 
-static void ProcessorBlockSilent (benchmark::State& state)
+/** The idle instrument: no note, default parameters. */
+static void ProcessorIdle (benchmark::State& state)
 {
-    Rig rig;
-    for (auto _ : state)
-        rig.runBlock();
-    reportRealTimeFactor (state);
+    Rig rig { (int) state.range (0) };
+    runTimed (state, rig, [] {});
 }
-BENCHMARK (ProcessorBlockSilent);
+BENCHMARK (ProcessorIdle)->Arg (512);
 
-static void ProcessorBlockMidiBurst (benchmark::State& state)
+static void ProcessorMidiBurst (benchmark::State& state)
 {
     Rig rig;
     const auto amount = rig.processor.getState().params.swing.amount.get();
     amount->setValueNotifyingHost (0.5f); // every event goes through the swing curve
     juce::MidiBuffer burst;
     for (int i = 0; i < 64; ++i)
-        burst.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 42, (juce::uint8) 100), i * (blockSize / 64));
+        burst.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 42, (juce::uint8) 100), i * (rig.blockSize / 64));
 
     for (auto _ : state)
     {
@@ -95,71 +149,46 @@ static void ProcessorBlockMidiBurst (benchmark::State& state)
         rig.midi.data.addArray (burst.data);
         rig.runBlock();
     }
-    reportRealTimeFactor (state);
+    reportRealTimeFactor (state, rig.blockSize);
 }
-BENCHMARK (ProcessorBlockMidiBurst);
+BENCHMARK (ProcessorMidiBurst);
 
-/** All eighteen voices hit on every sixteenth note at 120 BPM (one every 6000 samples at 48 kHz). */
-static void ProcessorBlockAllVoicesEverySixteenth (benchmark::State& state)
+/** The dense kit: all eighteen voices on every sixteenth at 120 BPM, default parameters. */
+static void ProcessorDenseKit (benchmark::State& state)
+{
+    Rig rig { (int) state.range (0) };
+    runTimed (state, rig, [&] { rig.addSixteenthHits(); });
+}
+BENCHMARK (ProcessorDenseKit)->Arg (64)->Arg (512)->Arg (2048);
+
+/** The dense kit with every effect amount of every voice at its maximum. */
+static void ProcessorDenseKitEffectsAtMaximum (benchmark::State& state)
+{
+    Rig rig { (int) state.range (0) };
+    rig.maximiseEffectAmounts();
+    runTimed (state, rig, [&] { rig.addSixteenthHits(); });
+}
+BENCHMARK (ProcessorDenseKitEffectsAtMaximum)->Arg (64)->Arg (512)->Arg (2048);
+
+/** The dense kit with every reverb send open, so the reverb always works. */
+static void ProcessorDenseKitWithReverb (benchmark::State& state)
 {
     Rig rig;
-    constexpr double samplesPerSixteenth = sampleRate * 60.0 / 120.0 / 4.0;
-    double nextHit = 0.0;
-    double blockStart = 0.0;
-
-    for (auto _ : state)
-    {
-        rig.midi.clear();
-        for (; nextHit < blockStart + blockSize; nextHit += samplesPerSixteenth)
-            for (int v = 0; v < (int) vamba::num_voices; ++v)
-                rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60 + v, (juce::uint8) 100), (int) (nextHit - blockStart));
-        rig.runBlock();
-        blockStart += blockSize;
-    }
-    reportRealTimeFactor (state);
+    rig.openReverbSends();
+    runTimed (state, rig, [&] { rig.addSixteenthHits(); });
 }
-BENCHMARK (ProcessorBlockAllVoicesEverySixteenth);
+BENCHMARK (ProcessorDenseKitWithReverb);
 
-/** Every voice hit on every sixteenth at 120 BPM (one sixteenth is 6000 samples at 48 kHz), with
-    each strip's reverb send up so the reverb and the master chain always work. */
-void runDenseSixteenths (benchmark::State& state, Rig& rig)
+/** The dense kit spread over all sixteen further outputs: every bus chain runs. */
+static void ProcessorDenseKitOnSixteenBuses (benchmark::State& state)
 {
-    for (auto* voice : rig.processor.get_voices().voices)
-        if (voice != nullptr)
-            voice->mixerParams->sends.reverb_level->setValueNotifyingHost (voice->mixerParams->sends.reverb_level->convertTo0to1 (-12.0f));
-
-    constexpr int sixteenthSamples = (int) (sampleRate * 60.0 / 120.0 / 4.0);
-    int nextHit = 0;
-    for (auto _ : state)
-    {
-        rig.midi.clear();
-        while (nextHit < blockSize)
-        {
-            for (int v = 0; v < (int) vamba::num_voices; ++v)
-                rig.midi.addEvent (juce::MidiMessage::noteOn (1, 36 + v, (juce::uint8) 100), nextHit);
-            nextHit += sixteenthSamples;
-        }
-        nextHit -= blockSize;
-        rig.runBlock();
-    }
-    reportRealTimeFactor (state);
-}
-
-static void ProcessorAllVoicesSixteenths (benchmark::State& state)
-{
-    Rig rig;
-    runDenseSixteenths (state, rig);
-}
-BENCHMARK (ProcessorAllVoicesSixteenths);
-
-static void ProcessorAllVoicesSixteenthsOnSixteenBuses (benchmark::State& state)
-{
-    Rig rig { true };
-    // Voices 0 to 15 on buses 1 to 16, the last two on bus 16 too: every bus chain runs.
+    Rig rig { defaultBlockSize, true };
+    // Voices 0 to 15 on buses 1 to 16, the last two on bus 16 too.
     const auto& voices = rig.processor.get_voices().voices;
     for (size_t v = 0; v < voices.size(); ++v)
         if (voices[v] != nullptr)
             voices[v]->mixerParams->bus->setValueNotifyingHost (voices[v]->mixerParams->bus->convertTo0to1 ((float) std::min<size_t> (v + 1, 16)));
-    runDenseSixteenths (state, rig);
+    rig.openReverbSends();
+    runTimed (state, rig, [&] { rig.addSixteenthHits(); });
 }
-BENCHMARK (ProcessorAllVoicesSixteenthsOnSixteenBuses);
+BENCHMARK (ProcessorDenseKitOnSixteenBuses);
