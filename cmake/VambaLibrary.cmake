@@ -57,3 +57,10 @@ target_link_libraries(vamba PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 get_target_property(juce_core_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
 file(GLOB juce_module_units ${juce_core_path}/juce_*/juce_*.cpp)
 set_source_files_properties(${juce_module_units} TARGET_DIRECTORY vamba PROPERTIES COMPILE_OPTIONS "-w")
+
+# The per-sample DSP code gains from the optimiser's loop transformations (unrolling, vectorising
+# the block loops); the rest of the program does not need them.
+file(GLOB_RECURSE vamba_dsp_units CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dsp/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_source_files_properties(${vamba_dsp_units} TARGET_DIRECTORY vamba PROPERTIES COMPILE_OPTIONS "-O3")
+endif()
