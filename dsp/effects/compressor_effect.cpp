@@ -1,6 +1,7 @@
 #include "dsp/effects/compressor_effect.h"
 
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/maths/precise_exp_log.h"
 #include "platform/vector_ops.h"
 
 #include <algorithm>
@@ -24,12 +25,24 @@ namespace
     /** Below this the follower's level would give the knee's power a zero base. */
     constexpr float silentLevel = 1.0e-15f;
 
-    inline float knee_gain (float level, float threshold, float exponent) noexcept
+    /** The knee's gain for four follower levels: p = (2 level / T)^exponent, gain = 2 p / (p + 1),
+        written 2 (p / (p + 1)) so a huge p gives 2 rather than overflowing; 1 below the silent level. */
+    inline float4 knee_gain (float4 level, float4 twoOverThreshold, float4 exponent) noexcept
     {
-        if (level < silentLevel)
-            return 1.0f;
-        const float q = 100000.0f * std::pow (2.0f * level / threshold, exponent);
-        return 2.0f * q / (q + 100000.0f);
+        const auto p = exp2_precise (exponent * log2_precise (level * twoOverThreshold));
+        return xsimd::select (level < float4 (silentLevel), float4 (1.0f), float4 (2.0f) * (p / (p + float4 (1.0f))));
+    }
+
+    /** samples[n] *= the gains gainAt (n) gives for samples n to n + 3, four at a time; the last
+        numSamples mod 4 samples one by one, each from the first lane of its own call. */
+    template <typename GainAt>
+    void apply_gains (float* samples, int numSamples, GainAt&& gainAt) noexcept
+    {
+        const int groups = numSamples & ~3;
+        for (int n = 0; n < groups; n += 4)
+            (float4::load_unaligned (samples + n) * gainAt (n)).store_unaligned (samples + n);
+        for (int n = groups; n < numSamples; ++n)
+            samples[n] *= gainAt (n).get (0);
     }
 } // namespace
 
@@ -107,27 +120,39 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     auto* samples = block.getWritePointer (0);
 
     // The detector follows the signed sample: no rectification, so it is asymmetric by design.
+    // Its exponentials c exp (k x) = c 2^(k log2 (e) x) run four at a time; only the follower
+    // itself goes sample by sample.
+    const auto c = float4 (detector_c), kLog2e = float4 (detector_k * 1.44269504f);
+    const int groups = numSamples & ~3;
+    for (int n = 0; n < groups; n += 4)
+        (c * exp2_precise (kLog2e * float4::load_unaligned (samples + n))).store_aligned (levels + n);
+    for (int n = groups; n < numSamples; ++n)
+        levels[n] = (c * exp2_precise (kLog2e * float4 (samples[n]))).get (0);
+
     float env = envelope;
     for (int n = 0; n < numSamples; ++n)
     {
-        const float d = detector_c * std::exp (detector_k * samples[n]);
+        const float d = levels[n];
         env += (d - env) * (d > env ? attack_coefficients.second : release_coefficients.second);
         levels[n] = env;
     }
     envelope = env;
 
+    // Every read below stays within the block: a group is only loaded whole where it lies whole.
+    auto load = [numSamples] (const float* buffer, int n)
+    { return n + 4 <= numSamples ? float4::load_aligned (buffer + n) : float4 (buffer[n]); };
+
     if (threshold_smoother.isSmoothing() || ratio_smoother.isSmoothing())
     {
-        for (int n = 0; n < numSamples; ++n)
-            samples[n] *= knee_gain (levels[n], thresholds[n], 1.0f / ratios[n] - 1.0f);
+        apply_gains (samples, numSamples, [&] (int n)
+                     { return knee_gain (load (levels, n), float4 (2.0f) / load (thresholds, n), float4 (1.0f) / load (ratios, n) - float4 (1.0f)); });
     }
-    else
+    else if (const float exponent = 1.0f / ratio_smoother.getCurrentValue() - 1.0f; exponent != 0.0f)
     {
-        const float threshold = threshold_smoother.getCurrentValue();
-        const float exponent = 1.0f / ratio_smoother.getCurrentValue() - 1.0f;
-        for (int n = 0; n < numSamples; ++n)
-            samples[n] *= knee_gain (levels[n], threshold, exponent);
+        const auto twoOverThreshold = float4 (2.0f / threshold_smoother.getCurrentValue());
+        apply_gains (samples, numSamples, [&] (int n) { return knee_gain (load (levels, n), twoOverThreshold, float4 (exponent)); });
     }
+    // At ratio 1 the exponent is 0 and the knee's gain exactly 1 at every level: nothing to apply.
 
     const auto makeupMark = scratch.get_bytes_used();
     auto* makeup = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);

@@ -17,7 +17,10 @@ namespace vamba::dsp
         p = (2 level / T)^(1/R - 1),  gain = 2 q / (q + 100000),  q = 100000 p
     exactly 1 where 2 level = T, falling with ratio R above it and rising toward 2 below.
     The threshold is T = -36 dB x amount; make-up M = (1/T)^(1 - 1/R) restores what the threshold
-    took. Detection and gain act on channel 0, the make-up on every channel. */
+    took. Detection and gain act on channel 0, the make-up on every channel.
+
+    The detector's exponential and the knee's power run four samples at a time through the
+    polynomial 2^x and log2 of precise_exp_log.h, within a few float roundings of the library's. */
 class CompressorEffect final : public VoiceEffect
 {
 public:

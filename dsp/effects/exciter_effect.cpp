@@ -1,7 +1,7 @@
 #include "dsp/effects/exciter_effect.h"
 
 #include "dsp/kit/maths/algebraic_soft_clip.h"
-#include "platform/vector_ops.h"
+#include "dsp/kit/maths/simd4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +11,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr double gainRampSeconds = 0.05;
-
-    /** dest = src x the smoother's block: per sample while it glides, one constant otherwise. */
-    void applyGain (float* dest, const float* src, const chowdsp::SmoothedBufferValue<float>& smoother, int numSamples) noexcept
-    {
-        if (smoother.isSmoothing())
-            vec::multiply (dest, src, smoother.getSmoothedBuffer(), numSamples);
-        else
-            vec::scale (dest, src, smoother.getCurrentValue(), numSamples);
-    }
 
     /** Bytes of one 16-byte-aligned buffer of `numSamples` floats, padding included. */
     constexpr size_t alignedBufferBytes (int numSamples) noexcept
@@ -88,48 +79,44 @@ void ExciterEffect::processBlock (const chowdsp::BufferView<float>& block, Scrat
     if (scratch.get_total_num_bytes() - scratch.get_bytes_used() < scratchBytesFor (numSamples))
         return;
 
-    auto* data = block.getWritePointer (0);
+    // Each smoother's block of gains: its ramp while it glides, its constant value otherwise.
     const auto count = (size_t) numSamples;
-    auto* dry = scratch.allocate<float> (count, 16);
+    auto* dryGains = scratch.allocate<float> (count, 16);
+    dry_smoother.process (numSamples, dryGains);
+    auto* driveGains = scratch.allocate<float> (count, 16);
+    drive_smoother.process (numSamples, driveGains);
+    auto* wetGains = scratch.allocate<float> (count, 16);
+    wet_smoother.process (numSamples, wetGains);
 
+    auto* data = block.getWritePointer (0);
+    runSidePath (data, driveGains, numSamples);
+
+    // y = x dry + sat (x drive) wet in one pass, with sat (u) = u / sqrt (1 + u^2) from the
+    // reciprocal-square-root estimate in groups of four and exact for the last N mod 4 samples.
+    const auto numGroups = numSamples / 4;
+    for (int group = 0; group < numGroups; ++group)
     {
-        const auto frame = scratch.create_frame();
-        dry_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        applyGain (dry, data, dry_smoother, numSamples);
+        const auto n = 4 * group;
+        const auto x = float4::load_unaligned (data + n);
+        const auto u = x * float4::load_aligned (driveGains + n);
+        const auto saturated = u * xsimd::rsqrt (u * u + float4 (1.0f)); // the raw estimate, by design
+        (saturated * float4::load_aligned (wetGains + n) + x * float4::load_aligned (dryGains + n)).store_unaligned (data + n);
     }
-
-    {
-        const auto frame = scratch.create_frame();
-        drive_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        applyGain (data, data, drive_smoother, numSamples);
-    }
-
-    auto* side = scratch.allocate<float> (count, 16);
-    runSidePath (side, data, numSamples);
-
-    algebraic_soft_clip (data, numSamples, 1.0f);
-
-    // The tone-filtered envelope of the driven signal, times the saturated signal. Nothing reads
-    // this product yet: it keeps the side path's state moving with the sound, and the block as
-    // it is.
-    vec::multiply (side, side, data, numSamples);
-
-    {
-        const auto frame = scratch.create_frame();
-        wet_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        applyGain (data, data, wet_smoother, numSamples);
-    }
-
-    vec::add (data, data, dry, numSamples);
+    for (int n = 4 * numGroups; n < numSamples; ++n)
+        data[n] = algebraic_soft_clip_exact (data[n] * driveGains[n], 1.0f) * wetGains[n] + data[n] * dryGains[n];
 }
 
-void ExciterEffect::runSidePath (float* side, const float* driven, int numSamples) noexcept
+void ExciterEffect::runSidePath (const float* input, const float* driveGains, int numSamples) noexcept
 {
-    std::copy (driven, driven + numSamples, side);
-    // The tone follows its knob once per block, without a glide.
+    // The tone follows its knob once per block, without a glide. The driven signal goes through
+    // the tone filter into the follower sample by sample; nothing of it reaches the block.
     tone_filter.setCutoffFrequency (params.tone->get_modulated_value());
-    tone_filter.processBlock (side, numSamples);
-    envelope_follower.process (side, numSamples);
+    auto filter = tone_filter.loadCore (0);
+    auto follower = envelope_follower;
+    for (int n = 0; n < numSamples; ++n)
+        follower.follow (filter.processSample (input[n] * driveGains[n]));
+    tone_filter.storeCore (0, filter);
+    envelope_follower = follower;
 }
 
 VoiceEffect::MainParams ExciterEffect::getParams() const
@@ -150,15 +137,5 @@ void ExciterEffect::EnvelopeFollower::prepare (float sampleRate) noexcept
     oneMinusAttack = 1.0f - attack;
     oneMinusRelease = 1.0f - release;
     reset();
-}
-
-void ExciterEffect::EnvelopeFollower::process (float* data, int numSamples) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto level = std::abs (data[n]);
-        state += (level - state) * (level > state ? oneMinusAttack : oneMinusRelease);
-        data[n] = state;
-    }
 }
 } // namespace vamba::dsp

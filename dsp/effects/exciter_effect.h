@@ -5,6 +5,8 @@
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "framework/effect_params/exciter_params.h"
 
+#include <cmath>
+
 namespace vamba::dsp
 {
 /** Adds harmonics: the voice is driven into the algebraic soft curve sat(u) = u / sqrt (1 + u^2)
@@ -29,8 +31,8 @@ public:
     MainParams getParams() const override;
     TweakGroups getTweakParams() const override;
 
-    /** Scratch bytes one block of `numSamples` takes: the dry copy, the side signal and one
-        smoother buffer at a time, each 16-byte aligned. */
+    /** Scratch bytes one block of `numSamples` takes: the three smoothers' gain buffers, each
+        16-byte aligned. */
     static size_t scratchBytesFor (int numSamples) noexcept;
 
 private:
@@ -40,14 +42,19 @@ private:
     {
         void prepare (float sampleRate) noexcept;
         void reset() noexcept { state = 0.0f; }
-        void process (float* data, int numSamples) noexcept;
+        void follow (float sample) noexcept
+        {
+            const auto level = std::abs (sample);
+            state += (level - state) * (level > state ? oneMinusAttack : oneMinusRelease);
+        }
 
         float attack = 0.0f, oneMinusAttack = 1.0f;
         float release = 0.0f, oneMinusRelease = 1.0f;
         float state = 0.0f;
     };
 
-    void runSidePath (float* side, const float* driven, int numSamples) noexcept;
+    /** Tone filter and follower over the driven signal, input x drive gain; the block is only read. */
+    void runSidePath (const float* input, const float* driveGains, int numSamples) noexcept;
 
     ExciterParams& params;
     chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::Highpass, 1> tone_filter;

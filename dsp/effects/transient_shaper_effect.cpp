@@ -1,5 +1,7 @@
 #include "dsp/effects/transient_shaper_effect.h"
 
+#include "dsp/kit/maths/simd4.h"
+
 #include <cmath>
 
 namespace vamba::dsp
@@ -74,12 +76,26 @@ void TransientShaperEffect::processBlock (const chowdsp::BufferView<float>& bloc
 
     auto* samples = block.getWritePointer (0);
     float fast = env_fast, slow = env_slow;
-    for (int n = 0; n < numSamples; ++n)
+    if (pump_smoother.isSmoothing())
     {
-        const float x = std::abs (samples[n]);
-        fast += (x - fast) * (x > fast ? fastAttack : release);
-        slow += (x - slow) * (x > slow ? slowAttack : release);
-        control[n] = 2.5f * (fast - (1.0f + pump[n]) * slow);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const float x = std::abs (samples[n]);
+            fast += (x - fast) * (x > fast ? fastAttack : release);
+            slow += (x - slow) * (x > slow ? slowAttack : release);
+            control[n] = 2.5f * (fast - (1.0f + pump[n]) * slow);
+        }
+    }
+    else
+    {
+        const float slowWeight = 1.0f + pump_smoother.getCurrentValue();
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const float x = std::abs (samples[n]);
+            fast += (x - fast) * (x > fast ? fastAttack : release);
+            slow += (x - slow) * (x > slow ? slowAttack : release);
+            control[n] = 2.5f * (fast - slowWeight * slow);
+        }
     }
     env_fast = fast;
     env_slow = slow;
@@ -90,7 +106,19 @@ void TransientShaperEffect::processBlock (const chowdsp::BufferView<float>& bloc
         return;
     trans_smoother.process (params.trans->get_modulated_value(), numSamples, trans);
 
-    for (int n = 0; n < numSamples; ++n)
+    // No transients to add: the gain is exactly 1, only the followers had to move on.
+    if (! trans_smoother.isSmoothing() && trans_smoother.getCurrentValue() == 0.0f)
+        return;
+
+    // Four at a time: the square root and the division round as the single-sample ones do.
+    const int groups = numSamples & ~3;
+    for (int n = 0; n < groups; n += 4)
+    {
+        const auto t = float4::load_aligned (control + n);
+        const auto gain = float4 (1.0f) + float4::load_aligned (trans + n) * t / xsimd::sqrt (float4 (1.0f) + t * t);
+        (float4::load_unaligned (samples + n) * gain).store_unaligned (samples + n);
+    }
+    for (int n = groups; n < numSamples; ++n)
     {
         const float t = control[n];
         samples[n] *= 1.0f + trans[n] * t / std::sqrt (1.0f + t * t);

@@ -248,12 +248,7 @@ void TransistorDriveEffect::processBlock (const chowdsp::BufferView<float>& bloc
         applyGains (dry, numSamples, dry_smoother, dryGains);
     }
 
-    for (int n = 0; n < numSamples; ++n)
-        voice[n] *= params.gain;
-
-    first_stage.processBlock (voice, numSamples);
-    second_stage.processBlock (voice, numSamples);
-    dc_blocker.processBlock (voice, numSamples);
+    runCircuit (voice, numSamples);
 
     auto* wetGains = scratch.allocate<float> ((size_t) numSamples, 16);
     wet_smoother.process (numSamples, wetGains);
@@ -263,6 +258,21 @@ void TransistorDriveEffect::processBlock (const chowdsp::BufferView<float>& bloc
         voice[n] += dry[n];
 
     bypass.processBlockOut (block, isOn);
+}
+
+void TransistorDriveEffect::runCircuit (float* voice, int numSamples) noexcept
+{
+    // Input gain, both stages and the DC blocker sample by sample in one pass, on local copies:
+    // each stage's Newton step is a long chain of dependent operations, and in one loop the
+    // processor overlaps the second stage's chain with the first stage's next one.
+    const auto gain = params.gain;
+    auto first = first_stage, second = second_stage;
+    auto blocker = dc_blocker;
+    for (int n = 0; n < numSamples; ++n)
+        voice[n] = blocker.processSample (second.processSample (first.processSample (voice[n] * gain)));
+    first_stage = first;
+    second_stage = second;
+    dc_blocker = blocker;
 }
 
 VoiceEffect::MainParams TransistorDriveEffect::getParams() const

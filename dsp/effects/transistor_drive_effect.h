@@ -80,6 +80,8 @@ private:
     float currentDrive() const noexcept;
     void recordSettledState() noexcept;
     void restoreSettledState() noexcept;
+    /** Input gain, both clipping stages and the DC blocker over channel 0, in place. */
+    void runCircuit (float* voice, int numSamples) noexcept;
 
     TransistorDriveParams& params;
 

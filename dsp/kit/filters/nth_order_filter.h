@@ -83,11 +83,25 @@ public:
         return x;
     }
 
-    /** Each section runs over the whole channel before the next one does. */
+    /** Sample by sample through every section, as `processSample` does. The sections' recurrences
+        are independent chains, so in one loop the processor overlaps them where section after
+        section over the whole block would wait on each in turn. */
     void processBlock (SampleType* data, int numSamples, int channel = 0) noexcept
     {
-        for (auto& section : sections)
-            section.processBlock (data, numSamples, channel);
+        std::array<Core, (std::size_t) numSections> cores;
+        for (std::size_t i = 0; i < cores.size(); ++i)
+            cores[i] = sections[i].loadCore (channel);
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto x = data[n];
+            for (auto& core : cores)
+                x = core.processSample (x);
+            data[n] = x;
+        }
+
+        for (std::size_t i = 0; i < cores.size(); ++i)
+            sections[i].storeCore (channel, cores[i]);
     }
 
     /** Every channel of the view in place, each with its own state. */
@@ -98,6 +112,9 @@ public:
     }
 
 private:
-    std::array<StateVariableFilter<SampleType, type, maxChannels>, (std::size_t) numSections> sections;
+    using Section = StateVariableFilter<SampleType, type, maxChannels>;
+    using Core = typename Section::Core;
+
+    std::array<Section, (std::size_t) numSections> sections;
 };
 } // namespace chowdsp

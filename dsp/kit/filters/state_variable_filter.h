@@ -84,33 +84,59 @@ public:
     SampleType getQValue() const noexcept { return q; }
     double getSampleRate() const noexcept { return fs; }
 
+    /** The coefficients and one channel's state as plain values. Block loops run on such a copy,
+        so the state stays in registers rather than making a round trip through memory each sample;
+        `storeCore` puts the state back. */
+    struct Core
+    {
+        SampleType a1, a2, a3, ak, k, shelfA, s1, s2;
+
+        SampleType processSample (SampleType x) noexcept
+        {
+            const auto t = x - s2;
+            const auto band = a1 * s1 + a2 * t;
+            const auto low = s2 + a2 * s1 + a3 * t;
+            const auto high = a1 * t - ak * s1;
+            s1 = SampleType (2) * band - s1;
+            s2 = SampleType (2) * low - s2;
+
+            if constexpr (type == StateVariableFilterType::Lowpass)
+                return low;
+            else if constexpr (type == StateVariableFilterType::Bandpass)
+                return band;
+            else if constexpr (type == StateVariableFilterType::Highpass)
+                return high;
+            else
+                return (x - k * band - low) + k * shelfA * band + shelfA * shelfA * low;
+        }
+    };
+
+    Core loadCore (int channel) const noexcept
+    {
+        return { a1, a2, a3, ak, k, shelfA, ic1[(std::size_t) channel], ic2[(std::size_t) channel] };
+    }
+
+    void storeCore (int channel, const Core& core) noexcept
+    {
+        ic1[(std::size_t) channel] = core.s1;
+        ic2[(std::size_t) channel] = core.s2;
+    }
+
     SampleType processSample (int channel, SampleType x) noexcept
     {
-        auto& s1 = ic1[(std::size_t) channel];
-        auto& s2 = ic2[(std::size_t) channel];
-
-        const auto t = x - s2;
-        const auto band = a1 * s1 + a2 * t;
-        const auto low = s2 + a2 * s1 + a3 * t;
-        const auto high = a1 * t - ak * s1;
-        s1 = SampleType (2) * band - s1;
-        s2 = SampleType (2) * low - s2;
-
-        if constexpr (type == StateVariableFilterType::Lowpass)
-            return low;
-        else if constexpr (type == StateVariableFilterType::Bandpass)
-            return band;
-        else if constexpr (type == StateVariableFilterType::Highpass)
-            return high;
-        else
-            return (x - k * band - low) + k * shelfA * band + shelfA * shelfA * low;
+        auto core = loadCore (channel);
+        const auto y = core.processSample (x);
+        storeCore (channel, core);
+        return y;
     }
 
     /** Filters `numSamples` of one channel in place. */
     void processBlock (SampleType* data, int numSamples, int channel = 0) noexcept
     {
+        auto core = loadCore (channel);
         for (int n = 0; n < numSamples; ++n)
-            data[n] = processSample (channel, data[n]);
+            data[n] = core.processSample (data[n]);
+        storeCore (channel, core);
     }
 
     /** Filters every channel of the view in place, each with its own state. */

@@ -144,3 +144,22 @@ TEST (NthOrderFilter, BlockAndSampleProcessingAgree)
     for (std::size_t n = 0; n < input.size(); ++n)
         EXPECT_FLOAT_EQ (bySample.processSample (1, input[n]), right[n]) << n;
 }
+
+TEST (NthOrderFilter, BlockGivesTheSameSamplesAsSampleBySample)
+{
+    // The block path runs each sample through all sections before the next sample; the arithmetic
+    // per section and sample is the same, so the result is identical, not just close.
+    chowdsp::NthOrderFilter<float, 6, StateVariableFilterType::Highpass, 1> byBlock, bySample;
+    for (auto* f : { &byBlock, &bySample })
+    {
+        f->prepare (44100.0);
+        f->setCutoffFrequency (120.0f);
+        f->setQValue (2.0f);
+    }
+    const auto input = vamba::test::white_noise (300);
+    auto output = input;
+    byBlock.processBlock (output.data(), 100);
+    byBlock.processBlock (output.data() + 100, 200);
+    for (std::size_t n = 0; n < input.size(); ++n)
+        ASSERT_EQ (bySample.processSample (0, input[n]), output[n]) << n;
+}
