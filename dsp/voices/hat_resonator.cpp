@@ -129,13 +129,7 @@ std::array<float, 5> HatResonatorWDF::Root::getPortResistances() const noexcept
 
 void HatResonatorWDF::Root::compute() noexcept
 {
-    for (size_t row = 0; row < 5; ++row)
-    {
-        float sum = 0.0f;
-        for (size_t col = 0; col < 5; ++col)
-            sum += S[row][col] * aVec[col];
-        bVec[row] = sum;
-    }
+    product.multiply (aVec, bVec);
 
     port0.incident (bVec[0]);
     aVec[0] = port0.reflected();

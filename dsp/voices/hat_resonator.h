@@ -6,6 +6,7 @@
 #include "dsp/kit/wdf/adaptors.h"
 #include "dsp/kit/wdf/base_wdf.h"
 #include "dsp/kit/wdf/one_ports.h"
+#include "dsp/kit/wdf/scattering_product.h"
 #include "dsp/kit/wdf/sources.h"
 
 namespace vamba::dsp
@@ -110,7 +111,11 @@ private:
         void calcImpedance() override { ImpedanceCalc::calcImpedance (*this); }
 
         std::array<float, 5> getPortResistances() const noexcept;
-        void setSMatrixData (const Matrix& matrix) noexcept { S = matrix; }
+        void setSMatrixData (const Matrix& matrix) noexcept
+        {
+            S = matrix;
+            product.setMatrix (matrix);
+        }
         const Matrix& getSMatrix() const noexcept { return S; }
 
         void compute() noexcept;
@@ -125,6 +130,7 @@ private:
         Capacitor& port3;
         Resistor& port4;
         Matrix S {};
+        chowdsp::wdft::ScatteringProduct<float, 5> product;
         std::array<float, 5> aVec {}, bVec {};
     };
 

@@ -147,6 +147,14 @@ public:
         // samples past trunc (r (n-1)) stay 0.
         auto* internal = internalBlock.getWritePointer (0);
         const auto internalSize = internalBlock.getNumSamples();
+        if (repitchFactor == 1.0f)
+        {
+            // trunc (1 i) = i: each host sample covers its own index alone.
+            std::copy_n (pulseData, std::min (pulseBlockSize, internalSize), internal);
+            processVoiceRepitched (internalBlock);
+            return;
+        }
+
         int j = 0;
         for (int i = 0; i < pulseBlockSize && j < internalSize; ++i)
         {

@@ -81,13 +81,15 @@ public:
         const auto changed = (std::uint32_t) (counter ^ next);
         counter = next;
 
+        // The bits that change when a counter steps are always its lowest ones (bit 0 every time,
+        // all eight at the wrap and after a reset), so the rows to redraw are the first few.
+        for (std::size_t row = 0; row < rows.size() && ((changed >> row) & 1u) != 0; ++row)
+            rows[row] = random.nextUnipolar() - 0.5f;
+
         float sum = 0.0f;
-        for (int row = 0; row < 8; ++row)
-        {
-            if ((changed >> row) & 1u)
-                rows[(size_t) row] = random.nextUnipolar() - 0.5f;
-            sum += rows[(size_t) row];
-        }
+#pragma GCC unroll 8
+        for (const auto value : rows)
+            sum += value;
         return sum * 0.125f;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/kit/wdf/base_wdf.h"
+#include "dsp/kit/wdf/scattering_product.h"
 
 #include <array>
 #include <cstddef>
@@ -53,7 +54,11 @@ public:
         return result;
     }
 
-    void setSMatrixData (const Matrix& matrix) noexcept { S = matrix; }
+    void setSMatrixData (const Matrix& matrix) noexcept
+    {
+        S = matrix;
+        product.setMatrix (matrix);
+    }
     const Matrix& getSMatrix() const noexcept { return S; }
 
     /** Collects the children's reflected waves; sends up the previous scattering's up-port wave. */
@@ -69,23 +74,11 @@ public:
     {
         wdf.a = x;
         aVec[(std::size_t) UpPortIndex] = x;
-        scatter (S, aVec, bVec);
+        product.multiply (aVec, bVec);
         forEachPort ([this] (auto& port, std::size_t index) { port.incident (bVec[index]); });
     }
 
     WDFMembers<T> wdf;
-
-    static void scatter (const Matrix& matrix, const std::array<T, (std::size_t) numPorts>& in,
-                         std::array<T, (std::size_t) numPorts>& out) noexcept
-    {
-        for (std::size_t row = 0; row < (std::size_t) numPorts; ++row)
-        {
-            T sum = (T) 0;
-            for (std::size_t col = 0; col < (std::size_t) numPorts; ++col)
-                sum += matrix[row][col] * in[col];
-            out[row] = sum;
-        }
-    }
 
 private:
     /** Calls fn (port, portIndex) for every child; children skip the up port's index. */
@@ -103,6 +96,7 @@ private:
 
     std::tuple<PortTypes&...> downPorts;
     Matrix S {};
+    ScatteringProduct<T, (std::size_t) numPorts> product;
     std::array<T, (std::size_t) numPorts> aVec {}, bVec {};
 };
 
@@ -134,18 +128,16 @@ public:
         return result;
     }
 
-    void setSMatrixData (const Matrix& matrix) noexcept { S = matrix; }
+    void setSMatrixData (const Matrix& matrix) noexcept
+    {
+        S = matrix;
+        product.setMatrix (matrix);
+    }
     const Matrix& getSMatrix() const noexcept { return S; }
 
     void compute() noexcept
     {
-        for (std::size_t row = 0; row < (std::size_t) numPorts; ++row)
-        {
-            T sum = (T) 0;
-            for (std::size_t col = 0; col < (std::size_t) numPorts; ++col)
-                sum += S[row][col] * aVec[col];
-            bVec[row] = sum;
-        }
+        product.multiply (aVec, bVec);
         forEachPort ([this] (auto& port, std::size_t index) {
             port.incident (bVec[index]);
             aVec[index] = port.reflected();
@@ -167,6 +159,7 @@ private:
 
     std::tuple<PortTypes&...> portsTuple;
     Matrix S {};
+    ScatteringProduct<T, (std::size_t) numPorts> product;
     std::array<T, (std::size_t) numPorts> aVec {}, bVec {};
 };
 } // namespace chowdsp::wdft
