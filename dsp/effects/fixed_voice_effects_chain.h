@@ -96,6 +96,13 @@ public:
         forEachEffect ([] (auto& effect) { effect.updateParametersInactive(); });
     }
 
+    /** The effect at position I in processing order, for an owner that tends one effect alone. */
+    template <size_t I>
+    auto& get_effect() noexcept
+    {
+        return *std::get<I> (effects);
+    }
+
     MainParams getParams() const override
     {
         MainParams params;

@@ -115,6 +115,13 @@ void MasterClipper::processBlock (const chowdsp::BufferView<float>& block, Scrat
     }
 }
 
+void MasterClipper::skip_silence (int numSamples) noexcept
+{
+    gain_smoother.process (numSamples, nullptr);
+    curve_smoother.process (numSamples, nullptr);
+    ceiling_smoother.process (numSamples, nullptr);
+}
+
 void MasterClipper::applyGain (const chowdsp::BufferView<float>& block, ScratchArena& scratch) noexcept
 {
     const auto frame = scratch.create_frame();

@@ -32,6 +32,10 @@ public:
     void reset() override;
     void processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch) override;
 
+    /** A block of silence that its owner does not run on a cleared clipper: silence stays
+        silence, so only the gain and ceiling glides move on, as they would have. */
+    void skip_silence (int numSamples) noexcept;
+
     static constexpr float filterA = 1.1715729f; // 4 - 2 sqrt2
     static constexpr float filterB = 0.17157286f; // 3 - 2 sqrt2
 

@@ -104,6 +104,12 @@ void MasterLimiterEffect::processBlock (const chowdsp::BufferView<float>& block,
         reset();
 }
 
+void MasterLimiterEffect::skip_silence (int numSamples) noexcept
+{
+    drive_smoother.process (numSamples, nullptr);
+    hpf_smoother.process (numSamples, nullptr);
+}
+
 void MasterLimiterEffect::applyDrive (const chowdsp::BufferView<float>& block, ScratchArena& scratch) noexcept
 {
     const auto frame = scratch.create_frame();

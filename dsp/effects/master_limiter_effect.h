@@ -33,6 +33,16 @@ public:
         Four lanes at a time in the block; this scalar form runs the same constants. */
     static float gain_for_envelope (float envelope, float kneeDb) noexcept;
 
+    /** The follower has fallen far below the lowest knee edge (-12 dB at the widest knee): any
+        follower value down there gives a gain of 1, so clearing it changes nothing audible. */
+    bool is_at_rest() const noexcept { return envelope <= rest_envelope; }
+
+    /** A block of silence that its owner does not run: silence in gives silence out whatever the
+        gain, so only the drive and detector glides move on, as they would have. */
+    void skip_silence (int numSamples) noexcept;
+
+    static constexpr float rest_envelope = 1.0e-4f;
+
 private:
     void applyDrive (const chowdsp::BufferView<float>& block, ScratchArena& scratch) noexcept;
     void filterSideChain (float* side, int numSamples, ScratchArena& scratch) noexcept;

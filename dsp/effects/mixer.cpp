@@ -237,15 +237,23 @@ void Mixer::end_block (juce::AudioBuffer<float>& output, double tempoBpm) noexce
         if (bus.getNumChannels() == 0 || bus.getNumSamples() != output.getNumSamples())
             continue;
         effect->processSendEffect (bus, tempoBpm);
+        if (! effect->has_output)
+            continue; // resting: its bus is silence
         // The return goes to the main output only, ahead of the master chain.
         for (int c = 0; c < std::min (main.getNumChannels(), bus.getNumChannels()); ++c)
             juce::FloatVectorOperations::add (main.getWritePointer (c), bus.getReadPointer (c), output.getNumSamples());
     }
 
-    output_stage.process (output, bus_layout, output_voice_counts, editor_open.load (std::memory_order_acquire), ScratchArena { scratch_arena });
+    const auto mainSilent = output_stage.process (output, bus_layout, output_voice_counts, editor_open.load (std::memory_order_acquire), ScratchArena { scratch_arena });
     scratch_arena.clear();
 
-    if (outputs_are_broken (output))
+    // A main output that stayed silent holds only zeros: the guard looks at the other channels.
+    const auto firstChecked = mainSilent ? main.getNumChannels() : 0;
+    bool broken = false;
+    for (int ch = firstChecked; ch < output.getNumChannels() && ! broken; ++ch)
+        broken = channel_is_broken (output.getReadPointer (ch), output.getNumSamples());
+
+    if (broken)
     {
         output.clear();
         // Every recursive state that may hold the bad value starts over, or a single NaN would

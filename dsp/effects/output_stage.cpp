@@ -2,6 +2,8 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/maths/simd4.h"
+#include "platform/vector_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,19 +71,55 @@ float master_level_gain (float masterDb, bool bypass, float floorDb) noexcept
     return fast_db_to_gain (masterDb);
 }
 
+bool channel_is_broken (const float* data, int numSamples) noexcept
+{
+    constexpr float limit = 100.0f;
+    // Written so a NaN fails the test too: every comparison with NaN is false. Four lanes at a
+    // time, looking at the verdict once per sixteen samples.
+    int n = 0;
+    for (; n + 16 <= numSamples; n += 16)
+    {
+        auto bad = ! (xsimd::abs (float4::load_unaligned (data + n)) < float4 (limit));
+        for (int i = 4; i < 16; i += 4)
+            bad = bad || ! (xsimd::abs (float4::load_unaligned (data + n + i)) < float4 (limit));
+        if (xsimd::any (bad))
+            return true;
+    }
+    for (; n < numSamples; ++n)
+        if (! (std::abs (data[n]) < limit))
+            return true;
+    return false;
+}
+
 bool outputs_are_broken (const juce::AudioBuffer<float>& buffer) noexcept
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        const auto* data = buffer.getReadPointer (ch);
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-        {
-            // Written so a NaN fails the test too: every comparison with NaN is false.
-            if (! (std::abs (data[n]) < 100.0f))
-                return true;
-        }
-    }
+        if (channel_is_broken (buffer.getReadPointer (ch), buffer.getNumSamples()))
+            return true;
     return false;
+}
+
+bool is_silent (const chowdsp::BufferView<float>& block) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto* data = block.getReadPointer (ch);
+        int n = 0;
+        for (; n + 16 <= numSamples; n += 16)
+        {
+            // NaN differs from zero too, so a broken sample is never taken for silence.
+            auto sound = float4::load_unaligned (data + n) != float4 (0.0f);
+            for (int i = 4; i < 16; i += 4)
+                sound = sound || float4::load_unaligned (data + n + i) != float4 (0.0f);
+            if (xsimd::any (sound))
+                return false;
+        }
+        for (; n < numSamples; ++n)
+            if (data[n] != 0.0f)
+                return false;
+    }
+    return true;
 }
 
 //==============================================================================
@@ -149,10 +187,12 @@ size_t OutputStage::prepare (double sampleRate, int maxBlockSize)
         largestNeed = std::max (largestNeed, chain.prepareToPlay (sampleRate, maxBlockSize));
 
     meter.prepare (sampleRate);
+    master_resting = false;
+    output_chain_resting = {};
     return largestNeed;
 }
 
-void OutputStage::process (juce::AudioBuffer<float>& buffer,
+bool OutputStage::process (juce::AudioBuffer<float>& buffer,
                            const OutputBusLayout& layout,
                            const std::array<uint32_t, num_output_buses>& voiceCounts,
                            bool editorOpen,
@@ -162,27 +202,92 @@ void OutputStage::process (juce::AudioBuffer<float>& buffer,
     const auto numSamples = buffer.getNumSamples();
     const auto main = layout.channels (buffer, 0);
 
-    if (main.getNumChannels() > 0)
-        master_chain.processBlock (main, scratch);
+    const auto mainSilent = main.getNumChannels() > 0 && process_master (main, scratch);
 
     for (int b = 1; b < layout.bus_count; ++b)
-    {
-        auto& chain = output_chains[(size_t) b - 1];
-        if (voiceCounts[(size_t) b] == 0)
-        {
-            chain.reset();
-            continue;
-        }
-        if (const auto bus = layout.channels (buffer, b); bus.getNumChannels() > 0)
-            chain.processBlock (bus, scratch);
-    }
+        process_output_chain (b, layout.channels (buffer, b), voiceCounts[(size_t) b] > 0, scratch);
 
-    apply_master_level (main, numSamples, scratch);
+    apply_master_level (main, numSamples, mainSilent, scratch);
     meter.process (main, editorOpen);
+    return mainSilent;
 }
 
-void OutputStage::apply_master_level (const chowdsp::BufferView<float>& main, int numSamples, ScratchArena scratch) noexcept
+bool OutputStage::process_master (const chowdsp::BufferView<float>& main, ScratchArena scratch) noexcept
 {
+    const auto numSamples = main.getNumSamples();
+    auto& filter = master_chain.get_effect<0>();
+    auto& limiter = master_chain.get_effect<1>();
+    auto& clipper = master_chain.get_effect<2>();
+
+    const auto silentIn = is_silent (main);
+    if (silentIn && master_resting)
+    {
+        // A cleared chain turns silence into silence; only the level glides have to move on.
+        limiter.skip_silence (numSamples);
+        clipper.skip_silence (numSamples);
+        return true;
+    }
+
+    if (master_resting)
+    {
+        // Waking up: the filter's knobs may have moved while it rested. It starts cleared at
+        // their positions, as a voice's filter does after silence.
+        filter.reset();
+        master_resting = false;
+    }
+
+    master_chain.processBlock (main, scratch);
+
+    if (silentIn && limiter.is_at_rest())
+    {
+        bool quiet = true;
+        for (int ch = 0; ch < main.getNumChannels(); ++ch)
+            quiet = quiet && vec::max_magnitude (main.getReadPointer (ch), numSamples) <= rest_peak;
+
+        if (quiet)
+        {
+            // The tails have died away far below hearing: clear what is left of them once, so
+            // the chain rests on exact silence.
+            master_chain.reset();
+            main.clear();
+            master_resting = true;
+        }
+    }
+    return false;
+}
+
+void OutputStage::process_output_chain (int bus, const chowdsp::BufferView<float>& channels, bool hasVoice, ScratchArena scratch) noexcept
+{
+    auto& chain = output_chains[(size_t) bus - 1];
+    auto& resting = output_chain_resting[(size_t) bus - 1];
+    if (! hasVoice)
+    {
+        // Cleared once when the bus loses its voices; it stays cleared while nothing plays there.
+        if (! resting)
+            chain.reset();
+        resting = true;
+        return;
+    }
+
+    if (resting)
+    {
+        // A bus that comes back starts clean, with the clipper at its knobs' current positions.
+        chain.reset();
+        resting = false;
+    }
+    if (channels.getNumChannels() > 0)
+        chain.processBlock (channels, scratch);
+}
+
+void OutputStage::apply_master_level (const chowdsp::BufferView<float>& main, int numSamples, bool mainSilent, ScratchArena scratch) noexcept
+{
+    if (mainSilent)
+    {
+        // Any gain keeps silence silent; the fade still moves on.
+        master_level_smoother.process (numSamples, nullptr);
+        return;
+    }
+
     const auto frame = scratch.create_frame();
     auto* gains = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
     master_level_smoother.process (numSamples, gains);
@@ -199,6 +304,7 @@ void OutputStage::apply_master_level (const chowdsp::BufferView<float>& main, in
 void OutputStage::reset_chains() noexcept
 {
     master_chain.reset();
+    master_resting = false;
     for (auto& chain : output_chains)
         chain.reset();
 }

@@ -53,6 +53,12 @@ float master_level_gain (float masterDb, bool bypass, float floorDb) noexcept;
     has blown up, and such a block must never reach the speakers. */
 bool outputs_are_broken (const juce::AudioBuffer<float>& buffer) noexcept;
 
+/** The same test on `numSamples` samples of one channel. */
+bool channel_is_broken (const float* data, int numSamples) noexcept;
+
+/** True when every sample of every channel is zero (either sign); a NaN or infinity is not silence. */
+bool is_silent (const chowdsp::BufferView<float>& block) noexcept;
+
 /** The main output's level for the editor's meter: a peak follower per channel that rises with a
     1 ms and falls with a 20 ms time constant, read as the loudest envelope of the block in dB
     between -60 and 0.
@@ -83,7 +89,12 @@ private:
 /** What finishes every output after the voices are mixed in: the master chain on "Main", a
     limiter and clipper on each further output that got a voice this block (the others are reset,
     so a bus that comes back starts clean), the master level with its 50 ms fade on "Main", and
-    the meter. The effects live in the owner's construction arena. */
+    the meter. The effects live in the owner's construction arena.
+
+    Silence costs next to nothing: once "Main" has been silent long enough for the master chain's
+    tails to die away, the chain is cleared once and rests; silent blocks then skip it (its glides
+    still move on) until sound arrives, when the filter starts from rest at its knobs. A further
+    output's chain is cleared once when it loses its voices and again when one comes back. */
 class OutputStage
 {
 public:
@@ -101,8 +112,9 @@ public:
 
     /** Master chain, output chains, master level and meter on one block, with scratch from
         `scratch` given back before it returns. `voiceCounts` tells which further outputs got a
-        voice. Audio thread. */
-    void process (juce::AudioBuffer<float>& buffer,
+        voice. Returns true when "Main" came in silent and leaves silent (every sample zero), so
+        the guard need not look at it. Audio thread. */
+    bool process (juce::AudioBuffer<float>& buffer,
                   const OutputBusLayout& layout,
                   const std::array<uint32_t, num_output_buses>& voiceCounts,
                   bool editorOpen,
@@ -115,13 +127,22 @@ public:
     MasterChain& get_master_chain() noexcept { return master_chain; }
     OutputBusChain& get_output_chain (int index) noexcept { return output_chains[(size_t) index]; }
 
+    /** A chain resting on silence peaks below this once its tails are gone (about -160 dB). */
+    static constexpr float rest_peak = 1.0e-8f;
+
 private:
-    void apply_master_level (const chowdsp::BufferView<float>& main, int numSamples, ScratchArena scratch) noexcept;
+    /** Runs or skips the master chain; true when "Main" is silent and the chain rests. */
+    bool process_master (const chowdsp::BufferView<float>& main, ScratchArena scratch) noexcept;
+    void process_output_chain (int bus, const chowdsp::BufferView<float>& channels, bool hasVoice, ScratchArena scratch) noexcept;
+    void apply_master_level (const chowdsp::BufferView<float>& main, int numSamples, bool mainSilent, ScratchArena scratch) noexcept;
 
     MixerParams& params;
     chowdsp::SmoothedBufferValue<float> master_level_smoother;
     MasterChain master_chain;
     std::array<OutputBusChain, num_further_outputs> output_chains;
     OutputMeter meter;
+    bool master_resting = false;
+    /** Set while an output chain sits cleared because its bus got no voice. */
+    std::array<bool, num_further_outputs> output_chain_resting {};
 };
 } // namespace vamba::dsp

@@ -29,5 +29,8 @@ public:
     chowdsp::BufferView<float> send_bus;
     /** Written and read on the audio thread only. */
     bool has_input = false;
+    /** Set by `processSendEffect`: false when the effect rested and left the cleared bus silent,
+        so its owner need not add it anywhere. Audio thread only. */
+    bool has_output = false;
 };
 } // namespace vamba::dsp

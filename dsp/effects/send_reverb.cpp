@@ -279,6 +279,7 @@ void ReverbSend::process_network (float* left, float* right, int numSamples) noe
 
 void ReverbSend::processSendEffect (const chowdsp::BufferView<float>& bus, double tempoBpm)
 {
+    has_output = false;
     if (bus.getNumChannels() == 0)
         return;
 
@@ -291,6 +292,7 @@ void ReverbSend::processSendEffect (const chowdsp::BufferView<float>& bus, doubl
         // Nothing sent and the tail has died: the bus keeps the silence the rack cleared.
         setParameters (true);
         active = false;
+        has_output = false;
         return;
     }
     if (! active)
@@ -315,5 +317,6 @@ void ReverbSend::processSendEffect (const chowdsp::BufferView<float>& bus, doubl
     // Saturate rather than overflow when the reverb stays awake for hours.
     active_samples = numSamples > INT_MAX - active_samples ? INT_MAX : active_samples + numSamples;
     active = true;
+    has_output = true;
 }
 } // namespace vamba::dsp

@@ -32,6 +32,11 @@ VoiceSend::VoiceSend (VoiceSendParams& sendParams, SendEffectsParams& sendEffect
     low_pass.setQValue (sendQ);
 }
 
+bool VoiceSend::is_open (const chowdsp::SmoothedBufferValue<float>& level) noexcept
+{
+    return level.getCurrentValue() > 0.0f || level.isSmoothing();
+}
+
 void VoiceSend::prepare (double sampleRate, int maxBlockSize)
 {
     // The level buffers come from the owner's scratch arena, block by block.
@@ -39,6 +44,7 @@ void VoiceSend::prepare (double sampleRate, int maxBlockSize)
         smoother.prepare (sampleRate, maxBlockSize, false);
     high_pass.prepare (sampleRate);
     low_pass.prepare (sampleRate);
+    filters_resting = false;
 }
 
 void VoiceSend::reset() noexcept
@@ -55,8 +61,8 @@ void VoiceSend::reset_levels() noexcept
 
 size_t VoiceSend::scratch_bytes (int maxBlockSize) noexcept
 {
-    // The filtered copy and one buffer of level gains.
-    return scratch_bytes_for_buffers (SendEffectsRack::numBusChannels + 1, maxBlockSize);
+    // The filtered copy and one buffer of level gains per send effect.
+    return scratch_bytes_for_buffers (SendEffectsRack::numBusChannels + SendEffectsRack::numSendEffects, maxBlockSize);
 }
 
 void VoiceSend::add_buffer (ScratchArena scratch, const chowdsp::BufferView<const float>& block) noexcept
@@ -66,6 +72,29 @@ void VoiceSend::add_buffer (ScratchArena scratch, const chowdsp::BufferView<cons
     const auto numSamples = block.getNumSamples();
     if (numChannels == 0)
         return;
+
+    // The levels first: a send that sits at its floor adds nothing, and then the band filters
+    // have nothing to do either.
+    std::array<float*, SendEffectsRack::numSendEffects> gains {};
+    bool anyOpen = false;
+    for (size_t e = 0; e < level_smoothers.size(); ++e)
+    {
+        auto& smoother = level_smoothers[e];
+        gains[e] = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
+        smoother.process (numSamples, gains[e]);
+        anyOpen = anyOpen || is_open (smoother);
+    }
+
+    if (! anyOpen)
+    {
+        // Cleared once as the send closes, so it opens again on clean filters, under a level
+        // that glides up from nothing.
+        if (! filters_resting)
+            reset();
+        filters_resting = true;
+        return;
+    }
+    filters_resting = false;
 
     std::array<float*, SendEffectsRack::numBusChannels> copy {};
     for (int ch = 0; ch < numChannels; ++ch)
@@ -85,21 +114,18 @@ void VoiceSend::add_buffer (ScratchArena scratch, const chowdsp::BufferView<cons
 
     for (size_t e = 0; e < level_smoothers.size(); ++e)
     {
-        auto& smoother = level_smoothers[e];
-        auto* effect = rack.send_effects[e];
-        auto* gains = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
-        smoother.process (numSamples, gains);
-
-        if (! (smoother.getCurrentValue() > 0.0f || smoother.isSmoothing()))
+        const auto& smoother = level_smoothers[e];
+        if (! is_open (smoother))
             continue; // settled at the floor: nothing to add, the effect may stay idle
 
+        auto* effect = rack.send_effects[e];
         effect->has_input = true;
         const auto& bus = effect->send_bus;
         for (int ch = 0; ch < bus.getNumChannels(); ++ch)
         {
             const auto* source = filtered.getReadPointer (std::min (ch, numChannels - 1));
-            if (smoother.isSmoothing() && gains != nullptr)
-                juce::FloatVectorOperations::addWithMultiply (bus.getWritePointer (ch), source, gains, std::min (numSamples, bus.getNumSamples()));
+            if (smoother.isSmoothing() && gains[e] != nullptr)
+                juce::FloatVectorOperations::addWithMultiply (bus.getWritePointer (ch), source, gains[e], std::min (numSamples, bus.getNumSamples()));
             else
                 juce::FloatVectorOperations::addWithMultiply (bus.getWritePointer (ch), source, smoother.getCurrentValue(), std::min (numSamples, bus.getNumSamples()));
         }

@@ -13,7 +13,9 @@ namespace vamba::dsp
 /** One voice's way into the send effects: its stereo signal after fader and pan, band-limited by
     the shared send high-pass ("send_low_cut") and low-pass ("send_high_cut"), scaled by the voice's
     smoothed send level and added to each effect's send bus. A send at its -45 dB floor adds
-    nothing and leaves `has_input` alone, so an idle reverb stays idle. */
+    nothing and leaves `has_input` alone, so an idle reverb stays idle; once its level has
+    settled there it does not filter either, and its filters are cleared once, so a send that
+    opens again starts on clean filters under a level gliding up from nothing. */
 class VoiceSend
 {
 public:
@@ -49,6 +51,9 @@ public:
     static float level_gain (float levelDb) noexcept;
 
 private:
+    /** The level adds something this block: above nothing, or gliding. */
+    static bool is_open (const chowdsp::SmoothedBufferValue<float>& level) noexcept;
+
     using HighPass = chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::Highpass>;
     using LowPass = chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::Lowpass>;
 
@@ -58,5 +63,7 @@ private:
     SendEffectsRack& rack;
     HighPass high_pass;
     LowPass low_pass;
+    /** Set while every level sits at the floor and the filters stay cleared. */
+    bool filters_resting = false;
 };
 } // namespace vamba::dsp
