@@ -134,7 +134,8 @@ TEST (ProcessorHost, NamesEveryWrapper)
         { AP::wrapperType_AudioUnit, false, "AU" }, { AP::wrapperType_AudioUnitv3, false, "AUv3" },
         { AP::wrapperType_AAX, false, "AAX" }, { AP::wrapperType_Standalone, false, "Standalone" },
         { AP::wrapperType_Unity, false, "Unity" }, { AP::wrapperType_LV2, false, "LV2" },
-        { (AP::WrapperType) 42, false, "" },
+        // Unnamed, yet inside the enumeration's four bits: a value past them is undefined behaviour.
+        { (AP::WrapperType) 15, false, "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (chowdsp::wrapper_type_text (c.type, c.clap), c.text) << (int) c.type;

@@ -18,16 +18,22 @@
 namespace
 {
 using LockFunction = int (*) (pthread_mutex_t*);
-LockFunction realLock = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+// Found on first use, not by a static initialiser: other units' static initialisers lock mutexes
+// before this unit's would run. Atomic, because threads may race to the first lock.
+std::atomic<LockFunction> realLock { nullptr };
 thread_local std::uint64_t locksTaken = 0;
 } // namespace
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     ++locksTaken;
-    if (realLock == nullptr)
-        realLock = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    return realLock (mutex);
+    auto real = realLock.load (std::memory_order_relaxed);
+    if (real == nullptr)
+    {
+        real = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        realLock.store (real, std::memory_order_relaxed);
+    }
+    return real (mutex);
 }
 
 TEST (ThreadRules, TheLockCounterSeesAMutex)

@@ -6,6 +6,8 @@
 
 // Replacements for every form of the global allocation functions, counting per thread.
 // The counters are plain thread-locals with constant initialisation: no guard, no lock.
+// Under AddressSanitizer these replace its own operator new; every block still comes from its
+// malloc, so overflows, use after free and leaks are caught, but a new[] freed by delete is not.
 
 namespace
 {

@@ -1,0 +1,15 @@
+# VAMBA_SANITIZE=ON builds every target with AddressSanitizer (with its leak checker) and
+# UndefinedBehaviorSanitizer (scripts/sanitize.sh). Directory-wide options, so the JUCE module
+# sources compiled into the vamba library, the tests and the application are all instrumented.
+option(VAMBA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(VAMBA_SANITIZE)
+    # GCC leaves float-to-int overflow out of -fsanitize=undefined: ask for it by name.
+    # Any UB finding aborts the process, so the test fails instead of printing and going on.
+    set(VAMBA_SANITIZE_FLAGS
+        -fsanitize=address,undefined,float-cast-overflow
+        -fno-sanitize-recover=undefined,float-cast-overflow)
+    # -O1 comes after the configuration's -O2 and wins: readable stacks at tolerable speed.
+    add_compile_options(${VAMBA_SANITIZE_FLAGS} -O1 -g -fno-omit-frame-pointer)
+    add_link_options(${VAMBA_SANITIZE_FLAGS})
+endif()

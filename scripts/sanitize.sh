@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer (and its leak checker) and UndefinedBehaviorSanitizer in
+# build-sanitize/ and runs every test; any finding fails its test and the script exits non-zero.
+# JOBS sets the parallelism of the build and of ctest (default: the number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
+
+bash scripts/deps.sh
+[ -f build-sanitize/build.ninja ] ||
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAMBA_SANITIZE=ON
+cmake --build build-sanitize --target vamba_tests -j "$jobs"
+
+# The first error ends the test's process with a stack; leaks are checked when each process exits.
+# No suppressions: JUCE's code runs clean too.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
+
+cd build-sanitize
+xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "$jobs"
