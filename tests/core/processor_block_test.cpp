@@ -142,8 +142,12 @@ TEST_F (PreparedProcessor, EveryVoiceMixesThroughItsOwnStrip)
         &voices.block.mixer, &voices.crash.mixer,
     };
     for (size_t v = 0; v < vamba::num_voices; ++v)
+    {
         if (const auto* voice = processor.get_voices().voices[v])
+        {
             EXPECT_EQ (voice->mixerParams, strips[v]) << v;
+        }
+    }
 }
 
 TEST_F (PreparedProcessor, AnIdleBlockIsExactSilenceAndSendsNoMidi)

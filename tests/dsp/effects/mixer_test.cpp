@@ -302,7 +302,9 @@ TEST (Mixer, GuardSilencesEveryOutputOnABrokenSample)
         EXPECT_EQ (output.getMagnitude (0, 0, blockSize) == 0.0f, silenced) << sample;
         EXPECT_EQ (output.getSample (channel, 7) == 0.0f, silenced) << sample;
         if (! silenced)
+        {
             EXPECT_EQ (output.getSample (channel, 7), sample);
+        }
     }
 }
 
