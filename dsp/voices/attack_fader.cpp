@@ -50,7 +50,8 @@ void AttackFader::runOut (int numSamples) noexcept
 {
     if (remaining > 0)
     {
-        // The same steps as the ramp above, so a fade that continues after a hit reads the same gains.
+        // The same steps as the ramp above, so a fade that runs on into a sounding block goes on
+        // from the same gain.
         const auto increment = 1.0f / static_cast<float> (fadeLength);
         for (int n = 0; n < numSamples && remaining > 0; ++n, --remaining)
             value += increment;
