@@ -45,4 +45,23 @@ chowdsp::BufferView<float> AttackFader::processBlock (int hitPosition, int numSa
 
     return { gains, count };
 }
+
+void AttackFader::runOut (int numSamples) noexcept
+{
+    if (remaining > 0)
+    {
+        // The same steps as the ramp above, so a fade that runs on into a sounding block goes on
+        // from the same gain.
+        const auto increment = 1.0f / static_cast<float> (fadeLength);
+        for (int n = 0; n < numSamples && remaining > 0; ++n, --remaining)
+            value += increment;
+    }
+    else
+    {
+        remaining = 0;
+    }
+
+    if (remaining == 0)
+        value = 1.0f;
+}
 } // namespace vamba::dsp

@@ -47,6 +47,10 @@ public:
         fade at the block's first sample. Empty when the arena cannot hold the buffer. */
     chowdsp::BufferView<float> processBlock (int hitPosition, int numSamples, ScratchArena& scratch) noexcept;
 
+    /** What `processBlock` does to the fader for a block without a hit, without making the gains:
+        for an owner that is silent and lets a running fade run out. */
+    void runOut (int numSamples) noexcept;
+
     int getFadeLength() const noexcept { return fadeLength; }
     int getRemaining() const noexcept { return remaining; }
     float getValue() const noexcept { return value; }

@@ -241,9 +241,8 @@ void CongaVoice<mode>::updateParametersInactive (int numSamples, ScratchArena sc
 {
     slapLevel.reset (modulatedSlap());
     setFadeLength();
-    const auto mark = scratch.get_bytes_used();
-    fader.processBlock (-1, numSamples, scratch);
-    scratch.rewind (mark);
+    fader.runOut (numSamples);
+    juce::ignoreUnused (scratch);
 }
 
 template class CongaVoice<CongaMode::Low>;

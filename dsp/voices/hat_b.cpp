@@ -190,9 +190,9 @@ void HatVoiceB<mode>::updateParametersInactive (int numSamples, ScratchArena scr
     {
         // A fade still running when the voice went quiet runs out in silence.
         updateFadeLength();
-        const auto frame = scratch.create_frame();
-        fader.processBlock (-1, numSamples, scratch);
+        fader.runOut (numSamples);
     }
+    juce::ignoreUnused (numSamples, scratch);
 }
 
 template class HatVoiceB<HatMode::Closed>;

@@ -51,7 +51,7 @@ chowdsp::BufferView<float> HatBMetalNoise::processBlock (const chowdsp::BufferVi
 
         const auto frequency = centre + deviation * modulation;
         carrier1.setFrequency (frequency);
-        carrier2.setFrequency (frequency);
+        carrier2.setFrequencyAs (carrier1);
 
         const auto first = carrier1.processSample();
         out[n] = xsimd::hadd (carrier2.processSample() - first);

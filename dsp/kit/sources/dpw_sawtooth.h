@@ -29,6 +29,15 @@ public:
             scale = xsimd::select (frequency == T (0.0f), T (0.0f), sampleRate / (T (4.0f) * frequency));
     }
 
+    /** Takes the frequency of `other`, prepared at the same rate, with the increment and scale it
+        already worked out: for a pair retuned every sample, one division fewer each. */
+    void setFrequencyAs (const DpwSawtooth& other) noexcept
+    {
+        frequency = other.frequency;
+        increment = other.increment;
+        scale = other.scale;
+    }
+
     /** Starts every lane at phase `startPhase` (less 2 when it is 1 or more), with z = phase^2 so
         the first sample is 0. */
     void reset (T startPhase) noexcept

@@ -116,3 +116,37 @@ TEST (AttackFader, KeepsTheOwnersRateAndTakesNoHeap)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+TEST (AttackFader, RunningOutInSilenceLeavesWhatABlockWithoutAHitWould)
+{
+    struct Case
+    {
+        int fadeLength, samplesIntoFade, silentSamples;
+    };
+    constexpr Case cases[] = { { 10, 4, 3 }, { 10, 4, 6 }, { 10, 4, 64 }, { 1000, 7, 200 }, { 0, 0, 5 }, { 10, 10, 4 } };
+
+    for (const auto& c : cases)
+    {
+        FaderRig made, ranOut;
+        for (auto* rig : { &made, &ranOut })
+        {
+            rig->fader.setFadeLength (c.fadeLength);
+            rig->run (0, c.samplesIntoFade);
+        }
+        made.run (-1, c.silentSamples);
+        ranOut.fader.runOut (c.silentSamples);
+        EXPECT_EQ (ranOut.fader.getRemaining(), made.fader.getRemaining()) << c.fadeLength << " " << c.silentSamples;
+        EXPECT_EQ (ranOut.fader.getValue(), made.fader.getValue()) << c.fadeLength << " " << c.silentSamples;
+
+        // A fade that is still running goes on from the same gain.
+        EXPECT_EQ (ranOut.run (-1, 4), made.run (-1, 4)) << c.fadeLength << " " << c.silentSamples;
+    }
+}
+
+TEST (AttackFader, RunningOutFinishesAFaderThatNeverRan)
+{
+    AttackFader fader;
+    fader.runOut (16);
+    EXPECT_EQ (fader.getRemaining(), 0);
+    EXPECT_EQ (fader.getValue(), 1.0f);
+}
