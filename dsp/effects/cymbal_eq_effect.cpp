@@ -73,6 +73,13 @@ void CymbalEQEffect::processBlock (const chowdsp::BufferView<float>& block, Scra
     const auto isOn = a > onThreshold;
     band_on.fill (isOn);
 
+    // Every band on and staying on: no cross-fade anywhere, so the bands run together.
+    if (isOn && std::all_of (band_bypass.begin(), band_bypass.end(), [] (const auto& bypass) { return bypass.isOn(); }))
+    {
+        eq.processBlock (block);
+        return;
+    }
+
     for (int band = 0; band < numBands; ++band)
     {
         const auto frame = scratch.create_frame();

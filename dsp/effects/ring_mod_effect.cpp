@@ -1,6 +1,7 @@
 #include "dsp/effects/ring_mod_effect.h"
 
 #include "dsp/effects/scratch_sizes.h"
+#include "dsp/kit/maths/simd4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,22 +114,62 @@ void RingModEffect::updateParametersInactive()
     dry_smoother.reset();
 }
 
+namespace
+{
+    /** `RingModEffect::diode` on four values at once, its pieces chosen by lane masks: the ring's
+        diodes switch on and off from sample to sample in no pattern a branch could predict. */
+    inline float4 diode4 (float4 u) noexcept
+    {
+        const auto over = u - float4 (0.36f);
+        const auto curved = xsimd::select (u < float4 (0.45f), over * over * float4 (5.5555573f), u - float4 (0.45f) + float4 (0.045f));
+        return xsimd::select (u < float4 (0.36f), float4 (0.0f), curved);
+    }
+} // namespace
+
 void RingModEffect::modulate (float* data, int numSamples) noexcept
 {
-    for (int n = 0; n < numSamples; ++n)
+    // The carrier is a chain from sample to sample; the ring around it is not, so each group of
+    // four carriers goes through the diodes as one vector while the next group's carriers run.
+    float x = osc_x, y = osc_y;
+    const float step = osc_step;
+    auto nextCarrier = [&]
     {
-        const auto carrier = osc_y;
-        osc_x += osc_step * osc_y;
-        osc_y -= osc_step * osc_x;
+        const auto carrier = y;
+        x += step * y;
+        y -= step * x;
+        return carrier;
+    };
 
+    const int numGroups = numSamples / 4;
+    for (int group = 0; group < numGroups; ++group)
+    {
+        alignas (16) float carriers[4];
+        for (auto& carrier : carriers)
+            carrier = nextCarrier();
+
+        auto* samples = data + 4 * group;
+        const auto c = float4::load_aligned (carriers);
+        const auto half = float4 (0.5f) * float4::load_unaligned (samples);
+        const auto p = c + half;
+        const auto q = c - half;
+        const auto r = diode4 (p) + diode4 (-p) - diode4 (q) - diode4 (-q);
+
+        // Soft cubic saturation of the ring's output.
+        (float4 (1.5f) * r - float4 (0.5f) * r * r * r).store_unaligned (samples);
+    }
+
+    for (int n = 4 * numGroups; n < numSamples; ++n)
+    {
+        const auto carrier = nextCarrier();
         const auto s = data[n];
         const auto p = carrier + 0.5f * s;
         const auto q = carrier - 0.5f * s;
         const auto r = diode (p) + diode (-p) - diode (q) - diode (-q);
-
-        // Soft cubic saturation of the ring's output.
         data[n] = 1.5f * r - 0.5f * r * r * r;
     }
+
+    osc_x = x;
+    osc_y = y;
 }
 
 void RingModEffect::processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch)

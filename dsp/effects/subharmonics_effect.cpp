@@ -104,23 +104,12 @@ void SubharmonicsEffect::processBlock (const chowdsp::BufferView<float>& block, 
     auto* data = mono.getWritePointer (0);
     const auto count = (size_t) numSamples;
     auto* sub = scratch.allocate<float> (count, 16);
-    std::copy (data, data + numSamples, sub);
 
     // The divider only sees the band it should track: the fundamental of a kick, not its click
     // nor its rumble below the audible range.
     input_lpf.setCutoffFrequency (params.in_lpf->get_modulated_value());
-    input_lpf.processBlock (sub, numSamples);
     input_hpf.setCutoffFrequency (params.in_hpf->get_modulated_value());
-    input_hpf.processBlock (sub, numSamples);
-
-    divider.process (sub, numSamples);
-
-    {
-        const auto frame = scratch.create_frame();
-        auto* envelopeBuffer = scratch.allocate<float> (count, 16);
-        followEnvelope (envelopeBuffer, data, numSamples);
-        vec::multiply (sub, sub, envelopeBuffer, numSamples);
-    }
+    trackInput (sub, data, numSamples);
 
     output_lpf.setCutoffFrequency (params.out_lpf->get_modulated_value());
     output_lpf.processBlock (sub, numSamples);
@@ -138,47 +127,39 @@ void SubharmonicsEffect::processBlock (const chowdsp::BufferView<float>& block, 
     bypass.processBlockOut (mono, on);
 }
 
-void SubharmonicsEffect::followEnvelope (float* envelopeOut, const float* input, int numSamples) noexcept
+void SubharmonicsEffect::trackInput (float* sub, const float* input, int numSamples) noexcept
 {
     const auto attack = timeCoefficient (params.attack->get_modulated_value(), sample_rate);
     const auto release = timeCoefficient (params.release->get_modulated_value(), sample_rate);
     const auto oneMinusAttack = 1.0f - attack;
     const auto oneMinusRelease = 1.0f - release;
 
+    // Band filters, divider and follower are chains of their own from sample to sample; in one
+    // loop the processor overlaps them.
+    auto lowpass = input_lpf.loadCores (0);
+    auto highpass = input_hpf.loadCores (0);
+    auto flipFlop = divider;
+    auto env = envelope;
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto level = std::abs (input[n]);
-        envelope += (level > envelope ? oneMinusAttack : oneMinusRelease) * (level - envelope);
-        envelopeOut[n] = envelope;
+        const auto x = input[n];
+        const auto band = FourthOrderHighpass::processSample (highpass, SixthOrderLowpass::processSample (lowpass, x));
+
+        const auto level = std::abs (x);
+        env += (level > env ? oneMinusAttack : oneMinusRelease) * (level - env);
+
+        sub[n] = flipFlop.step (band) * env;
     }
+    input_lpf.storeCores (0, lowpass);
+    input_hpf.storeCores (0, highpass);
+    divider = flipFlop;
+    envelope = env;
 }
 
 void SubharmonicsEffect::OctaveDivider::process (float* data, int numSamples) noexcept
 {
     for (int n = 0; n < numSamples; ++n)
-    {
-        const auto x = data[n];
-        // Written as "not at or below" so that a NaN also ends a rise; equal samples change nothing.
-        if (rising && ! (previous <= x))
-        {
-            rising = false;
-            ++count;
-        }
-        else if (! rising && previous < x)
-        {
-            rising = true;
-            ++count;
-        }
-
-        if (count == 2)
-        {
-            level = -level;
-            count = 0;
-        }
-
-        data[n] = level;
-        previous = x;
-    }
+        data[n] = step (data[n]);
 }
 
 VoiceEffect::MainParams SubharmonicsEffect::getParams() const

@@ -42,6 +42,31 @@ public:
         void reset() noexcept { *this = {}; }
         void process (float* data, int numSamples) noexcept;
 
+        /** Follows one sample and returns the output level. */
+        float step (float x) noexcept
+        {
+            // Written as "not at or below" so that a NaN also ends a rise; equal samples change nothing.
+            if (rising && ! (previous <= x))
+            {
+                rising = false;
+                ++count;
+            }
+            else if (! rising && previous < x)
+            {
+                rising = true;
+                ++count;
+            }
+
+            if (count == 2)
+            {
+                level = -level;
+                count = 0;
+            }
+
+            previous = x;
+            return level;
+        }
+
         bool rising = true;
         int count = 0;
         float level = 1.0f;
@@ -50,14 +75,19 @@ public:
 
 private:
     bool isOn() const noexcept;
-    void followEnvelope (float* envelopeOut, const float* input, int numSamples) noexcept;
+    /** The sub square of a block before its output filter: the input band-limited into the
+        divider, times the input's envelope. Updates filters, divider and follower. */
+    void trackInput (float* sub, const float* input, int numSamples) noexcept;
 
     SubharmonicsParams& params;
     float sample_rate = 48000.0f;
     float envelope = 0.0f;
-    chowdsp::NthOrderFilter<float, 6, chowdsp::StateVariableFilterType::Lowpass, 1> input_lpf;
-    chowdsp::NthOrderFilter<float, 4, chowdsp::StateVariableFilterType::Highpass, 1> input_hpf;
-    chowdsp::NthOrderFilter<float, 6, chowdsp::StateVariableFilterType::Lowpass, 1> output_lpf;
+    using SixthOrderLowpass = chowdsp::NthOrderFilter<float, 6, chowdsp::StateVariableFilterType::Lowpass, 1>;
+    using FourthOrderHighpass = chowdsp::NthOrderFilter<float, 4, chowdsp::StateVariableFilterType::Highpass, 1>;
+
+    SixthOrderLowpass input_lpf;
+    FourthOrderHighpass input_hpf;
+    SixthOrderLowpass output_lpf;
     OctaveDivider divider;
     chowdsp::SmoothedBufferValue<float> level_smoother;
     chowdsp::BypassProcessor bypass;

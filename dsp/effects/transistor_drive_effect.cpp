@@ -55,6 +55,29 @@ namespace
         for (int n = 0; n < numSamples; ++n)
             data[n] *= gain;
     }
+
+    /** One sample through a clipping stage; the block loop inlines it so consecutive stages'
+        chains can overlap. */
+    [[gnu::always_inline]] inline float clipping_stage_step (TransistorDriveEffect::ClippingStage& stage, float x) noexcept
+    {
+        const auto vin = stage.b0 * x + stage.coupling_state;
+        stage.coupling_state = stage.b1 * x - stage.a1 * vin;
+
+        // Diode pair current through the cubic power of two: e^(u/Vt) = 2^(u/Vt log2 e).
+        const auto u = stage.v_out - biasVolts;
+        const auto E = fast_exp2_cubic (u * inverseThermalVolts * log2OfE);
+        const auto sinhTerm = E * 0.5f - 0.5f / E;
+        const auto coshTerm = E * 0.5f + 0.5f / E;
+
+        const auto current = feedbackConductance * u + diodePairCurrent * sinhTerm + stage.cap_conductance * u - stage.cap_history;
+        const auto F = stageGain * (vin + nodeResistance * current) - stage.v_out;
+        const auto dF = stageGain * nodeResistance * (feedbackConductance + diodePairSlope * coshTerm + stage.cap_conductance) - 1.0f;
+
+        // One Newton step: the previous output is close enough a start that one step tracks it.
+        stage.v_out = stage.v_out - F / dF;
+        stage.cap_history = 2.0f * stage.cap_conductance * (stage.v_out - biasVolts) - stage.cap_history;
+        return stage.v_out;
+    }
 } // namespace
 
 //==============================================================================
@@ -78,23 +101,7 @@ void TransistorDriveEffect::ClippingStage::clear() noexcept
 
 float TransistorDriveEffect::ClippingStage::processSample (float x) noexcept
 {
-    const auto vin = b0 * x + coupling_state;
-    coupling_state = b1 * x - a1 * vin;
-
-    // Diode pair current through the cubic power of two: e^(u/Vt) = 2^(u/Vt log2 e).
-    const auto u = v_out - biasVolts;
-    const auto E = fast_exp2_cubic (u * inverseThermalVolts * log2OfE);
-    const auto sinhTerm = E * 0.5f - 0.5f / E;
-    const auto coshTerm = E * 0.5f + 0.5f / E;
-
-    const auto current = feedbackConductance * u + diodePairCurrent * sinhTerm + cap_conductance * u - cap_history;
-    const auto F = stageGain * (vin + nodeResistance * current) - v_out;
-    const auto dF = stageGain * nodeResistance * (feedbackConductance + diodePairSlope * coshTerm + cap_conductance) - 1.0f;
-
-    // One Newton step: the previous output is close enough a start that one step tracks it.
-    v_out = v_out - F / dF;
-    cap_history = 2.0f * cap_conductance * (v_out - biasVolts) - cap_history;
-    return v_out;
+    return clipping_stage_step (*this, x);
 }
 
 void TransistorDriveEffect::ClippingStage::processBlock (float* data, int numSamples) noexcept
@@ -269,7 +276,7 @@ void TransistorDriveEffect::runCircuit (float* voice, int numSamples) noexcept
     auto first = first_stage, second = second_stage;
     auto blocker = dc_blocker;
     for (int n = 0; n < numSamples; ++n)
-        voice[n] = blocker.processSample (second.processSample (first.processSample (voice[n] * gain)));
+        voice[n] = blocker.processSample (clipping_stage_step (second, clipping_stage_step (first, voice[n] * gain)));
     first_stage = first;
     second_stage = second;
     dc_blocker = blocker;

@@ -12,8 +12,9 @@ namespace chowdsp::EQ
     While any of them glides the coefficients are recomputed for every sample; otherwise once per
     block, and only when a setting changed.
 
-    `FilterType` needs prepare (float rate), reset(), setParameters (freq, q, gain) and
-    processSample (x, channel) / processBlock (BufferView), as PeakingFilter has. */
+    `FilterType` needs prepare (float rate), reset(), setParameters (freq, q, gain),
+    processSample (x, channel) / processBlock (BufferView) and loadCore / storeCore, as
+    PeakingFilter has. */
 template <typename FilterType>
 class EQBand
 {
@@ -43,15 +44,25 @@ public:
         for (auto* glide : { &frequency, &q, &gain })
             glide->rampLength = rampSamples;
         reset();
+        // A new rate changes the coefficients even where the settings stayed.
+        applyCurrentValues();
     }
 
-    /** Clears the filter state and ends every glide at its target. */
+    /** Clears the filter state and ends every glide at its target. The coefficients are only
+        recomputed when that moved a setting: an idle owner resets every block. */
     void reset() noexcept
     {
         filter.reset();
         for (auto* glide : { &frequency, &q, &gain })
             glide->skipToTarget();
-        applyCurrentValues();
+        updateCoefficients();
+    }
+
+    /** Recomputes the coefficients if a setting moved since they were last computed. */
+    void updateCoefficients() noexcept
+    {
+        if (frequency.current != applied[0] || q.current != applied[1] || gain.current != applied[2])
+            applyCurrentValues();
     }
 
     bool isGliding() const noexcept { return frequency.isGliding() || q.isGliding() || gain.isGliding(); }
@@ -61,8 +72,7 @@ public:
     {
         if (! isGliding())
         {
-            if (frequency.current != applied[0] || q.current != applied[1] || gain.current != applied[2])
-                applyCurrentValues();
+            updateCoefficients();
             filter.processBlock (block);
             return;
         }

@@ -3,6 +3,7 @@
 #include "dsp/kit/filters/eq_band.h"
 
 #include <array>
+#include <utility>
 
 namespace chowdsp::EQ
 {
@@ -30,16 +31,49 @@ public:
             band.reset();
     }
 
-    /** All bands in order, in place. */
+    /** All bands in order, in place. With no setting gliding each sample runs through every band
+        before the next one, as `processSample` of the bands in turn would give: the bands'
+        recurrences then overlap instead of each waiting for the last over the whole block. */
     void processBlock (const BufferView<float>& block) noexcept
     {
         for (auto& band : bands)
-            band.processBlock (block);
+        {
+            if (band.isGliding())
+            {
+                for (auto& b : bands)
+                    b.processBlock (block);
+                return;
+            }
+        }
+
+        for (auto& band : bands)
+            band.updateCoefficients();
+
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            std::array<Core, (std::size_t) numBands> cores;
+            for (std::size_t i = 0; i < cores.size(); ++i)
+                cores[i] = bands[i].getFilter().loadCore (ch);
+
+            auto* data = block.getWritePointer (ch);
+            for (int n = 0; n < block.getNumSamples(); ++n)
+            {
+                auto x = data[n];
+                for (auto& core : cores)
+                    x = core.processSample (x);
+                data[n] = x;
+            }
+
+            for (std::size_t i = 0; i < cores.size(); ++i)
+                bands[i].getFilter().storeCore (ch, cores[i]);
+        }
     }
 
     BandType& getBand (int band) noexcept { return bands[(std::size_t) band]; }
 
 private:
+    using Core = decltype (std::declval<BandType&>().getFilter().loadCore (0));
+
     std::array<BandType, (std::size_t) numBands> bands;
 };
 } // namespace chowdsp::EQ

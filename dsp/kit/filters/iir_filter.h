@@ -43,27 +43,48 @@ public:
     const Coefficients& getNumerator() const noexcept { return b; }
     const Coefficients& getDenominator() const noexcept { return a; }
 
+    /** The coefficients and one channel's state as plain values. Block loops run on such a copy,
+        so the state stays in registers rather than making a round trip through memory each sample;
+        `storeCore` puts the state back. */
+    struct Core
+    {
+        Coefficients b, a;
+        std::array<float, (std::size_t) order> s;
+
+        float processSample (float x) noexcept
+        {
+            const auto y = b[0] * x + s[0];
+            if constexpr (order == 2)
+            {
+                s[0] = b[1] * x - a[1] * y + s[1];
+                s[1] = b[2] * x - a[2] * y;
+            }
+            else
+            {
+                s[0] = b[1] * x - a[1] * y;
+            }
+            return y;
+        }
+    };
+
+    Core loadCore (int channel) const noexcept { return { b, a, z[(std::size_t) channel] }; }
+    void storeCore (int channel, const Core& core) noexcept { z[(std::size_t) channel] = core.s; }
+
     float processSample (float x, int channel = 0) noexcept
     {
-        auto& s = z[(std::size_t) channel];
-        const auto y = b[0] * x + s[0];
-        if constexpr (order == 2)
-        {
-            s[0] = b[1] * x - a[1] * y + s[1];
-            s[1] = b[2] * x - a[2] * y;
-        }
-        else
-        {
-            s[0] = b[1] * x - a[1] * y;
-        }
+        auto core = loadCore (channel);
+        const auto y = core.processSample (x);
+        storeCore (channel, core);
         return y;
     }
 
     /** Filters `numSamples` of one channel in place. */
     void processBlock (float* data, int numSamples, int channel = 0) noexcept
     {
+        auto core = loadCore (channel);
         for (int n = 0; n < numSamples; ++n)
-            data[n] = processSample (data[n], channel);
+            data[n] = core.processSample (data[n]);
+        storeCore (channel, core);
     }
 
     /** Filters every channel of the view in place, each with its own state. */

@@ -83,25 +83,42 @@ public:
         return x;
     }
 
+    using Section = StateVariableFilter<SampleType, type, maxChannels>;
+    /** Every section's coefficients and one channel's state as plain values, for loops that run
+        this filter sample by sample alongside other work; `storeCores` puts the state back. */
+    using Cores = std::array<typename Section::Core, (std::size_t) numSections>;
+
+    Cores loadCores (int channel) const noexcept
+    {
+        Cores cores;
+        for (std::size_t i = 0; i < cores.size(); ++i)
+            cores[i] = sections[i].loadCore (channel);
+        return cores;
+    }
+
+    void storeCores (int channel, const Cores& cores) noexcept
+    {
+        for (std::size_t i = 0; i < cores.size(); ++i)
+            sections[i].storeCore (channel, cores[i]);
+    }
+
+    /** One sample through every section of `cores`, as `processSample` does. */
+    static SampleType processSample (Cores& cores, SampleType x) noexcept
+    {
+        for (auto& core : cores)
+            x = core.processSample (x);
+        return x;
+    }
+
     /** Sample by sample through every section, as `processSample` does. The sections' recurrences
         are independent chains, so in one loop the processor overlaps them where section after
         section over the whole block would wait on each in turn. */
     void processBlock (SampleType* data, int numSamples, int channel = 0) noexcept
     {
-        std::array<Core, (std::size_t) numSections> cores;
-        for (std::size_t i = 0; i < cores.size(); ++i)
-            cores[i] = sections[i].loadCore (channel);
-
+        auto cores = loadCores (channel);
         for (int n = 0; n < numSamples; ++n)
-        {
-            auto x = data[n];
-            for (auto& core : cores)
-                x = core.processSample (x);
-            data[n] = x;
-        }
-
-        for (std::size_t i = 0; i < cores.size(); ++i)
-            sections[i].storeCore (channel, cores[i]);
+            data[n] = processSample (cores, data[n]);
+        storeCores (channel, cores);
     }
 
     /** Every channel of the view in place, each with its own state. */
@@ -112,9 +129,6 @@ public:
     }
 
 private:
-    using Section = StateVariableFilter<SampleType, type, maxChannels>;
-    using Core = typename Section::Core;
-
     std::array<Section, (std::size_t) numSections> sections;
 };
 } // namespace chowdsp

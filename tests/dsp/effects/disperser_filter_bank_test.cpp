@@ -142,4 +142,42 @@ TEST (DisperserFilterBank, CrossFadesBetweenNeighbouringTaps)
     for (auto [stages, expected] : cases)
         EXPECT_FLOAT_EQ (bank.tap (stages), expected) << stages;
 }
+
+TEST (DisperserFilterBank, BlocksGiveTheSamplesOfASampleBySampleRun)
+{
+    // Blocks run several samples' chains staggered; every sample must still read its tap from
+    // its own outputs, whatever stage count each sample asks for.
+    for (const auto& width : widths())
+    {
+        auto byBlock = makeBank (300.0f, 0.5f, 48000.0f), bySample = byBlock;
+        std::mt19937 rng (4);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f), stageCount (0.0f, 88.0f);
+        std::vector<float> signal (1003), stages (signal.size());
+        for (size_t n = 0; n < signal.size(); ++n)
+        {
+            signal[n] = noise (rng);
+            // Runs of steady counts, single jumps, both ends and the first taps.
+            stages[n] = n % 97 < 40 ? stageCount (rng) : (float) (n % 13) * (n % 2 == 0 ? 7.3f : 0.25f);
+        }
+        stages[5] = 0.0f;
+        stages[6] = 88.0f;
+        stages[7] = 0.5f;
+
+        auto expected = signal;
+        for (size_t n = 0; n < signal.size(); ++n)
+            width.process (bySample, &expected[n], &stages[n], 1);
+
+        // Blocks of one sample, of a few and of many, with and without a remainder of four.
+        constexpr int blockLengths[] = { 1, 5, 511, 486 };
+        int start = 0;
+        for (int length : blockLengths)
+        {
+            width.process (byBlock, signal.data() + start, stages.data() + start, length);
+            start += length;
+        }
+        ASSERT_EQ (start, (int) signal.size());
+        for (size_t n = 0; n < signal.size(); ++n)
+            ASSERT_EQ (signal[n], expected[n]) << "sample " << n << ", width " << width.lanes;
+    }
+}
 } // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 namespace
 {
@@ -173,4 +175,64 @@ TEST (EQProcessor, RunsItsBandsInSeriesOnEveryChannel)
             EXPECT_NEAR (db, 9.0, 0.05) << rate << " channel " << channel;
         }
     }
+}
+
+TEST (EQProcessor, SteadyBlocksGiveTheSamplesOfTheBandsInTurn)
+{
+    // Without a glide the processor runs each sample through all bands before the next sample; per
+    // band and sample the arithmetic is the filter's own, so the result is identical.
+    using Band = chowdsp::EQ::EQBand<chowdsp::PeakingFilter<>>;
+    chowdsp::EQ::EQProcessor<3, Band> eq;
+    std::array<Band, 3> reference;
+    constexpr float centres[] = { 300.0f, 2250.0f, 12000.0f }, gains[] = { 2.0f, 0.25f, 3.0f };
+    for (int i = 0; i < 3; ++i)
+    {
+        eq.setCutoffFrequency (i, centres[i]);
+        eq.setGain (i, gains[i]);
+        reference[(std::size_t) i].setCutoffFrequency (centres[i]);
+        reference[(std::size_t) i].setGain (gains[i]);
+    }
+    eq.prepare (48000.0);
+    for (auto& band : reference)
+        band.prepare (48000.0);
+
+    std::vector<float> left (512), right (512);
+    for (std::size_t n = 0; n < left.size(); ++n)
+    {
+        left[n] = std::sin (0.05f * (float) n) * (n % 7 == 0 ? 1.0f : 0.3f);
+        right[n] = -0.5f * left[n];
+    }
+    auto expectedLeft = left, expectedRight = right;
+    for (auto& band : reference)
+    {
+        for (std::size_t n = 0; n < left.size(); ++n)
+        {
+            expectedLeft[n] = band.getFilter().processSample (expectedLeft[n], 0);
+            expectedRight[n] = band.getFilter().processSample (expectedRight[n], 1);
+        }
+    }
+
+    float* channels[] = { left.data(), right.data() };
+    eq.processBlock (chowdsp::BufferView<float> { channels, 2, 200 });
+    float* rest[] = { left.data() + 200, right.data() + 200 };
+    eq.processBlock (chowdsp::BufferView<float> { rest, 2, 312 });
+    EXPECT_EQ (left, expectedLeft);
+    EXPECT_EQ (right, expectedRight);
+}
+
+TEST (EQBand, PrepareAtANewRateRecomputesTheCoefficients)
+{
+    // A reset keeps the coefficients when no setting moved; a new rate must still reach them.
+    chowdsp::EQ::EQBand<chowdsp::PeakingFilter<>> band, fresh;
+    for (auto* b : { &band, &fresh })
+    {
+        b->setCutoffFrequency (9000.0f);
+        b->setGain (4.0f);
+    }
+    band.prepare (44100.0);
+    band.reset();
+    band.prepare (96000.0);
+    fresh.prepare (96000.0);
+    EXPECT_EQ (band.getFilter().getNumerator(), fresh.getFilter().getNumerator());
+    EXPECT_EQ (band.getFilter().getDenominator(), fresh.getFilter().getDenominator());
 }
