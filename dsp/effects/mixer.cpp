@@ -328,6 +328,8 @@ void Mixer::advance_ducking (size_t v) noexcept
 
     // Instant attack, linear release over "duck_release".
     auto& envelope = voices[v]->duckLevel;
+    if (key <= envelope.getCurrentValue() && key == envelope.getTargetValue() && ! envelope.isSmoothing())
+        return; // at rest on its key: nothing moves
     if (key > envelope.getCurrentValue())
     {
         envelope.setCurrentAndTargetValue (key);
