@@ -6,6 +6,7 @@
 #include "platform/vector_ops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vamba::dsp
@@ -125,7 +126,7 @@ bool is_silent (const chowdsp::BufferView<float>& block) noexcept
                 return false;
         }
         for (; n < numSamples; ++n)
-            if (data[n] != 0.0f) // true for a NaN too
+            if ((std::bit_cast<std::int32_t> (data[n]) & magnitudeBits) != 0)
                 return false;
     }
     return true;
