@@ -8,4 +8,9 @@ BoolParameter::BoolParameter (const juce::ParameterID& parameterID, const juce::
 }
 
 BoolParameter::~BoolParameter() = default;
+
+void BoolParameter::valueChanged (bool)
+{
+    ParameterChanges::note();
+}
 } // namespace chowdsp

@@ -12,6 +12,10 @@ public:
     BoolParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultBoolValue);
     ~BoolParameter() override;
 
+protected:
+    /** Counts the change (ParameterChanges). */
+    void valueChanged (bool newValue) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BoolParameter)
 };

@@ -11,4 +11,9 @@ ChoiceParameter::ChoiceParameter (const juce::ParameterID& parameterID,
 }
 
 ChoiceParameter::~ChoiceParameter() = default;
+
+void ChoiceParameter::valueChanged (int)
+{
+    ParameterChanges::note();
+}
 } // namespace chowdsp

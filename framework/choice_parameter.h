@@ -19,6 +19,10 @@ public:
                      int defaultItemIndex);
     ~ChoiceParameter() override;
 
+protected:
+    /** Counts the change (ParameterChanges). */
+    void valueChanged (int newIndex) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceParameter)
 };

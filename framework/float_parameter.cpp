@@ -57,6 +57,12 @@ float FloatParameter::getDefaultValue() const
 void FloatParameter::applyMonophonicModulation (double value)
 {
     modulationOffset.store ((float) value, std::memory_order_relaxed);
+    ParameterChanges::note();
+}
+
+void FloatParameter::valueChanged (float)
+{
+    ParameterChanges::note();
 }
 
 float FloatParameter::getCurrentValue() const noexcept

@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "framework/parameter_changes.h"
+
 namespace chowdsp
 {
 namespace ParamUtils
@@ -67,6 +69,9 @@ public:
     float getCurrentValue() const noexcept;
 
 protected:
+    /** Counts the change (ParameterChanges); an override calls this last. */
+    void valueChanged (float newValue) override;
+
     /** Normalised offset from the host's modulation; read on the audio thread, written by the host's
         modulation path, so atomic (relaxed: it is one independent value). */
     float getModulationOffset() const noexcept { return modulationOffset.load (std::memory_order_relaxed); }

@@ -2,6 +2,7 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "framework/parameter_changes.h"
 
 #include <cmath>
 
@@ -66,6 +67,7 @@ size_t MasterClipper::prepareToPlay (double sampleRate, int maxBlockSize)
     gain_smoother.prepare (sampleRate, maxBlockSize, false);
     curve_smoother.prepare (sampleRate, maxBlockSize, false);
     ceiling_smoother.prepare (sampleRate, maxBlockSize, false);
+    skipped_change_count = chowdsp::ParameterChanges::count() - 1; // the first skip always follows
     return scratch_bytes_for_buffers (2, maxBlockSize);
 }
 
@@ -117,6 +119,11 @@ void MasterClipper::processBlock (const chowdsp::BufferView<float>& block, Scrat
 
 void MasterClipper::skip_silence (int numSamples) noexcept
 {
+    // Settled glides on unchanged knobs would stay where they are.
+    const auto changes = chowdsp::ParameterChanges::count();
+    if (changes == skipped_change_count && ! gain_smoother.isSmoothing() && ! curve_smoother.isSmoothing() && ! ceiling_smoother.isSmoothing())
+        return;
+    skipped_change_count = changes;
     gain_smoother.process (numSamples, nullptr);
     curve_smoother.process (numSamples, nullptr);
     ceiling_smoother.process (numSamples, nullptr);

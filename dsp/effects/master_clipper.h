@@ -5,6 +5,7 @@
 #include "dsp/params/master_effects_params.h"
 
 #include <array>
+#include <cstdint>
 
 namespace vamba::dsp
 {
@@ -56,5 +57,7 @@ private:
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Linear> gain_smoother;
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Linear> ceiling_smoother;
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative> curve_smoother;
+    /** The parameter change count the last skipped block followed (ParameterChanges). */
+    std::uint32_t skipped_change_count = 0;
 };
 } // namespace vamba::dsp

@@ -5,6 +5,8 @@
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/params/master_effects_params.h"
 
+#include <cstdint>
+
 namespace vamba::dsp
 {
 /** Levels a mixed output: a drive gain, then one gain for all channels from a high-passed mono sum,
@@ -57,5 +59,7 @@ private:
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Linear> drive_smoother;
     chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::Highpass, 1> sidechain_hpf;
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative> hpf_smoother;
+    /** The parameter change count the last skipped block followed (ParameterChanges). */
+    std::uint32_t skipped_change_count = 0;
 };
 } // namespace vamba::dsp

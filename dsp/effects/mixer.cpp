@@ -2,11 +2,13 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "framework/parameter_changes.h"
 #include "platform/float_equality.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vamba::dsp
@@ -94,6 +96,8 @@ void Mixer::prepare (double sampleRate, int maxBlockSize)
 
     for (auto& smoother : gain_smoothers)
         smoother.prepare (sampleRate, maxBlockSize, false);
+    silent_strips = {};
+    duck_sources_read = false;
 
     for (size_t v = 0; v < num_voices; ++v)
     {
@@ -136,6 +140,28 @@ void Mixer::begin_block (int numSamples) noexcept
         any_solo = any_solo || solo[v];
     }
     output_voice_counts = {};
+    refresh_duck_sources();
+}
+
+void Mixer::refresh_duck_sources() noexcept
+{
+    const auto changes = chowdsp::ParameterChanges::count();
+    if (duck_sources_read && changes == duck_sources_change_count)
+        return;
+    duck_sources_read = true;
+    duck_sources_change_count = changes;
+
+    for (size_t v = 0; v < num_voices; ++v)
+    {
+        duck_sources[v] = 0;
+        if (voices[v] == nullptr)
+            continue;
+        // Never itself, nor a voice that does not exist.
+        const auto& switches = voices[v]->mixerParams->duck.switches;
+        for (size_t j = 0; j < num_voices; ++j)
+            if (j != v && voices[j] != nullptr && switches[j]->get())
+                duck_sources[v] |= 1u << j;
+    }
 }
 
 void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& output) noexcept
@@ -149,20 +175,22 @@ void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& 
     const auto numSamples = std::min (block_size, voice.blockView.getNumSamples());
     const chowdsp::BufferView<float> block { voice.blockView.getArrayOfWritePointers(), voice.blockView.getNumChannels(), numSamples };
 
+    // Ducking keeps moving whether the voice sounds or not.
+    advance_ducking (v);
+
+    if (! sounding || block.getNumChannels() == 0)
+    {
+        // A silent voice's block is silence, which no trim or gain changes: only its smoothers
+        // settle, ready for its next hit.
+        settle_silent_voice (v);
+        return;
+    }
+    silent_strips[v].settled = false;
+
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
         juce::FloatVectorOperations::multiply (block.getWritePointer (ch), voice_tweak_gains[v], numSamples);
 
     std::tie (pan.left_gain, pan.right_gain) = pan_gains (strip.pan->getCurrentValue());
-
-    if (! sounding || block.getNumChannels() == 0)
-    {
-        // Settling, not silencing: the gain function still runs, so ducking keeps moving.
-        gain_smoothers[v].reset();
-        pan.left.reset (pan.left_gain);
-        pan.right.reset (pan.right_gain);
-        voice_sends[v]->reset_levels();
-        return;
-    }
 
     ScratchArena scratch { scratch_arena };
     const auto frame = scratch.create_frame();
@@ -202,6 +230,25 @@ void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& 
     const auto destination = bus_layout.channels (output, bus);
     for (int c = 0; c < destination.getNumChannels(); ++c)
         juce::FloatVectorOperations::add (destination.getWritePointer (c), stereoChannels[c], numSamples);
+}
+
+void Mixer::settle_silent_voice (size_t v) noexcept
+{
+    // The settled values follow the knobs (fader, pan, mute, solo, duck depth, send level) and
+    // the ducking envelope; when none of them moved, settling again would change nothing.
+    auto& record = silent_strips[v];
+    const auto changes = chowdsp::ParameterChanges::count();
+    const auto envelope = voices[v]->duckLevel.getCurrentValue();
+    if (record.settled && record.change_count == changes && record.envelope == envelope)
+        return;
+    record = { true, changes, envelope };
+
+    auto& pan = pan_strips[v];
+    std::tie (pan.left_gain, pan.right_gain) = pan_gains (voices[v]->mixerParams->pan->getCurrentValue());
+    gain_smoothers[v].reset();
+    pan.left.reset (pan.left_gain);
+    pan.right.reset (pan.right_gain);
+    voice_sends[v]->reset_levels();
 }
 
 bool Mixer::apply_voice_gain (size_t v, const chowdsp::BufferView<float>& block, ScratchArena scratch) noexcept
@@ -268,21 +315,21 @@ void Mixer::end_block (juce::AudioBuffer<float>& output, double tempoBpm) noexce
     }
 }
 
-float Mixer::voice_gain (size_t v, float faderDb) noexcept
+void Mixer::advance_ducking (size_t v) noexcept
 {
-    auto& voice = *voices[v];
-    auto& strip = *voice.mixerParams;
-    auto& ducker = strip.duck;
-
     // The loudest voice this one listens to, never itself.
     float key = 0.0f;
-    for (size_t j = 0; j < num_voices; ++j)
-        if (j != v && voices[j] != nullptr && ducker.switches[j]->get())
-            key = std::max (key, voices[j]->blockPeak.load (std::memory_order_acquire));
+    for (auto sources = duck_sources[v]; sources != 0; sources &= sources - 1)
+    {
+        const auto j = (size_t) std::countr_zero (sources);
+        key = std::max (key, voices[j]->blockPeak.load (std::memory_order_acquire));
+    }
     key = std::min (key, 1.0f);
 
     // Instant attack, linear release over "duck_release".
-    auto& envelope = voice.duckLevel;
+    auto& envelope = voices[v]->duckLevel;
+    if (key <= envelope.getCurrentValue() && key == envelope.getTargetValue() && ! envelope.isSmoothing())
+        return; // at rest on its key: nothing moves
     if (key > envelope.getCurrentValue())
     {
         envelope.setCurrentAndTargetValue (key);
@@ -293,6 +340,14 @@ float Mixer::voice_gain (size_t v, float faderDb) noexcept
             envelope.setTargetValue (key);
         envelope.skip (block_size);
     }
+}
+
+float Mixer::voice_gain (size_t v, float faderDb) noexcept
+{
+    auto& voice = *voices[v];
+    auto& strip = *voice.mixerParams;
+    auto& ducker = strip.duck;
+    const auto& envelope = voice.duckLevel;
 
     const auto depth = ducker.duck_gain->getCurrentValue();
     const auto envelopeDb = fast_gain_to_db (1.0f - envelope.getCurrentValue(), duck_floor_db);

@@ -103,9 +103,17 @@ private:
         float left_gain = 1.0f, right_gain = 1.0f;
     };
 
-    /** The target of voice `v`'s gain smoother for a fader at `faderDb`; advances its ducking
-        envelope by one block. Runs once per voice and block. */
+    /** Advances voice `v`'s ducking envelope by one block, keyed by the loudest voice it listens
+        to. Runs once per voice and block, sounding or not. */
+    void advance_ducking (size_t v) noexcept;
+    /** The target of voice `v`'s gain smoother for a fader at `faderDb`, from its ducking
+        envelope as it stands: the mapping of its gain smoother. */
     float voice_gain (size_t v, float faderDb) noexcept;
+    /** A silent voice: its smoothers settle at the knobs, unless nothing they read has moved
+        since they last did. */
+    void settle_silent_voice (size_t v) noexcept;
+    /** Reads which voices each voice listens to, when a parameter may have changed them. */
+    void refresh_duck_sources() noexcept;
     /** "duck_release" as every ducking envelope's release ramp; the envelopes jump to their targets. */
     void apply_duck_release() noexcept;
     /** Applies voice `v`'s smoothed gain in place; false when the scratch arena has no room. */
@@ -122,6 +130,19 @@ private:
     OutputBusLayout bus_layout;
     bool any_solo = false;
     std::array<bool, num_voices> solo {};
+    /** Per voice, the voices (bit j) whose peaks duck it; read again when a parameter changed. */
+    std::array<uint32_t, num_voices> duck_sources {};
+    uint32_t duck_sources_change_count = 0;
+    bool duck_sources_read = false;
+    /** A silent voice whose smoothers sit where its knobs and ducking envelope put them, as of
+        this parameter change count and envelope value, need not settle them again. */
+    struct SilentStrip
+    {
+        bool settled = false;
+        uint32_t change_count = 0;
+        float envelope = 0.0f;
+    };
+    std::array<SilentStrip, num_voices> silent_strips {};
     const Voices& voices;
     SendEffectsRack send_rack;
     /** One per voice that exists. */

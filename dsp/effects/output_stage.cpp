@@ -6,6 +6,7 @@
 #include "platform/vector_ops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vamba::dsp
@@ -43,7 +44,10 @@ OutputBusLayout OutputBusLayout::of (const juce::AudioProcessor& processor) noex
     for (int b = 0; b < layout.bus_count; ++b)
     {
         const auto* bus = processor.getBus (false, b);
-        const auto count = bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
+        // A disabled bus has no channels; the channel count is the cheaper question.
+        auto count = bus != nullptr ? bus->getNumberOfChannels() : 0;
+        if (count > 0 && ! bus->isEnabled())
+            count = 0;
         layout.first_channel[(size_t) b] = next;
         layout.num_channels[(size_t) b] = count;
         next += count;
@@ -80,6 +84,7 @@ bool channel_is_broken (const float* data, int numSamples) noexcept
     for (; n + 16 <= numSamples; n += 16)
     {
         auto bad = ! (xsimd::abs (float4::load_unaligned (data + n)) < float4 (limit));
+#pragma GCC unroll 3
         for (int i = 4; i < 16; i += 4)
             bad = bad || ! (xsimd::abs (float4::load_unaligned (data + n + i)) < float4 (limit));
         if (xsimd::any (bad))
@@ -101,22 +106,27 @@ bool outputs_are_broken (const juce::AudioBuffer<float>& buffer) noexcept
 
 bool is_silent (const chowdsp::BufferView<float>& block) noexcept
 {
+    // Zero of either sign is the only float whose bits, less the sign, are all clear; a NaN or an
+    // infinity has exponent bits set, so it never passes for silence. The bits of sixty-four
+    // samples are gathered with one OR per four before they are looked at.
+    constexpr std::int32_t magnitudeBits = 0x7fffffff;
     const auto numSamples = block.getNumSamples();
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
     {
         const auto* data = block.getReadPointer (ch);
+        const auto* words = reinterpret_cast<const std::int32_t*> (data);
         int n = 0;
-        for (; n + 16 <= numSamples; n += 16)
+        for (; n + 64 <= numSamples; n += 64)
         {
-            // NaN differs from zero too, so a broken sample is never taken for silence.
-            auto sound = float4::load_unaligned (data + n) != float4 (0.0f);
-            for (int i = 4; i < 16; i += 4)
-                sound = sound || float4::load_unaligned (data + n + i) != float4 (0.0f);
-            if (xsimd::any (sound))
+            auto bits = int4::load_unaligned (words + n);
+#pragma GCC unroll 15
+            for (int i = 4; i < 64; i += 4)
+                bits |= int4::load_unaligned (words + n + i);
+            if (xsimd::any ((bits & int4 (magnitudeBits)) != int4 (0)))
                 return false;
         }
         for (; n < numSamples; ++n)
-            if (data[n] != 0.0f)
+            if ((std::bit_cast<std::int32_t> (data[n]) & magnitudeBits) != 0)
                 return false;
     }
     return true;

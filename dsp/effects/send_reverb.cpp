@@ -1,6 +1,7 @@
 #include "dsp/effects/send_reverb.h"
 
 #include "dsp/kit/maths/fast_db.h"
+#include "framework/parameter_changes.h"
 #include "platform/float_equality.h"
 
 #include <algorithm>
@@ -158,6 +159,7 @@ void ReverbSend::prepareSendEffect (double sampleRate, int maxBlockSize)
     last_peak = 0.0f;
     active_samples = (int) std::trunc (100.0 * sampleRate);
     active = false; // nothing has been sent yet
+    idle_change_count = chowdsp::ParameterChanges::count() - 1; // the first idle block takes the knobs
 }
 
 float ReverbSend::predelay_samples (double tempoBpm) const noexcept
@@ -289,8 +291,12 @@ void ReverbSend::processSendEffect (const chowdsp::BufferView<float>& bus, doubl
 
     if (last_peak < silencePeak && active_samples > (int) std::trunc (minAwakeSeconds * sample_rate) && ! has_input)
     {
-        // Nothing sent and the tail has died: the bus keeps the silence the rack cleared.
-        setParameters (true);
+        // Nothing sent and the tail has died: the bus keeps the silence the rack cleared, and the
+        // smoothed values sit at the knobs (taken again only when a knob may have moved).
+        const auto changes = chowdsp::ParameterChanges::count();
+        if (active || changes != idle_change_count)
+            setParameters (true);
+        idle_change_count = changes;
         active = false;
         has_output = false;
         return;

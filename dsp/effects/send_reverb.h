@@ -111,6 +111,8 @@ private:
     float last_peak = 0.0f;
     int active_samples = 0;
     bool active = false;
+    /** The parameter change count the idle reverb last took its knobs at (ParameterChanges). */
+    std::uint32_t idle_change_count = 0;
 
     SeedSource seed_source = &system_random_seed;
 };

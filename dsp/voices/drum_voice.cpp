@@ -4,6 +4,7 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "framework/param_holder.h"
+#include "framework/parameter_changes.h"
 #include "framework/unit_parameters.h"
 #include "platform/vector_ops.h"
 
@@ -72,6 +73,7 @@ size_t DrumVoice::prepareToPlay (double newSampleRate, int newMaxBlockSize)
 
     // One block of the silent path lets the model and the chain run their silent upkeep once.
     // Off the audio thread, so this one arena may come from the heap.
+    upkeepDue = true;
     {
         ConstructionArena warmUpArena { need + 32 };
         renderWithoutPadPresses (newMaxBlockSize, ScratchArena { warmUpArena });
@@ -116,19 +118,23 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
 
     if (! sounding)
     {
-        updateParametersInactive (numSamples, scratch);
-        if (effectsChain)
+        if (takeSilentUpkeep (numSamples))
         {
-            effectsChain->updateParametersInactive();
-            // The chain's tails are cleared once, in the first silent block after a sound.
-            if (holdCounter >= 1)
-                effectsChain->reset();
+            updateParametersInactive (numSamples, scratch);
+            if (effectsChain)
+                effectsChain->updateParametersInactive();
         }
+        // The chain's tails are cleared once, in the first silent block after a sound.
+        if (effectsChain && holdCounter >= 1)
+            effectsChain->reset();
         holdCounter = 0;
         blockPeak.store (0.0f, std::memory_order_release);
         scratch.rewind (mark);
         return { false, -1 };
     }
+
+    // Whatever moved while it sounded, the first silent block after it starts the upkeep again.
+    upkeepDue = true;
 
     {
         const auto frame = scratch.create_frame();
@@ -177,6 +183,22 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
     return { true, triggerStep };
 }
 
+bool DrumVoice::takeSilentUpkeep (int numSamples) noexcept
+{
+    const auto changes = chowdsp::ParameterChanges::count();
+    if (upkeepDue || changes != upkeepChangeCount || pitchSnap != upkeepPitchSnap)
+    {
+        upkeepDue = false;
+        upkeepChangeCount = changes;
+        upkeepPitchSnap = pitchSnap;
+        upkeepSamplesLeft = std::max (holdSamples, 1);
+    }
+    if (upkeepSamplesLeft <= 0)
+        return false;
+    upkeepSamplesLeft -= numSamples;
+    return true;
+}
+
 void DrumVoice::renderWithoutPadPresses (int numSamples, ScratchArena scratch)
 {
     juce::MidiBuffer noMidi; // empty: allocates nothing
@@ -212,6 +234,7 @@ void DrumVoice::reset (ScratchArena scratch)
 
     sounding = false;
     holdCounter = 0;
+    upkeepDue = true;
 }
 
 void DrumVoice::updateVoiceModulation (float amount)

@@ -46,6 +46,11 @@ namespace vamba::dsp
     the protected constructor, and overrides the virtual operations it needs. A silent voice
     costs its trigger and its silent upkeep only: no model, no chain, no peak scan.
 
+    The silent upkeep only follows the knobs, so it runs only while something may still move:
+    in every silent block for a hold's length after the voice falls silent, after preparation or
+    a reset, and after any parameter or the pitch snap changes; then it waits for the next change.
+    Whatever a model's or an effect's upkeep glides or fades must settle within that hold.
+
     Threads: construction, preparation, destruction and the queries run on the message thread
     while no block runs; `processVoice` and `reset` on the thread that renders the voice (the
     audio thread, or the one that renders a private copy). The atomics are what other threads read. */
@@ -111,7 +116,8 @@ public:
     /** Renders the model in place: `block` holds the pulses on entry and the dry voice on return. */
     virtual void processVoiceBuffer (const chowdsp::BufferView<float>& block, ScratchArena scratch) { juce::ignoreUnused (block, scratch); }
 
-    /** Upkeep while silent (smoothers, pulse widths), for `numSamples` samples, without rendering. */
+    /** Upkeep while silent (smoothers, pulse widths), for `numSamples` samples, without rendering;
+        skipped once nothing it reads has moved for a hold's length (see the class comment). */
     virtual void updateParametersInactive (int numSamples, ScratchArena scratch) { juce::ignoreUnused (numSamples, scratch); }
 
     /** Runs the trigger on the cleared `block`; on a written pulse the voice starts (or keeps)
@@ -211,7 +217,17 @@ private:
         meanwhile waits for the next real block. */
     void renderWithoutPadPresses (int numSamples, ScratchArena scratch);
 
+    /** Whether this silent block runs the silent upkeep (see the class comment). */
+    bool takeSilentUpkeep (int numSamples) noexcept;
+
     /** Set while the pre-roll runs: the guard then only silences, so reset never re-enters itself. */
     bool preRolling = false;
+
+    /** The silent upkeep's bookkeeping: due after sound, preparation or reset; the parameter change
+        count and pitch snap it last followed; the samples left before it may rest. */
+    bool upkeepDue = true;
+    bool upkeepPitchSnap = false;
+    std::uint32_t upkeepChangeCount = 0;
+    int upkeepSamplesLeft = 0;
 };
 } // namespace vamba::dsp

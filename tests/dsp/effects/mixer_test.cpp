@@ -231,6 +231,45 @@ TEST (Mixer, MutedVoiceStillMovesItsDuckingEnvelope)
     EXPECT_EQ (rig.voices[0]->duckLevel.getCurrentValue(), 0.7f);
 }
 
+TEST (Mixer, ASilentVoiceMeetsItsNextHitAtItsKnobs)
+{
+    MixerRig rig;
+    for (int b = 0; b < settleBlocks; ++b)
+        rig.mixed_block();
+
+    // Turned while the voice is silent: its first hit starts at the new fader and pan, no glide.
+    setParam (*rig.strip (0).gain, -12.0f);
+    setParam (*rig.strip (0).pan, 1.0f);
+    rig.mixed_block();
+    rig.levels[0] = 0.5f;
+    const auto out = rig.mixed_block();
+    EXPECT_EQ (out.getSample (0, 0), 0.0f);
+    EXPECT_NEAR (out.getSample (1, 0), 0.5f * fast_db_to_gain (-12.0f) * 1.4142135f, 1.0e-6f);
+    EXPECT_NEAR (out.getSample (1, blockSize - 1), out.getSample (1, 0), 1.0e-6f);
+}
+
+TEST (Mixer, ASilentDuckedVoiceFollowsItsReleasingEnvelope)
+{
+    MixerRig rig;
+    setParam (*rig.strip (0).duck.duck_gain, 1.0f);
+    rig.strip (0).duck.switches[2]->setValueNotifyingHost (1.0f);
+
+    // Voice 2's peak ducks silent voice 0; then the key falls away and the envelope releases
+    // over "duck_release" (40 ms: four blocks) while voice 0 stays silent.
+    rig.voices[2]->blockPeak.store (0.5f);
+    rig.mixed_block();
+    rig.voices[2]->blockPeak.store (0.0f);
+    for (int b = 0; b < settleBlocks; ++b)
+        rig.mixed_block();
+    EXPECT_EQ (rig.voices[0]->duckLevel.getCurrentValue(), 0.0f);
+
+    // Its hit starts undocked at once rather than gliding up from the ducked gain.
+    rig.levels[0] = 0.5f;
+    const auto out = rig.mixed_block();
+    EXPECT_NEAR (out.getSample (0, 0), 0.5f, 1.0e-5f);
+    EXPECT_EQ (out.getSample (0, blockSize - 1), out.getSample (0, 0));
+}
+
 struct RouteCase
 {
     int numBuses;

@@ -137,6 +137,27 @@ struct OutputStageFixture : ::testing::Test
         EXPECT_EQ (scratch.get_bytes_used(), 0u);
         return buffer;
     }
+
+    /** One block through `target` with `input` on both channels of "Main" (silence when empty)
+        and nothing elsewhere. Returns "Main"'s left channel; `silent` tells what the stage said. */
+    Signal main_block (OutputStage& target, const Signal& input, bool& silent)
+    {
+        auto buffer = processor.make_buffer (blockSize);
+        for (int ch = 0; ch < 2 && ! input.empty(); ++ch)
+            std::copy (input.begin(), input.end(), buffer.getWritePointer (ch));
+        silent = target.process (buffer, OutputBusLayout::of (processor), counts, false, chowdsp::ArenaAllocator<std::span<std::byte>> { scratch });
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize };
+    }
+
+    /** Silent blocks through `stage` until it says "Main" rests; how many it took, or -1. */
+    int blocks_until_rest()
+    {
+        bool silent = false;
+        for (int b = 1; b <= 500; ++b)
+            if (main_block (stage, {}, silent); silent)
+                return b;
+        return -1;
+    }
 };
 
 TEST_F (OutputStageFixture, BypassFadesMainWithinFiftyMillisecondsWhileBusesPlay)
@@ -224,5 +245,88 @@ TEST (OutputBusLayout, FollowsTheProcessorsEnabledBuses)
     EXPECT_EQ (buffer.getNumChannels(), 6);
     EXPECT_EQ (layout.channels (buffer, 2).getNumChannels(), 0);
     EXPECT_EQ (layout.channels (buffer, 16).getWritePointer (0), buffer.getWritePointer (4));
+}
+TEST_F (OutputStageFixture, SilentMainRestsAndWakesAsAFreshChainWould)
+{
+    // Loud noise leaves state in the filter, the limiter's follower and the clipper.
+    set_plain (*params->master_effects.filter.hpf_freq_hz, 200.0f);
+    bool silent = true;
+    main_block (stage, noise (blockSize, 2.0f, 7u), silent);
+    EXPECT_FALSE (silent);
+
+    // The limiter's follower, at most 2 x 1.585 (the default +4 dB drive), has to fall below the
+    // rest level first: with the default 100 ms release that takes 0.1 s x ln (3.17 / 1e-4),
+    // about 1.04 s or 104 blocks of 480.
+    const auto blocks = blocks_until_rest();
+    ASSERT_GT (blocks, 1);
+    EXPECT_LE (blocks, 110);
+    for (int b = 0; b < 3; ++b)
+    {
+        const auto out = main_block (stage, {}, silent);
+        EXPECT_TRUE (silent) << "stays at rest";
+        EXPECT_EQ (peak_of (out), 0.0f);
+    }
+
+    chowdsp::ArenaAllocator<std::vector<std::byte>> freshArena { 1 << 20 };
+    OutputStage fresh { freshArena, *params };
+    fresh.prepare (fs, blockSize);
+
+    const auto input = noise (blockSize, 0.5f, 8u);
+    bool freshSilent = true;
+    EXPECT_EQ (main_block (stage, input, silent), main_block (fresh, input, freshSilent));
+    EXPECT_FALSE (silent);
+}
+
+TEST_F (OutputStageFixture, GlidesMoveOnWhileMainRests)
+{
+    ASSERT_GT (blocks_until_rest(), 0);
+
+    // Knobs turned while "Main" rests glide as if it ran: after their 50 ms (five blocks of 480)
+    // a sound meets them at their new places, as a stage prepared there would.
+    set_plain (*params->master_effects.clipper.gain, -6.0f);
+    set_plain (*params->master_effects.limiter.drive, 6.0f);
+    set_plain (*params->master_gain, -6.0f);
+    bool silent = false;
+    for (int b = 0; b < 5; ++b)
+    {
+        main_block (stage, {}, silent);
+        EXPECT_TRUE (silent);
+    }
+
+    chowdsp::ArenaAllocator<std::vector<std::byte>> freshArena { 1 << 20 };
+    OutputStage fresh { freshArena, *params };
+    fresh.prepare (fs, blockSize);
+
+    const auto input = sine (blockSize, 300.0, fs, 0.8f);
+    bool freshSilent = true;
+    EXPECT_EQ (main_block (stage, input, silent), main_block (fresh, input, freshSilent));
+}
+
+TEST (IsSilent, TakesOnlyZerosOfEitherSignForSilence)
+{
+    struct Case
+    {
+        float value;
+        bool silent;
+    };
+    const Case cases[] = {
+        { 0.0f, true },
+        { -0.0f, true },
+        { 1.0e-30f, false },
+        { -1.0e-40f, false }, // subnormal
+        { std::numeric_limits<float>::quiet_NaN(), false },
+        { -std::numeric_limits<float>::infinity(), false },
+    };
+    for (const auto [value, silent] : cases)
+    {
+        // Early, in the middle and in the tail past the last whole group of sixty-four.
+        for (const int at : { 0, 100, 130 })
+        {
+            Signal left (131, 0.0f), right (131, 0.0f);
+            right[(size_t) at] = value;
+            float* channels[] { left.data(), right.data() };
+            EXPECT_EQ (is_silent (chowdsp::BufferView<float> { channels, 2, 131 }), silent) << value << " at " << at;
+        }
+    }
 }
 } // namespace

@@ -197,6 +197,46 @@ TEST (VoiceSend, ResetForgetsTheFiltersWithoutAllocating)
     EXPECT_EQ (rig->bus (0), fresh);
 }
 
+TEST (VoiceSend, ASendThatClosedReopensOnCleanFilters)
+{
+    // One send plays, closes (its 50 ms glide down is five blocks) and stays closed a while; the
+    // other has been closed from the start. Opened again on the same signal, both send the same.
+    auto used = std::make_unique<SendRig>();
+    set_plain (*used->voiceA.reverb_level, 0.0f);
+    used->prepare();
+    unsigned seed = 20;
+    for (int b = 0; b < 3; ++b)
+    {
+        const auto x = noise (blockSize, seed++);
+        used->begin_block();
+        used->add (used->sendA, x, x);
+    }
+    set_plain (*used->voiceA.reverb_level, VoiceSendParams::min_level_db);
+    for (int b = 0; b < 8; ++b)
+    {
+        const auto x = noise (blockSize, seed++);
+        used->begin_block();
+        used->add (used->sendA, x, x);
+    }
+    EXPECT_FALSE (used->effect().has_input) << "settled at the floor";
+
+    auto fresh = std::make_unique<SendRig>();
+    fresh->prepare();
+    fresh->begin_block();
+    fresh->add (fresh->sendA, noise (blockSize, 1), noise (blockSize, 2));
+
+    const auto left = noise (blockSize, 40), right = noise (blockSize, 41);
+    for (auto* rig : { used.get(), fresh.get() })
+    {
+        set_plain (*rig->voiceA.reverb_level, 0.0f);
+        rig->begin_block();
+        rig->add (rig->sendA, left, right);
+        EXPECT_TRUE (rig->effect().has_input);
+    }
+    EXPECT_EQ (used->bus (0), fresh->bus (0));
+    EXPECT_EQ (used->bus (1), fresh->bus (1));
+}
+
 TEST (VoiceSend, SendingDoesNotAllocate)
 {
     auto rig = std::make_unique<SendRig>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -172,6 +173,53 @@ TEST_F (VoiceTest, FirstSilentBlockAfterSoundResetsTheChain)
     EXPECT_EQ (chain.resets, 1) << "the block that ended the sound returned false";
     rig.render (4000);
     EXPECT_EQ (chain.resets, 1);
+}
+
+TEST_F (VoiceTest, SilentUpkeepRunsForAHoldAfterAnythingMovesThenRests)
+{
+    // Blocks of 512 at 48 kHz: a hold of 12000 samples is 24 blocks, the last one partly.
+    const auto upkeepsOver = [this] (int blocks)
+    {
+        const auto before = model.inactiveCalls;
+        const auto chainBefore = chain.inactive;
+        for (int b = 0; b < blocks; ++b)
+            EXPECT_FALSE (rig.render (512).first);
+        EXPECT_EQ (chain.inactive - chainBefore, model.inactiveCalls - before) << "model and chain together";
+        return model.inactiveCalls - before;
+    };
+
+    rig.prepare (48000.0, 512);
+    EXPECT_EQ (model.inactiveCalls, 1) << "the warm-up block";
+    EXPECT_EQ (upkeepsOver (40), 23);
+    EXPECT_EQ (upkeepsOver (10), 0) << "nothing moved: the upkeep rests";
+
+    struct Nudge
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Nudge nudges[] = {
+        { "a parameter", [this] { setParam (*params.tone, 0.7f); } },
+        { "a switch", [this] { params.toggle->setValueNotifyingHost (1.0f); } },
+        { "the host's modulation", [this] { params.decay->applyMonophonicModulation (0.1); } },
+        { "the pitch snap", [this] { voice.pitchSnap = ! voice.pitchSnap; } },
+    };
+    for (const auto& nudge : nudges)
+    {
+        nudge.apply();
+        EXPECT_EQ (upkeepsOver (40), 24) << nudge.what;
+        EXPECT_EQ (upkeepsOver (10), 0) << nudge.what;
+    }
+
+    // A sound: the block that ends it returns false and starts the upkeep again.
+    rig.press();
+    EXPECT_GT (countSoundingBlocks (100, 512), 0);
+    EXPECT_EQ (upkeepsOver (40), 23);
+    EXPECT_EQ (upkeepsOver (10), 0);
+
+    // A reset pre-rolls through the sounding path, so the upkeep follows it too.
+    voice.reset (rig.arena());
+    EXPECT_EQ (upkeepsOver (40), 24);
 }
 
 TEST_F (VoiceTest, QuietTailKeepsRenderingButClearsActivity)
