@@ -7,6 +7,7 @@ void HysteresisProcessing::set_sample_rate (double newSampleRate) noexcept
     sample_rate = newSampleRate;
     sample_period = 1.0 / sample_rate;
     step_weight = sample_period / 1.9;
+    field_rate_scale = 1.75 / sample_period;
     clear_state();
 }
 
@@ -28,13 +29,16 @@ void HysteresisProcessing::set_saturation (float s) noexcept
     k = 0.47875;
     c = 0.49;
     one_minus_c = 0.51;
+    coercion = one_minus_c * k;
     upper_limit = 20.0;
 
-    ms_over_a = m_s / a;
+    // Runs per sample while the amount glides: one more division, for 1 / a, and the rest products.
+    one_over_a = 1.0 / a;
+    ms_over_a = m_s * one_over_a;
     alpha_ms_over_a = alpha * ms_over_a;
     c_ms_over_a = c * ms_over_a;
     alpha_c_ms_over_a = alpha * c_ms_over_a;
-    alpha_c_ms_over_a2 = alpha_c_ms_over_a / a;
+    alpha_c_ms_over_a2 = alpha_c_ms_over_a * one_over_a;
     alpha2_c_ms_over_a2 = alpha * alpha_c_ms_over_a2;
 }
 

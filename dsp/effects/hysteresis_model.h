@@ -14,7 +14,8 @@ namespace vamba::dsp::hysteresis
     that remembers a little of where the signal came from.
 
     The solver runs per sample at twice the host rate in every saturating voice, so it calls no
-    transcendental function (coth is a rational approximation) and caches its coefficient products. */
+    transcendental function (coth is a rational approximation), caches its coefficient products and
+    divides twice per evaluation: once for the Langevin function, once for the Newton step. */
 struct HysteresisProcessing
 {
     /** Inter-domain coupling. */
@@ -37,14 +38,15 @@ struct HysteresisProcessing
         curve's steepness Ms / a, so the same input comes out smaller and more compressed. */
     void set_saturation (float s) noexcept;
 
-    /** One sample: field h in, magnetisation out. */
-    double process_sample (double h) noexcept;
+    /** One sample: field h in, magnetisation out. Always inlined, like the solver below it, so a
+        block loop built for a wider instruction set runs the whole solve in that set. */
+    [[gnu::always_inline]] double process_sample (double h) noexcept;
 
     /** The implicit solve of one sample for field h and its rate hRate, starting from the stored
         magnetisation; at most `maxSteps` Newton steps, each after the first only while the last
         correction is above `secondStepThreshold`. */
     template <int maxSteps, typename Float>
-    Float NRSolver (Float h, Float hRate) noexcept;
+    [[gnu::always_inline]] Float NRSolver (Float h, Float hRate) noexcept;
 
     /** After a block: a stored field and field rate that have died away are set to exact zero,
         and then the magnetisation too, so silence comes to rest at zero instead of drifting
@@ -77,67 +79,89 @@ struct HysteresisProcessing
     double alpha2_c_ms_over_a2 = 0.0;
 
 private:
-    template <typename Float>
-    struct Rate
+    /** The field rate's scale 1.75 / T, 1 / a and (1 - c) k, so none costs a division or a
+        product per sample. */
+    double field_rate_scale = 1.75 / (1.0 / 48000.0);
+    double one_over_a = 1.0;
+    double coercion = 0.51 * 0.47875;
+
+    /** The terms of Tw R(M) = Tw hRate (kappa Mdiff / D + f2) / f3 and of its derivative, kept as
+        numerators over D so that the solver divides once per step:
+            Tw R = rate / (D f3),  Tw dR/dM = (slope / D^2 + Tw R curvature / D) / f3 */
+    struct Terms
     {
-        Float value;      // dM/dt
-        Float derivative; // d(dM/dt)/dM, only when asked for
+        double df3;       // D f3,  D = (1 - c) delta k - alpha Mdiff,  f3 = 1 - (alpha c Ms / a) L'
+        double f3;
+        double rate;      // Tw hRate (kappa Mdiff + f2 D)
+        double slope;     // Tw hRate (kappa (1 - c) delta k Mdiff' + f2' D^2)
+        double curvature; // (alpha^2 c Ms / a^2) L'' D
     };
 
-    template <bool withDerivative, typename Float>
-    Rate<Float> rate (Float m, Float h, Float hRate) const noexcept;
+    /** Terms at (m, h) for a field rate whose sign gives signedCoercion = (1 - c) delta k and
+        whose product with Tw is weightedRate. */
+    template <bool withDerivative>
+    [[gnu::always_inline]] Terms terms (double m, double h, double signedCoercion, double weightedRate) const noexcept;
 };
 
-template <bool withDerivative, typename Float>
-inline HysteresisProcessing::Rate<Float> HysteresisProcessing::rate (Float m, Float h, Float hRate) const noexcept
+template <bool withDerivative>
+inline HysteresisProcessing::Terms HysteresisProcessing::terms (double m, double h, double signedCoercion, double weightedRate) const noexcept
 {
-    const auto q = (h + (Float) alpha * m) / (Float) a;
+    const auto q = (h + alpha * m) * one_over_a;
 
     // Langevin function L = coth(Q) - 1/Q and its first two derivatives. Near Q = 0 their series
     // take over, which keeps silence free of the division by Q.
-    Float langevin, langevinD1, langevinD2;
-    if (q > (Float) -0.001 && q < (Float) 0.001)
+    double langevin, langevinD1, langevinD2 = 0.0;
+    if (q > -0.001 && q < 0.001)
     {
-        langevin = q / (Float) 3;
-        langevinD1 = (Float) 1 / (Float) 3;
-        langevinD2 = -((Float) 2 / (Float) 15) * q;
+        langevin = q * (1.0 / 3.0);
+        langevinD1 = 1.0 / 3.0;
+        if constexpr (withDerivative)
+            langevinD2 = (-2.0 / 15.0) * q;
     }
     else
     {
-        // A rational approximation of coth: no hyperbolic function on the per-sample path.
+        // A rational approximation of coth, P / (Q S): no hyperbolic function on the per-sample
+        // path, and one reciprocal gives both coth Q and 1/Q.
         const auto q2 = q * q;
-        const auto cothQ = (((28 * q2 + 3150) * q2 + 62370) * q2 + 135135)
-                           / (q * (((q2 + 378) * q2 + 17325) * q2 + 135135));
-        const auto oneOverQ = (Float) 1 / q;
+        const auto p = ((28.0 * q2 + 3150.0) * q2 + 62370.0) * q2 + 135135.0;
+        const auto s = ((q2 + 378.0) * q2 + 17325.0) * q2 + 135135.0;
+        const auto reciprocal = 1.0 / (q * s);
+        const auto cothQ = p * reciprocal;
+        const auto oneOverQ = s * reciprocal;
         const auto coth2 = cothQ * cothQ;
         langevin = cothQ - oneOverQ;
-        langevinD1 = oneOverQ * oneOverQ - coth2 + 1;
-        langevinD2 = 2 * cothQ * (coth2 - 1) - 2 * oneOverQ * oneOverQ * oneOverQ;
+        langevinD1 = oneOverQ * oneOverQ - coth2 + 1.0;
+        if constexpr (withDerivative)
+            langevinD2 = 2.0 * cothQ * (coth2 - 1.0) - 2.0 * oneOverQ * oneOverQ * oneOverQ;
     }
 
-    const auto mDiff = (Float) m_s * langevin - m;
-    const auto delta = hRate >= (Float) 0 ? (Float) 1 : (Float) -1;
-    const auto signOf = [] (Float x) { return (Float) ((x > 0) - (x < 0)); };
-    const auto deltaM = signOf (delta) == signOf (mDiff) ? (Float) 1 : (Float) 0;
+    const auto mDiff = m_s * langevin - m;
 
-    const auto kappa = (Float) one_minus_c * deltaM;
-    const auto denominator = (Float) one_minus_c * delta * (Float) k - (Float) alpha * mDiff;
+    // deltaM = 1 when Mdiff has the sign of the field rate, so 0 for Mdiff = 0 (or not a number).
+    const auto kappa = signedCoercion * mDiff > 0.0 ? one_minus_c : 0.0;
+    const auto d = signedCoercion - alpha * mDiff;
+    const auto f3 = 1.0 - alpha_c_ms_over_a * langevinD1;
+    const auto f2 = c_ms_over_a * langevinD1;
 
-    const auto f1 = kappa * mDiff / denominator;
-    const auto f2 = (Float) c_ms_over_a * langevinD1;
-    const auto f3 = (Float) 1 - (Float) alpha_c_ms_over_a * langevinD1;
-
-    Rate<Float> result {};
-    result.value = hRate * (f1 + f2) / f3;
+    Terms result;
+    result.df3 = d * f3;
+    result.f3 = f3;
+    result.rate = weightedRate * (kappa * mDiff + f2 * d);
 
     if constexpr (withDerivative)
     {
-        const auto mDiffD = (Float) alpha_ms_over_a * langevinD1 - 1;
-        const auto f1D = kappa * (mDiffD / denominator + (Float) alpha * mDiff * mDiffD / (denominator * denominator));
-        const auto f2D = (Float) alpha_c_ms_over_a2 * langevinD2;
-        result.derivative = (hRate * (f1D + f2D) + result.value * (Float) alpha2_c_ms_over_a2 * langevinD2) / f3;
+        // f1' = kappa (Mdiff' / D + alpha Mdiff Mdiff' / D^2) = kappa Mdiff' (D + alpha Mdiff) / D^2,
+        // and D + alpha Mdiff is (1 - c) delta k.
+        const auto mDiffD = alpha_ms_over_a * langevinD1 - 1.0;
+        const auto f2D = alpha_c_ms_over_a2 * langevinD2;
+        result.slope = weightedRate * (kappa * signedCoercion * mDiffD + f2D * (d * d));
+        result.curvature = alpha2_c_ms_over_a2 * langevinD2 * d;
     }
-
+    else
+    {
+        result.slope = 0.0;
+        result.curvature = 0.0;
+    }
     return result;
 }
 
@@ -146,34 +170,49 @@ inline Float HysteresisProcessing::NRSolver (Float h, Float hRate) noexcept
 {
     static_assert (maxSteps >= 1);
 
-    const auto previousM = (Float) prev_m;
-    const auto previousRate = rate<false> (previousM, (Float) prev_h, (Float) prev_h_rate).value;
-    const auto weight = (Float) step_weight;
+    // delta = sign of the field rate, +1 at 0.
+    const auto signedCoercion = [this] (double rate) { return rate >= 0.0 ? coercion : -coercion; };
+
+    // The rate at the previous sample stays a fraction: Tw Rprev = previous.rate / previous.df3.
+    const auto previousM = (double) prev_m;
+    const auto previous = terms<false> (previousM, prev_h, signedCoercion (prev_h_rate), step_weight * prev_h_rate);
+
+    const auto coercionNow = signedCoercion ((double) hRate);
+    const auto weightedRate = step_weight * (double) hRate;
 
     auto m = previousM;
     for (int step = 0; step < maxSteps; ++step)
     {
-        const auto [value, derivative] = rate<true> (m, h, hRate);
-        const auto correction = ((m - previousM) - weight * (value + previousRate)) / ((Float) 1 - weight * derivative);
+        const auto t = terms<true> (m, (double) h, coercionNow, weightedRate);
+
+        // The step  ((M - Mprev) - Tw (R + Rprev)) / (1 - Tw dR/dM)  with its numerator and
+        // denominator multiplied by (D f3)^2 and by Rprev's denominator: one division.
+        const auto numerator = (((m - previousM) * previous.df3 - previous.rate) * t.df3 - t.rate * previous.df3) * t.df3;
+        const auto denominator = previous.df3 * (t.df3 * t.df3 - (t.slope * t.f3 + t.rate * t.curvature));
+        const auto correction = numerator / denominator;
         m -= correction;
 
         // Signed on purpose: a further step is spent only on a large upward correction.
-        if (! (correction > (Float) secondStepThreshold))
+        if (! (correction > secondStepThreshold))
             break;
     }
-    return m;
+    return (Float) m;
 }
 
 inline double HysteresisProcessing::process_sample (double h) noexcept
 {
     // Field rate by a damped backward difference: 1.75 / T times the step, minus 0.75 of the last rate.
-    auto hRate = (1.75 / sample_period) * (h - prev_h) - 0.75 * prev_h_rate;
-    auto m = NRSolver<2, double> (h, hRate);
+    auto hRate = field_rate_scale * (h - prev_h) - 0.75 * prev_h_rate;
+
+    // With no field rate now or before, both rates are zero and the solve returns the stored
+    // magnetisation unchanged: a held field (the bias alone on a quiet voice) costs no solve.
+    auto m = (hRate == 0.0 && prev_h_rate == 0.0) ? prev_m : NRSolver<2, double> (h, hRate);
 
     // A failed solve gives silence for this sample and a clean field rate for the next. The
     // magnetisation cannot exceed Ms (at most 2) in either direction, so a result beyond the limit
     // on either side is a solver run-away; left alone on the negative side it sticks there.
-    if (std::isnan (m) || std::abs (m) > upper_limit)
+    // Written so that a NaN also fails the test.
+    if (! (std::abs (m) <= upper_limit))
     {
         m = 0.0;
         hRate = 0.0;

@@ -1,6 +1,8 @@
 #include "dsp/effects/saturation_effect.h"
 
+#include "dsp/effects/saturation_oversampled.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "platform/avx_support.h"
 #include "platform/vector_ops.h"
 
 #include <algorithm>
@@ -59,7 +61,7 @@ namespace
 
 SaturationEffect::SaturationEffect (SaturationParams& saturationParams)
     : params (saturationParams),
-      oversampling (1, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
+      use_avx (avx_acceleration_available())
 {
     saturation_smoother.setParameterHandle (params.saturation.get());
 
@@ -105,7 +107,7 @@ size_t SaturationEffect::scratchBytesFor (int numSamples) noexcept
 size_t SaturationEffect::prepareToPlay (double sampleRate, int maxBlockSize)
 {
     const auto blockSize = std::max (maxBlockSize, 0);
-    oversampling.initProcessing ((size_t) blockSize);
+    oversampling.prepare (blockSize);
     hysteresis.set_sample_rate (2.0 * sampleRate);
 
     saturation_smoother.prepare (2.0 * sampleRate, 2 * blockSize, false);
@@ -227,12 +229,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     // The model's curve makes harmonics well above the voice's band; at twice the rate they fold
     // back far less. The filters' latency stays uncompensated: the dry path is a cross-fade partner
     // only while the saturation reaches or leaves zero.
-    const juce::dsp::AudioBlock<const float> input { block.getArrayOfWritePointers(), 1, count };
-    auto oversampled = oversampling.processSamplesUp (input);
-    runHysteresis (oversampled.getChannelPointer (0), numOversampled, saturationValues);
-    hysteresis.settle();
-    juce::dsp::AudioBlock<float> output { block.getArrayOfWritePointers(), 1, count };
-    oversampling.processSamplesDown (output);
+    runOversampled (data, numSamples, saturationValues);
 
     {
         const auto smootherFrame = scratch.create_frame();
@@ -268,22 +265,16 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     vec::add (data, data, dryCopy, numSamples);
 }
 
-void SaturationEffect::runHysteresis (float* data, int numSamples, const float* saturationValues) noexcept
+void SaturationEffect::runOversampled (float* data, int numSamples, const float* saturationValues) noexcept
 {
     // The model's coefficients cost a few divisions: per sample only while the amount glides.
+    const float* amounts = nullptr;
     if (saturation_smoother.isSmoothing())
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            hysteresis.set_saturation (saturationValues[i]);
-            data[i] = (float) hysteresis.process_sample ((double) data[i]);
-        }
-        return;
-    }
+        amounts = saturationValues;
+    else
+        hysteresis.set_saturation (saturation_smoother.getCurrentValue());
 
-    hysteresis.set_saturation (saturation_smoother.getCurrentValue());
-    for (int i = 0; i < numSamples; ++i)
-        data[i] = (float) hysteresis.process_sample ((double) data[i]);
+    process_oversampled (oversampling, hysteresis, data, numSamples, amounts, use_avx);
 }
 
 void SaturationEffect::runBassShelf (float* data, int numSamples) noexcept

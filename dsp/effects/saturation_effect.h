@@ -1,12 +1,11 @@
 #pragma once
 
 #include "dsp/effects/hysteresis_model.h"
+#include "dsp/effects/saturation_oversampler.h"
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/filters/state_variable_filter.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "framework/effect_params/saturation_params.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 namespace vamba::dsp
 {
@@ -57,14 +56,15 @@ private:
     };
 
     void warmUp (int maxBlockSize);
-    void runHysteresis (float* data, int numSamples, const float* saturationValues) noexcept;
+    /** Up-sampling, the model and down-sampling of the block in place. */
+    void runOversampled (float* data, int numSamples, const float* saturationValues) noexcept;
     void runBassShelf (float* data, int numSamples) noexcept;
 
     using Smoother = chowdsp::SmoothedBufferValue<float>;
 
     SaturationParams& params;
     Smoother saturation_smoother;
-    juce::dsp::Oversampling<float> oversampling;
+    SaturationOversampler oversampling;
     hysteresis::HysteresisProcessing hysteresis;
     Smoother drive_smoother;
     Smoother makeup_smoother;
@@ -78,5 +78,7 @@ private:
     bool full_reset = true;
     bool fade_in_pending = true;
     bool warming_up = false;
+    /** The oversampled part runs in the AVX encoding where the processor has it (identical samples). */
+    bool use_avx = false;
 };
 } // namespace vamba::dsp

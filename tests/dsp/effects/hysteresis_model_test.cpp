@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "dsp/effects/hysteresis_model.h"
@@ -277,6 +278,130 @@ TEST (HysteresisModel, ASineComesOutOddSymmetricWithItsSaturatedPeak)
         EXPECT_NEAR (*high, peak, 0.02) << s;
         EXPECT_NEAR (-*low, peak, 0.02) << s;
         EXPECT_NEAR (*high + *low, 0.0, 1.0e-3 * peak) << s;
+    }
+}
+
+/** The model's equations written out plainly, each quotient a division: the solver may order
+    its arithmetic differently, but not by more than rounding on a smooth signal. */
+struct PlainModel
+{
+    PlainModel (double sampleRate, float s)
+    {
+        T = 1.0 / sampleRate;
+        ms = 0.5 + 1.5 * (1.0 - (double) s);
+        const float drive = 1.25f - 0.75f * s;
+        a = ms / (0.01 + 6.0 * (double) drive);
+    }
+
+    /** dM/dt and its derivative by M. */
+    std::pair<double, double> rate (double m, double h, double hRate) const
+    {
+        constexpr double k = 0.47875, c = 0.49;
+        const double q = (h + alpha * m) / a;
+        double l, l1, l2;
+        if (q > -0.001 && q < 0.001)
+        {
+            l = q / 3.0;
+            l1 = 1.0 / 3.0;
+            l2 = -(2.0 / 15.0) * q;
+        }
+        else
+        {
+            const double q2 = q * q;
+            const double coth = (((28.0 * q2 + 3150.0) * q2 + 62370.0) * q2 + 135135.0) / (q * (((q2 + 378.0) * q2 + 17325.0) * q2 + 135135.0));
+            l = coth - 1.0 / q;
+            l1 = 1.0 / (q * q) - coth * coth + 1.0;
+            l2 = 2.0 * coth * (coth * coth - 1.0) - 2.0 / (q * q * q);
+        }
+        const double mDiff = ms * l - m;
+        const double delta = hRate >= 0.0 ? 1.0 : -1.0;
+        const double deltaM = (delta > 0.0 && mDiff > 0.0) || (delta < 0.0 && mDiff < 0.0) ? 1.0 : 0.0;
+        const double kappa = (1.0 - c) * deltaM;
+        const double d = (1.0 - c) * delta * k - alpha * mDiff;
+        const double f1 = kappa * mDiff / d;
+        const double f2 = c * ms / a * l1;
+        const double f3 = 1.0 - alpha * c * ms / a * l1;
+        const double r = hRate * (f1 + f2) / f3;
+        const double mDiffD = alpha * ms / a * l1 - 1.0;
+        const double f1D = kappa * (mDiffD / d + alpha * mDiff * mDiffD / (d * d));
+        const double f2D = alpha * c * ms / (a * a) * l2;
+        return { r, (hRate * (f1D + f2D) + r * alpha * alpha * c * ms / (a * a) * l2) / f3 };
+    }
+
+    double process (double h)
+    {
+        double hRate = 1.75 / T * (h - prevH) - 0.75 * prevRate;
+        const double w = T / 1.9;
+        const double previousRate = rate (prevM, prevH, prevRate).first;
+        double m = prevM;
+        for (int step = 0; step < 2; ++step)
+        {
+            const auto [r, dr] = rate (m, h, hRate);
+            const double correction = ((m - prevM) - w * (r + previousRate)) / (1.0 - w * dr);
+            m -= correction;
+            if (! (correction > 0.0001))
+                break;
+        }
+        if (std::isnan (m) || std::abs (m) > 20.0)
+        {
+            m = 0.0;
+            hRate = 0.0;
+        }
+        prevM = m;
+        prevH = h;
+        prevRate = hRate;
+        return m;
+    }
+
+    double T, ms, a;
+    double prevM = 0.0, prevH = 0.0, prevRate = 0.0;
+};
+
+TEST (HysteresisModel, TheSolveFollowsTheModelsEquations)
+{
+    struct Case
+    {
+        float s;
+        double frequency, amplitude, offset;
+    };
+    constexpr Case cases[] = {
+        { 0.0f, 100.0, 1.0, 0.0 },
+        { 0.5f, 100.0, 1.0, 0.0 },
+        { 1.0f, 100.0, 1.0, 0.0 },
+        { 0.2f, 1000.0, 0.3, 0.03 },
+        { 0.8f, 60.0, 2.0, 0.01 },
+        { 0.4f, 5000.0, 0.05, 0.0003 },
+    };
+    constexpr double sampleRate = 96000.0;
+
+    for (const auto& [s, frequency, amplitude, offset] : cases)
+    {
+        auto x = sine (frequency, amplitude, sampleRate, 9600);
+        for (auto& v : x)
+            v += offset;
+
+        // One long block: settle would flush both alike, and the plain model has none.
+        auto model = makeModel (sampleRate, s);
+        PlainModel plain { sampleRate, s };
+        for (size_t n = 0; n < x.size(); ++n)
+            ASSERT_NEAR (model.process_sample (x[n]), plain.process (x[n]), 1.0e-9) << "s " << s << ", f " << frequency << ", sample " << n;
+    }
+}
+
+TEST (HysteresisModel, AHeldFieldLeavesTheMagnetisationExactlyWhereItIs)
+{
+    // Once the field has stood still long enough for settle to clear its rate, both rates of the
+    // integration are zero, so each further sample returns the stored magnetisation unchanged.
+    for (float s : { 0.0f, 0.5f, 1.0f })
+    {
+        auto model = makeModel (96000.0, s);
+        run (model, std::vector<double> (512, 0.25), s);
+        ASSERT_EQ (model.prev_h_rate, 0.0) << s;
+
+        const auto held = model.prev_m;
+        EXPECT_GT (held, 0.0) << s;
+        for (double y : run (model, std::vector<double> (256, 0.25), s))
+            ASSERT_EQ (y, held) << s;
     }
 }
 

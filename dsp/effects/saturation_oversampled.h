@@ -1,0 +1,23 @@
+#pragma once
+
+#include "dsp/effects/hysteresis_model.h"
+#include "dsp/effects/saturation_oversampler.h"
+
+namespace vamba::dsp
+{
+/** The heart of the saturation, in place on one block of `numSamples`: up-sampling, the
+    hysteresis model on every one of the 2 numSamples samples, its settling, and down-sampling.
+    While the amount glides, `amounts` holds one saturation amount per oversampled sample and the
+    model takes each before its sample; otherwise it is null and the model's coefficients are the
+    caller's.
+
+    With `useAvx` (only where `avx_acceleration_available()`), the same code runs in the AVX
+    encoding: the same operations in the same order and no fused multiply-adds, so the samples are
+    identical; the three-operand instructions save the register copies of the default build. */
+void process_oversampled (SaturationOversampler& oversampling,
+                          hysteresis::HysteresisProcessing& model,
+                          float* data,
+                          int numSamples,
+                          const float* amounts,
+                          bool useAvx) noexcept;
+} // namespace vamba::dsp
