@@ -67,7 +67,18 @@ void TiltEQEffect::processBlock (const chowdsp::BufferView<float>& block, Scratc
     }
     else
     {
-        shelf.setParameters (low_gain_smoother.getCurrentValue(), high_gain_smoother.getCurrentValue(), pivotHz);
+        const auto low = low_gain_smoother.getCurrentValue(), high = high_gain_smoother.getCurrentValue();
+        shelf.setParameters (low, high, pivotHz);
+
+        // Untilted from rest the shelf is the plain gain y = L x with a state that stays 0:
+        // scale the block (or leave it, at L = 1) instead of running the recursion.
+        if (low == high && shelf.loadCore (0).s[0] == 0.0f)
+        {
+            if (low != 1.0f)
+                for (int n = 0; n < numSamples; ++n)
+                    data[n] *= low;
+            return;
+        }
         shelf.processBlock (data, numSamples);
     }
 }

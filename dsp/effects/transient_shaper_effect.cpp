@@ -1,8 +1,7 @@
 #include "dsp/effects/transient_shaper_effect.h"
 
-#include "dsp/kit/maths/simd4.h"
-
 #include <cmath>
+#include <type_traits>
 
 namespace vamba::dsp
 {
@@ -59,10 +58,9 @@ void TransientShaperEffect::processBlock (const chowdsp::BufferView<float>& bloc
     if (block.getNumChannels() < 1 || numSamples <= 0)
         return;
 
-    auto* control = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
-    const auto controlMark = scratch.get_bytes_used();
     auto* pump = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
-    if (control == nullptr || pump == nullptr)
+    auto* trans = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    if (pump == nullptr || trans == nullptr)
         return; // an undersized arena leaves the hit unshaped rather than writing through null
 
     // 15 ms at speed 0 down to 1 ms at speed 1; the slow follower is ten times slower, and both
@@ -73,56 +71,34 @@ void TransientShaperEffect::processBlock (const chowdsp::BufferView<float>& bloc
     const float release = 1.0f - pole_for_ms (50.0f * timeMs, sample_rate);
 
     pump_smoother.process (params.pump->get_modulated_value(), numSamples, pump);
-
-    auto* samples = block.getWritePointer (0);
-    float fast = env_fast, slow = env_slow;
-    if (pump_smoother.isSmoothing())
-    {
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const float x = std::abs (samples[n]);
-            fast += (x - fast) * (x > fast ? fastAttack : release);
-            slow += (x - slow) * (x > slow ? slowAttack : release);
-            control[n] = 2.5f * (fast - (1.0f + pump[n]) * slow);
-        }
-    }
-    else
-    {
-        const float slowWeight = 1.0f + pump_smoother.getCurrentValue();
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const float x = std::abs (samples[n]);
-            fast += (x - fast) * (x > fast ? fastAttack : release);
-            slow += (x - slow) * (x > slow ? slowAttack : release);
-            control[n] = 2.5f * (fast - slowWeight * slow);
-        }
-    }
-    env_fast = fast;
-    env_slow = slow;
-
-    scratch.rewind (controlMark);
-    auto* trans = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
-    if (trans == nullptr)
-        return;
     trans_smoother.process (params.trans->get_modulated_value(), numSamples, trans);
 
-    // No transients to add: the gain is exactly 1, only the followers had to move on.
-    if (! trans_smoother.isSmoothing() && trans_smoother.getCurrentValue() == 0.0f)
-        return;
+    // The followers are the only chain from sample to sample; each sample's gain hangs off it and
+    // is worked out in its shadow. With no transients to add the gain is exactly 1 and only the
+    // followers move on.
+    auto* samples = block.getWritePointer (0);
+    auto run = [&] (auto shapes)
+    {
+        float fast = env_fast, slow = env_slow;
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const float x = std::abs (samples[n]);
+            fast += (x - fast) * (x > fast ? fastAttack : release);
+            slow += (x - slow) * (x > slow ? slowAttack : release);
+            if constexpr (decltype (shapes)::value)
+            {
+                const float t = 2.5f * (fast - (1.0f + pump[n]) * slow);
+                samples[n] *= 1.0f + trans[n] * t / std::sqrt (1.0f + t * t);
+            }
+        }
+        env_fast = fast;
+        env_slow = slow;
+    };
 
-    // Four at a time: the square root and the division round as the single-sample ones do.
-    const int groups = numSamples & ~3;
-    for (int n = 0; n < groups; n += 4)
-    {
-        const auto t = float4::load_aligned (control + n);
-        const auto gain = float4 (1.0f) + float4::load_aligned (trans + n) * t / xsimd::sqrt (float4 (1.0f) + t * t);
-        (float4::load_unaligned (samples + n) * gain).store_unaligned (samples + n);
-    }
-    for (int n = groups; n < numSamples; ++n)
-    {
-        const float t = control[n];
-        samples[n] *= 1.0f + trans[n] * t / std::sqrt (1.0f + t * t);
-    }
+    if (trans_smoother.isSmoothing() || trans_smoother.getCurrentValue() != 0.0f)
+        run (std::true_type {});
+    else
+        run (std::false_type {});
 }
 
 VoiceEffect::TweakGroups TransientShaperEffect::getTweakParams() const

@@ -25,7 +25,7 @@ public:
 
     std::string_view getName() const override { return "Transient Shaper"; }
 
-    /** Two scratch buffers per block: the control signal and one smoother's values at a time. */
+    /** Two scratch buffers per block: the two smoothers' values. */
     size_t prepareToPlay (double sampleRate, int maxBlockSize) override;
 
     /** Followers back to 0; the smoothers stop where they are. */
