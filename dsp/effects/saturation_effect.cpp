@@ -1,7 +1,6 @@
 #include "dsp/effects/saturation_effect.h"
 
 #include "dsp/effects/saturation_oversampled.h"
-
 #include "dsp/kit/maths/fast_db.h"
 #include "platform/avx_support.h"
 #include "platform/vector_ops.h"
@@ -298,11 +297,15 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     }
 
     if (! dryIsSilent)
+    {
         vec::add (data, data, dryCopy, numSamples);
+    }
     else if (! oversampling.last_input_finite())
+    {
         // 0 x an infinite or undefined input is undefined: the block comes out broken, as the
         // voice's guard expects of a broken input.
         vec::fill (data, std::numeric_limits<float>::quiet_NaN(), numSamples);
+    }
 }
 
 void SaturationEffect::runOversampled (float* data, int numSamples, const float* amounts) noexcept
