@@ -2,9 +2,13 @@
 
 #include "dsp/effects/exciter_effect.h"
 #include "dsp/effects/saturation_effect.h"
+#include "dsp/effects/saturation_oversampled.h"
 #include "dsp/effects/subharmonics_effect.h"
+#include "platform/avx_support.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -64,9 +68,42 @@ void BM_SaturationEffect (benchmark::State& state)
     vamba::dsp::SaturationEffect effect { params };
     run_blocks (state, effect);
 }
+
+/** The saturation's oversampled core alone (up-sampling, the hysteresis model on twice the
+    samples, down-sampling) on a decaying low tone over the bias, in the default encoding (0) or
+    the AVX one (1) where the processor has it. Items are host-rate samples. */
+void BM_SaturationOversampled (benchmark::State& state)
+{
+    const auto useAvx = state.range (0) != 0;
+    if (useAvx && ! vamba::avx_acceleration_available())
+    {
+        state.SkipWithError ("no AVX here");
+        return;
+    }
+
+    vamba::dsp::SaturationOversampler oversampling;
+    oversampling.prepare (blockSize);
+    vamba::dsp::hysteresis::HysteresisProcessing model;
+    model.set_sample_rate (2.0 * sampleRate);
+    model.set_saturation (0.5f);
+
+    std::vector<float> source (blockSize), block (blockSize);
+    for (int n = 0; n < blockSize; ++n)
+        source[(size_t) n] = (float) (0.01 + 0.8 * std::exp (-3.0 * n / blockSize) * std::sin (2.0 * std::numbers::pi * 80.0 * n / sampleRate));
+
+    for (auto _ : state)
+    {
+        std::copy (source.begin(), source.end(), block.begin());
+        vamba::dsp::process_oversampled (oversampling, model, block.data(), blockSize, nullptr, useAvx);
+        benchmark::DoNotOptimize (block[0]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
 } // namespace
 
 BENCHMARK (BM_ExciterEffect);
 BENCHMARK (BM_SubharmonicsEffect);
-// Saturation at 0 (switched out: the smoother and a partial reset) and at 50 %.
-BENCHMARK (BM_SaturationEffect)->Arg (0)->Arg (50);
+// Saturation at 0 (switched out: the smoother and a partial reset), at 50 % and at full.
+BENCHMARK (BM_SaturationEffect)->Arg (0)->Arg (50)->Arg (100);
+BENCHMARK (BM_SaturationOversampled)->Arg (0)->Arg (1);

@@ -15,7 +15,7 @@ namespace vamba::dsp::hysteresis
 
     The solver runs per sample at twice the host rate in every saturating voice, so it calls no
     transcendental function (coth is a rational approximation), caches its coefficient products and
-    divides twice per evaluation: once for the Langevin function, once for the Newton step. */
+    divides once per evaluation of the Langevin function and once per Newton step. */
 struct HysteresisProcessing
 {
     /** Inter-domain coupling. */

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -30,12 +31,36 @@ namespace
         return ((size_t) std::max (numSamples, 0) * sizeof (float) + 15) & ~(size_t) 15;
     }
 
-    /** dest = src x the smoother's block: per sample while it glides, one constant otherwise. */
+    /** Whether a smoother's next block toward the (mapped) `target` may hold a ramp. When it
+        cannot, the block needs no buffer: the smoother's current value stands for every sample. */
     template <typename Smoother>
-    void applyGain (float* dest, const float* src, const Smoother& smoother, int numSamples) noexcept
+    bool glides (const Smoother& smoother, float target) noexcept
     {
-        if (smoother.isSmoothing())
-            vec::multiply (dest, src, smoother.getSmoothedBuffer(), numSamples);
+        return smoother.isSmoothing() || ! (target == smoother.getTargetValue());
+    }
+
+    /** One block of a smoother toward the mapped `value` (its parameter's, read once by the
+        caller, or a cross-fade target). The buffer comes from the arena only when the block may
+        hold a ramp; otherwise nothing is written and null comes back. */
+    template <typename Smoother>
+    const float* smoothBlock (Smoother& smoother, float value, int numSamples, VoiceEffect::ScratchArena& scratch) noexcept
+    {
+        if (! glides (smoother, smoother.mappingFunction (value)))
+        {
+            smoother.process (value, numSamples, nullptr);
+            return nullptr;
+        }
+        auto* buffer = scratch.allocate<float> ((size_t) numSamples, 16);
+        smoother.process (value, numSamples, buffer);
+        return buffer;
+    }
+
+    /** dest = src x the smoother's block: per sample from `ramp`, or its steady value. */
+    template <typename Smoother>
+    void applyGain (float* dest, const float* src, const Smoother& smoother, const float* ramp, int numSamples) noexcept
+    {
+        if (ramp != nullptr)
+            vec::multiply (dest, src, ramp, numSamples);
         else
             vec::scale (dest, src, smoother.getCurrentValue(), numSamples);
     }
@@ -66,10 +91,10 @@ SaturationEffect::SaturationEffect (SaturationParams& saturationParams)
     saturation_smoother.setParameterHandle (params.saturation.get());
 
     drive_smoother.setParameterHandle (params.saturation.get());
-    drive_smoother.mappingFunction = [] (float s) { return driveGain (s); };
+    drive_smoother.mappingFunction = [this] (float s) { return drive_mapping (s, driveGain); };
 
     makeup_smoother.setParameterHandle (params.saturation.get());
-    makeup_smoother.mappingFunction = [] (float s) { return makeupGain (s); };
+    makeup_smoother.mappingFunction = [this] (float s) { return makeup_mapping (s, makeupGain); };
 
     bias_smoother.setParameterHandle (params.bias.get());
     bias_smoother.mappingFunction = [] (float b) { return 0.03f * b * b; };
@@ -170,9 +195,12 @@ void SaturationEffect::reset()
 
 void SaturationEffect::updateParametersInactive()
 {
-    // The saturation first: the shelf's mapping reads it.
-    for (auto* smoother : { &saturation_smoother, &bias_smoother, &drive_smoother, &makeup_smoother })
-        smoother->reset();
+    // One read of the saturation serves its three smoothers; it goes first, as the shelf's
+    // mapping reads it.
+    const auto saturation = (float) params.saturation->getCurrentValue();
+    for (auto* smoother : { &saturation_smoother, &drive_smoother, &makeup_smoother })
+        smoother->reset (saturation);
+    bias_smoother.reset();
     bass_smoother.reset();
 }
 
@@ -187,14 +215,17 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
         return;
 
     const auto frame = scratch.create_frame();
-    const auto count = (size_t) numSamples;
     const auto numOversampled = 2 * numSamples;
 
-    auto* saturationValues = scratch.allocate<float> ((size_t) numOversampled, 16);
-    saturation_smoother.process (numOversampled, saturationValues);
+    // Each knob is read once per block. A smoother at rest writes no buffer: its steady value
+    // serves instead (the oversampled amounts, for one, only while they glide).
+    const auto saturation = (float) params.saturation->getCurrentValue();
+    const auto* saturationRamp = smoothBlock (saturation_smoother, saturation, numOversampled, scratch);
+    const auto firstAmount = saturationRamp != nullptr ? saturationRamp[0] : saturation_smoother.getCurrentValue();
+    const auto lastAmount = saturationRamp != nullptr ? saturationRamp[numOversampled - 1] : firstAmount;
 
     auto bypassing = false;
-    if (saturationValues[0] == 0.0f && saturationValues[numOversampled - 1] == 0.0f)
+    if (firstAmount == 0.0f && lastAmount == 0.0f)
     {
         if (! warming_up && wet_smoother.getCurrentValue() == 0.0f)
         {
@@ -209,48 +240,51 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     }
 
     auto* data = block.getWritePointer (0);
-    auto* dryCopy = scratch.allocate<float> ((count + 3) & ~(size_t) 3, 16);
+    auto* dryCopy = scratch.allocate<float> (((size_t) numSamples + 3) & ~(size_t) 3, 16);
+    // While the dry gain rests at 0 (the saturation sounding), the copy would hold only zeros.
+    const auto dryTarget = bypassing ? 1.0f : 0.0f;
+    const auto dryIsSilent = ! glides (dry_smoother, dryTarget) && dry_smoother.getCurrentValue() == 0.0f;
     {
         const auto smootherFrame = scratch.create_frame();
-        dry_smoother.process (bypassing ? 1.0f : 0.0f, numSamples, scratch.allocate<float> (count, 16));
-        applyGain (dryCopy, data, dry_smoother, numSamples);
+        const auto* ramp = smoothBlock (dry_smoother, dryTarget, numSamples, scratch);
+        if (! dryIsSilent)
+            applyGain (dryCopy, data, dry_smoother, ramp, numSamples);
     }
     {
         const auto smootherFrame = scratch.create_frame();
-        bias_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        vec::add (data, data, bias_smoother.getSmoothedBuffer(), numSamples);
+        if (const auto* ramp = smoothBlock (bias_smoother, (float) params.bias->getCurrentValue(), numSamples, scratch))
+            vec::add (data, data, ramp, numSamples);
+        else
+            vec::offset (data, data, bias_smoother.getCurrentValue(), numSamples);
     }
     {
         const auto smootherFrame = scratch.create_frame();
-        drive_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        applyGain (data, data, drive_smoother, numSamples);
+        applyGain (data, data, drive_smoother, smoothBlock (drive_smoother, saturation, numSamples, scratch), numSamples);
     }
 
     // The model's curve makes harmonics well above the voice's band; at twice the rate they fold
     // back far less. The filters' latency stays uncompensated: the dry path is a cross-fade partner
     // only while the saturation reaches or leaves zero.
-    runOversampled (data, numSamples, saturationValues);
+    runOversampled (data, numSamples, saturationRamp);
 
     {
         const auto smootherFrame = scratch.create_frame();
-        makeup_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        applyGain (data, data, makeup_smoother, numSamples);
+        applyGain (data, data, makeup_smoother, smoothBlock (makeup_smoother, saturation, numSamples, scratch), numSamples);
     }
     {
         const auto smootherFrame = scratch.create_frame();
-        bass_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        runBassShelf (data, numSamples);
+        runBassShelf (data, numSamples, smoothBlock (bass_smoother, (float) params.bassboost->getCurrentValue(), numSamples, scratch));
     }
 
-    dc_blocker.process (data, numSamples);
-
-    if (vec::max_magnitude (data, numSamples) < silenceThreshold)
+    if (dc_blocker.process (data, numSamples, silenceThreshold))
         vec::clear (data, numSamples);
 
+    // A wet gain resting at 1 leaves the processed signal as it is.
     {
         const auto smootherFrame = scratch.create_frame();
-        wet_smoother.process (bypassing ? 0.0f : 1.0f, numSamples, scratch.allocate<float> (count, 16));
-        applyGain (data, data, wet_smoother, numSamples);
+        const auto* ramp = smoothBlock (wet_smoother, bypassing ? 0.0f : 1.0f, numSamples, scratch);
+        if (ramp != nullptr || wet_smoother.getCurrentValue() != 1.0f)
+            applyGain (data, data, wet_smoother, ramp, numSamples);
     }
 
     if (fade_in_pending)
@@ -262,35 +296,55 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
         fade_in_pending = false;
     }
 
-    vec::add (data, data, dryCopy, numSamples);
+    if (! dryIsSilent)
+    {
+        vec::add (data, data, dryCopy, numSamples);
+    }
+    else if (! oversampling.last_input_finite())
+    {
+        // 0 x an infinite or undefined input is undefined: the block comes out broken, as the
+        // voice's guard expects of a broken input.
+        vec::fill (data, std::numeric_limits<float>::quiet_NaN(), numSamples);
+    }
 }
 
-void SaturationEffect::runOversampled (float* data, int numSamples, const float* saturationValues) noexcept
+void SaturationEffect::runOversampled (float* data, int numSamples, const float* amounts) noexcept
 {
     // The model's coefficients cost a few divisions: per sample only while the amount glides.
-    const float* amounts = nullptr;
-    if (saturation_smoother.isSmoothing())
-        amounts = saturationValues;
-    else
+    if (amounts == nullptr)
         hysteresis.set_saturation (saturation_smoother.getCurrentValue());
 
     process_oversampled (oversampling, hysteresis, data, numSamples, amounts, use_avx);
 }
 
-void SaturationEffect::runBassShelf (float* data, int numSamples) noexcept
+void SaturationEffect::runBassShelf (float* data, int numSamples, const float* gains) noexcept
 {
-    if (bass_smoother.isSmoothing())
+    if (gains != nullptr)
     {
-        const auto* gains = bass_smoother.getSmoothedBuffer();
         for (int n = 0; n < numSamples; ++n)
         {
             bass_shelf.setGain (gains[n]);
             data[n] = bass_shelf.processSample (0, data[n]);
         }
+        shelf_gain = gains[numSamples - 1];
         return;
     }
 
-    bass_shelf.setGain (bass_smoother.getCurrentValue());
+    const auto gain = bass_smoother.getCurrentValue();
+    if (gain == 1.0f)
+    {
+        // A unity shelf passes the signal as it is: it rests, and starts from cleared state when
+        // a boost returns (its gain then glides up from 1, so the fresh start is inaudible).
+        bass_shelf.reset();
+        return;
+    }
+
+    // The coefficients cost a tangent and two roots: only when the gain has moved.
+    if (gain != shelf_gain)
+    {
+        bass_shelf.setGain (gain);
+        shelf_gain = gain;
+    }
     bass_shelf.processBlock (data, numSamples);
 }
 
@@ -312,15 +366,21 @@ void SaturationEffect::DCBlocker::prepare (float sampleRate) noexcept
     s = 0.0f;
 }
 
-void SaturationEffect::DCBlocker::process (float* data, int numSamples) noexcept
+bool SaturationEffect::DCBlocker::process (float* data, int numSamples, float quiet) noexcept
 {
+    // The state in a local: the output stores could otherwise alias it.
+    auto state = s;
+    auto allQuiet = true;
     for (int n = 0; n < numSamples; ++n)
     {
         const auto x = data[n];
-        const auto high = (x - s) * G;
+        const auto high = (x - state) * G;
         const auto low = x - high;
-        s = 2.0f * low - s;
+        state = 2.0f * low - state;
         data[n] = high;
+        allQuiet &= std::abs (high) < quiet;
     }
+    s = state;
+    return allQuiet;
 }
 } // namespace vamba::dsp

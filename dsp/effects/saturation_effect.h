@@ -47,7 +47,9 @@ private:
     struct DCBlocker
     {
         void prepare (float sampleRate) noexcept;
-        void process (float* data, int numSamples) noexcept;
+        /** Filters in place; true when every output is below `quiet` in magnitude (none
+            infinite or undefined), so the caller's silence test needs no second pass. */
+        bool process (float* data, int numSamples, float quiet) noexcept;
 
         float g = 0.0f;
         float G = 1.0f;
@@ -55,10 +57,30 @@ private:
         float T = 1.0f / 48000.0f;
     };
 
+    /** A mapping that remembers its last input and result: the knob rarely moves, and the
+        make-up gain costs a power per evaluation. */
+    struct CachedMapping
+    {
+        float input = -1.0f, output = 0.0f;
+
+        template <typename Mapping>
+        float operator() (float x, Mapping&& mapping) noexcept
+        {
+            if (x != input)
+            {
+                input = x;
+                output = mapping (x);
+            }
+            return output;
+        }
+    };
+
     void warmUp (int maxBlockSize);
-    /** Up-sampling, the model and down-sampling of the block in place. */
-    void runOversampled (float* data, int numSamples, const float* saturationValues) noexcept;
-    void runBassShelf (float* data, int numSamples) noexcept;
+    /** Up-sampling, the model and down-sampling of the block in place; `amounts` holds the
+        oversampled saturation while it glides, null otherwise. */
+    void runOversampled (float* data, int numSamples, const float* amounts) noexcept;
+    /** The shelf with per-sample `gains` while they glide (null otherwise). */
+    void runBassShelf (float* data, int numSamples, const float* gains) noexcept;
 
     using Smoother = chowdsp::SmoothedBufferValue<float>;
 
@@ -74,6 +96,9 @@ private:
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative> bass_smoother;
     chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::LowShelf, 1> bass_shelf;
     DCBlocker dc_blocker;
+    CachedMapping drive_mapping, makeup_mapping;
+    /** The gain the shelf's coefficients were last computed for. */
+    float shelf_gain = -1.0f;
     float dc_settled_state = 0.0f;
     bool full_reset = true;
     bool fade_in_pending = true;

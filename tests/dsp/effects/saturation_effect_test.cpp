@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "dsp/effects/fixed_voice_effects_chain.h"
 #include "dsp/effects/saturation_effect.h"
 #include "dsp/effects/subharmonics_effect.h"
+#include "platform/vector_ops.h"
 #include "tests/support/alloc_counter.h"
 
 namespace
@@ -284,6 +286,27 @@ TEST (SaturationEffect, RunsInAChainOnTheChainsScratch)
     EXPECT_NE (output.back(), input.back());
     for (auto y : output)
         ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 10.0f);
+}
+
+TEST (SaturationEffect, ABrokenInputComesOutBroken)
+{
+    // The output is dry x + wet P(x): with x undefined, so is the block, whatever the gains,
+    // and the voice's guard sees it.
+    for (float amount : { 0.0f, 0.5f, 1.0f })
+    {
+        Saturation saturation { { amount, 0.5f, 0.0f } };
+        auto warm = noise (samplesIn (0.1), 0.3f, 5);
+        saturation.process (warm);
+
+        for (float broken : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        {
+            auto block = noise (blockSize, 0.3f, 6);
+            block[100] = broken;
+            saturation.process (block);
+            EXPECT_TRUE (std::isnan (vamba::vec::max_magnitude (block.data(), blockSize)) || std::isinf (vamba::vec::max_magnitude (block.data(), blockSize)))
+                << "amount " << amount << ", input " << broken;
+        }
+    }
 }
 
 TEST (SaturationEffect, StaysFiniteAndBoundedUnderStress)
