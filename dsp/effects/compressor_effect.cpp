@@ -25,6 +25,11 @@ namespace
     /** Below this the follower's level would give the knee's power a zero base. */
     constexpr float silentLevel = 1.0e-15f;
 
+    /** The largest sample the detector reads, +24 dBFS. c e^(k x) leaves the float range near
+        x = 40, and the follower then turns inf - inf into NaN; far above full scale the gain is
+        at its floor anyway. */
+    constexpr float maxDetectorInput = 16.0f;
+
     /** The knee's gain for four follower levels: p = (2 level / T)^exponent, gain = 2 p / (p + 1),
         written 2 (p / (p + 1)) so a huge p gives 2 rather than overflowing; 1 below the silent level. */
     inline float4 knee_gain (float4 level, float4 twoOverThreshold, float4 exponent) noexcept
@@ -122,12 +127,12 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     // The detector follows the signed sample: no rectification, so it is asymmetric by design.
     // Its exponentials c exp (k x) = c 2^(k log2 (e) x) run four at a time; only the follower
     // itself goes sample by sample.
-    const auto c = float4 (detector_c), kLog2e = float4 (detector_k * 1.44269504f);
+    const auto c = float4 (detector_c), kLog2e = float4 (detector_k * 1.44269504f), maxInput = float4 (maxDetectorInput);
     const int groups = numSamples & ~3;
     for (int n = 0; n < groups; n += 4)
-        (c * exp2_precise (kLog2e * float4::load_unaligned (samples + n))).store_aligned (levels + n);
+        (c * exp2_precise (kLog2e * xsimd::min (float4::load_unaligned (samples + n), maxInput))).store_aligned (levels + n);
     for (int n = groups; n < numSamples; ++n)
-        levels[n] = (c * exp2_precise (kLog2e * float4 (samples[n]))).get (0);
+        levels[n] = (c * exp2_precise (kLog2e * float4 (std::min (samples[n], maxDetectorInput)))).get (0);
 
     float env = envelope;
     for (int n = 0; n < numSamples; ++n)
