@@ -21,6 +21,21 @@ namespace
         }
     }
 
+    /** Holds each sample within +-c of its ceiling, four at a time. The operand order of the
+        lane minimum and maximum lets a NaN through, as a plain comparison would, so the output
+        guard still sees it. */
+    void hard_limit (float* data, int numSamples, const float* ceiling) noexcept
+    {
+        int n = 0;
+        for (; n + 4 <= numSamples; n += 4)
+        {
+            const auto c = float4::load_unaligned (ceiling + n);
+            xsimd::min (c, xsimd::max (-c, float4::load_unaligned (data + n))).store_unaligned (data + n);
+        }
+        for (; n < numSamples; ++n)
+            data[n] = juce::jlimit (-ceiling[n], ceiling[n], data[n]);
+    }
+
     /** sqrt (1 + k u^2): the soft curve's denominator. */
     template <typename T>
     T curve_root (T u, T k) noexcept
@@ -46,6 +61,7 @@ namespace
 MasterClipper::MasterClipper (MasterClipperParams& clipperParams) : params (clipperParams)
 {
     gain_smoother.setParameterHandle (params.gain.get());
+    gain_smoother.setFillsSettledBlocks (false); // read through isSmoothing() / getCurrentValue()
     gain_smoother.mappingFunction = [] (float gainDb) { return fast_db_to_gain (gainDb); };
 
     ceiling_smoother.setParameterHandle (params.ceiling.get());
@@ -111,9 +127,7 @@ void MasterClipper::processBlock (const chowdsp::BufferView<float>& block, Scrat
         one_pole (data, numSamples, channelState.pre);
         softClip (data, numSamples, curve, channelState);
         one_pole (data, numSamples, channelState.post);
-
-        for (int n = 0; n < numSamples; ++n)
-            data[n] = juce::jlimit (-ceiling[n], ceiling[n], data[n]);
+        hard_limit (data, numSamples, ceiling);
     }
 }
 

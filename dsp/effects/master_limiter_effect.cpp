@@ -47,6 +47,9 @@ namespace
 MasterLimiterEffect::MasterLimiterEffect (MasterLimiterParams& limiterParams) : params (limiterParams)
 {
     drive_smoother.setParameterHandle (params.drive.get());
+    // Both glides are read through isSmoothing() / getCurrentValue() once settled.
+    drive_smoother.setFillsSettledBlocks (false);
+    hpf_smoother.setFillsSettledBlocks (false);
     // The offset is read at every mapping, so turning it moves the drive with the same glide.
     drive_smoother.mappingFunction = [&p = params] (float driveDb) { return fast_db_to_gain (driveDb + p.drive_offset->get_modulated_value()); };
 
@@ -190,6 +193,11 @@ void MasterLimiterEffect::computeGains (const float* envelopes, float* gains, in
     for (; n + 4 <= numSamples; n += 4)
     {
         const auto e = float4::load_unaligned (envelopes + n);
+        if (xsimd::all (e <= loLanes))
+        {
+            one.store_unaligned (gains + n); // below the knee: nothing to compute
+            continue;
+        }
         // All three regions are computed; the lane masks pick one per lane (a zero knee only ever
         // picks the outer two, so its division by zero never reaches the output).
         const auto above = fast_exp2_cubic (float4 (-0.5f) * fast_log2_cubic (e));

@@ -2,6 +2,7 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/maths/simd4.h"
 #include "framework/parameter_changes.h"
 #include "platform/float_equality.h"
 
@@ -25,6 +26,53 @@ namespace
     {
         return scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
     }
+
+    /** One output channel of a voice, y[n] = ((x[n] trim) gain[n]) pan[n], with the gain and the
+        pan a ramp or, where null, their settled value. One pass four lanes wide, in the order the
+        stages apply, so each sample is the same float as trimming, gaining and panning in turn. */
+    struct VoiceStrand
+    {
+        const float* x;
+        float trim;
+        const float* gains;
+        float gain;
+        const float* pans;
+        float pan;
+
+        void write_to (float* out, int numSamples) const noexcept { dispatch<false> (out, numSamples); }
+        void add_to (float* out, int numSamples) const noexcept { dispatch<true> (out, numSamples); }
+
+    private:
+        template <bool accumulate>
+        void dispatch (float* out, int numSamples) const noexcept
+        {
+            if (gains != nullptr)
+                pans != nullptr ? run<accumulate, true, true> (out, numSamples) : run<accumulate, true, false> (out, numSamples);
+            else
+                pans != nullptr ? run<accumulate, false, true> (out, numSamples) : run<accumulate, false, false> (out, numSamples);
+        }
+
+        template <bool accumulate, bool gainRamp, bool panRamp>
+        void run (float* out, int numSamples) const noexcept
+        {
+            const float4 trims (trim), gainLanes (gain), panLanes (pan);
+            int n = 0;
+            for (; n + 4 <= numSamples; n += 4)
+            {
+                auto y = float4::load_unaligned (x + n) * trims;
+                y = y * (gainRamp ? float4::load_unaligned (gains + n) : gainLanes);
+                y = y * (panRamp ? float4::load_unaligned (pans + n) : panLanes);
+                if constexpr (accumulate)
+                    y = float4::load_unaligned (out + n) + y;
+                y.store_unaligned (out + n);
+            }
+            for (; n < numSamples; ++n)
+            {
+                const auto y = ((x[n] * trim) * (gainRamp ? gains[n] : gain)) * (panRamp ? pans[n] : pan);
+                out[n] = accumulate ? out[n] + y : y;
+            }
+        }
+    };
 } // namespace
 
 std::pair<float, float> pan_gains (float pan) noexcept
@@ -58,6 +106,8 @@ Mixer::Mixer (const juce::AudioProcessor& owner,
 {
     for (auto& strip : pan_strips)
     {
+        strip.left.setFillsSettledBlocks (false);
+        strip.right.setFillsSettledBlocks (false);
         // Centre gains until the first block computes the strip's own, so nothing fades in.
         strip.left.reset (strip.left_gain);
         strip.right.reset (strip.right_gain);
@@ -69,6 +119,7 @@ Mixer::Mixer (const juce::AudioProcessor& owner,
             continue;
         voice_sends[v].emplace (voices[v]->mixerParams->sends, mixerParams.send_effects, send_rack);
         auto& smoother = gain_smoothers[v];
+        smoother.setFillsSettledBlocks (false); // read through isSmoothing() / getCurrentValue()
         smoother.setRampLength (gain_ramp_seconds);
         smoother.reset();
         smoother.setParameterHandle (voices[v]->mixerParams->gain.get());
@@ -194,49 +245,63 @@ void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& 
     }
     silent_strips[v].settled = false;
 
-    for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::multiply (block.getWritePointer (ch), voice_tweak_gains[v], numSamples);
-
     std::tie (pan.left_gain, pan.right_gain) = pan_gains (strip.pan->getCurrentValue());
 
     ScratchArena scratch { scratch_arena };
     const auto frame = scratch.create_frame();
-    if (! apply_voice_gain (v, block, scratch))
-        return;
-
-    float* stereoChannels[2] = { take_buffer (scratch, numSamples), take_buffer (scratch, numSamples) };
-    if (stereoChannels[0] == nullptr || stereoChannels[1] == nullptr)
+    auto& gain = gain_smoothers[v];
+    auto* gains = take_buffer (scratch, numSamples);
+    if (gains == nullptr)
     {
         ++scratch_misses;
+        gain.reset();
         return;
     }
-    const chowdsp::BufferView<float> stereo { stereoChannels, 2, numSamples };
-
-    const auto* mono = block.getReadPointer (0);
+    gain.process (numSamples, gains);
     pan.left.process (pan.left_gain, numSamples);
     pan.right.process (pan.right_gain, numSamples);
-    int ch = 0;
-    for (auto* smoother : { &pan.left, &pan.right })
-    {
-        if (smoother->isSmoothing())
-            juce::FloatVectorOperations::multiply (stereoChannels[ch], mono, smoother->getSmoothedBuffer(), numSamples);
-        else
-            juce::FloatVectorOperations::multiply (stereoChannels[ch], mono, smoother->getCurrentValue(), numSamples);
-        ++ch;
-    }
 
-    // Post-fader and post-pan, whatever the routing.
-    voice_sends[v]->add_buffer (scratch, stereo);
+    // Trim, gain and pan in one pass, each channel ((x trim) gain) pan as the stages apply them.
+    const auto strand = [&] (const chowdsp::SmoothedBufferValue<float>& panSmoother)
+    {
+        return VoiceStrand { block.getReadPointer (0),
+                             voice_tweak_gains[v],
+                             gain.isSmoothing() ? gains : nullptr,
+                             gain.getCurrentValue(),
+                             panSmoother.isSmoothing() ? panSmoother.getSmoothedBuffer() : nullptr,
+                             panSmoother.getCurrentValue() };
+    };
+    const VoiceStrand strands[2] { strand (pan.left), strand (pan.right) };
 
     auto bus = strip.bus->getIndex();
     if (bus < 0 || bus >= bus_layout.bus_count)
         bus = 0;
-    ++output_voice_counts[(size_t) bus];
-
     // A disabled bus has no channels: the voice is then heard only through its send.
     const auto destination = bus_layout.channels (output, bus);
-    for (int c = 0; c < destination.getNumChannels(); ++c)
-        juce::FloatVectorOperations::add (destination.getWritePointer (c), stereoChannels[c], numSamples);
+
+    // Post-fader and post-pan, whatever the routing. A send resting at its floor takes nothing,
+    // so the voice goes straight onto its bus.
+    auto& send = *voice_sends[v];
+    if (send.is_resting())
+    {
+        for (int c = 0; c < destination.getNumChannels(); ++c)
+            strands[c].add_to (destination.getWritePointer (c), numSamples);
+    }
+    else
+    {
+        float* stereoChannels[2] = { take_buffer (scratch, numSamples), take_buffer (scratch, numSamples) };
+        if (stereoChannels[0] == nullptr || stereoChannels[1] == nullptr)
+        {
+            ++scratch_misses;
+            return;
+        }
+        for (int c = 0; c < 2; ++c)
+            strands[c].write_to (stereoChannels[c], numSamples);
+        send.add_buffer (scratch, chowdsp::BufferView<float> { stereoChannels, 2, numSamples });
+        for (int c = 0; c < destination.getNumChannels(); ++c)
+            juce::FloatVectorOperations::add (destination.getWritePointer (c), stereoChannels[c], numSamples);
+    }
+    ++output_voice_counts[(size_t) bus];
 }
 
 void Mixer::settle_silent_voice (size_t v) noexcept
@@ -256,30 +321,6 @@ void Mixer::settle_silent_voice (size_t v) noexcept
     pan.left.reset (pan.left_gain);
     pan.right.reset (pan.right_gain);
     voice_sends[v]->reset_levels();
-}
-
-bool Mixer::apply_voice_gain (size_t v, const chowdsp::BufferView<float>& block, ScratchArena scratch) noexcept
-{
-    const auto frame = scratch.create_frame();
-    const auto numSamples = block.getNumSamples();
-    auto& smoother = gain_smoothers[v];
-    auto* gains = take_buffer (scratch, numSamples);
-    if (gains == nullptr)
-    {
-        ++scratch_misses;
-        smoother.reset();
-        return false;
-    }
-
-    smoother.process (numSamples, gains);
-    for (int ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        if (smoother.isSmoothing())
-            juce::FloatVectorOperations::multiply (block.getWritePointer (ch), gains, numSamples);
-        else
-            juce::FloatVectorOperations::multiply (block.getWritePointer (ch), smoother.getCurrentValue(), numSamples);
-    }
-    return true;
 }
 
 void Mixer::end_block (juce::AudioBuffer<float>& output, double tempoBpm) noexcept

@@ -120,8 +120,6 @@ private:
     void sample_solos() noexcept;
     /** "duck_release" as every ducking envelope's release ramp; the envelopes jump to their targets. */
     void apply_duck_release() noexcept;
-    /** Applies voice `v`'s smoothed gain in place; false when the scratch arena has no room. */
-    bool apply_voice_gain (size_t v, const chowdsp::BufferView<float>& block, ScratchArena scratch) noexcept;
 
     MixerParams& params;
     ConstructionArena construction_arena { construction_arena_bytes };

@@ -37,6 +37,16 @@ bool VoiceSend::is_open (const chowdsp::SmoothedBufferValue<float>& level) noexc
     return level.getCurrentValue() > 0.0f || level.isSmoothing();
 }
 
+bool VoiceSend::is_resting() const noexcept
+{
+    if (! filters_resting)
+        return false;
+    for (const auto& smoother : level_smoothers)
+        if (is_open (smoother))
+            return false;
+    return level_gain (params.reverb_level->getCurrentValue()) <= 0.0f;
+}
+
 void VoiceSend::prepare (double sampleRate, int maxBlockSize)
 {
     // The level buffers come from the owner's scratch arena, block by block.

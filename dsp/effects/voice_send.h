@@ -44,6 +44,11 @@ public:
         from where the knob is rather than from a stale glide. */
     void reset_levels() noexcept;
 
+    /** True when `add_buffer` would neither add nor filter this block: every level has settled
+        at the floor, the knob still sits there and the filters already rest. The owner may then
+        skip the call and the signal it would take. */
+    bool is_resting() const noexcept;
+
     /** Scratch bytes one `add_buffer` call takes for blocks of up to `maxBlockSize` samples. */
     static size_t scratch_bytes (int maxBlockSize) noexcept;
 

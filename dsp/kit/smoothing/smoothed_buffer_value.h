@@ -21,8 +21,8 @@ namespace chowdsp
     within float tolerance of the current one starts no new glide, and S = 0 jumps.
 
     The buffer is the smoother's own (sized by `prepare`) or one the caller lends to each `process`
-    call (a scratch arena's block). It always holds the block's values: the ramp while the smoother
-    glides, the constant value otherwise. `isSmoothing()` tells whether the last processed block
+    call (a scratch arena's block). It holds the block's values: the ramp while the smoother
+    glides, the constant value otherwise (unless the owner turned that fill off). `isSmoothing()` tells whether the last processed block
     held a ramp, so callers may use `getCurrentValue()` instead of the buffer when it did not. */
 template <typename FloatType, typename SmoothingType = juce::ValueSmoothingTypes::Linear>
 class SmoothedBufferValue
@@ -122,6 +122,10 @@ public:
     /** True when the last processed block held a ramp (false after a reset). */
     bool isSmoothing() const noexcept { return smoothingThisBlock; }
 
+    /** With false, a block without a ramp leaves the buffer as it was: for an owner that reads
+        `getCurrentValue()` whenever `isSmoothing()` is false and would only waste the fill. */
+    void setFillsSettledBlocks (bool shouldFill) noexcept { fillsSettledBlocks = shouldFill; }
+
     FloatType getCurrentValue() const noexcept { return smoother.getCurrentValue(); }
     FloatType getTargetValue() const noexcept { return smoother.getTargetValue(); }
 
@@ -176,7 +180,7 @@ private:
             for (int n = 0; n < numSamples; ++n)
                 buffer[n] = smoother.getNextValue();
         }
-        else
+        else if (fillsSettledBlocks)
         {
             juce::FloatVectorOperations::fill (buffer, smoother.getCurrentValue(), numSamples);
         }
@@ -193,5 +197,6 @@ private:
     double sampleRate = 48000.0;
     double rampLengthSeconds = 0.05;
     bool smoothingThisBlock = false;
+    bool fillsSettledBlocks = true;
 };
 } // namespace chowdsp
