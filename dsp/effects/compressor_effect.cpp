@@ -24,6 +24,11 @@ namespace
     /** Below this the follower's level would give the knee's power a zero base. */
     constexpr float silentLevel = 1.0e-15f;
 
+    /** The largest sample the detector reads, +24 dBFS. c e^(k x) leaves the float range near
+        x = 40, and the follower then turns inf - inf into NaN; far above full scale the gain is
+        at its floor anyway. */
+    constexpr float maxDetectorInput = 16.0f;
+
     inline float knee_gain (float level, float threshold, float exponent) noexcept
     {
         if (level < silentLevel)
@@ -110,7 +115,7 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     float env = envelope;
     for (int n = 0; n < numSamples; ++n)
     {
-        const float d = detector_c * std::exp (detector_k * samples[n]);
+        const float d = detector_c * std::exp (detector_k * std::min (samples[n], maxDetectorInput));
         env += (d - env) * (d > env ? attack_coefficients.second : release_coefficients.second);
         levels[n] = env;
     }

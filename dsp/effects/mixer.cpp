@@ -92,6 +92,9 @@ void Mixer::prepare (double sampleRate, int maxBlockSize)
 
     apply_duck_release();
 
+    // The gains jump to their targets here, and a target reads the solo switches: they must be the
+    // present ones, or a strip soloed before the start would still sound in the first block.
+    sample_solos();
     for (auto& smoother : gain_smoothers)
         smoother.prepare (sampleRate, maxBlockSize, false);
 
@@ -128,14 +131,18 @@ void Mixer::begin_block (int numSamples) noexcept
             ++scratch_misses;
 
     bus_layout = OutputBusLayout::of (processor);
+    sample_solos();
+    output_voice_counts = {};
+}
 
+void Mixer::sample_solos() noexcept
+{
     any_solo = false;
     for (size_t v = 0; v < num_voices; ++v)
     {
         solo[v] = voices[v] != nullptr && voices[v]->mixerParams->solo->get();
         any_solo = any_solo || solo[v];
     }
-    output_voice_counts = {};
 }
 
 void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& output) noexcept
@@ -247,6 +254,7 @@ void Mixer::end_block (juce::AudioBuffer<float>& output, double tempoBpm) noexce
 
     if (outputs_are_broken (output))
     {
+        output_guard_trips.fetch_add (1, std::memory_order_relaxed);
         output.clear();
         // Every recursive state that may hold the bad value starts over, or a single NaN would
         // keep the reverb's network or a bus limiter silent until the plug-in is reloaded.

@@ -92,6 +92,8 @@ public:
     size_t get_construction_bytes_used() const noexcept { return construction_arena.get_bytes_used(); }
     /** Buffers the scratch arena could not give since preparation; 0 unless it is sized wrong. */
     int get_scratch_misses() const noexcept { return scratch_misses; }
+    /** Blocks whose outputs the guard cleared since construction; an observation point for tests. */
+    uint32_t get_output_guard_trips() const noexcept { return output_guard_trips.load (std::memory_order_relaxed); }
 
     OutputStage& get_output_stage() noexcept { return output_stage; }
     SendEffectsRack& get_send_rack() noexcept { return send_rack; }
@@ -106,6 +108,8 @@ private:
     /** The target of voice `v`'s gain smoother for a fader at `faderDb`; advances its ducking
         envelope by one block. Runs once per voice and block. */
     float voice_gain (size_t v, float faderDb) noexcept;
+    /** Reads every strip's solo switch for the gain functions. */
+    void sample_solos() noexcept;
     /** "duck_release" as every ducking envelope's release ramp; the envelopes jump to their targets. */
     void apply_duck_release() noexcept;
     /** Applies voice `v`'s smoothed gain in place; false when the scratch arena has no room. */
@@ -129,6 +133,7 @@ private:
     const std::atomic<bool>& editor_open;
     int block_size = 0;
     int scratch_misses = 0;
+    std::atomic<uint32_t> output_guard_trips { 0 };
     rocket::scoped_connection duck_release_connection;
 };
 } // namespace vamba::dsp

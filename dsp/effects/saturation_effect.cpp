@@ -143,6 +143,12 @@ void SaturationEffect::warmUp (int maxBlockSize)
     // The bias alone has driven the model: this is the DC blocker's state at rest.
     dc_settled_state = dc_blocker.s;
     warming_up = wasWarmingUp;
+
+    // The warm-up ran the processed path whatever the knob says; the cross-fade starts where the
+    // knob puts it, so the first block after preparation is not a fade from processed to dry.
+    const auto isZero = saturation_smoother.getCurrentValue() == 0.0f;
+    dry_smoother.reset (isZero ? 1.0f : 0.0f);
+    wet_smoother.reset (isZero ? 0.0f : 1.0f);
 }
 
 void SaturationEffect::reset()

@@ -1,5 +1,6 @@
 #include "dsp/voices/drum_voice.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "dsp/effects/scratch_sizes.h"
@@ -37,6 +38,11 @@ bool DrumVoice::processTrigger (const chowdsp::BufferView<float>& block, int ste
     sounding = sounding || wrote;
     if (wrote)
     {
+        // Hits that overlap add their pulses; several at once would drive the voice far past
+        // anything one hit can, and the voices that take the envelope to the fourth power past
+        // their guard.
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::min (block.getWritePointer (ch), block.getReadPointer (ch), maxPulseHeight, block.getNumSamples());
         triggerStep = step;
         isActive.fetch_or (1, std::memory_order_release);
         triggered.store (true, std::memory_order_release);
@@ -142,11 +148,12 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
     holdCounter += numSamples;
 
     float peak = 0.0f;
-    bool broken = false;
+    bool broken = false, finite = true;
     for (int ch = 0; ch < blockView.getNumChannels(); ++ch)
     {
         const auto channelPeak = vec::max_magnitude (blockView.getReadPointer (ch), numSamples);
         broken = broken || isBroken (channelPeak);
+        finite = finite && std::isfinite (channelPeak);
         peak = std::max (peak, channelPeak);
     }
 
@@ -167,6 +174,9 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
         // renders blocks of the prepared size into the same arena).
         blockView.clear();
         blockPeak.store (0.0f);
+        guardTrips.fetch_add (1, std::memory_order_relaxed);
+        if (! finite)
+            nonFiniteGuardTrips.fetch_add (1, std::memory_order_relaxed);
         if (! preRolling)
             reset (scratch);
         takeBlockBuffer (scratch, numSamples);

@@ -68,6 +68,9 @@ public:
     static constexpr float activityThreshold = 0.0017821742f;
     /** Output at or above this magnitude counts as broken. */
     static constexpr float guardLimit = 100.0f;
+    /** The tallest pulse sample one hit can make: the velocity curve's top (1) times the
+        humaniser's largest accent (1 + 0.5 x 1.2); overlapping hits are held to it. */
+    static constexpr float maxPulseHeight = 1.6f;
     /** Alignment of the block buffer and of a voice copy's storage. */
     static constexpr size_t bufferAlignment = 16;
 
@@ -179,6 +182,9 @@ public:
     int triggerStep = -1;
     /** 1 from a hit until the voice has gone quiet. */
     std::atomic<int32_t> isActive { 0 };
+    /** Blocks the guard has silenced since construction, and those among them that held a sample
+        that was not finite; observation points for tests. */
+    std::atomic<uint32_t> guardTrips { 0 }, nonFiniteGuardTrips { 0 };
 
 protected:
     /** The common part: the chain (already built in the construction arena, or null) and the

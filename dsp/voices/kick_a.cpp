@@ -82,6 +82,7 @@ void KickVoiceA::updateCoefficients() noexcept
 size_t KickVoiceA::prepare (double sampleRate, int /*maxBlockSize*/)
 {
     pulseShaper.prepare (static_cast<float> (sampleRate));
+    pulseShaper.settle();
     fs = static_cast<float> (sampleRate);
     z1 = z2 = 0.0f;
     updateCoefficients();

@@ -94,6 +94,7 @@ size_t KickVoiceB::prepare (double sampleRate, int maxBlockSize)
     highPass.setCutoffFrequency (highPassCutoff);
     pitchEnvelope.sampleRate = fs;
     pulseShaper.prepare (fs);
+    pulseShaper.settle();
     resonatorWdf.prepare (fs);
     pitchEnvelope.level = 0.0f;
     // An attack time of 0 ms: the level jumps to every pulse sample above it.

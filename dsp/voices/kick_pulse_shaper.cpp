@@ -3,6 +3,7 @@
 #include "dsp/kit/filters/prewarp.h"
 #include "platform/vector_ops.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -26,6 +27,13 @@ void KickPulseShaper::prepare (float sampleRate)
 {
     fs = sampleRate;
     capacitor.prepare (sampleRate);
+}
+
+void KickPulseShaper::settle() noexcept
+{
+    // The circuit rests within about 0.5 ms; 256 samples cover that up to 192 kHz.
+    std::array<float, 256> silence {};
+    processBlock ({ silence.data(), (int) silence.size() });
 }
 
 void KickPulseShaper::processBlock (const chowdsp::BufferView<float>& block) noexcept

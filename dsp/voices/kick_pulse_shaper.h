@@ -32,6 +32,10 @@ public:
         and clears the capacitor's stored incident wave. */
     void prepare (float sampleRate);
 
+    /** Runs the circuit on silence until it rests. It starts uncharged, and charging would
+        otherwise ring the voice at the start of the first hit's block, ahead of the hit. */
+    void settle() noexcept;
+
     /** Clears the input low-pass only: a charged circuit keeps ringing down by itself. */
     void reset() noexcept { lowpassState = 0.0f; }
 

@@ -19,6 +19,8 @@ namespace
     constexpr float bridgeOhms = SnareResonatorWDF::bridgeResistance;
     /** The pitch envelope's fixed attack, 0.01 ms: the dip is as sudden as the hit. */
     constexpr float pitchAttackMs = 0.01f;
+    /** The wires' share, ahead of their low cut. */
+    constexpr float wiresGain = 0.5f;
 
     /** The capacitance that tunes a resonator with shunt `resistance` to the angular frequency
         `omega`: the bridged T rings at 1 / (C sqrt (Rbridge Rshunt)) rad/s. */
@@ -148,6 +150,10 @@ void SnareVoiceB::updateParametersInactive (int numSamples, ScratchArena scratch
     RepitchedDrumVoice::updateParametersInactive (numSamples, scratch);
     loadNoiseSettings();
     noise.updateInactive (numSamples);
+
+    // Silent, the wires give only their floor. Their low cut waits settled on it, or the next hit
+    // would start with the floor's jump at the start of its block, ahead of the hit itself.
+    noiseLowCut.settleAt (wiresGain * noise.restLevel());
 }
 
 void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& internalBlock)
@@ -228,7 +234,7 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     loadNoiseSettings();
     const auto wires = noise.processBlock (chowdsp::BufferView<const float> { internalBlock }, *blockArena);
     if (wires.getNumChannels() > 0)
-        juce::FloatVectorOperations::multiply (data, wires.getReadPointer (0), 0.5f, numSamples);
+        juce::FloatVectorOperations::multiply (data, wires.getReadPointer (0), wiresGain, numSamples);
     else
         juce::FloatVectorOperations::clear (data, numSamples);
     noiseLowCut.setCutoffAndQ (params.noise_low_cut->get_modulated_value(), 1.0f);

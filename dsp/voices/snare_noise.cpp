@@ -57,6 +57,12 @@ void SnareNoise::updateInactive (int numSamples) noexcept
     levelSmoother.reset (levelGain());
 }
 
+float SnareNoise::restLevel() const noexcept
+{
+    const auto n = -0.25f * scaleSmoother.getCurrentValue();
+    return (1.0f / (1.0f + fast_exp2 (std::max (-1.442695f * n, -126.0f)))) * levelSmoother.getCurrentValue();
+}
+
 chowdsp::BufferView<float> SnareNoise::processBlock (const chowdsp::BufferView<const float>& pulses, ScratchArena arena) noexcept
 {
     const auto numSamples = pulses.getNumSamples();

@@ -70,6 +70,10 @@ public:
     /** While the owner is silent: the drive glides on for `numSamples`, the level jumps. */
     void updateInactive (int numSamples) noexcept;
 
+    /** What a block gives while the envelope is 0, with the smoothers where they stand: the
+        logistic floor, level / (1 + e^(0.25 drive)), computed as the block computes it. */
+    float restLevel() const noexcept;
+
     /** One block of noise, as long as `pulses` (read only), in a buffer taken from `arena` (which
         stays taken: the caller rewinds). */
     chowdsp::BufferView<float> processBlock (const chowdsp::BufferView<const float>& pulses, ScratchArena arena) noexcept;

@@ -52,6 +52,15 @@ public:
         ic2.fill (SampleType {});
     }
 
+    /** Puts a channel where a constant input `x` leaves it once settled: low-pass at x, band- and
+        high-pass at 0 (ic1 = 0, ic2 = x). A filter switched in on a signal that sits at x then
+        starts without a jump. */
+    void settleAt (SampleType x, int channel = 0) noexcept
+    {
+        ic1[(std::size_t) channel] = SampleType {};
+        ic2[(std::size_t) channel] = x;
+    }
+
     void setCutoffFrequency (SampleType cutoffHz) noexcept
     {
         cutoff = cutoffHz;

@@ -29,6 +29,30 @@ public:
             scale = xsimd::select (frequency == T (0.0f), T (0.0f), sampleRate / (T (4.0f) * frequency));
     }
 
+    /** setFrequency for a frequency that moves while the lane runs, such as a turned knob. The
+        difference p^2 - z waiting for the next sample was formed with the old increment, and the
+        new k alone would turn it into a spike of the two frequencies' ratio (a drop from 4 kHz to
+        100 Hz gives 40 times full scale). Where a running lane's increment changes, z moves so the
+        difference matches the new increment, and the next sample is the one the old frequency would
+        have given. Frequency modulation at the sample rate keeps setFrequency: there the raw
+        difference is part of the sound. */
+    void retune (T frequencyIn) noexcept
+    {
+        const auto previousIncrement = increment;
+        setFrequency (frequencyIn);
+        const auto squared = phase * phase;
+        if constexpr (std::is_same_v<T, float>)
+        {
+            if (previousIncrement != 0.0f && increment != previousIncrement)
+                z = squared - (squared - z) * (increment / previousIncrement);
+        }
+        else
+        {
+            const auto rebase = previousIncrement != T (0.0f) && increment != previousIncrement;
+            z = xsimd::select (rebase, squared - (squared - z) * (increment / previousIncrement), z);
+        }
+    }
+
     /** Starts every lane at phase `startPhase` (less 2 when it is 1 or more), with z = phase^2 so
         the first sample is 0. */
     void reset (T startPhase) noexcept

@@ -27,10 +27,11 @@ public:
         b.reset (T (0.0f));
     }
 
+    /** Takes a new frequency, also while running, without a spike (see DpwSawtooth::retune). */
     void setFrequency (T frequency) noexcept
     {
-        a.setFrequency (frequency);
-        b.setFrequency (frequency);
+        a.retune (frequency);
+        b.retune (frequency);
     }
 
     T processSample() noexcept
