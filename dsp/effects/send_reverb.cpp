@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <tuple>
+#include <utility>
 
 namespace vamba::dsp
 {
@@ -29,6 +31,15 @@ namespace
             value.setCurrentAndTargetValue (target);
         else if (! vamba::floats_equal (target, value.getTargetValue()))
             value.setTargetValue (target); // a ramp of 0 steps jumps
+    }
+
+    /** The output mix gains (a, b) for width w: sqrt (0.5 +- 0.5 w). A linear glide may end a hair
+        past its target, and at full width that would be the root of a negative number: w is
+        held to -1..1 first. */
+    std::pair<float, float> width_gains (float w) noexcept
+    {
+        const auto clamped = std::clamp (w, -1.0f, 1.0f);
+        return { std::sqrt (0.5f + 0.5f * clamped), std::sqrt (0.5f - 0.5f * clamped) };
     }
 
     float max_magnitude (const chowdsp::BufferView<float>& bus) noexcept
@@ -227,8 +238,7 @@ void ReverbSend::process_network (float* left, float* right, int numSamples) noe
         const auto n = std::min (chunkSize, numSamples - start);
         update_chunk (n, crossoverHz);
 
-        auto a = std::sqrt (0.5f + 0.5f * width.getCurrentValue());
-        auto b = std::sqrt (0.5f - 0.5f * width.getCurrentValue());
+        auto [a, b] = width_gains (width.getCurrentValue());
 
         for (int i = start; i < start + n; ++i)
         {
@@ -239,8 +249,10 @@ void ReverbSend::process_network (float* left, float* right, int numSamples) noe
             float sum = 0.0f;
             for (int k = 0; k < numLines; ++k)
             {
+                // A position just below 0 wraps to lineSize - 1 + a fraction that the float may
+                // round up to lineSize itself: the mask keeps that read inside the line.
                 auto& position = read_positions[(size_t) k];
-                mixed[(size_t) k] = lines[(size_t) k][(size_t) position];
+                mixed[(size_t) k] = lines[(size_t) k][(size_t) position & (size_t) (lineSize - 1)];
                 sum += mixed[(size_t) k];
                 position -= 1.0f;
                 if (position < 0.0f)
@@ -259,11 +271,7 @@ void ReverbSend::process_network (float* left, float* right, int numSamples) noe
             line_write_position = line_write_position == 0 ? lineSize - 1 : line_write_position - 1;
 
             if (width.isSmoothing())
-            {
-                const auto w = width.getNextValue();
-                a = std::sqrt (0.5f + 0.5f * w);
-                b = std::sqrt (0.5f - 0.5f * w);
-            }
+                std::tie (a, b) = width_gains (width.getNextValue());
 
             float outLeft = 0.0f, outRight = 0.0f;
             for (int j = 0; j < numLines / 2; ++j)

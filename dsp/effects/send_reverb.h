@@ -32,6 +32,7 @@ class ReverbSend final : public SendEffect
 public:
     static constexpr int numLines = chowdsp::Reverb::DefaultFDNConfig::numChannels;
     static constexpr int lineSize = 65536;
+    static_assert ((lineSize & (lineSize - 1)) == 0, "reads wrap with a mask");
     /** Smoothing, line lengths and decay filters move once per chunk of this many samples. */
     static constexpr int chunkSize = 32;
     /** Stand-in for a host tempo that is missing, zero, negative or not finite. */

@@ -1,5 +1,6 @@
 #include "dsp/voices/drum_voice.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "dsp/effects/scratch_sizes.h"
@@ -153,11 +154,12 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
     holdCounter += numSamples;
 
     float peak = 0.0f;
-    bool broken = false;
+    bool broken = false, finite = true;
     for (int ch = 0; ch < blockView.getNumChannels(); ++ch)
     {
         const auto channelPeak = vec::max_magnitude (blockView.getReadPointer (ch), numSamples);
         broken = broken || isBroken (channelPeak);
+        finite = finite && std::isfinite (channelPeak);
         peak = std::max (peak, channelPeak);
     }
 
@@ -179,6 +181,8 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
         blockView.clear();
         blockPeak.store (0.0f);
         guardTrips.fetch_add (1, std::memory_order_relaxed);
+        if (! finite)
+            nonFiniteGuardTrips.fetch_add (1, std::memory_order_relaxed);
         if (! preRolling)
             reset (scratch);
         takeBlockBuffer (scratch, numSamples);

@@ -188,8 +188,9 @@ public:
     int triggerStep = -1;
     /** 1 from a hit until the voice has gone quiet. */
     std::atomic<int32_t> isActive { 0 };
-    /** Blocks the guard has silenced since construction; an observation point for tests. */
-    std::atomic<uint32_t> guardTrips { 0 };
+    /** Blocks the guard has silenced since construction, and those among them that held a sample
+        that was not finite; observation points for tests. */
+    std::atomic<uint32_t> guardTrips { 0 }, nonFiniteGuardTrips { 0 };
 
 protected:
     /** The common part: the chain (already built in the construction arena, or null) and the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,8 @@ TEST (InstrumentRender, AFreshInstanceAndARestoredStateRenderThePatternIdentical
     juce::MemoryBlock saved;
     first.processor().getStateInformation (saved);
 
+    // A fresh instance, not a second preparation of the first: the voices' noise generators run on
+    // across preparations and several circuits keep their charge, so that would not repeat.
     InstrumentHost second;
     setUp (second);
     expect_identical (play (second), original, "a second instance");
@@ -378,6 +381,13 @@ struct BlockCase
     double rate;
     std::vector<int> blocks;
 };
+
+void PrintTo (const BlockCase& c, std::ostream* os)
+{
+    *os << c.rate << " Hz, blocks of";
+    for (const auto block : c.blocks)
+        *os << " " << block;
+}
 
 std::string case_name (const testing::TestParamInfo<BlockCase>& info)
 {

@@ -19,7 +19,15 @@
 // of its own with random notes on every channel and a tempo that goes wrong, a second thread
 // turning random parameters to random valid values, a third one asking for state loads, and the
 // message loop (which applies those loads) on the test's own thread. Bounded by the amount of audio,
-// not by time; every generator is seeded, so the event streams repeat from run to run.
+// not by time; every generator is seeded, so the event streams repeat from run to run (their
+// interleaving across the threads does not).
+//
+// What must never happen: a sample that is not finite, anywhere (the outputs, a voice's block),
+// memory taken on the audio thread, or the output guard clearing a block. A voice's guard may
+// still silence a block that is finite but reaches 100: valid settings taken together (the
+// calibration gains of a voice and its chain at their tops, or a hat at full brightness under
+// the humaniser's full accent) can drive a voice past +40 dBFS, where its guard takes over by
+// design. Those blocks are counted and reported.
 
 namespace
 {
@@ -129,7 +137,7 @@ float random_value (std::mt19937& random)
 }
 } // namespace
 
-TEST (InstrumentStress, ABusyMinuteStaysFiniteAndTakesNoMemory)
+TEST (InstrumentStress, ABusyMinuteStaysFiniteTakesNoMemoryAndNeverClearsTheOutputs)
 {
     InstrumentHost host;
     auto& processor = host.processor();
@@ -207,21 +215,76 @@ TEST (InstrumentStress, ABusyMinuteStaysFiniteAndTakesNoMemory)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     auto& instrument = dynamic_cast<vamba::Vamba&> (processor);
-    std::uint32_t voiceGuardTrips = 0;
+    std::uint32_t voiceGuardTrips = 0, nonFiniteVoiceBlocks = 0;
     for (auto* voice : instrument.get_voices().voices)
-        if (voice != nullptr)
-            voiceGuardTrips += voice->guardTrips.load();
+    {
+        voiceGuardTrips += voice->guardTrips.load();
+        nonFiniteVoiceBlocks += voice->nonFiniteGuardTrips.load();
+    }
 
     std::cout << "stress: " << report.blocks << " blocks (" << report.blocks * blockSize / sampleRate << " s of audio) in " << seconds
-              << " s; " << edits.load() << " edits, " << loadsAsked.load() << " loads asked, " << loadsApplied << " seen applied\n";
+              << " s; " << edits.load() << " edits, " << loadsAsked.load() << " loads asked, " << loadsApplied << " seen applied; "
+              << voiceGuardTrips << " voice blocks at the guard's level\n";
 
     EXPECT_EQ (report.blocks, (std::uint64_t) numBlocks);
     EXPECT_EQ (report.allocations, 0u);
     EXPECT_EQ (report.nonFiniteBlocks, 0u);
-    // Random valid settings can still drive a voice or an output past the guard now and then (a
-    // few blocks in a minute); the counts are printed until those settings are found and mended.
-    std::cout << "guard trips: voices " << voiceGuardTrips << ", outputs " << instrument.get_mixer().get_output_guard_trips() << "\n";
+    EXPECT_EQ (nonFiniteVoiceBlocks, 0u);
+    EXPECT_EQ (instrument.get_mixer().get_output_guard_trips(), 0u);
     EXPECT_GT (report.loudest, 0.01f) << "the notes were heard";
     EXPECT_GT (edits.load(), 1000);
     EXPECT_GE (loadsApplied, 1);
+}
+
+TEST (InstrumentStress, EveryVoiceHitOnAllItsNotesAtOnceStaysUnderItsGuard)
+{
+    // Both notes of a voice on eight channels in one sample, at full velocity: the trigger adds the
+    // overlapping pulses, and a voice that takes its envelope to the fourth power must not run
+    // past its guard on them.
+    for (int v = 0; v < 18; ++v)
+    {
+        InstrumentHost host;
+        host.prepare (sampleRate, blockSize);
+        std::vector<vamba::test::NoteOn> notes;
+        for (int channel = 1; channel <= 8; ++channel)
+            for (const auto note : { 36 + v, 60 + v })
+                notes.push_back ({ 700, note, 127, channel });
+        const auto out = host.render ((int) (0.3 * sampleRate), { blockSize }, notes);
+
+        const auto& voice = *dynamic_cast<vamba::Vamba&> (host.processor()).get_voices().voices[(size_t) v];
+        EXPECT_EQ (voice.guardTrips.load(), 0u) << "voice " << v;
+        EXPECT_GT (std::max (out.main().getMagnitude (0, 0, out.length()), out.main().getMagnitude (1, 0, out.length())), 0.1f) << "voice " << v;
+    }
+}
+
+struct KnobTurn
+{
+    int voice;
+    const char* id;
+    float from, to; // normalised
+};
+
+TEST (InstrumentStress, TuningTurnedWhileAVoiceRingsLeavesItWhole)
+{
+    // Oscillators that keep running through a change of frequency: a turn from the top to the
+    // bottom of the range is the hardest.
+    constexpr KnobTurn turns[] {
+        { 15, "cowbell_pitch_osc1", 1.0f, 0.0f }, { 15, "cowbell_pitch", 1.0f, 0.0f }, { 15, "cowbell_pitch_osc2", 0.0f, 1.0f },
+        { 4, "hat_a_tone", 1.0f, 0.0f },          { 4, "hat_a_pitch", 1.0f, 0.0f },
+    };
+    for (const auto& turn : turns)
+    {
+        InstrumentHost host;
+        auto& knob = host.parameter (turn.id);
+        knob.setValueNotifyingHost (turn.from);
+        host.prepare (sampleRate, blockSize);
+        const vamba::test::NoteOn hit[] { { 100, 60 + turn.voice, 127 } };
+        host.render (2 * blockSize, { blockSize }, hit);
+        knob.setValueNotifyingHost (turn.to);
+        const auto out = host.render (8 * blockSize, { blockSize });
+
+        const auto& voice = *dynamic_cast<vamba::Vamba&> (host.processor()).get_voices().voices[(size_t) turn.voice];
+        EXPECT_EQ (voice.guardTrips.load(), 0u) << turn.id;
+        EXPECT_GT (out.main().getMagnitude (0, 0, out.length()), 0.0f) << turn.id << ": still ringing";
+    }
 }

@@ -56,7 +56,8 @@ struct Rendered
         InstrumentHost host;
         host.prepare (48000.0, 512);
         host.use_transport (120.0);
-        const auto out = host.render (48000, { 512 }, { { 0, 36 } });
+        const NoteOn kick[] { { 0, 36 } };
+        const auto out = host.render (48000, { 512 }, kick);
 
     Renders continue one another: time (and the transport) runs on from where the last stopped.
     Message thread; the host owns a message manager reference of its own. */

@@ -306,4 +306,22 @@ TEST (CompressorEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
             ASSERT_TRUE (std::isfinite (sample) && std::abs (sample) <= 200.0f) << fs;
     }
 }
+
+TEST (CompressorEffect, StaysFiniteOnSamplesFarAboveFullScale)
+{
+    // A loud chain ahead of it can hand over samples past 40, where c exp (k x) leaves the float
+    // range; the blocks that follow, quiet again, must come out finite too.
+    for (const float loud : { 41.0f, 61.0f, 1.0e6f })
+    {
+        Compressor compressor (0.5f, 12.0f, 4.0f);
+        std::vector<float> signal ((size_t) blockSize * 8, 0.0f);
+        for (size_t n = 0; n < signal.size() / 2; ++n)
+            signal[n] = n % 8 < 4 ? loud : -0.5f;
+        for (size_t n = signal.size() / 2; n < signal.size(); ++n)
+            signal[n] = n % 8 < 4 ? 0.5f : -0.5f;
+        compressor.run (signal);
+        for (size_t n = 0; n < signal.size(); ++n)
+            ASSERT_TRUE (std::isfinite (signal[n])) << loud << " at " << n;
+    }
+}
 } // namespace

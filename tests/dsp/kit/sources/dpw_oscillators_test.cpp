@@ -146,6 +146,35 @@ TEST (SquareWave, IsPlusMinusOneWithSplitEdgesAndStartsAtZero)
     }
 }
 
+TEST (SquareWave, ANewFrequencyWhileRunningMakesNoSpike)
+{
+    // A knob turned while the voice rings: down by up to 320 times, or up.
+    struct Change
+    {
+        float from, to;
+    };
+    constexpr Change changes[] = { { 4000.0f, 100.0f }, { 8000.0f, 25.0f }, { 100.0f, 4000.0f }, { 800.0f, 801.0f } };
+    for (const auto [from, to] : changes)
+    {
+        SquareWave<float> single;
+        SquareWave<float4> lanes;
+        single.prepare (sampleRate);
+        lanes.prepare (sampleRate);
+        for (int block = 0; block < 8; ++block)
+        {
+            // Every block takes its frequency anew, as the voices do; it changes half-way.
+            const auto frequency = block < 4 ? from : to;
+            single.setFrequency (frequency);
+            lanes.setFrequency (float4 (frequency));
+            for (int n = 0; n < 97; ++n)
+            {
+                ASSERT_LE (std::abs (single.processSample()), 1.0f + 2.0e-4f) << from << " to " << to << " block " << block << " at " << n;
+                ASSERT_LE (std::abs (lane (lanes.processSample(), 1)), 1.0f + 2.0e-4f) << from << " to " << to << " block " << block << " at " << n;
+            }
+        }
+    }
+}
+
 TEST (SquareWave, BlockGivesEveryChannelTheSameSamplesAndCarriesOn)
 {
     SquareWave<float> square, reference;
