@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "dsp/effects/exciter_effect.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/test_noise.h"
 
 namespace
 {
+using vamba::test::noise;
 using vamba::dsp::ExciterEffect;
 using vamba::dsp::ExciterParams;
 using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
@@ -60,16 +61,6 @@ struct Exciter
     ExciterEffect effect { params };
     Arena arena;
 };
-
-std::vector<float> noise (size_t numSamples, float amplitude, unsigned seed = 1)
-{
-    std::mt19937 generator { seed };
-    std::uniform_real_distribution<float> distribution { -amplitude, amplitude };
-    std::vector<float> signal (numSamples);
-    for (auto& x : signal)
-        x = distribution (generator);
-    return signal;
-}
 
 TEST (ExciterEffect, IsTransparentWithoutWetGain)
 {

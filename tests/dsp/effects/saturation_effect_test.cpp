@@ -4,7 +4,6 @@
 #include <complex>
 #include <limits>
 #include <numbers>
-#include <random>
 #include <vector>
 
 #include "dsp/effects/exciter_effect.h"
@@ -13,9 +12,11 @@
 #include "dsp/effects/subharmonics_effect.h"
 #include "platform/vector_ops.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/test_noise.h"
 
 namespace
 {
+using vamba::test::noise;
 using vamba::dsp::SaturationEffect;
 using vamba::dsp::SaturationParams;
 using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
@@ -71,16 +72,6 @@ struct Saturation
     SaturationEffect effect { params };
     Arena arena;
 };
-
-std::vector<float> noise (size_t numSamples, float amplitude, unsigned seed = 1)
-{
-    std::mt19937 generator { seed };
-    std::uniform_real_distribution<float> distribution { -amplitude, amplitude };
-    std::vector<float> signal (numSamples);
-    for (auto& x : signal)
-        x = distribution (generator);
-    return signal;
-}
 
 std::vector<float> sine (double frequency, float amplitude, size_t numSamples)
 {

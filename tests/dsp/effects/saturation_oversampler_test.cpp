@@ -2,15 +2,16 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/effects/saturation_oversampler.h"
+#include "tests/support/test_noise.h"
 
 namespace
 {
+using vamba::test::noise;
 using vamba::dsp::SaturationOversampler;
 using JuceOversampling = juce::dsp::Oversampling<float>;
 
@@ -64,16 +65,6 @@ void expectSameSamples (const std::vector<float>& input, const std::vector<int>&
 
         start += length;
     }
-}
-
-std::vector<float> noise (size_t length, float amplitude, unsigned seed)
-{
-    std::mt19937 generator { seed };
-    std::uniform_real_distribution<float> distribution { -amplitude, amplitude };
-    std::vector<float> x (length);
-    for (auto& v : x)
-        v = distribution (generator);
-    return x;
 }
 
 TEST (SaturationOversampler, MatchesJucesPolyphaseOversamplingSampleForSample)

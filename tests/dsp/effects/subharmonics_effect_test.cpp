@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <vector>
 
 #include "dsp/effects/subharmonics_effect.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/test_noise.h"
 
 namespace
 {
+using vamba::test::noise;
 using vamba::dsp::SubharmonicsEffect;
 using vamba::dsp::SubharmonicsParams;
 using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
@@ -63,16 +64,6 @@ std::vector<float> sine (float frequency, float amplitude, size_t numSamples, do
     std::vector<float> signal (numSamples);
     for (size_t n = 0; n < numSamples; ++n)
         signal[n] = amplitude * (float) std::sin (2.0 * std::numbers::pi * frequency * (double) n / rate);
-    return signal;
-}
-
-std::vector<float> noise (size_t numSamples, float amplitude, unsigned seed = 1)
-{
-    std::mt19937 generator { seed };
-    std::uniform_real_distribution<float> distribution { -amplitude, amplitude };
-    std::vector<float> signal (numSamples);
-    for (auto& x : signal)
-        x = distribution (generator);
     return signal;
 }
 
