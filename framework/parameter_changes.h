@@ -10,8 +10,9 @@ namespace chowdsp
     before knows, in one load, that no parameter has moved since, so work that only follows the
     knobs (a silent voice's upkeep) can wait for the next change.
 
-    The humaniser's per-hit offsets are not counted: they belong to a voice that is sounding. The
-    count wraps around; only equality means anything. Any thread, lock-free. */
+    The humaniser's per-hit offsets are not counted: they belong to one voice, which marks its own
+    upkeep due when it draws them. The count wraps around; only equality means anything. Any
+    thread, lock-free. */
 class ParameterChanges
 {
 public:

@@ -263,6 +263,10 @@ void DrumVoice::updateVoiceModulation (float amount)
         if (auto* humanisable = dynamic_cast<vamba::FloatParameterBase*> (param))
             humanisable->humanize_offset.store (spread * amount, std::memory_order_relaxed);
     }
+
+    // The offsets are not counted as parameter changes. A hit delayed into a later block leaves
+    // this one silent, and its upkeep must jump the smoothers to the offsets before the pulse.
+    upkeepDue = true;
 }
 
 DrumVoice::VoiceParameters DrumVoice::getVoiceParams (chowdsp::ParamHolder& params) const

@@ -177,6 +177,10 @@ TEST_F (VoiceTest, FirstSilentBlockAfterSoundResetsTheChain)
 
 TEST_F (VoiceTest, SilentUpkeepRunsForAHoldAfterAnythingMovesThenRests)
 {
+    chowdsp::ParamHolder root;
+    dsp::HumanizerParams humanizerParams { &root };
+    dsp::DrumHumanizer humanizer { &humanizerParams };
+
     // Blocks of 512 at 48 kHz: a hold of 12000 samples is 24 blocks, the last one partly.
     const auto upkeepsOver = [this] (int blocks)
     {
@@ -203,6 +207,13 @@ TEST_F (VoiceTest, SilentUpkeepRunsForAHoldAfterAnythingMovesThenRests)
         { "a switch", [this] { params.toggle->setValueNotifyingHost (1.0f); } },
         { "the host's modulation", [this] { params.decay->applyMonophonicModulation (0.1); } },
         { "the pitch snap", [this] { voice.pitchSnap = ! voice.pitchSnap; } },
+        // A humanised hit delayed past the end of its note's block draws its offsets in a block
+        // that stays silent: the upkeep there must take them.
+        { "the humaniser's offsets", [this, &humanizer] {
+             voice.humanizer = &humanizer;
+             voice.updateVoiceModulation (0.5f);
+             voice.humanizer = nullptr;
+         } },
     };
     for (const auto& nudge : nudges)
     {
