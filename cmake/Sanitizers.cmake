@@ -9,7 +9,8 @@ if(VAMBA_SANITIZE)
     set(VAMBA_SANITIZE_FLAGS
         -fsanitize=address,undefined,float-cast-overflow
         -fno-sanitize-recover=undefined,float-cast-overflow)
-    # -O1 comes after the configuration's -O2 and wins: readable stacks at tolerable speed.
+    # -O1 comes after the configuration's -O2 and wins: readable stacks at tolerable speed. The
+    # DSP and platform units keep their own -O3 (VambaLibrary.cmake), which comes later still.
     add_compile_options(${VAMBA_SANITIZE_FLAGS} -O1 -g -fno-omit-frame-pointer)
     add_link_options(${VAMBA_SANITIZE_FLAGS})
 endif()

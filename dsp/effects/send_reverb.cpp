@@ -306,7 +306,6 @@ void ReverbSend::processSendEffect (const chowdsp::BufferView<float>& bus, doubl
             setParameters (true);
         idle_change_count = changes;
         active = false;
-        has_output = false;
         return;
     }
     if (! active)

@@ -104,12 +104,6 @@ float TransistorDriveEffect::ClippingStage::processSample (float x) noexcept
     return clipping_stage_step (*this, x);
 }
 
-void TransistorDriveEffect::ClippingStage::processBlock (float* data, int numSamples) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-        data[n] = processSample (data[n]);
-}
-
 //==============================================================================
 void TransistorDriveEffect::DCBlocker::prepare (float sampleRate) noexcept
 {
@@ -126,12 +120,6 @@ float TransistorDriveEffect::DCBlocker::processSample (float x) noexcept
     const auto y = b0 * x + s;
     s = b1 * x - a1 * y;
     return y;
-}
-
-void TransistorDriveEffect::DCBlocker::processBlock (float* data, int numSamples) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-        data[n] = processSample (data[n]);
 }
 
 //==============================================================================

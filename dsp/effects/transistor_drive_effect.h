@@ -33,7 +33,6 @@ public:
         void clear() noexcept;
 
         float processSample (float x) noexcept;
-        void processBlock (float* data, int numSamples) noexcept;
 
         // Bilinear transform of H(s) = 0.01 s / (0.011 s + 1).
         float a1 = 0.0f, b0 = 0.0f, b1 = 0.0f;
@@ -52,7 +51,6 @@ public:
     {
         void prepare (float sampleRate) noexcept;
         float processSample (float x) noexcept;
-        void processBlock (float* data, int numSamples) noexcept;
 
         float a1 = 0.0f, b0 = 0.0f, b1 = 0.0f;
         float s = 0.0f;

@@ -6,6 +6,7 @@
 #include "tests/support/alloc_counter.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -161,6 +162,20 @@ TEST (MasterClipper, FourWideAndSampleBySampleAgree)
     const auto bySamples = narrow.runner.process (narrow.effect, input, 1);
     for (size_t n = 0; n < input.size(); ++n)
         ASSERT_NEAR (byBlocks[n], bySamples[n], 1.0e-6f) << n;
+}
+
+TEST (MasterClipper, ANumberThatIsNoNumberPassesOnToTheOutputGuard)
+{
+    // The hard limit must not turn a NaN into the ceiling: the guard after the master chain has
+    // to see it. Positions in the four-wide body of a seven-sample block and in its tail.
+    for (const size_t at : { size_t { 1 }, size_t { 5 } })
+    {
+        Clipper clipper;
+        Signal input (7, 0.25f);
+        input[at] = std::numeric_limits<float>::quiet_NaN();
+        const auto output = clipper.runner.process (clipper.effect, input, 7);
+        EXPECT_TRUE (std::isnan (output[at])) << at;
+    }
 }
 
 TEST (MasterClipper, ResetClearsTheStateButPreparationDoesNot)
