@@ -163,6 +163,11 @@ float TransistorDriveEffect::wetGain (float drive) noexcept
     return std::sin (drive * drive * halfPi);
 }
 
+int TransistorDriveEffect::warmUpSamples (double sampleRate) noexcept
+{
+    return std::max (5000, (int) std::ceil (0.5 * sampleRate));
+}
+
 float TransistorDriveEffect::currentDrive() const noexcept
 {
     return params.amount->get_modulated_value();
@@ -185,7 +190,8 @@ size_t TransistorDriveEffect::prepareToPlay (double sampleRate, int maxBlockSize
     const auto wasWarmingUp = std::exchange (warming_up, true);
     std::vector<float> silence ((size_t) blockSize);
     chowdsp::ArenaAllocator<std::vector<std::byte>> warmUpArena { scratchBytes (blockSize) + 32 };
-    for (int done = 0; done < warmUpSamples; done += blockSize)
+    const auto numWarmUpSamples = warmUpSamples (sampleRate);
+    for (int done = 0; done < numWarmUpSamples; done += blockSize)
     {
         std::fill (silence.begin(), silence.end(), 0.0f);
         warmUpArena.clear();

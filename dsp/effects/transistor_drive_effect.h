@@ -15,8 +15,8 @@ namespace vamba::dsp
     one-block cross-fade and the block passes untouched.
 
     The stages rest at a DC operating point (about 0.659 V), so preparation warms them up on
-    5000 samples of silence and every reset goes back to that settled state: a hit right after a
-    reset starts without the climb a cleared stage would make. */
+    silence until the slowest filters have settled on it, and every reset goes back to that
+    settled state: a hit right after a reset starts without the climb a cleared stage would make. */
 class TransistorDriveEffect final : public VoiceEffect
 {
 public:
@@ -73,8 +73,12 @@ public:
     /** Gain of the driven path for a drive d: sin (d^2 pi/2). */
     static float wetGain (float drive) noexcept;
 
-    /** Silence the stages settle on at preparation. */
-    static constexpr int warmUpSamples = 5000;
+    /** Silence the stages settle on at preparation: at least 5000 samples and half a second. The
+        first stage's operating point reaches the second stage's coupling network (14.47 Hz) and
+        the DC blocker (16 Hz) as a step, and in cascade they take a few hundred milliseconds to
+        let it die away, whatever the rate; a state recorded earlier would hand the rest of that
+        decay on as a step after every reset. */
+    static int warmUpSamples (double sampleRate) noexcept;
 
 private:
     float currentDrive() const noexcept;
