@@ -116,15 +116,15 @@ void TransistorDriveEffect::DCBlocker::prepare (float sampleRate) noexcept
     const auto K = dcBlockerOmega / std::tan (dcBlockerOmega / (2.0f * sampleRate));
     const auto D = 1.0f / (K * dcBlockerRC + 1.0f);
     b0 = K * dcBlockerRC * D;
-    b1 = -K * dcBlockerRC * D;
     a1 = (1.0f - K * dcBlockerRC) * D;
-    s = 0.0f;
+    x1 = y1 = 0.0f;
 }
 
 float TransistorDriveEffect::DCBlocker::processSample (float x) noexcept
 {
-    const auto y = b0 * x + s;
-    s = b1 * x - a1 * y;
+    const auto y = b0 * (x - x1) - a1 * y1;
+    x1 = x;
+    y1 = y;
     return y;
 }
 
@@ -207,7 +207,7 @@ void TransistorDriveEffect::recordSettledState() noexcept
 {
     settled_state = { first_stage.coupling_state, first_stage.v_out, first_stage.cap_history,
                       second_stage.coupling_state, second_stage.v_out, second_stage.cap_history,
-                      dc_blocker.s };
+                      dc_blocker.x1, dc_blocker.y1 };
 }
 
 void TransistorDriveEffect::restoreSettledState() noexcept
@@ -218,7 +218,8 @@ void TransistorDriveEffect::restoreSettledState() noexcept
     second_stage.coupling_state = settled_state[3];
     second_stage.v_out = settled_state[4];
     second_stage.cap_history = settled_state[5];
-    dc_blocker.s = settled_state[6];
+    dc_blocker.x1 = settled_state[6];
+    dc_blocker.y1 = settled_state[7];
 }
 
 void TransistorDriveEffect::reset()

@@ -47,15 +47,19 @@ public:
     };
 
     /** First-order high-pass at 16 Hz (bilinear, pre-warped there) that takes the stages'
-        operating-point offset off the output. */
+        operating-point offset off the output:
+            y[n] = b0 (x[n] - x[n-1]) - a1 y[n-1]
+        The input's difference is formed first, so the resting offset (about 0.659 V) cancels
+        exactly and silence decays to zero; a transposed form carries the offset in its state, and
+        its rounding leaves a standing output of 1e-5 or more. */
     struct DCBlocker
     {
         void prepare (float sampleRate) noexcept;
         float processSample (float x) noexcept;
         void processBlock (float* data, int numSamples) noexcept;
 
-        float a1 = 0.0f, b0 = 0.0f, b1 = 0.0f;
-        float s = 0.0f;
+        float a1 = 0.0f, b0 = 0.0f;
+        float x1 = 0.0f, y1 = 0.0f;
     };
 
     explicit TransistorDriveEffect (TransistorDriveParams& driveParams);
@@ -96,8 +100,9 @@ private:
     chowdsp::SmoothedBufferValue<float> dry_smoother;
     chowdsp::SmoothedBufferValue<float> wet_smoother;
 
-    /** Coupling state, output and capacitor history of each stage, then the DC blocker's state. */
-    std::array<float, 7> settled_state {};
+    /** Coupling state, output and capacitor history of each stage, then the DC blocker's last
+        input and output. */
+    std::array<float, 8> settled_state {};
     bool warming_up = false;
 };
 } // namespace vamba::dsp
