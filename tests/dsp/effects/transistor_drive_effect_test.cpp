@@ -224,7 +224,7 @@ TEST (TransistorDriveEffect, SilenceAfterAResetStaysSilentAtEveryRate)
     // The second stage's coupling network (14.47 Hz) and the DC blocker (16 Hz) take a few hundred
     // milliseconds to settle on the first stage's operating point. A reset to a state recorded
     // before that hands the rest of the climb on as a step, which a voice's later stages turn into
-    // a thump just before its next hit.
+    // a thump just before its next hit; nor may the blocker leave a standing offset of its own.
     for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
         for (float drive : { 0.3f, 0.6f, 1.0f })
