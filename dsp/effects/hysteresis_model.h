@@ -34,6 +34,22 @@ struct HysteresisProcessing
     /** Clears the stored magnetisation, field and field rate; the coefficients stay. */
     void clear_state() noexcept;
 
+    /** The stored magnetisation, field and field rate: all the next sample's solve starts from. */
+    struct State
+    {
+        double m = 0.0, h = 0.0, h_rate = 0.0;
+    };
+
+    State get_state() const noexcept { return { prev_m, prev_h, prev_h_rate }; }
+
+    /** Puts back a state taken by get_state; the coefficients stay. */
+    void set_state (State state) noexcept
+    {
+        prev_m = state.m;
+        prev_h = state.h;
+        prev_h_rate = state.h_rate;
+    }
+
     /** Coefficients from the saturation amount s in 0..1: more saturation lowers Ms and the
         curve's steepness Ms / a, so the same input comes out smaller and more compressed. */
     void set_saturation (float s) noexcept;

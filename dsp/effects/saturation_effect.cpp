@@ -167,7 +167,11 @@ void SaturationEffect::warmUp (int maxBlockSize)
         processBlock (block, ScratchArena { warmUpArena });
     }
 
-    // The bias alone has driven the model: this is the DC blocker's state at rest.
+    // The bias alone has driven the model: these are the states at rest, all taken together, since
+    // each one's rest depends on the offset the others hand on.
+    oversampling_settled_state = oversampling.get_state();
+    model_settled_state = hysteresis.get_state();
+    shelf_settled_state = bass_shelf.loadCore (0);
     dc_settled_state = dc_blocker.s;
     warming_up = wasWarmingUp;
 
@@ -180,13 +184,20 @@ void SaturationEffect::warmUp (int maxBlockSize)
 
 void SaturationEffect::reset()
 {
-    hysteresis.clear_state();
+    // Back to rest, not to zero: a cleared model would re-magnetise under the bias, and a cleared
+    // shelf would charge up to its offset again; either passes a step through the settled DC
+    // blocker, which the voice's later stages make audible just before its next hit. The
+    // oversampling filters go back with the model: after loud input the model keeps a remanent
+    // magnetisation, and down-sampling filters still holding that level would step to the
+    // restored one.
+    hysteresis.set_state (model_settled_state);
+    oversampling.set_state (oversampling_settled_state);
 
     for (auto* smoother : { &bias_smoother, &drive_smoother, &makeup_smoother })
         smoother->reset();
     bass_smoother.reset();
 
-    bass_shelf.reset();
+    bass_shelf.storeCore (0, shelf_settled_state);
     dc_blocker.s = dc_settled_state;
     fade_in_pending = true;
 
@@ -295,7 +306,8 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
 
     if (fade_in_pending)
     {
-        // The model and shelf start from cleared state: a short ramp keeps their first sample from clicking.
+        // The path starts from the rest that the knobs at preparation gave; under other knobs that
+        // rest is a little off, and a short ramp keeps the first sample from clicking.
         const auto length = std::min (numSamples, fadeInSamples);
         for (int i = 0; i < length; ++i)
             data[i] *= (float) i / (float) length;

@@ -17,9 +17,9 @@ namespace vamba::dsp
 
     The dry and wet gains cross-fade linearly over 25 ms whenever the saturation reaches or leaves
     exactly 0; once the fade to dry has ended, the block is left untouched and the model does not
-    run. The model rests at a non-zero magnetisation under the bias alone, so preparation warms it
-    up on silence and every reset starts the DC blocker from the state it settled to. One channel,
-    in place. */
+    run. The model rests at a non-zero magnetisation under the bias alone, and the filters around
+    it at the offsets that leaves, so preparation warms them up on silence and every reset starts
+    all of them from the states they settled to. One channel, in place. */
 class SaturationEffect final : public VoiceEffect
 {
 public:
@@ -99,6 +99,11 @@ private:
     CachedMapping drive_mapping, makeup_mapping;
     /** The gain the shelf's coefficients were last computed for. */
     float shelf_gain = -1.0f;
+    /** Where the warm-up's silence left the oversampling filters, the model, the shelf and the DC
+        blocker: a reset's start. */
+    SaturationOversampler::State oversampling_settled_state;
+    hysteresis::HysteresisProcessing::State model_settled_state;
+    decltype (bass_shelf)::Core shelf_settled_state {};
     float dc_settled_state = 0.0f;
     bool full_reset = true;
     bool fade_in_pending = true;

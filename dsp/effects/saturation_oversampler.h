@@ -38,6 +38,23 @@ public:
     /** Clears every filter state. */
     void reset() noexcept;
 
+    /** Every filter state, to be put back later by set_state. */
+    struct State
+    {
+        std::array<float, upDirectStages + upDelayedStages> up {};
+        std::array<float, downDirectStages + downDelayedStages> down {};
+        float delay = 0.0f;
+    };
+
+    State get_state() const noexcept { return { up_state, down_state, down_delay }; }
+
+    void set_state (const State& state) noexcept
+    {
+        up_state = state.up;
+        down_state = state.down;
+        down_delay = state.delay;
+    }
+
     /** Up-samples `numSamples` samples of `input` into the buffer and returns it (2 numSamples
         long). Inlined, so that a caller built for a wider instruction set runs it in that set. */
     [[gnu::always_inline]] inline float* up (const float* input, int numSamples) noexcept;

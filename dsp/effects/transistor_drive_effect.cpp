@@ -110,15 +110,15 @@ void TransistorDriveEffect::DCBlocker::prepare (float sampleRate) noexcept
     const auto K = dcBlockerOmega / std::tan (dcBlockerOmega / (2.0f * sampleRate));
     const auto D = 1.0f / (K * dcBlockerRC + 1.0f);
     b0 = K * dcBlockerRC * D;
-    b1 = -K * dcBlockerRC * D;
     a1 = (1.0f - K * dcBlockerRC) * D;
-    s = 0.0f;
+    x1 = y1 = 0.0f;
 }
 
 float TransistorDriveEffect::DCBlocker::processSample (float x) noexcept
 {
-    const auto y = b0 * x + s;
-    s = b1 * x - a1 * y;
+    const auto y = b0 * (x - x1) - a1 * y1;
+    x1 = x;
+    y1 = y;
     return y;
 }
 
@@ -151,6 +151,11 @@ float TransistorDriveEffect::wetGain (float drive) noexcept
     return std::sin (drive * drive * halfPi);
 }
 
+int TransistorDriveEffect::warmUpSamples (double sampleRate) noexcept
+{
+    return std::max (5000, (int) std::ceil (0.5 * sampleRate));
+}
+
 float TransistorDriveEffect::currentDrive() const noexcept
 {
     return params.amount->get_modulated_value();
@@ -173,7 +178,8 @@ size_t TransistorDriveEffect::prepareToPlay (double sampleRate, int maxBlockSize
     const auto wasWarmingUp = std::exchange (warming_up, true);
     std::vector<float> silence ((size_t) blockSize);
     chowdsp::ArenaAllocator<std::vector<std::byte>> warmUpArena { scratchBytes (blockSize) + 32 };
-    for (int done = 0; done < warmUpSamples; done += blockSize)
+    const auto numWarmUpSamples = warmUpSamples (sampleRate);
+    for (int done = 0; done < numWarmUpSamples; done += blockSize)
     {
         std::fill (silence.begin(), silence.end(), 0.0f);
         warmUpArena.clear();
@@ -189,7 +195,7 @@ void TransistorDriveEffect::recordSettledState() noexcept
 {
     settled_state = { first_stage.coupling_state, first_stage.v_out, first_stage.cap_history,
                       second_stage.coupling_state, second_stage.v_out, second_stage.cap_history,
-                      dc_blocker.s };
+                      dc_blocker.x1, dc_blocker.y1 };
 }
 
 void TransistorDriveEffect::restoreSettledState() noexcept
@@ -200,7 +206,8 @@ void TransistorDriveEffect::restoreSettledState() noexcept
     second_stage.coupling_state = settled_state[3];
     second_stage.v_out = settled_state[4];
     second_stage.cap_history = settled_state[5];
-    dc_blocker.s = settled_state[6];
+    dc_blocker.x1 = settled_state[6];
+    dc_blocker.y1 = settled_state[7];
 }
 
 void TransistorDriveEffect::reset()

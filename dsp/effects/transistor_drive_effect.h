@@ -15,8 +15,8 @@ namespace vamba::dsp
     one-block cross-fade and the block passes untouched.
 
     The stages rest at a DC operating point (about 0.659 V), so preparation warms them up on
-    5000 samples of silence and every reset goes back to that settled state: a hit right after a
-    reset starts without the climb a cleared stage would make. */
+    silence until the slowest filters have settled on it, and every reset goes back to that
+    settled state: a hit right after a reset starts without the climb a cleared stage would make. */
 class TransistorDriveEffect final : public VoiceEffect
 {
 public:
@@ -46,14 +46,18 @@ public:
     };
 
     /** First-order high-pass at 16 Hz (bilinear, pre-warped there) that takes the stages'
-        operating-point offset off the output. */
+        operating-point offset off the output:
+            y[n] = b0 (x[n] - x[n-1]) - a1 y[n-1]
+        The input's difference is formed first, so the resting offset (about 0.659 V) cancels
+        exactly and silence decays to zero; a transposed form carries the offset in its state, and
+        its rounding leaves a standing output of 1e-5 or more. */
     struct DCBlocker
     {
         void prepare (float sampleRate) noexcept;
         float processSample (float x) noexcept;
 
-        float a1 = 0.0f, b0 = 0.0f, b1 = 0.0f;
-        float s = 0.0f;
+        float a1 = 0.0f, b0 = 0.0f;
+        float x1 = 0.0f, y1 = 0.0f;
     };
 
     explicit TransistorDriveEffect (TransistorDriveParams& driveParams);
@@ -71,8 +75,12 @@ public:
     /** Gain of the driven path for a drive d: sin (d^2 pi/2). */
     static float wetGain (float drive) noexcept;
 
-    /** Silence the stages settle on at preparation. */
-    static constexpr int warmUpSamples = 5000;
+    /** Silence the stages settle on at preparation: at least 5000 samples and half a second. The
+        first stage's operating point reaches the second stage's coupling network (14.47 Hz) and
+        the DC blocker (16 Hz) as a step, and in cascade they take a few hundred milliseconds to
+        let it die away, whatever the rate; a state recorded earlier would hand the rest of that
+        decay on as a step after every reset. */
+    static int warmUpSamples (double sampleRate) noexcept;
 
 private:
     float currentDrive() const noexcept;
@@ -90,8 +98,9 @@ private:
     chowdsp::SmoothedBufferValue<float> dry_smoother;
     chowdsp::SmoothedBufferValue<float> wet_smoother;
 
-    /** Coupling state, output and capacitor history of each stage, then the DC blocker's state. */
-    std::array<float, 7> settled_state {};
+    /** Coupling state, output and capacitor history of each stage, then the DC blocker's last
+        input and output. */
+    std::array<float, 8> settled_state {};
     bool warming_up = false;
 };
 } // namespace vamba::dsp

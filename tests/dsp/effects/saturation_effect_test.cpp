@@ -168,7 +168,7 @@ TEST (SaturationEffect, BiasOffsetIsRemovedWithoutAStepAfterReset)
     saturation.process (output);
 
     // The model's offset under this bias is about 0.08 after the make-up gain; a blocker starting
-    // from rest would pass that as a step. Only the model's brief re-magnetisation remains.
+    // from rest would pass that as a step.
     float firstBlockPeak = 0.0f;
     for (int n = 0; n < blockSize; ++n)
         firstBlockPeak = std::max (firstBlockPeak, std::abs (output[(size_t) n]));
@@ -176,6 +176,30 @@ TEST (SaturationEffect, BiasOffsetIsRemovedWithoutAStepAfterReset)
 
     for (size_t n = samplesIn (0.4); n < output.size(); ++n)
         ASSERT_LT (std::abs (output[n]), 1.0e-5f) << n;
+}
+
+TEST (SaturationEffect, SilenceAfterAResetStaysSilent)
+{
+    // The bias holds the model magnetised and the shelf and DC blocker charged; a reset must put
+    // all of them back where silence left them, or the first blocks carry a step that a voice's
+    // later stages turn into a thump just before its next hit.
+    constexpr Knobs cases[] = { { 0.5f, 0.5f, 0.0f }, { 1.0f, 0.5f, 0.0f }, { 0.5f, 1.0f, 0.0f }, { 1.0f, 1.0f, 0.0f },
+                                { 1.0f, 1.0f, 12.0f }, { 0.3f, 0.8f, 6.0f }, { 0.8f, 0.2f, 12.0f } };
+    for (auto knobs : cases)
+    {
+        Saturation saturation { knobs };
+        auto loud = noise (samplesIn (0.2), 0.8f, 9);
+        saturation.process (loud);
+        std::vector<float> tail (samplesIn (0.5), 0.0f);
+        saturation.process (tail);
+
+        saturation.effect.reset();
+        std::vector<float> output (4 * blockSize, 0.0f);
+        saturation.process (output);
+        for (size_t n = 0; n < output.size(); ++n)
+            ASSERT_LT (std::abs (output[n]), 1.0e-5f) << "saturation " << knobs.saturation << " bias " << knobs.bias
+                                                       << " bass " << knobs.bassDb << " sample " << n;
+    }
 }
 
 TEST (SaturationEffect, NearlySilentBlocksComeOutAsExactZeros)

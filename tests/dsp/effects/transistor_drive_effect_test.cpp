@@ -219,6 +219,30 @@ TEST (TransistorDriveEffect, StartsFromItsSettledStateWithoutATransient)
     EXPECT_GT (clearedSwing, 0.1f);
 }
 
+TEST (TransistorDriveEffect, SilenceAfterAResetStaysSilentAtEveryRate)
+{
+    // The second stage's coupling network (14.47 Hz) and the DC blocker (16 Hz) take a few hundred
+    // milliseconds to settle on the first stage's operating point. A reset to a state recorded
+    // before that hands the rest of the climb on as a step, which a voice's later stages turn into
+    // a thump just before its next hit; nor may the blocker leave a standing offset of its own.
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (float drive : { 0.3f, 0.6f, 1.0f })
+        {
+            auto params = makeParams (drive);
+            TransistorDriveEffect effect { params };
+            VoiceEffectRunner runner { effect, sampleRate, 480 };
+
+            auto noise = vamba::test::noise_and_impulses (4800, 1000);
+            runner.process (noise);
+            effect.reset();
+            std::vector<float> silence ((size_t) (0.2 * sampleRate), 0.0f);
+            runner.process (silence);
+            EXPECT_LT (vamba::test::peak_of (silence), 1.0e-5f) << sampleRate << " Hz, drive " << drive;
+        }
+    }
+}
+
 TEST (TransistorDriveEffect, LeavesTheVoiceAsItIsWhenTheScratchArenaHasNoRoom)
 {
     auto params = makeParams (1.0f);
