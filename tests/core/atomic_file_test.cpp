@@ -10,15 +10,11 @@
 
 #include "core/atomic_file.h"
 #include "core/json_utils.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
-struct TempFolder
-{
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("atomic-file", "");
-};
+using vamba::test::TempFolder;
 
 std::string contentOf (const juce::File& file)
 {
@@ -35,7 +31,7 @@ int entriesIn (const juce::File& folder)
 
 TEST (AtomicFile, WritesReplacesAndLeavesNoTemporaryFile)
 {
-    TempFolder temp;
+    TempFolder temp { "atomic-file" };
     const auto file = temp.folder.getChildFile ("meta.json");
     const std::string first (5000, 'a'), second = "short";
 
@@ -50,7 +46,7 @@ TEST (AtomicFile, WritesReplacesAndLeavesNoTemporaryFile)
 
 TEST (AtomicFile, NoFolderOrAFolderInPlaceIsAFailure)
 {
-    TempFolder temp;
+    TempFolder temp { "atomic-file" };
     const std::string text = "x";
     EXPECT_FALSE (vamba::write_file_atomically (temp.folder.getChildFile ("missing/file.json"), text.data(), text.size()));
     EXPECT_FALSE (temp.folder.getChildFile ("missing").exists());
@@ -65,7 +61,7 @@ TEST (AtomicFile, WritersOfTheSameFileNeverShareATemporaryFile)
 {
     // Each writer's text has its own length and letter: a shared temporary file would leave a
     // mixed or truncated target, or make a writer's rename fail.
-    TempFolder temp;
+    TempFolder temp { "atomic-file" };
     const auto file = temp.folder.getChildFile ("global_settings.json");
     constexpr int numWriters = 6;
     constexpr int writesEach = 150;
@@ -95,7 +91,7 @@ TEST (AtomicFile, WritersOfTheSameFileNeverShareATemporaryFile)
 
 TEST (AtomicFile, ALinkPlantedBesideTheTargetIsNeverFollowed)
 {
-    TempFolder temp;
+    TempFolder temp { "atomic-file" };
     const auto file = temp.folder.getChildFile ("global_settings.json");
     const auto elsewhere = temp.folder.getChildFile ("elsewhere");
     // A dangling link under the name a predictable temporary file would take.

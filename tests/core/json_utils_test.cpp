@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "core/json_utils.h"
+#include "tests/support/temp_folder.h"
 
 using chowdsp::JSONUtils;
 using json = nlohmann::json;
 
 namespace
 {
+using vamba::test::TempFolder;
 using Bytes = std::vector<uint8_t>;
 
 Bytes utf16le (std::u16string_view text, bool mark = true)
@@ -61,17 +63,11 @@ json parse (const Bytes& bytes)
 
 Bytes ascii (std::string_view text) { return { text.begin(), text.end() }; }
 
-struct TempFolder
-{
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("json-utils", "");
-};
 } // namespace
 
 TEST (JSONUtils, WritesAFileAsUTF16WithMarkAndIndent)
 {
-    TempFolder temp;
+    TempFolder temp { "json-utils" };
     const auto file = temp.folder.getChildFile ("global_settings.json");
 
     EXPECT_TRUE (JSONUtils::toFile (json { { "show_tooltips", true } }, file, 2, ' '));
@@ -80,7 +76,7 @@ TEST (JSONUtils, WritesAFileAsUTF16WithMarkAndIndent)
 
 TEST (JSONUtils, WritesCompactTextWithSortedKeysAndCharactersAsThemselves)
 {
-    TempFolder temp;
+    TempFolder temp { "json-utils" };
     const auto file = temp.folder.getChildFile ("voice.json");
     const auto document = json::parse (R"({"b":[1,2],"a":"\u00e9\u4e2d","c":{"y":null,"x":0.5}})");
 
@@ -97,7 +93,7 @@ TEST (JSONUtils, WritesAFloatWithTheDigitsOfItsDouble)
 
 TEST (JSONUtils, WritesNothingIntoAMissingFolder)
 {
-    TempFolder temp;
+    TempFolder temp { "json-utils" };
     const auto folder = temp.folder.getChildFile ("missing");
     const auto file = folder.getChildFile ("global_settings.json");
 
@@ -107,7 +103,7 @@ TEST (JSONUtils, WritesNothingIntoAMissingFolder)
 
 TEST (JSONUtils, ReplacesALongerFileCompletely)
 {
-    TempFolder temp;
+    TempFolder temp { "json-utils" };
     const auto file = temp.folder.getChildFile ("meta.json");
     ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("x", 4000)));
 
@@ -119,7 +115,7 @@ TEST (JSONUtils, ReplacesALongerFileCompletely)
 
 TEST (JSONUtils, AFailedWriteKeepsTheOldFileAndSaysSo)
 {
-    TempFolder temp;
+    TempFolder temp { "json-utils" };
     const auto file = temp.folder.getChildFile ("global_settings.json");
     ASSERT_TRUE (JSONUtils::toFile (json { { "show_tooltips", false } }, file, 2, ' '));
     const auto before = bytesOf (file);
@@ -144,7 +140,7 @@ TEST (JSONUtils, AFailedWriteKeepsTheOldFileAndSaysSo)
 
 TEST (JSONUtils, AFolderInPlaceOfTheFileIsAFailure)
 {
-    TempFolder temp;
+    TempFolder temp { "json-utils" };
     const auto file = temp.folder.getChildFile ("global_settings.json");
     ASSERT_TRUE (file.createDirectory());
     EXPECT_FALSE (JSONUtils::toFile (json::object(), file, 2, ' '));
@@ -211,7 +207,7 @@ TEST (JSONUtils, RejectsWhatIsNoJSON)
 
 TEST (JSONUtils, ReadsBackWhatItWrites)
 {
-    TempFolder temp;
+    TempFolder temp { "json-utils" };
     const auto document = json::parse (R"({"name":"k\u00f6rper \ud83e\udd41","list":[true,false,null,1.25,-3],"empty":{}})");
 
     juce::MemoryBlock block;
