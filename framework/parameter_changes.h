@@ -24,4 +24,27 @@ public:
 private:
     static inline std::atomic<std::uint32_t> counter { 0 };
 };
+
+/** One reader's view of the count: `moved` says whether any parameter changed since it last said
+    so, and takes the new count. It says so at its first call and after `forget`, so work that
+    follows the knobs runs at least once. Owned by one thread. */
+class ParameterChangeWatch
+{
+public:
+    bool moved() noexcept
+    {
+        const auto now = ParameterChanges::count();
+        if (following && now == seen)
+            return false;
+        following = true;
+        seen = now;
+        return true;
+    }
+
+    void forget() noexcept { following = false; }
+
+private:
+    std::uint32_t seen = 0;
+    bool following = false;
+};
 } // namespace chowdsp

@@ -2,7 +2,6 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
-#include "framework/parameter_changes.h"
 
 #include <cmath>
 
@@ -83,7 +82,7 @@ size_t MasterClipper::prepareToPlay (double sampleRate, int maxBlockSize)
     gain_smoother.prepare (sampleRate, maxBlockSize, false);
     curve_smoother.prepare (sampleRate, maxBlockSize, false);
     ceiling_smoother.prepare (sampleRate, maxBlockSize, false);
-    skipped_change_count = chowdsp::ParameterChanges::count() - 1; // the first skip always follows
+    knob_changes.forget(); // the first skip always follows
     return scratch_bytes_for_buffers (2, maxBlockSize);
 }
 
@@ -134,10 +133,9 @@ void MasterClipper::processBlock (const chowdsp::BufferView<float>& block, Scrat
 void MasterClipper::skip_silence (int numSamples) noexcept
 {
     // Settled glides on unchanged knobs would stay where they are.
-    const auto changes = chowdsp::ParameterChanges::count();
-    if (changes == skipped_change_count && ! gain_smoother.isSmoothing() && ! curve_smoother.isSmoothing() && ! ceiling_smoother.isSmoothing())
+    const auto moved = knob_changes.moved();
+    if (! moved && ! gain_smoother.isSmoothing() && ! curve_smoother.isSmoothing() && ! ceiling_smoother.isSmoothing())
         return;
-    skipped_change_count = changes;
     gain_smoother.process (numSamples, nullptr);
     curve_smoother.process (numSamples, nullptr);
     ceiling_smoother.process (numSamples, nullptr);

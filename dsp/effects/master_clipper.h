@@ -3,6 +3,7 @@
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/params/master_effects_params.h"
+#include "framework/parameter_changes.h"
 
 #include <array>
 #include <cstdint>
@@ -57,7 +58,7 @@ private:
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Linear> gain_smoother;
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Linear> ceiling_smoother;
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative> curve_smoother;
-    /** The parameter change count the last skipped block followed (ParameterChanges). */
-    std::uint32_t skipped_change_count = 0;
+    /** Whether a knob moved since the last skipped block followed them. */
+    chowdsp::ParameterChangeWatch knob_changes;
 };
 } // namespace vamba::dsp

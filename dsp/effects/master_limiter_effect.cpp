@@ -2,7 +2,6 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
-#include "framework/parameter_changes.h"
 
 #include <cmath>
 
@@ -65,7 +64,7 @@ size_t MasterLimiterEffect::prepareToPlay (double sampleRate, int maxBlockSize)
     drive_smoother.prepare (sampleRate, maxBlockSize, false);
     sidechain_hpf.prepare (sampleRate);
     hpf_smoother.prepare (sampleRate, maxBlockSize, false);
-    skipped_change_count = chowdsp::ParameterChanges::count() - 1; // the first skip always follows
+    knob_changes.forget(); // the first skip always follows
 
     return scratch_bytes_for_buffers (2, maxBlockSize);
 }
@@ -112,10 +111,9 @@ void MasterLimiterEffect::processBlock (const chowdsp::BufferView<float>& block,
 void MasterLimiterEffect::skip_silence (int numSamples) noexcept
 {
     // Settled glides on unchanged knobs would stay where they are.
-    const auto changes = chowdsp::ParameterChanges::count();
-    if (changes == skipped_change_count && ! drive_smoother.isSmoothing() && ! hpf_smoother.isSmoothing())
+    const auto moved = knob_changes.moved();
+    if (! moved && ! drive_smoother.isSmoothing() && ! hpf_smoother.isSmoothing())
         return;
-    skipped_change_count = changes;
     drive_smoother.process (numSamples, nullptr);
     hpf_smoother.process (numSamples, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "dsp/kit/filters/state_variable_filter.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/params/master_effects_params.h"
+#include "framework/parameter_changes.h"
 
 #include <cstdint>
 
@@ -59,7 +60,7 @@ private:
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Linear> drive_smoother;
     chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::Highpass, 1> sidechain_hpf;
     chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative> hpf_smoother;
-    /** The parameter change count the last skipped block followed (ParameterChanges). */
-    std::uint32_t skipped_change_count = 0;
+    /** Whether a knob moved since the last skipped block followed them. */
+    chowdsp::ParameterChangeWatch knob_changes;
 };
 } // namespace vamba::dsp

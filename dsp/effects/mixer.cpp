@@ -3,7 +3,6 @@
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/simd4.h"
-#include "framework/parameter_changes.h"
 #include "platform/float_equality.h"
 
 #include <fmt/format.h>
@@ -151,7 +150,7 @@ void Mixer::prepare (double sampleRate, int maxBlockSize)
     for (auto& smoother : gain_smoothers)
         smoother.prepare (sampleRate, maxBlockSize, false);
     silent_strips = {};
-    duck_sources_read = false;
+    duck_source_changes.forget();
 
     for (size_t v = 0; v < num_voices; ++v)
     {
@@ -203,11 +202,8 @@ void Mixer::sample_solos() noexcept
 
 void Mixer::refresh_duck_sources() noexcept
 {
-    const auto changes = chowdsp::ParameterChanges::count();
-    if (duck_sources_read && changes == duck_sources_change_count)
+    if (! duck_source_changes.moved())
         return;
-    duck_sources_read = true;
-    duck_sources_change_count = changes;
 
     for (size_t v = 0; v < num_voices; ++v)
     {
@@ -243,7 +239,7 @@ void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& 
         settle_silent_voice (v);
         return;
     }
-    silent_strips[v].settled = false;
+    silent_strips[v].knob_changes.forget();
 
     std::tie (pan.left_gain, pan.right_gain) = pan_gains (strip.pan->getCurrentValue());
 
@@ -309,11 +305,11 @@ void Mixer::settle_silent_voice (size_t v) noexcept
     // The settled values follow the knobs (fader, pan, mute, solo, duck depth, send level) and
     // the ducking envelope; when none of them moved, settling again would change nothing.
     auto& record = silent_strips[v];
-    const auto changes = chowdsp::ParameterChanges::count();
     const auto envelope = voices[v]->duckLevel.getCurrentValue();
-    if (record.settled && record.change_count == changes && record.envelope == envelope)
+    const auto moved = record.knob_changes.moved();
+    if (! moved && record.envelope == envelope)
         return;
-    record = { true, changes, envelope };
+    record.envelope = envelope;
 
     auto& pan = pan_strips[v];
     std::tie (pan.left_gain, pan.right_gain) = pan_gains (voices[v]->mixerParams->pan->getCurrentValue());

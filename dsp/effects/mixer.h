@@ -8,6 +8,7 @@
 #include "dsp/voices/drum_voice.h"
 #include "dsp/voices/voice.h"
 #include "framework/memory/arena_allocator.h"
+#include "framework/parameter_changes.h"
 #include "framework/parameter_listeners.h"
 #include "platform/signals.h"
 
@@ -134,14 +135,12 @@ private:
     std::array<bool, num_voices> solo {};
     /** Per voice, the voices (bit j) whose peaks duck it; read again when a parameter changed. */
     std::array<uint32_t, num_voices> duck_sources {};
-    uint32_t duck_sources_change_count = 0;
-    bool duck_sources_read = false;
-    /** A silent voice whose smoothers sit where its knobs and ducking envelope put them, as of
-        this parameter change count and envelope value, need not settle them again. */
+    chowdsp::ParameterChangeWatch duck_source_changes;
+    /** A silent voice whose smoothers sit where its knobs and ducking envelope put them need not
+        settle them again until a knob or the envelope moves. */
     struct SilentStrip
     {
-        bool settled = false;
-        uint32_t change_count = 0;
+        chowdsp::ParameterChangeWatch knob_changes;
         float envelope = 0.0f;
     };
     std::array<SilentStrip, num_voices> silent_strips {};

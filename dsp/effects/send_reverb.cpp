@@ -1,7 +1,6 @@
 #include "dsp/effects/send_reverb.h"
 
 #include "dsp/kit/maths/fast_db.h"
-#include "framework/parameter_changes.h"
 #include "platform/float_equality.h"
 
 #include <algorithm>
@@ -170,7 +169,7 @@ void ReverbSend::prepareSendEffect (double sampleRate, int maxBlockSize)
     last_peak = 0.0f;
     active_samples = (int) std::trunc (100.0 * sampleRate);
     active = false; // nothing has been sent yet
-    idle_change_count = chowdsp::ParameterChanges::count() - 1; // the first idle block takes the knobs
+    idle_knob_changes.forget(); // the first idle block takes the knobs
 }
 
 float ReverbSend::predelay_samples (double tempoBpm) const noexcept
@@ -301,10 +300,9 @@ void ReverbSend::processSendEffect (const chowdsp::BufferView<float>& bus, doubl
     {
         // Nothing sent and the tail has died: the bus keeps the silence the rack cleared, and the
         // smoothed values sit at the knobs (taken again only when a knob may have moved).
-        const auto changes = chowdsp::ParameterChanges::count();
-        if (active || changes != idle_change_count)
+        const auto moved = idle_knob_changes.moved();
+        if (active || moved)
             setParameters (true);
-        idle_change_count = changes;
         active = false;
         return;
     }

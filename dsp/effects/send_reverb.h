@@ -5,6 +5,7 @@
 #include "dsp/effects/send_effect.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/params/reverb_params.h"
+#include "framework/parameter_changes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -112,8 +113,8 @@ private:
     float last_peak = 0.0f;
     int active_samples = 0;
     bool active = false;
-    /** The parameter change count the idle reverb last took its knobs at (ParameterChanges). */
-    std::uint32_t idle_change_count = 0;
+    /** Whether a knob moved since the idle reverb last took them. */
+    chowdsp::ParameterChangeWatch idle_knob_changes;
 
     SeedSource seed_source = &system_random_seed;
 };

@@ -5,7 +5,6 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "framework/param_holder.h"
-#include "framework/parameter_changes.h"
 #include "framework/unit_parameters.h"
 #include "platform/vector_ops.h"
 
@@ -79,7 +78,7 @@ size_t DrumVoice::prepareToPlay (double newSampleRate, int newMaxBlockSize)
 
     // One block of the silent path lets the model and the chain run their silent upkeep once.
     // Off the audio thread, so this one arena may come from the heap.
-    upkeepDue = true;
+    upkeepChanges.forget();
     {
         ConstructionArena warmUpArena { need + 32 };
         renderWithoutPadPresses (newMaxBlockSize, ScratchArena { warmUpArena });
@@ -140,7 +139,7 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
     }
 
     // Whatever moved while it sounded, the first silent block after it starts the upkeep again.
-    upkeepDue = true;
+    upkeepChanges.forget();
 
     {
         const auto frame = scratch.create_frame();
@@ -195,11 +194,9 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
 
 bool DrumVoice::takeSilentUpkeep (int numSamples) noexcept
 {
-    const auto changes = chowdsp::ParameterChanges::count();
-    if (upkeepDue || changes != upkeepChangeCount || pitchSnap != upkeepPitchSnap)
+    const auto moved = upkeepChanges.moved();
+    if (moved || pitchSnap != upkeepPitchSnap)
     {
-        upkeepDue = false;
-        upkeepChangeCount = changes;
         upkeepPitchSnap = pitchSnap;
         upkeepSamplesLeft = std::max (holdSamples, 1);
     }
@@ -244,7 +241,7 @@ void DrumVoice::reset (ScratchArena scratch)
 
     sounding = false;
     holdCounter = 0;
-    upkeepDue = true;
+    upkeepChanges.forget();
 }
 
 void DrumVoice::updateVoiceModulation (float amount)
@@ -266,7 +263,7 @@ void DrumVoice::updateVoiceModulation (float amount)
 
     // The offsets are not counted as parameter changes. A hit delayed into a later block leaves
     // this one silent, and its upkeep must jump the smoothers to the offsets before the pulse.
-    upkeepDue = true;
+    upkeepChanges.forget();
 }
 
 DrumVoice::VoiceParameters DrumVoice::getVoiceParams (chowdsp::ParamHolder& params) const

@@ -25,6 +25,7 @@
 #include "framework/memory/chained_arena_allocator.h"
 #include "framework/memory/destructible_pointer.h"
 #include "framework/memory/local_pointer.h"
+#include "framework/parameter_changes.h"
 #include "framework/tweak_params.h"
 
 namespace chowdsp
@@ -229,11 +230,11 @@ private:
     /** Set while the pre-roll runs: the guard then only silences, so reset never re-enters itself. */
     bool preRolling = false;
 
-    /** The silent upkeep's bookkeeping: due after sound, preparation or reset; the parameter change
-        count and pitch snap it last followed; the samples left before it may rest. */
-    bool upkeepDue = true;
+    /** The silent upkeep's bookkeeping: the parameters and pitch snap it last followed (forgotten
+        after sound, preparation, reset and new humaniser offsets, which makes it due); the samples
+        left before it may rest. */
+    chowdsp::ParameterChangeWatch upkeepChanges;
     bool upkeepPitchSnap = false;
-    std::uint32_t upkeepChangeCount = 0;
     int upkeepSamplesLeft = 0;
 };
 } // namespace vamba::dsp
