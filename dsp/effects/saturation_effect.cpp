@@ -1,6 +1,7 @@
 #include "dsp/effects/saturation_effect.h"
 
 #include "dsp/effects/saturation_oversampled.h"
+#include "dsp/effects/warm_up_on_silence.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "platform/avx_support.h"
 #include "platform/vector_ops.h"
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <limits>
 #include <utility>
-#include <vector>
 
 namespace vamba::dsp
 {
@@ -156,16 +156,7 @@ void SaturationEffect::warmUp (int maxBlockSize)
 
     const auto wasWarmingUp = std::exchange (warming_up, true);
 
-    chowdsp::ArenaAllocator<std::vector<std::byte>> warmUpArena { reportedScratchBytes (maxBlockSize) + 32 };
-    std::vector<float> silence ((size_t) maxBlockSize);
-    const chowdsp::BufferView<float> block { silence.data(), maxBlockSize };
-
-    for (int done = 0; done < warmUpSamples; done += maxBlockSize)
-    {
-        std::fill (silence.begin(), silence.end(), 0.0f);
-        warmUpArena.clear();
-        processBlock (block, ScratchArena { warmUpArena });
-    }
+    warm_up_on_silence (*this, warmUpSamples, maxBlockSize, reportedScratchBytes (maxBlockSize));
 
     // The bias alone has driven the model: these are the states at rest, all taken together, since
     // each one's rest depends on the offset the others hand on.

@@ -1,12 +1,12 @@
 #include "dsp/effects/transistor_drive_effect.h"
 
 #include "dsp/effects/scratch_sizes.h"
+#include "dsp/effects/warm_up_on_silence.h"
 #include "dsp/kit/maths/fast_db.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 namespace vamba::dsp
 {
@@ -176,15 +176,7 @@ size_t TransistorDriveEffect::prepareToPlay (double sampleRate, int maxBlockSize
 
     // Settle the stages on silence at their operating point (preparation may allocate).
     const auto wasWarmingUp = std::exchange (warming_up, true);
-    std::vector<float> silence ((size_t) blockSize);
-    chowdsp::ArenaAllocator<std::vector<std::byte>> warmUpArena { scratchBytes (blockSize) + 32 };
-    const auto numWarmUpSamples = warmUpSamples (sampleRate);
-    for (int done = 0; done < numWarmUpSamples; done += blockSize)
-    {
-        std::fill (silence.begin(), silence.end(), 0.0f);
-        warmUpArena.clear();
-        processBlock (chowdsp::BufferView<float> { silence.data(), blockSize }, ScratchArena { warmUpArena });
-    }
+    warm_up_on_silence (*this, warmUpSamples (sampleRate), blockSize, scratchBytes (blockSize));
     recordSettledState();
     warming_up = wasWarmingUp;
 
