@@ -3,7 +3,7 @@
 #include "dsp/effects/cymbal_eq_effect.h"
 #include "dsp/effects/ring_mod_effect.h"
 #include "dsp/effects/transistor_drive_effect.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/filter_response.h"
 
 #include <algorithm>
 #include <vector>

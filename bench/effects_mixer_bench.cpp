@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "dsp/effects/mixer.h"
-#include "tests/dsp/effects/output_buses_processor.h"
-#include "tests/dsp/voices/test_voice.h"
+#include "dsp/mix/mixer.h"
+#include "testing/output_buses_processor.h"
+#include "testing/test_voice.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "dsp/kit/filters/nth_order_filter.h"
 #include "dsp/kit/filters/state_variable_filter.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/filter_response.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <memory>
 
-#include "core/processor.h"
-#include "tests/support/isolated_home.h"
+#include "instrument/processor.h"
+#include "testing/isolated_home.h"
 
 namespace
 {

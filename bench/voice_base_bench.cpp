@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "tests/dsp/voices/test_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
 
 namespace
 {

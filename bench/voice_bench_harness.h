@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/param_holder.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/voice_fixture.h"
 
 /** What every voice benchmark measures alike: one voice on its own parameter set at 48 kHz,
     rendered through its chain for one second of dense hits (one every 125 ms) or of silence

@@ -2,7 +2,7 @@
 
 #include "dsp/voices/conga_voice.h"
 #include "dsp/voices/tonal_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/voice_fixture.h"
 
 namespace
 {

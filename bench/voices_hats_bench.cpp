@@ -4,7 +4,7 @@
 
 #include "dsp/voices/hat_a.h"
 #include "dsp/voices/hat_b.h"
-#include "tests/dsp/voices/hat_voice_rig.h"
+#include "testing/hat_voice_rig.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "dsp/voices/kick_a.h"
 #include "dsp/voices/kick_b.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/voice_fixture.h"
 
 namespace
 {

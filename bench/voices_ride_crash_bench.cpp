@@ -4,7 +4,7 @@
 
 #include "dsp/voices/crash.h"
 #include "dsp/voices/ride.h"
-#include "tests/dsp/voices/hat_voice_rig.h"
+#include "testing/hat_voice_rig.h"
 
 namespace
 {

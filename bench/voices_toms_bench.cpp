@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dsp/voices/tom_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/voice_fixture.h"
 
 namespace
 {

@@ -7,6 +7,7 @@ file(GLOB_RECURSE VAMBA_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/app/*.cpp
     ${CMAKE_SOURCE_DIR}/dsp/*.cpp
     ${CMAKE_SOURCE_DIR}/presets/*.cpp
+    ${CMAKE_SOURCE_DIR}/instrument/*.cpp
     ${CMAKE_SOURCE_DIR}/gui/*.cpp)
 list(FILTER VAMBA_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
 

@@ -8,7 +8,7 @@
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
-#include "dsp/voices/voice.h"
+#include "dsp/params/voice.h"
 #include "framework/state_value.h"
 #include "platform/signals.h"
 

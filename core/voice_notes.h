@@ -6,7 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "dsp/voices/voice.h"
+#include "dsp/params/voice.h"
 
 namespace vamba
 {

@@ -4,7 +4,7 @@
 #include "dsp/kit/filters/eq_processor.h"
 #include "dsp/kit/filters/peaking_filter.h"
 #include "dsp/kit/maths/bypass_processor.h"
-#include "framework/effect_params/cymbal_eq_params.h"
+#include "dsp/params/effects/cymbal_eq_params.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "dsp/effects/disperser_filter_bank.h"
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
-#include "framework/effect_params/disperser_params.h"
+#include "dsp/params/effects/disperser_params.h"
 
 namespace vamba::dsp
 {

@@ -3,7 +3,7 @@
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/filters/state_variable_filter.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
-#include "framework/effect_params/exciter_params.h"
+#include "dsp/params/effects/exciter_params.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "dsp/kit/delay/delay_line.h"
 #include "dsp/kit/filters/state_variable_filter.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
-#include "framework/effect_params/ring_mod_params.h"
+#include "dsp/params/effects/ring_mod_params.h"
 
 namespace vamba::dsp
 {

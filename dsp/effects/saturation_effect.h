@@ -5,7 +5,7 @@
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/filters/state_variable_filter.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
-#include "framework/effect_params/saturation_params.h"
+#include "dsp/params/effects/saturation_params.h"
 
 namespace vamba::dsp
 {

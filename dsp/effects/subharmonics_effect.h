@@ -4,7 +4,7 @@
 #include "dsp/kit/filters/nth_order_filter.h"
 #include "dsp/kit/maths/bypass_processor.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
-#include "framework/effect_params/subharmonics_params.h"
+#include "dsp/params/effects/subharmonics_params.h"
 
 namespace vamba::dsp
 {

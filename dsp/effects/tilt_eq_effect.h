@@ -3,7 +3,7 @@
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/filters/first_order_filters.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
-#include "framework/effect_params/tilt_eq_params.h"
+#include "dsp/params/effects/tilt_eq_params.h"
 
 namespace vamba::dsp
 {

@@ -2,7 +2,7 @@
 
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
-#include "framework/effect_params/transient_params.h"
+#include "dsp/params/effects/transient_params.h"
 
 namespace vamba::dsp
 {

@@ -3,7 +3,7 @@
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/maths/bypass_processor.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
-#include "framework/effect_params/transistor_drive_params.h"
+#include "dsp/params/effects/transistor_drive_params.h"
 
 #include <array>
 

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "dsp/params/voice_mixer_params.h"
-#include "framework/effect_params/compressor_params.h"
-#include "framework/effect_params/disperser_params.h"
-#include "framework/effect_params/exciter_params.h"
-#include "framework/effect_params/filter_params.h"
-#include "framework/effect_params/saturation_params.h"
-#include "framework/effect_params/transient_params.h"
+#include "dsp/params/effects/compressor_params.h"
+#include "dsp/params/effects/disperser_params.h"
+#include "dsp/params/effects/exciter_params.h"
+#include "dsp/params/effects/filter_params.h"
+#include "dsp/params/effects/saturation_params.h"
+#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "dsp/params/voice_mixer_params.h"
-#include "framework/effect_params/compressor_params.h"
-#include "framework/effect_params/exciter_params.h"
-#include "framework/effect_params/filter_params.h"
-#include "framework/effect_params/saturation_params.h"
-#include "framework/effect_params/transient_params.h"
-#include "framework/effect_params/transistor_drive_params.h"
+#include "dsp/params/effects/compressor_params.h"
+#include "dsp/params/effects/exciter_params.h"
+#include "dsp/params/effects/filter_params.h"
+#include "dsp/params/effects/saturation_params.h"
+#include "dsp/params/effects/transient_params.h"
+#include "dsp/params/effects/transistor_drive_params.h"
 #include "framework/metric_parameter.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"

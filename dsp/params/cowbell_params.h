@@ -1,12 +1,12 @@
 #pragma once
 
 #include "dsp/params/voice_mixer_params.h"
-#include "framework/effect_params/cymbal_eq_params.h"
-#include "framework/effect_params/filter_params.h"
-#include "framework/effect_params/ring_mod_params.h"
-#include "framework/effect_params/saturation_params.h"
-#include "framework/effect_params/tilt_eq_params.h"
-#include "framework/effect_params/transient_params.h"
+#include "dsp/params/effects/cymbal_eq_params.h"
+#include "dsp/params/effects/filter_params.h"
+#include "dsp/params/effects/ring_mod_params.h"
+#include "dsp/params/effects/saturation_params.h"
+#include "dsp/params/effects/tilt_eq_params.h"
+#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"

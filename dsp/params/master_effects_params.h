@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "framework/effect_params/effect_params_common.h"
+#include "dsp/params/effects/effect_params_common.h"
 #include "framework/optional_pointer.h"
 #include "framework/string_literal.h"
 #include "framework/unit_parameters.h"

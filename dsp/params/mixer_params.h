@@ -3,7 +3,7 @@
 #include "dsp/params/master_effects_params.h"
 #include "dsp/params/send_params.h"
 #include "framework/bool_parameter.h"
-#include "framework/effect_params/filter_params.h"
+#include "dsp/params/effects/filter_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"

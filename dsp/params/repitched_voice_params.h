@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/effect_params/effect_params_common.h"
+#include "dsp/params/effects/effect_params_common.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/param_utils.h"

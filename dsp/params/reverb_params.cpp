@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/effect_params/effect_params_common.h"
+#include "dsp/params/effects/effect_params_common.h"
 
 namespace vamba::dsp
 {

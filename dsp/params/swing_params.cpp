@@ -1,6 +1,6 @@
 #include "dsp/params/swing_params.h"
 
-#include "framework/effect_params/effect_params_common.h"
+#include "dsp/params/effects/effect_params_common.h"
 
 namespace vamba::dsp
 {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dsp/voices/voice.h"
+#include "dsp/params/voice.h"
 #include "framework/bool_parameter.h"
-#include "framework/effect_params/effect_params_common.h"
+#include "dsp/params/effects/effect_params_common.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"

@@ -5,7 +5,7 @@
 #include "dsp/params/voice_ducker_params.h"
 #include "framework/bool_parameter.h"
 #include "framework/choice_parameter.h"
-#include "framework/effect_params/effect_params_common.h"
+#include "dsp/params/effects/effect_params_common.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"

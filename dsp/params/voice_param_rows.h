@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/effect_params/effect_params_common.h"
+#include "dsp/params/effects/effect_params_common.h"
 #include "framework/optional_pointer.h"
 #include "framework/unit_parameters.h"
 

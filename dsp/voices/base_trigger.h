@@ -9,7 +9,7 @@
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/voices/drum_humanizer.h"
 #include "dsp/voices/velocity_params.h"
-#include "dsp/voices/voice.h"
+#include "dsp/params/voice.h"
 
 namespace vamba::dsp
 {

@@ -19,7 +19,7 @@
 #include "dsp/voices/base_trigger.h"
 #include "dsp/voices/drum_humanizer.h"
 #include "dsp/voices/velocity_params.h"
-#include "dsp/voices/voice.h"
+#include "dsp/params/voice.h"
 #include "framework/array.h"
 #include "framework/memory/arena_allocator.h"
 #include "framework/memory/chained_arena_allocator.h"

@@ -33,7 +33,7 @@
 #include "dsp/voices/snare_b.h"
 #include "dsp/voices/tom_voice.h"
 #include "dsp/voices/tonal_voice.h"
-#include "dsp/voices/voice.h"
+#include "dsp/params/voice.h"
 
 namespace vamba::dsp
 {

@@ -6,7 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include "dsp/voices/drum_voice.h"
-#include "dsp/voices/voice.h"
+#include "dsp/params/voice.h"
 #include "platform/signals.h"
 
 namespace vamba

@@ -1,4 +1,4 @@
-#include "dsp/voices/voice.h"
+#include "dsp/params/voice.h"
 
 #include <gtest/gtest.h>
 

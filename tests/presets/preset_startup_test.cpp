@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/processor.h"
+#include "instrument/processor.h"
 #include "presets/preset_file.h"
 #include "presets/preset_startup.h"
 #include "tests/presets/preset_state_fixture.h"

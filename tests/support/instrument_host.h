@@ -12,7 +12,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "core/plugin_factory.h"
+#include "instrument/plugin_factory.h"
 #include "tests/support/fake_play_head.h"
 
 namespace vamba::test

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/isolated_home.h"
+#include "testing/isolated_home.h"
 
 int main (int argc, char** argv)
 {

@@ -6,7 +6,7 @@
 
 #include "dsp/effects/cymbal_eq_effect.h"
 #include "tests/dsp/effects/voice_effect_runner.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/filter_response.h"
 #include "tests/support/alloc_counter.h"
 
 namespace

@@ -2,8 +2,8 @@
 
 #include "dsp/effects/filter_effect.h"
 #include "dsp/kit/filters/nth_order_filter.h"
-#include "tests/dsp/effects/effect_block_runner.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/effect_block_runner.h"
+#include "testing/filter_response.h"
 #include "tests/support/alloc_counter.h"
 
 #include <cmath>

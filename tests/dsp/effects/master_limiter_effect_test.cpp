@@ -2,7 +2,7 @@
 
 #include "dsp/effects/master_limiter_effect.h"
 #include "dsp/kit/maths/fast_db.h"
-#include "tests/dsp/effects/effect_block_runner.h"
+#include "testing/effect_block_runner.h"
 #include "tests/support/alloc_counter.h"
 
 #include <cmath>

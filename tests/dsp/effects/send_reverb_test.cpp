@@ -2,7 +2,7 @@
 
 #include "dsp/effects/send_reverb.h"
 #include "dsp/params/reverb_params.h"
-#include "tests/dsp/effects/effect_block_runner.h"
+#include "testing/effect_block_runner.h"
 #include "tests/support/alloc_counter.h"
 
 #include <algorithm>

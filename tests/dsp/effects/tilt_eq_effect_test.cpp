@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dsp/effects/tilt_eq_effect.h"
-#include "tests/dsp/effects/effect_block_runner.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/effect_block_runner.h"
+#include "testing/filter_response.h"
 #include "tests/support/alloc_counter.h"
 
 #include <cmath>

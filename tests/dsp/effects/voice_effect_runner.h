@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dsp/effects/voice_effect.h"
-#include "tests/dsp/effects/effect_block_runner.h"
+#include "testing/effect_block_runner.h"
 
 /** Drives a prepared voice effect the way a voice does: one-channel blocks, in place, on the
     scratch the effect reported, given back after every block. */

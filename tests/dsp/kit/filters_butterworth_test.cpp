@@ -1,5 +1,5 @@
 #include "dsp/kit/filters/butterworth_lowpass4.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/filter_response.h"
 
 #include <gtest/gtest.h>
 

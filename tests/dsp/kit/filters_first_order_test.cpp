@@ -1,6 +1,6 @@
 #include "dsp/kit/filters/first_order_filters.h"
 #include "dsp/kit/filters/high_shelf_filter.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/filter_response.h"
 
 #include <gtest/gtest.h>
 

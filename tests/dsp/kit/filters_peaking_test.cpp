@@ -1,6 +1,6 @@
 #include "dsp/kit/filters/eq_processor.h"
 #include "dsp/kit/filters/peaking_filter.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/filter_response.h"
 
 #include <gtest/gtest.h>
 

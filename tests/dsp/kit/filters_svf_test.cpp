@@ -1,5 +1,5 @@
 #include "dsp/kit/filters/state_variable_filter.h"
-#include "tests/dsp/kit/filter_response.h"
+#include "testing/filter_response.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "dsp/voices/drum_humanizer.h"
 #include "dsp/voices/snare_trigger.h"
 #include "framework/unit_parameters.h"
-#include "tests/dsp/voices/test_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
 
 namespace
 {

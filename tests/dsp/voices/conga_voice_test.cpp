@@ -1,8 +1,8 @@
 #include "dsp/voices/conga_voice.h"
 
 #include "tests/dsp/voices/voice_checks.h"
-#include "tests/dsp/voices/test_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
 
 #include <gtest/gtest.h>
 

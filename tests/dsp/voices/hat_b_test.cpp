@@ -1,7 +1,7 @@
 #include "dsp/voices/hat_b.h"
 
-#include "tests/dsp/voices/hat_voice_rig.h"
-#include "tests/dsp/voices/test_voice.h"
+#include "testing/hat_voice_rig.h"
+#include "testing/test_voice.h"
 #include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>

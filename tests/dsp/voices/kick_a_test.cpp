@@ -10,8 +10,8 @@
 #include "dsp/params/humanizer_params.h"
 #include "dsp/voices/kick_a.h"
 #include "dsp/voices/semitone_snap.h"
-#include "tests/dsp/voices/test_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
 
 namespace

@@ -7,8 +7,8 @@
 
 #include "dsp/params/repitched_voice_params.h"
 #include "dsp/voices/repitched_drum_voice.h"
-#include "tests/dsp/voices/test_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
 
 namespace

@@ -6,8 +6,8 @@
 
 #include "dsp/voices/ride.h"
 #include "tests/dsp/voices/snare_clap_voice_checks.h"
-#include "tests/dsp/voices/test_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "dsp/voices/tom_voice.h"
 
-#include "tests/dsp/voices/test_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>

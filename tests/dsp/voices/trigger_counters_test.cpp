@@ -1,7 +1,7 @@
 #include "dsp/voices/trigger_counters.h"
 
 #include "dsp/voices/drum_voices.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/voice_fixture.h"
 
 #include <gtest/gtest.h>
 

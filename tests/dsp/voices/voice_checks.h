@@ -14,7 +14,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "dsp/voices/drum_voice.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
 
 /** Checks every drum voice test makes alike: one hit's life at a sample rate, the pad pulse,

@@ -7,7 +7,7 @@
 #include "dsp/voices/kick_b.h"
 #include "dsp/voices/tom_voice.h"
 #include "tests/dsp/voices/voice_checks.h"
-#include "tests/dsp/voices/voice_fixture.h"
+#include "testing/voice_fixture.h"
 
 /** Renders for listening of the voices whose own tests write none: the kicks and the toms, each
     with its chain and dry. */

@@ -1,0 +1,6 @@
+#include "dsp/params/effects/cymbal_eq_params.h"
+
+namespace vamba::dsp
+{
+CymbalEQParams::~CymbalEQParams() = default;
+} // namespace vamba::dsp

@@ -1,0 +1,6 @@
+#include "dsp/params/effects/exciter_params.h"
+
+namespace vamba::dsp
+{
+ExciterParams::~ExciterParams() = default;
+} // namespace vamba::dsp

@@ -1,0 +1,6 @@
+#include "dsp/params/effects/subharmonics_params.h"
+
+namespace vamba::dsp
+{
+SubharmonicsParams::~SubharmonicsParams() = default;
+} // namespace vamba::dsp

@@ -1,6 +1,0 @@
-#include "framework/effect_params/cymbal_eq_params.h"
-
-namespace vamba::dsp
-{
-CymbalEQParams::~CymbalEQParams() = default;
-} // namespace vamba::dsp

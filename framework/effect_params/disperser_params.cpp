@@ -1,6 +1,0 @@
-#include "framework/effect_params/disperser_params.h"
-
-namespace vamba::dsp
-{
-DisperserParams::~DisperserParams() = default;
-} // namespace vamba::dsp

@@ -1,6 +1,0 @@
-#include "framework/effect_params/tilt_eq_params.h"
-
-namespace vamba::dsp
-{
-TiltEQParams::~TiltEQParams() = default;
-} // namespace vamba::dsp

@@ -1,0 +1,229 @@
+#include "instrument/processor.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "core/bus_layouts.h"
+#include "core/crash_log.h"
+#include "core/diagnostics.h"
+#include "framework/param_access.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "presets/preset_file.h"
+#include "presets/preset_loader.h"
+#include "presets/preset_startup.h"
+
+namespace vamba
+{
+namespace
+{
+    /** The tuning parameters whose sliders may show notes instead of hertz, in the editor's order. */
+    constexpr std::array<std::string_view, 9> note_display_parameter_ids {
+        "kick_a_frequency", "kick_b_frequency", "snare_b_snare_freq", "block_freq", "tonal_frequency",
+        "tom_low_pitch", "tom_high_pitch", "cowbell_pitch_osc1", "cowbell_pitch_osc2",
+    };
+
+} // namespace
+
+Vamba::BusesProperties Vamba::output_bus_properties()
+{
+    auto properties = BusesProperties().withOutput ("Main", juce::AudioChannelSet::stereo(), true);
+    for (int bus = 1; bus < num_output_buses; ++bus)
+        properties = properties.withOutput ("Bus " + juce::String (bus), juce::AudioChannelSet::stereo(), false);
+    return properties;
+}
+
+Vamba::Vamba()
+    : chowdsp::SynthBase<state::State> (output_bus_properties()),
+      logger (chowdsp::LogFileParams {}, chowdsp::CrashLogHelpers::defaultCrashLogAnalyzer),
+      humaniser (&state.params.humanizer),
+      swing (state.params.swing),
+      voices (state.params.drum_voices, humaniser),
+      mixer (*this, state.params.mixer, voices.voices, state.getParameterListeners(), state.nonParams.editor_open),
+      trigger_counters (voices.voices)
+{
+    // No installer makes the data folders; without them nothing the program saves would persist.
+    if (const auto folders = folders::create_data_folders(); folders.failed())
+        chowdsp::log ("Unable to create data folders! Error: {}", folders.getErrorMessage());
+
+    // The identifiers the editor may show as notes: views of each parameter's own identifier text,
+    // which lives as long as the state. A parameter not in the tree leaves its view empty.
+    for (size_t i = 0; i < note_display_parameter_ids.size(); ++i)
+        if (const auto* param = chowdsp::find_parameter (state.params, note_display_parameter_ids[i]))
+            state.note_display_ids[i] = std::string_view { param->paramID.toRawUTF8(), param->paramID.getNumBytesAsUTF8() };
+
+    // The voices (built above, after the humaniser) logged their construction arena's use.
+
+    // The mixer (built above, after the voices) logged its construction arena's use.
+
+    // The 33 ms hit counters started above, after the voices.
+
+    // VOICE PRESETS SLOT (preset library): the eighteen voice-preset groups are built here, each
+    // logging "Set up voice presets for voice {}, {} params" and writing its missing
+    // "init.vambavoicepreset".
+
+    state::load_global_state (*state.global_state);
+
+    // The diagnostics text is no fixed template, so it goes to the log verbatim.
+    juce::Logger::writeToLog (chowdsp::PluginDiagnosticInfo::getDiagnosticsString (*this));
+    chowdsp::log ("Total parameter count: {}", state.params.count());
+
+    // A fresh machine has no initial preset until the program writes its own.
+    folders::preset_root().createDirectory();
+    presets::write_missing_initial_preset (state.params);
+    presets::initializePresets (*preset_database, state);
+}
+
+Vamba::~Vamba()
+{
+    // Saved first, while this processor's log is still open to report it.
+    state.global_state->save();
+}
+
+void Vamba::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    // The host never prepares while a block runs.
+    state.getParameterListeners().audioStopped();
+    sample_rate = sampleRate;
+    max_block_size = samplesPerBlock;
+
+    // Every preparation restarts the same sequence of humanised offsets.
+    humaniser.sampleRate = (float) sampleRate;
+    humaniser.random.setSeed (dsp::DrumHumanizer::preparationSeed);
+
+    swing.prepare (sampleRate);
+
+    // The voices render one after another and each empties the scratch first, so one buffer
+    // as large as the hungriest voice serves them all.
+    size_t largestNeed = 0;
+    for (auto* voice : voices.voices)
+    {
+        if (voice == nullptr)
+            continue;
+        const auto need = voice->prepareToPlay (sampleRate, samplesPerBlock);
+        largestNeed = std::max (largestNeed, need);
+        chowdsp::log ("Voice {} needs arena bytes: {}", voice->getName(), need);
+    }
+    voices.sizeScratch (largestNeed);
+    chowdsp::log ("Drum voices arena allocated: {}", voices.scratchArena.get_total_num_bytes());
+
+    // After the voices: the ducking release lengths read their sample rates.
+    mixer.prepare (sampleRate, samplesPerBlock);
+}
+
+bool Vamba::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    return is_layout_supported (layout, wrapperType, getBusCount (false));
+}
+
+juce::AudioProcessorEditor* Vamba::createEditor()
+{
+    // EDITOR SLOT (editor shell): note the steady clock, build gui::Rescaled_Editor for *this (it
+    // sizes itself from "editor_size"), log "Created editor in {:.3f} milliseconds" and return it.
+    return nullptr;
+}
+
+std::optional<juce::String> Vamba::getNameForMidiNoteNumber (int note, int) const
+{
+    if (const auto name = note_name (note))
+        return juce::String::fromUTF8 (name->data(), (int) name->size());
+    return std::nullopt;
+}
+
+juce::File Vamba::preset_file_for_location (const char* location)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (location != nullptr ? location : ""));
+}
+
+bool Vamba::presetLoadFromLocation (uint32_t locationKind, const char* location, const char*)
+{
+    constexpr uint32_t fileLocation = 0;
+    if (locationKind != fileLocation)
+        return false;
+
+    try
+    {
+        const auto file = preset_file_for_location (location);
+        return presets::loadPreset (state, file);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+void Vamba::sample_block_values (int numSamples, bool hasPlayHead, const HostPosition& position) noexcept
+{
+    auto& values = block_values;
+
+    // Without a position the humaniser keeps the tempo it last had.
+    if (hasPlayHead && position.hasValue())
+        humaniser.tempo = tempo_of (position);
+
+    const auto& voiceParams = state.params.drum_voices;
+    values.velocity_mode = voiceParams.velocity_mode->get();
+    values.velocity_low_trigger = voiceParams.velocity_low_trigger->get_modulated_value();
+    values.step = hasPlayHead ? step_of_bar (position, numSamples, sample_rate) : 0;
+    values.pitch_snap_bits = state.nonParams.voice_pitch_states.get();
+    values.step_masks.fill (0);
+}
+
+void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+    buffer.clear();
+
+    // The scratch memory is sized for the prepared block length; a longer block (or one before
+    // any preparation) stays silent rather than run past it.
+    if (numSamples > max_block_size)
+    {
+        midi.clear();
+        return;
+    }
+
+    // The events the voices read: the swing's re-timed ones, or without a play head the host's as
+    // they came. The swing never writes into the host's buffer.
+    HostPosition position;
+    const auto* playHead = getPlayHead();
+    juce::MidiBuffer* voice_midi = &midi;
+    if (playHead != nullptr)
+    {
+        position = playHead->getPosition();
+        host_tempo.store (tempo_of (position), std::memory_order_release);
+        voice_midi = &swing.process (midi, numSamples, position);
+    }
+
+    mixer.begin_block (numSamples);
+    sample_block_values (numSamples, playHead != nullptr, position);
+
+    auto& values = block_values;
+    for (size_t v = 0; v < num_voices; ++v)
+    {
+        auto* voice = voices.voices[v];
+        if (voice == nullptr)
+            continue;
+
+        voice->velocityParams = { values.velocity_mode, values.velocity_low_trigger, 1.0f };
+        voice->pitchSnap = ((values.pitch_snap_bits >> v) & 1u) != 0;
+
+        // Every voice starts its block with the whole scratch buffer.
+        voices.scratchArena.clear();
+        const auto [sounded, hitStep] = voice->processVoice (*voice_midi, numSamples, values.step, dsp::DrumVoice::ScratchArena { voices.scratchArena }, true);
+        mixer.mix_voice ((int) v, sounded, buffer);
+
+        if (hitStep >= 0 && hitStep < (int) values.step_masks.size())
+            values.step_masks[(size_t) hitStep] |= 1u << v;
+    }
+
+    // Published after the last voice, so the visualiser never sees a half-built set of masks.
+    for (size_t s = 0; s < values.step_masks.size(); ++s)
+        voices.stepMasks[s].store (values.step_masks[s], std::memory_order_release);
+
+    // The reverb, the master and bus chains, the master level, the meter and the guard.
+    mixer.end_block (buffer, get_host_tempo());
+
+    // The instrument plays MIDI; it sends none on.
+    midi.clear();
+}
+} // namespace vamba

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Includes run one way, from a higher floor to a lower one. Prints every include that reaches a
+# floor above its own file and fails if any does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Lowest first; a file may include its own folder and any folder listed before it.
+floors=(platform dsp/kit framework dsp/params dsp/timing dsp/effects dsp/voices dsp/mix core presets instrument resources gui gui/presets app)
+
+floor_of() {
+    local path=$1 best=-1 i
+    for i in "${!floors[@]}"; do
+        [[ $path == "${floors[$i]}/"* ]] && best=$i
+    done
+    echo "$best"
+}
+
+status=0
+while IFS= read -r file; do
+    own=$(floor_of "$file")
+    [ "$own" -ge 0 ] || continue
+    while IFS= read -r included; do
+        target=$(floor_of "$included")
+        [ "$target" -ge 0 ] || continue
+        if [ "$target" -gt "$own" ]; then
+            echo "$file includes $included, a floor above it"
+            status=1
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(git ls-files -co --exclude-standard -- '*.h' '*.cpp' | grep -v '^\(tests\|bench\|testing\)/')
+exit $status

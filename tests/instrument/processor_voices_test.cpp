@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "instrument/processor.h"
+#include "tests/support/log_capture.h"
+
+using namespace vamba;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+/** A processor prepared as a host prepares it, without a play head (the MIDI reaches the voices as it came). */
+struct ProcessorVoices : ::testing::Test
+{
+    ProcessorVoices() { processor.prepareToPlay (sampleRate, blockSize); }
+
+    /** Renders one block with `midi`; returns each voice's published block peak. */
+    std::array<float, num_voices> render (juce::MidiBuffer midi = {})
+    {
+        processor.processBlock (buffer, midi);
+        std::array<float, num_voices> peaks {};
+        for (size_t v = 0; v < num_voices; ++v)
+            peaks[v] = processor.get_voices().voices[v]->blockPeak.load (std::memory_order_acquire);
+        return peaks;
+    }
+
+    /** Every sample of every voice's block, for `numBlocks` blocks after one block holding `first`. */
+    std::vector<float> renderVoices (const juce::MidiBuffer& first, int numBlocks)
+    {
+        std::vector<float> samples;
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            render (block == 0 ? first : juce::MidiBuffer {});
+            for (auto* voice : processor.get_voices().voices)
+                for (int i = 0; i < voice->blockView.getNumSamples(); ++i)
+                    samples.push_back (voice->blockView.getReadPointer (0)[i]);
+        }
+        return samples;
+    }
+
+    juce::ScopedJuceInitialiser_GUI messageManager;
+    Vamba processor;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+};
+
+juce::MidiBuffer noteOn (int channel, int note, int velocity, int position = 0)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), position);
+    return midi;
+}
+} // namespace
+
+TEST_F (ProcessorVoices, EachVoicesTwoNotesSoundThatVoiceOnly)
+{
+    struct Case { int noteBase, channel; };
+    constexpr Case cases[] { { 60, 1 }, { 36, 10 }, { 60, 16 } };
+    for (size_t v = 0; v < num_voices; ++v)
+        for (auto [noteBase, channel] : cases)
+        {
+            processor.prepareToPlay (sampleRate, blockSize); // every voice silent again
+            const auto peaks = render (noteOn (channel, noteBase + (int) v, 100));
+            for (size_t other = 0; other < num_voices; ++other)
+            {
+                if (other == v)
+                    EXPECT_GT (peaks[other], 0.0f) << "note " << noteBase + (int) v << " channel " << channel;
+                else
+                    EXPECT_EQ (peaks[other], 0.0f) << "note " << noteBase + (int) v << " sounded voice " << other;
+            }
+        }
+}
+
+TEST_F (ProcessorVoices, OtherNotesAndSilentNoteOnsSoundNothing)
+{
+    juce::MidiBuffer midi = noteOn (1, 78, 127);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 35, (juce::uint8) 127), 10);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 54, (juce::uint8) 127), 20);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 30);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 61), 40);
+    for (int block = 0; block < 4; ++block)
+        for (auto peak : render (block == 0 ? midi : juce::MidiBuffer {}))
+            EXPECT_EQ (peak, 0.0f);
+}
+
+TEST_F (ProcessorVoices, TwoFreshlyPreparedProcessorsRenderTheSameSamples)
+{
+    // Several circuits keep their charge across a re-preparation (their settled state), so the
+    // repeatable render is the one of a freshly built and prepared processor. Humanised, so the
+    // generator seeded at preparation is part of what must repeat.
+    const auto humanise = [] (Vamba& p)
+    {
+        auto& humanize = *p.getState().params.humanizer.humanize;
+        humanize.setValueNotifyingHost (humanize.convertTo0to1 (0.8f));
+    };
+    juce::MidiBuffer midi;
+    for (int v = 0; v < (int) num_voices; ++v)
+        midi.addEvent (juce::MidiMessage::noteOn (1 + v % 16, (v % 2 == 0 ? 60 : 36) + v, (juce::uint8) (40 + 5 * v)), 17 * v);
+
+    humanise (processor);
+    processor.prepareToPlay (sampleRate, blockSize);
+    const auto first = renderVoices (midi, 8);
+
+    Vamba other;
+    humanise (other);
+    other.prepareToPlay (sampleRate, blockSize);
+    std::vector<float> second;
+    for (int block = 0; block < 8; ++block)
+    {
+        auto blockMidi = block == 0 ? midi : juce::MidiBuffer {};
+        other.processBlock (buffer, blockMidi);
+        for (auto* voice : other.get_voices().voices)
+            for (int i = 0; i < voice->blockView.getNumSamples(); ++i)
+                second.push_back (voice->blockView.getReadPointer (0)[i]);
+    }
+
+    ASSERT_EQ (first.size(), second.size());
+    EXPECT_TRUE (first == second);
+    EXPECT_GT (*std::max_element (first.begin(), first.end()), 0.0f);
+}
+
+TEST_F (ProcessorVoices, HitsLightTheStepMaskOfTheirStep)
+{
+    render (noteOn (1, 60 + (int) voice_index (Voice::Clap), 100));
+    // Without a play head the step is 0.
+    EXPECT_EQ (processor.get_voices().stepMasks[0].load(), 1u << voice_index (Voice::Clap));
+    for (size_t s = 1; s < 16; ++s)
+        EXPECT_EQ (processor.get_voices().stepMasks[s].load(), 0u) << s;
+}
+
+TEST (ProcessorVoiceArena, PreparationLogsEachNeedAndSizesTheScratchToTheLargestPlus64)
+{
+    juce::ScopedJuceInitialiser_GUI messageManager;
+    Vamba processor;
+
+    for (int blockSize : { 512, 64, 2048 })
+    {
+        test::LogCapture log;
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        const auto needs = log.starting_with ("Voice ");
+        ASSERT_EQ (needs.size(), num_voices);
+        size_t largest = 0;
+        for (size_t v = 0; v < num_voices; ++v)
+        {
+            const auto prefix = "Voice " + std::string { processor.get_voices().voices[v]->getName() } + " needs arena bytes: ";
+            ASSERT_EQ (needs[v].rfind (prefix, 0), 0u) << needs[v];
+            largest = std::max (largest, (size_t) std::stoull (needs[v].substr (prefix.size())));
+        }
+        const auto sized = log.starting_with ("Drum voices arena allocated: ");
+        ASSERT_EQ (sized.size(), 1u);
+        EXPECT_EQ (sized[0], "Drum voices arena allocated: " + std::to_string (largest + 64));
+        EXPECT_EQ (processor.get_voices().scratchArena.get_total_num_bytes(), largest + 64);
+    }
+}
