@@ -38,18 +38,21 @@ struct SnareASoundVoice
     }
 
     /** The prepared core alone over `seconds` in 480-sample blocks, after a 1 ms pulse of `height`. */
-    std::vector<float> coreHit (double seconds, float height = 1.0f) { return renderCore (seconds, height); }
+    std::vector<float> coreHit (double seconds, float height = 1.0f) { return renderCore (seconds, height, 48); }
+
+    /** The same with the pulse held at `height` throughout. */
+    std::vector<float> coreHeld (double seconds, float height) { return renderCore (seconds, height, (int) (seconds * snareARate)); }
 
     /** The core's first `seconds` after a reset of the voice, without a pulse. */
-    std::vector<float> coreAfterReset (double seconds) { return renderCore (seconds, 0.0f); }
+    std::vector<float> coreAfterReset (double seconds) { return renderCore (seconds, 0.0f, 0); }
 
-    std::vector<float> renderCore (double seconds, float height)
+    std::vector<float> renderCore (double seconds, float height, int pulseSamples)
     {
         rig.prepare (snareARate, 480);
-        if (height == 0.0f)
+        if (pulseSamples == 0)
             voice.resetVoice();
         std::vector<float> x ((size_t) (seconds * snareARate) / 480 * 480, 0.0f);
-        std::fill_n (x.begin(), 48, height);
+        std::fill_n (x.begin(), std::min (pulseSamples, (int) x.size()), height);
         chowdsp::ArenaAllocator<std::vector<std::byte>> scratch { voice.scratchBytes + 64 };
         for (size_t start = 0; start < x.size(); start += 480)
         {
@@ -246,5 +249,71 @@ TEST (SnareATimbre, WiresAreLowPassedAtTheirCutoff)
         const auto measured = std::sqrt (closed.power (hz / 1.1, hz * 1.1) / open.power (hz / 1.1, hz * 1.1));
         EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 1.5) << hz;
     }
+}
+TEST (SnareATimbre, BodyRingsOutAtTheLevelItsGainsGive)
+{
+    // In the tail the asinh and the soft clip are on their slopes: the body, a sine of amplitude
+    // close to 1 gated by env^4 = e^(-4 (t - te) / ring), comes out 0.75 (the asinh's gain) x 2.5
+    // (the clip's slope) x |HP (f1)| strong. Taken out of the hit by the zero-phase low-pass at
+    // 1.3 f1, which passes f1 at 1 / (1 + 1.3^-4); its RMS from 60 to 160 ms:
+    //   A sqrt (mean (e^(-8 (t - te) / ring)) / 2).
+    for (auto ringMs : { 95.0f, 60.0f })
+    {
+        SnareASoundVoice snare;
+        setParam (*snare.params.snare_decay01, ringMs);
+        const auto f1 = snareABody (0.7, 250.0);
+        const auto body = snareABodyAlone (snare.coreHit (0.2), f1);
+
+        const auto te = 47.0 / snareARate, ring = ringMs * 0.001;
+        const auto from = (int) (0.06 * snareARate), to = (int) (0.16 * snareARate);
+        double gate = 0.0;
+        for (int n = from; n < to; ++n)
+            gate += std::exp (-8.0 * ((double) n / snareARate - te) / ring) / (to - from);
+        const auto amplitude = 0.75 * 2.5 * std::abs (circuits::stateVariableHighpass (f1, 80.0, 0.70710677, snareARate)) / (1.0 + std::pow (1.0 / 1.3, 4.0));
+        EXPECT_NEAR (measure::rmsDb (measure::slice (body, snareARate, 0.06, 0.16)), measure::toDb (amplitude * std::sqrt (gate / 2.0)), 0.6) << ringMs;
+    }
+}
+
+TEST (SnareATimbre, HighModesOpenTheHitAtTheirSawtoothsLowestPoint)
+{
+    // Both sawtooths start at phase 0, at -1, and the high modes' follower reaches 1 - A in the
+    // first sample (A = e^(-1 / (0.01 ms fs)), the fixed 0.01 ms attack): their first sample is
+    // 0.25 g asinh (-2 (1 - A)^8), g the gain of the level in dB. The body's sine starts at 0 and
+    // the settled high-pass takes the wires' floor away, so the hit's first sample is that, through
+    // the high-pass's first step h = 1 / (1 + g80 (g80 + sqrt 2)) and the soft clip
+    // S (u) = 2.5 u / sqrt (1 + 6.25 u^2). (The wires' first sample moves it by under 1 %.)
+    for (auto levelDb : { 0.0f, 12.0f })
+    {
+        SnareASoundVoice snare;
+        setParam (*snare.params.exmodes_level, levelDb);
+        const auto x = snare.coreHit (0.01);
+
+        const auto a = std::exp (-1.0 / (0.01 * 0.001 * snareARate));
+        const auto g80 = std::tan (circuits::pi * 80.0 / snareARate);
+        const auto u = 0.25 * std::pow (10.0, levelDb / 20.0) * std::asinh (-2.0 * std::pow (1.0 - a, 8.0)) / (1.0 + g80 * (g80 + std::sqrt (2.0)));
+        const auto expected = 2.5 * u / std::sqrt (1.0 + 6.25 * u * u);
+        EXPECT_NEAR (x[0], expected, 0.02 * std::abs (expected)) << levelDb;
+    }
+}
+
+TEST (SnareATimbre, HeldWiresSoundAtTheLevelOfTheirNoiseOnTheLogisticSlope)
+{
+    // A pulse held at 0.5 holds the wires' envelope at 0.5. With the sizzle at 0 the logistic
+    // curve's drive is 1 and the wires stay on its slope at -0.25, s (1 - s) with s = 1 / (1 + e^0.25).
+    // The noise is 0.7071 x Gaussian noise of variance 1 through the noise low-pass (8 kHz, Q 1),
+    // times env^2 = 0.25; then the level gain (6 - 12 dB), the wires' share 0.25 and the soft
+    // clip's slope 2.5. Between 5.5 and 7.5 kHz, above the modes (the held pitch envelope puts the
+    // body at 7.5 f1 = 1.3 kHz), the band RMS is that times sqrt (2 / fs x integral |LP|^2 df).
+    SnareASoundVoice snare;
+    setParam (*snare.params.noise_level, 6.0f);
+    setParam (*snare.params.noise_sizzle, 0.0f);
+    const auto x = snare.coreHeld (1.0, 0.5f);
+
+    double bandPower = 0.0;
+    for (double hz = 5500.0; hz < 7500.0; hz += 1.0)
+        bandPower += std::norm (circuits::stateVariableLowpass (hz + 0.5, 8000.0, 1.0, snareARate)) * 2.0 / snareARate;
+    const auto s = 1.0 / (1.0 + std::exp (0.25));
+    const auto expected = 2.5 * 0.25 * std::pow (10.0, -6.0 / 20.0) * s * (1.0 - s) * 0.25 * 0.70710677 * std::sqrt (bandPower);
+    EXPECT_NEAR (measure::toDb (measure::bandRms (measure::slice (x, snareARate, 0.1, 1.0), snareARate, 5500.0, 7500.0)), measure::toDb (expected), 0.5);
 }
 } // namespace

@@ -33,18 +33,21 @@ struct SnareBSoundVoice
     SnareBSoundVoice() { voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f }; }
 
     /** The prepared core alone over `seconds` in 480-sample blocks, after a pulse of `height`. */
-    std::vector<float> coreHit (double seconds, float height) { return renderCore (seconds, height, false); }
+    std::vector<float> coreHit (double seconds, float height) { return renderCore (seconds, height, snareBPulse); }
+
+    /** The same with the pulse held at `height` throughout. */
+    std::vector<float> coreHeld (double seconds, float height) { return renderCore (seconds, height, (int) (seconds * snareBRate)); }
 
     /** The core's first `seconds` after a reset of the voice, without a pulse. */
-    std::vector<float> coreAfterReset (double seconds) { return renderCore (seconds, 0.0f, true); }
+    std::vector<float> coreAfterReset (double seconds) { return renderCore (seconds, 0.0f, 0); }
 
-    std::vector<float> renderCore (double seconds, float height, bool reset)
+    std::vector<float> renderCore (double seconds, float height, int pulseSamples)
     {
         rig.prepare (snareBRate, 480);
-        if (reset)
+        if (pulseSamples == 0)
             voice.resetVoice();
         std::vector<float> x ((size_t) (seconds * snareBRate) / 480 * 480, 0.0f);
-        std::fill_n (x.begin(), snareBPulse, height);
+        std::fill_n (x.begin(), std::min (pulseSamples, (int) x.size()), height);
         chowdsp::ArenaAllocator<std::vector<std::byte>> scratch { voice.scratchBytes + 64 };
         for (size_t start = 0; start < x.size(); start += 480)
         {
@@ -99,18 +102,32 @@ struct SnareBQuietHitReference
         return (a * a * sq * sq + a * ra * sq + a) / (sq * sq + ra * sq + a);
     }
 
+    /** fastAsinh's slope at 0: ln 2 times its cubic's slope at m = 1. */
+    static constexpr double asinhSlope = 0.69314718 * (3.0 * 0.19436389 - 2.0 * 1.2153560 + 3.2855206);
+
+    /** The body's feedback from its output back into the source. */
+    circuits::Complex feedback (circuits::Complex s) const
+    {
+        const auto feedbackGain = 0.001 * std::pow (499.99997, 0.95 * (0.5 * body + 0.5));
+        return feedbackGain * shelf (s) * asinhSlope;
+    }
+
     /** The core's transfer from the pulse envelope to its output at `hz`. */
     circuits::Complex response (double hz) const
     {
-        const auto x = 0.5 * body + 0.5;
-        const auto feedbackGain = 0.001 * std::pow (499.99997, 0.95 * x);
-        const auto asinhSlope = 0.69314718 * (3.0 * 0.19436389 - 2.0 * 1.2153560 + 3.2855206);
         const auto s = circuits::bilinearS (hz, snareBRate);
         const auto bodyCircuit = circuits::BridgedT::tunedTo (frequency, 1.0e6, shunt());
         const auto overtoneCircuit = circuits::BridgedT::tunedTo (1.07 * 2.65 * frequency, 1.0e6, shunt());
         const auto h = bodyCircuit.response (s, snareBRate);
-        const auto bodyOut = 2.0 * asinhSlope * h / (1.0 - feedbackGain * shelf (s) * asinhSlope * h);
+        const auto bodyOut = 2.0 * asinhSlope * h / (1.0 - feedback (s) * h);
         return (bodyOut + overtoneCircuit.response (s, snareBRate)) * circuits::stateVariableHighpass (hz, 80.0, 0.70710677, snareBRate);
+    }
+
+    /** The digital pole the body rings on when tuned to `tunedHz`, its feedback closed. */
+    circuits::Complex bodyPole (double tunedHz) const
+    {
+        const auto circuit = circuits::BridgedT::tunedTo (tunedHz, 1.0e6, shunt());
+        return circuits::bilinearPole (circuit.ringPole (snareBRate, [this] (circuits::Complex s) { return feedback (s); }), snareBRate);
     }
 };
 
@@ -229,5 +246,32 @@ TEST (SnareBTimbre, AfterTheRepitchFrameASoftClipOfTwoFinishesTheVoice)
     }
     EXPECT_LT (bestError, 1.0e-3) << "the vector estimate of the square root keeps a few parts in 10^4";
     EXPECT_GT (measure::peak (voiceOut), 0.3);
+}
+struct SnareBDip
+{
+    float scale, height;
+};
+
+TEST (SnareBTimbre, HeldPulseDipsTheBodyByOnePlusScaleTimesItsEnvelope)
+{
+    // Held at h, the pulse envelope and the pitch envelope settle at h, so the body stays tuned to
+    // f / (1 + scale h) and rings there after the onset, on the pole of its circuit tuned so.
+    // Timed on the body alone, between half and twice that tuning (zero-phase filters), from
+    // 10 ms, when the onset's other transients have died away; the tone low cut at 20 Hz.
+    constexpr SnareBDip dips[] = { { 10.0f, 0.1f }, { 5.0f, 0.1f }, { 20.0f, 0.05f }, { 0.0f, 0.1f } };
+    for (auto [scale, height] : dips)
+    {
+        SnareBSoundVoice snare;
+        setParam (*snare.params.noise_level, -30.0f);
+        setParam (*snare.params.tone_low_cut, 20.0f);
+        setParam (*snare.params.pitchmod_scale, scale);
+        const auto tuned = 174.6 / (1.0 + scale * height);
+        const auto held = snare.coreHeld (0.1, height);
+        const auto body = measure::zeroPhaseLowpass (measure::zeroPhaseHighpass (held, snareBRate, 0.5 * tuned), snareBRate, 2.0 * tuned);
+
+        const auto z = SnareBQuietHitReference {}.bodyPole (tuned);
+        EXPECT_NEAR (measure::ringFrequency (body, snareBRate, 0.01, 0.06), circuits::poleHz (z, snareBRate), 0.02 * tuned)
+            << "scale " << scale << ", held at " << height;
+    }
 }
 } // namespace
