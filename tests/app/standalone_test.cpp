@@ -5,97 +5,30 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/folders.h"
-
-extern char** environ;
+#include "tests/app/app_path.h"
+#include "tests/app/child_process.h"
 
 // Runs the real application binary: with the virtual display (ctest runs under xvfb-run), without
 // one, and killed by a fatal signal. The binary's path comes from the build (VAMBA_APP_PATH).
 namespace
 {
-juce::String app_path()
-{
-#ifdef VAMBA_APP_PATH
-    return VAMBA_APP_PATH;
-#else
-    if (const char* path = std::getenv ("VAMBA_APP"))
-        return path;
-    return {};
-#endif
-}
-
-/** Waits for a condition, giving up after `seconds`; the application's start takes a moment. */
-bool wait_for (const std::function<bool()>& condition, double seconds = 30.0)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-    return condition();
-}
+using vamba::test::app_path;
+using vamba::test::wait_for;
 
 /** One run of the application, its output kept in a file. */
-struct AppRun
+struct AppRun : vamba::test::ChildProcess
 {
-    pid_t pid = -1;
-    int status = 0;
-    bool exited = false;
-
     bool start (bool withDisplay)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (withDisplay || std::string (*e).rfind ("DISPLAY=", 0) != 0)
-                env.emplace_back (*e);
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back (e.data());
-        envp.push_back (nullptr);
-
-        const auto path = app_path().toStdString();
-        const auto output = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vamba-app", ".out").getFullPathName().toStdString();
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-        char* argv[] = { const_cast<char*> (path.c_str()), nullptr };
-        const auto result = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy (&actions);
-        return result == 0;
-    }
-
-    bool has_ended()
-    {
-        if (! exited && waitpid (pid, &status, WNOHANG) == pid)
-            exited = true;
-        return exited;
-    }
-
-    bool wait_end (double seconds = 30.0) { return wait_for ([this] { return has_ended(); }, seconds); }
-
-    ~AppRun()
-    {
-        if (pid > 0 && ! has_ended())
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, &status, 0);
-        }
+        return ChildProcess::start ({ app_path().toStdString() }, vamba::test::environment_with ({}, withDisplay ? std::vector<std::string> {} : std::vector<std::string> { "DISPLAY" }));
     }
 };
 
