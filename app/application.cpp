@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/preferred_audio_device.h"
+#include "app/jack_devices.h"
 #include "platform/folders.h"
 
 namespace vamba
@@ -79,6 +79,7 @@ juce::StandalonePluginHolder* StandaloneFilterApp::createPluginHolder()
 {
     // Without a stored device setup the framework opens the first device type that lists devices,
     // ALSA before JACK; a running JACK server is asked for by its device's name instead.
+    quieten_jack_messages();
     auto* settings = appProperties.getUserSettings();
     return new juce::StandalonePluginHolder (settings, false, preferred_audio_device (settings), nullptr, {}, false);
 }

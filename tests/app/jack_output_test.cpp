@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -66,7 +65,7 @@ std::vector<Port> list_ports (const std::vector<std::string>& environment)
         if (line.isEmpty())
             continue;
         if (! juce::CharacterFunctions::isWhitespace (line[0]))
-            ports.push_back ({ line });
+            ports.push_back ({ line, false, {} });
         else if (! ports.empty() && line.startsWith ("\tproperties: "))
             ports.back().isOutput = line.contains ("output");
         else if (! ports.empty())
@@ -98,15 +97,11 @@ struct JackOutput : testing::Test
         for (const auto* program : { "jackd", "jack_lsp" })
             ASSERT_FALSE (find_program (program).empty()) << program << " is not installed: scripts/deps.sh installs it (Debian package jackd2)";
 
-        // No stored device setup: the application chooses its device by itself.
-        const auto properties = vamba::folders::standalone_properties_file();
-        ASSERT_TRUE (! properties.exists() || properties.deleteFile());
-
         const auto asoundrc = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".asoundrc");
         ASSERT_TRUE (asoundrc.replaceWithText (juce::String ("pcm.vamba_null {\n    type null\n    hint { show on description \"") + nullAlsaDevice + "\" }\n}\n"));
 
         // A server name of this process alone, so test processes running side by side never meet.
-        static std::atomic<int> count { 0 };
+        static int count = 0;
         const auto server = "vamba-test-" + std::to_string (::getpid()) + "-" + std::to_string (count++);
         jackVariables = { "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1", "JACK_NO_AUDIO_RESERVATION=1" };
         clientEnvironment = environment_with (jackVariables);
@@ -143,7 +138,10 @@ TEST_F (JackOutput, WithoutAStoredSetupTheApplicationPlaysThroughTheRunningServe
         SCOPED_TRACE (start.name);
         if (start.withDisplay && std::getenv ("DISPLAY") == nullptr)
             continue;
-        ASSERT_TRUE (! vamba::folders::standalone_properties_file().exists() || vamba::folders::standalone_properties_file().deleteFile());
+
+        // No stored device setup: the application chooses its device by itself.
+        const auto properties = vamba::folders::standalone_properties_file();
+        ASSERT_TRUE (! properties.exists() || properties.deleteFile());
 
         ChildProcess app;
         ASSERT_TRUE (start_app (app, start.withDisplay));

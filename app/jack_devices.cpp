@@ -1,7 +1,23 @@
-#include "app/preferred_audio_device.h"
+#include "app/jack_devices.h"
+
+#include <dlfcn.h>
 
 namespace vamba
 {
+void quieten_jack_messages()
+{
+    using SetMessageFunction = void (*) (void (*) (const char*));
+
+    // The framework opens the library under this name too, and so gets the same, quiet, instance.
+    void* library = ::dlopen ("libjack.so.0", RTLD_LAZY);
+    if (library == nullptr)
+        return;
+
+    for (const auto* name : { "jack_set_error_function", "jack_set_info_function" })
+        if (auto* set = reinterpret_cast<SetMessageFunction> (::dlsym (library, name)))
+            set ([] (const char*) {});
+}
+
 juce::String preferred_audio_device (juce::PropertySet* settings)
 {
     // The holder reads the stored setup the same way: an unreadable one counts as none.

@@ -10,4 +10,10 @@ namespace vamba
     setup is stored under "audioSetup" (it wins) or no JACK server answers; the framework then
     makes its own choice. Asks the server only, never starts one. Message thread. */
 juce::String preferred_audio_device (juce::PropertySet* settings);
+
+/** Sends libjack's own messages nowhere for the rest of the run. Without a server, each look for
+    one (preferred_audio_device's and the device manager's) prints a screenful of failed
+    connections on stderr; the framework shows no JACK messages of its own either. Does nothing
+    without libjack. */
+void quieten_jack_messages();
 } // namespace vamba
