@@ -1,0 +1,251 @@
+#include "tests/support/sound_measures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+
+namespace vamba::test::measure
+{
+namespace
+{
+/** In-place iterative radix-2 FFT; `data.size()` is a power of two. */
+void fft (std::vector<std::complex<double>>& data)
+{
+    const auto n = data.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i)
+    {
+        auto bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (data[i], data[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1)
+    {
+        const auto step = std::polar (1.0, -2.0 * std::numbers::pi / (double) len);
+        for (std::size_t start = 0; start < n; start += len)
+        {
+            std::complex<double> w = 1.0;
+            for (std::size_t k = 0; k < len / 2; ++k, w *= step)
+            {
+                const auto a = data[start + k], b = data[start + k + len / 2] * w;
+                data[start + k] = a + b;
+                data[start + k + len / 2] = a - b;
+            }
+        }
+    }
+}
+
+std::size_t powerOfTwoAtLeast (std::size_t n)
+{
+    std::size_t size = 1;
+    while (size < n)
+        size <<= 1;
+    return size;
+}
+
+double hann (std::size_t m, std::size_t length)
+{
+    return 0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * (double) m / (double) length);
+}
+
+/** |FFT|^2 of one Hann-windowed frame zero-padded to `size`; adds the window's energy to `windowEnergy`. */
+std::vector<double> framePower (std::span<const float> frame, std::size_t size, double& windowEnergy)
+{
+    std::vector<std::complex<double>> data (size);
+    for (std::size_t m = 0; m < frame.size(); ++m)
+    {
+        const auto w = hann (m, frame.size());
+        data[m] = w * (double) frame[m];
+        windowEnergy += w * w;
+    }
+    fft (data);
+    std::vector<double> power (size / 2 + 1);
+    for (std::size_t k = 0; k < power.size(); ++k)
+        power[k] = std::norm (data[k]);
+    return power;
+}
+
+std::size_t binAt (const Spectrum& s, double hz)
+{
+    const auto k = (long) std::lround (hz / s.binHz);
+    return (std::size_t) std::clamp (k, 0L, (long) s.magnitude.size() - 1);
+}
+
+std::size_t strongestBin (const Spectrum& s, double lowHz, double highHz)
+{
+    const auto first = binAt (s, lowHz), last = binAt (s, highHz);
+    auto best = first;
+    for (auto k = first; k <= last; ++k)
+        if (s.magnitude[k] > s.magnitude[best])
+            best = k;
+    return best;
+}
+} // namespace
+
+double toDb (double gain) { return 20.0 * std::log10 (gain); }
+double fromDb (double db) { return std::pow (10.0, db / 20.0); }
+
+double Spectrum::peakFrequency (double lowHz, double highHz) const
+{
+    const auto k = strongestBin (*this, lowHz, highHz);
+    if (k == 0 || k + 1 >= magnitude.size())
+        return (double) k * binHz;
+    const auto a = std::log (magnitude[k - 1]), b = std::log (magnitude[k]), c = std::log (magnitude[k + 1]);
+    const auto denominator = a - 2.0 * b + c;
+    const auto offset = denominator == 0.0 ? 0.0 : 0.5 * (a - c) / denominator;
+    return ((double) k + offset) * binHz;
+}
+
+Spectrum::Edges Spectrum::edgesBelowPeak (double lowHz, double highHz, double dropDb) const
+{
+    const auto top = strongestBin (*this, lowHz, highHz);
+    const auto threshold = toDb (magnitude[top]) - dropDb;
+    const auto db = [this] (std::size_t k) { return toDb (magnitude[k]); };
+    const auto crossing = [&] (std::size_t inside, std::size_t outside)
+    {
+        const auto t = (db (inside) - threshold) / (db (inside) - db (outside));
+        return ((double) inside + t * ((double) outside - (double) inside)) * binHz;
+    };
+
+    Edges edges { 0.0, (double) (magnitude.size() - 1) * binHz };
+    for (auto k = top; k > 0; --k)
+        if (db (k - 1) < threshold)
+        {
+            edges.lowHz = crossing (k, k - 1);
+            break;
+        }
+    for (auto k = top; k + 1 < magnitude.size(); ++k)
+        if (db (k + 1) < threshold)
+        {
+            edges.highHz = crossing (k, k + 1);
+            break;
+        }
+    return edges;
+}
+
+double Spectrum::power (double lowHz, double highHz) const
+{
+    double sum = 0.0;
+    for (auto k = binAt (*this, lowHz), last = binAt (*this, highHz); k <= last; ++k)
+        sum += magnitude[k] * magnitude[k];
+    return sum * powerScale;
+}
+
+Spectrum Spectrum::smoothed (double octaves) const
+{
+    // Running sums of power make each bin's band average one subtraction.
+    std::vector<double> cumulative (magnitude.size() + 1, 0.0);
+    for (std::size_t k = 0; k < magnitude.size(); ++k)
+        cumulative[k + 1] = cumulative[k] + magnitude[k] * magnitude[k];
+
+    Spectrum s = *this;
+    // At least three bins either side, so the lowest bins are averaged too.
+    constexpr std::size_t minimumReach = 3;
+    const auto halfWidth = std::exp2 (octaves / 2.0);
+    for (std::size_t k = 1; k < magnitude.size(); ++k)
+    {
+        const auto first = std::min (k > minimumReach ? k - minimumReach : 1, (std::size_t) std::floor ((double) k / halfWidth));
+        const auto last = std::min (magnitude.size() - 1, std::max (k + minimumReach, (std::size_t) std::ceil ((double) k * halfWidth)));
+        s.magnitude[k] = std::sqrt ((cumulative[last + 1] - cumulative[first]) / (double) (last + 1 - first));
+    }
+    return s;
+}
+
+Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize)
+{
+    const auto size = powerOfTwoAtLeast (std::max (minSize, x.size()));
+    double windowEnergy = 0.0;
+    const auto power = framePower (x, size, windowEnergy);
+
+    Spectrum s;
+    s.binHz = sampleRate / (double) size;
+    s.powerScale = 2.0 / ((double) size * windowEnergy);
+    for (auto p : power)
+        s.magnitude.push_back (std::sqrt (p));
+    return s;
+}
+
+Spectrum averageSpectrumOf (std::span<const float> x, double sampleRate, std::size_t frameSize)
+{
+    std::vector<double> sum (frameSize / 2 + 1);
+    double windowEnergy = 0.0;
+    int frames = 0;
+    for (std::size_t start = 0; start + frameSize <= x.size(); start += frameSize / 2, ++frames)
+    {
+        const auto power = framePower (x.subspan (start, frameSize), frameSize, windowEnergy);
+        for (std::size_t k = 0; k < sum.size(); ++k)
+            sum[k] += power[k];
+    }
+
+    Spectrum s;
+    s.binHz = sampleRate / (double) frameSize;
+    s.powerScale = frames == 0 ? 0.0 : 2.0 / ((double) frameSize * windowEnergy / frames);
+    for (auto p : sum)
+        s.magnitude.push_back (std::sqrt (frames == 0 ? 0.0 : p / frames));
+    return s;
+}
+
+double peakFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds,
+                      double lowHz, double highHz)
+{
+    return spectrumOf (slice (x, sampleRate, fromSeconds, toSeconds), sampleRate).peakFrequency (lowHz, highHz);
+}
+
+double decayTime (std::span<const float> x, double sampleRate, double dropDb, double windowMs)
+{
+    const auto window = std::max<std::size_t> (1, (std::size_t) (windowMs * 0.001 * sampleRate));
+    const auto hop = std::max<std::size_t> (1, (std::size_t) (0.001 * sampleRate));
+    std::vector<double> envelope;
+    for (std::size_t start = 0; start + window <= x.size(); start += hop)
+        envelope.push_back (rms (x.subspan (start, window)));
+    if (envelope.empty())
+        return -1.0;
+
+    const auto loudest = (std::size_t) (std::max_element (envelope.begin(), envelope.end()) - envelope.begin());
+    const auto threshold = envelope[loudest] * fromDb (-dropDb);
+    for (auto i = loudest; i < envelope.size(); ++i)
+        if (envelope[i] <= threshold)
+            return (double) ((i - loudest) * hop) / sampleRate;
+    return -1.0;
+}
+
+double rms (std::span<const float> x)
+{
+    if (x.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (auto v : x)
+        sum += (double) v * (double) v;
+    return std::sqrt (sum / (double) x.size());
+}
+
+double rmsDb (std::span<const float> x)
+{
+    const auto r = rms (x);
+    return r > 0.0 ? toDb (r) : -std::numeric_limits<double>::infinity();
+}
+
+double peak (std::span<const float> x)
+{
+    double p = 0.0;
+    for (auto v : x)
+        p = std::max (p, (double) std::abs (v));
+    return p;
+}
+
+double bandRms (std::span<const float> x, double sampleRate, double lowHz, double highHz)
+{
+    return std::sqrt (spectrumOf (x, sampleRate, x.size()).power (lowHz, highHz));
+}
+
+std::span<const float> slice (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds)
+{
+    const auto first = std::min (x.size(), (std::size_t) std::max (0.0, fromSeconds * sampleRate));
+    const auto last = std::clamp ((std::size_t) std::max (0.0, toSeconds * sampleRate), first, x.size());
+    return x.subspan (first, last - first);
+}
+} // namespace vamba::test::measure
