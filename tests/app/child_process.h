@@ -74,7 +74,12 @@ public:
     /** Starts the program (the first argument, a path or a name looked up in PATH). */
     bool start (const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
     {
-        outputFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vamba-child", ".out");
+        // The file is made here, under a name no other process can take at the same moment.
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vamba-child-XXXXXX").getFullPathName().toStdString();
+        const int outputFd = ::mkostemp (pattern.data(), O_CLOEXEC);
+        if (outputFd < 0)
+            return false;
+        outputFile = juce::File (pattern);
 
         // Everything the child needs is built before the fork: after it the child may only make
         // async-signal-safe calls.
@@ -87,7 +92,6 @@ public:
         for (auto& e : env)
             envp.push_back (e.data());
         envp.push_back (nullptr);
-        const auto output = outputFile.getFullPathName().toStdString();
         const auto parent = ::getpid();
 
         pid = ::fork();
@@ -97,15 +101,12 @@ public:
             if (::getppid() != parent)
                 ::_exit (127);
             ::setpgid (0, 0);
-            const int fd = ::open (output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0)
-            {
-                ::dup2 (fd, STDOUT_FILENO);
-                ::dup2 (fd, STDERR_FILENO);
-            }
+            ::dup2 (outputFd, STDOUT_FILENO);
+            ::dup2 (outputFd, STDERR_FILENO);
             ::execvpe (argv[0], argv.data(), envp.data());
             ::_exit (127);
         }
+        ::close (outputFd);
         if (pid > 0)
             ::setpgid (pid, pid); // also here, so that the group exists before stop() may need it
         return pid > 0;

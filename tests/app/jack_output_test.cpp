@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "platform/folders.h"
 #include "tests/app/app_path.h"
+#include "tests/app/app_windows.h"
 #include "tests/app/child_process.h"
 
 // Runs the real application binary beside a JACK server of its own (Debian's jackd with its dummy
@@ -21,6 +22,7 @@ namespace
 {
 using vamba::test::app_path;
 using vamba::test::ChildProcess;
+using vamba::test::Display;
 using vamba::test::environment_with;
 using vamba::test::wait_for;
 
@@ -165,10 +167,9 @@ TEST_F (JackOutput, WithoutAStoredSetupTheApplicationPlaysThroughTheRunningServe
 
 TEST_F (JackOutput, AStoredSetupWins)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
+    Display x;
+    if (x.display == nullptr)
         GTEST_SKIP() << "no display: the window tells when the start is over";
-    const auto xdotool = find_program ("xdotool");
-    ASSERT_FALSE (xdotool.empty()) << "xdotool is not installed: scripts/deps.sh installs it";
 
     {
         auto options = vamba::StandaloneFilterApp::properties_options();
@@ -186,8 +187,7 @@ TEST_F (JackOutput, AStoredSetupWins)
     ASSERT_TRUE (start_app (app, true));
 
     // The window shows once the holder has opened its device.
-    ChildProcess search ({ xdotool, "search", "--sync", "--onlyvisible", "--pid", std::to_string (app.pid) }, clientEnvironment);
-    ASSERT_TRUE (search.wait_end (appPortsSeconds) && search.exited_normally()) << "no window appeared\n" << app.output();
+    ASSERT_TRUE (wait_for ([&] { return ! x.windows_of (app.pid).empty(); }, appPortsSeconds)) << "no window appeared\n" << app.output();
 
     const auto ports = list_ports (clientEnvironment);
     EXPECT_FALSE (output_ports_of (ports, "system").empty()) << "the server no longer answers";
