@@ -52,13 +52,13 @@ double hann (std::size_t m, std::size_t length)
     return 0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * (double) m / (double) length);
 }
 
-/** |FFT|^2 of one Hann-windowed frame zero-padded to `size`; adds the window's energy to `windowEnergy`. */
-std::vector<double> framePower (std::span<const float> frame, std::size_t size, double& windowEnergy)
+/** |FFT|^2 of one windowed frame zero-padded to `size`; adds the window's energy to `windowEnergy`. */
+std::vector<double> framePower (std::span<const float> frame, std::size_t size, double& windowEnergy, Window window = Window::hann)
 {
     std::vector<std::complex<double>> data (size);
     for (std::size_t m = 0; m < frame.size(); ++m)
     {
-        const auto w = hann (m, frame.size());
+        const auto w = window == Window::hann ? hann (m, frame.size()) : 1.0;
         data[m] = w * (double) frame[m];
         windowEnergy += w * w;
     }
@@ -167,11 +167,11 @@ Spectrum Spectrum::smoothed (double octaves) const
     return s;
 }
 
-Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize)
+Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize, Window window)
 {
     const auto size = powerOfTwoAtLeast (std::max (minSize, x.size()));
     double windowEnergy = 0.0;
-    const auto power = framePower (x, size, windowEnergy);
+    const auto power = framePower (x, size, windowEnergy, window);
 
     Spectrum s;
     s.binHz = sampleRate / (double) size;
@@ -245,8 +245,24 @@ double peak (std::span<const float> x)
 {
     double p = 0.0;
     for (auto v : x)
+    {
+        if (! std::isfinite (v))
+            return std::numeric_limits<double>::infinity();
         p = std::max (p, (double) std::abs (v));
+    }
     return p;
+}
+
+double zeroCrossingFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds)
+{
+    std::vector<double> crossings;
+    const auto first = (std::size_t) (fromSeconds * sampleRate), last = (std::size_t) (toSeconds * sampleRate);
+    for (auto n = first + 1; n < last && n < x.size(); ++n)
+        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
+            crossings.push_back ((double) (n - 1) + x[n - 1] / (double) (x[n - 1] - x[n]));
+    if (crossings.size() < 2)
+        return 0.0;
+    return sampleRate * (double) (crossings.size() - 1) / (crossings.back() - crossings.front());
 }
 
 double bandRms (std::span<const float> x, double sampleRate, double lowHz, double highHz)

@@ -44,7 +44,15 @@ struct Spectrum
     double powerScale = 0.0; // 2 / (N * sum of the squared window)
 };
 
-Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize = 1 << 16);
+/** How a frame is weighed before its transform: Hann tames the leakage of a steady tone; a
+    rectangular window weighs every sample alike, so a decaying ring's loud start counts in full. */
+enum class Window
+{
+    hann,
+    rectangular,
+};
+
+Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize = 1 << 16, Window window = Window::hann);
 
 /** The average spectrum of `x` cut into Hann-windowed frames of `frameSize` samples that overlap by
     half (Welch's method): a steady noise band shows its shape without the single frame's scatter. */
@@ -63,8 +71,13 @@ double decayTime (std::span<const float> x, double sampleRate, double dropDb, do
 double rms (std::span<const float> x);
 double rmsDb (std::span<const float> x);
 
-/** Largest magnitude in `x`. */
+/** Largest magnitude in `x`; infinity when any sample is not finite. */
 double peak (std::span<const float> x);
+
+/** Mean frequency of the upward zero crossings (linearly interpolated between samples) over
+    samples [fromSeconds, toSeconds): what a decaying ring sounds at once the partials above its
+    fundamental have died away. 0 with fewer than two crossings. */
+double zeroCrossingFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
 
 /** The RMS of `x` in the band [lowHz, highHz], from its spectrum (Parseval over the window). */
 double bandRms (std::span<const float> x, double sampleRate, double lowHz, double highHz);
