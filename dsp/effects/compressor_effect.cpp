@@ -166,13 +166,7 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     makeup_smoother.process (makeup_gain (threshold_smoother.getCurrentValue(), ratio_smoother.getCurrentValue()), numSamples, makeup);
 
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* channel = block.getWritePointer (ch);
-        if (makeup_smoother.isSmoothing())
-            vec::multiply (channel, channel, makeup, numSamples);
-        else
-            vec::scale (channel, channel, makeup_smoother.getCurrentValue(), numSamples);
-    }
+        vec::apply_gain (block.getWritePointer (ch), block.getReadPointer (ch), makeup_smoother.getRamp(), makeup_smoother.getCurrentValue(), numSamples);
     scratch.rewind (makeupMark);
 }
 

@@ -55,16 +55,6 @@ namespace
         return buffer;
     }
 
-    /** dest = src x the smoother's block: per sample from `ramp`, or its steady value. */
-    template <typename Smoother>
-    void applyGain (float* dest, const float* src, const Smoother& smoother, const float* ramp, int numSamples) noexcept
-    {
-        if (ramp != nullptr)
-            vec::multiply (dest, src, ramp, numSamples);
-        else
-            vec::scale (dest, src, smoother.getCurrentValue(), numSamples);
-    }
-
     /** 20 bytes per sample, or what the buffers truly take where that is more (very short blocks). */
     size_t reportedScratchBytes (int maxBlockSize) noexcept
     {
@@ -256,7 +246,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
         const auto smootherFrame = scratch.create_frame();
         const auto* ramp = smoothBlock (dry_smoother, dryTarget, numSamples, scratch);
         if (! dryIsSilent)
-            applyGain (dryCopy, data, dry_smoother, ramp, numSamples);
+            vec::apply_gain (dryCopy, data, ramp, dry_smoother.getCurrentValue(), numSamples);
     }
     {
         const auto smootherFrame = scratch.create_frame();
@@ -267,7 +257,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     }
     {
         const auto smootherFrame = scratch.create_frame();
-        applyGain (data, data, drive_smoother, smoothBlock (drive_smoother, saturation, numSamples, scratch), numSamples);
+        vec::apply_gain (data, data, smoothBlock (drive_smoother, saturation, numSamples, scratch), drive_smoother.getCurrentValue(), numSamples);
     }
 
     // The model's curve makes harmonics well above the voice's band; at twice the rate they fold
@@ -277,7 +267,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
 
     {
         const auto smootherFrame = scratch.create_frame();
-        applyGain (data, data, makeup_smoother, smoothBlock (makeup_smoother, saturation, numSamples, scratch), numSamples);
+        vec::apply_gain (data, data, smoothBlock (makeup_smoother, saturation, numSamples, scratch), makeup_smoother.getCurrentValue(), numSamples);
     }
     {
         const auto smootherFrame = scratch.create_frame();
@@ -292,7 +282,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
         const auto smootherFrame = scratch.create_frame();
         const auto* ramp = smoothBlock (wet_smoother, bypassing ? 0.0f : 1.0f, numSamples, scratch);
         if (ramp != nullptr || wet_smoother.getCurrentValue() != 1.0f)
-            applyGain (data, data, wet_smoother, ramp, numSamples);
+            vec::apply_gain (data, data, ramp, wet_smoother.getCurrentValue(), numSamples);
     }
 
     if (fade_in_pending)

@@ -117,10 +117,7 @@ void SubharmonicsEffect::processBlock (const chowdsp::BufferView<float>& block, 
     {
         const auto frame = scratch.create_frame();
         level_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        if (level_smoother.isSmoothing())
-            vec::multiply (sub, sub, level_smoother.getSmoothedBuffer(), numSamples);
-        else
-            vec::scale (sub, sub, level_smoother.getCurrentValue(), numSamples);
+        vec::apply_gain (sub, sub, level_smoother.getRamp(), level_smoother.getCurrentValue(), numSamples);
     }
 
     vec::add (data, data, sub, numSamples);

@@ -1,6 +1,7 @@
 #include "dsp/voices/conga_voice.h"
 
 #include "dsp/kit/maths/fast_log_sin.h"
+#include "platform/vector_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,10 +192,7 @@ void CongaVoice<mode>::addSlap (float* x, int numSamples, ScratchArena& scratch)
     }
 
     slapLevel.process (modulatedSlap(), numSamples, level);
-    if (slapLevel.isSmoothing())
-        juce::FloatVectorOperations::multiply (g, level, numSamples);
-    else
-        juce::FloatVectorOperations::multiply (g, slapLevel.getCurrentValue(), numSamples);
+    vec::apply_gain (g, g, slapLevel.getRamp(), slapLevel.getCurrentValue(), numSamples);
 
     for (int n = 0; n < numSamples; ++n)
         x[n] *= 1.0f + g[n];

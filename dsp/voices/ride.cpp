@@ -19,15 +19,6 @@ namespace
     /** Level trims of the hiss: 1 / 0.816 on the pink noise, 1 / 0.705 after its first difference. */
     constexpr float pinkNormalise = 1.2254902f;
     constexpr float differenceNormalise = 1.4184397f;
-
-    /** Multiplies `data` by the smoother's block: per sample while it glides, else by its value. */
-    void applyLevel (float* data, const chowdsp::SmoothedBufferValue<float>& level, int numSamples) noexcept
-    {
-        if (level.isSmoothing())
-            vec::multiply (data, data, level.getSmoothedBuffer(), numSamples);
-        else
-            vec::scale (data, data, level.getCurrentValue(), numSamples);
-    }
 } // namespace
 
 RideVoice::RideVoice (RideParams& rideParams, ConstructionArena* constructionArena)
@@ -127,7 +118,7 @@ void RideVoice::renderBellAndNoise (float* out, int numSamples) noexcept
     if (auto* ramp = arena.allocate<float> (padded, 16))
     {
         bellLevel.process (bellGain (params.ring->get_modulated_value()), numSamples, ramp);
-        applyLevel (out, bellLevel, numSamples);
+        vec::apply_gain (out, out, bellLevel.getRamp(), bellLevel.getCurrentValue(), numSamples);
     }
     arena.rewind (start);
 
@@ -146,7 +137,7 @@ void RideVoice::renderBellAndNoise (float* out, int numSamples) noexcept
     if (auto* ramp = arena.allocate<float> (padded, 16))
     {
         noiseLevel.process (fast_db_to_gain (params.noise_level->get_modulated_value()), numSamples, ramp);
-        applyLevel (hiss, noiseLevel, numSamples);
+        vec::apply_gain (hiss, hiss, noiseLevel.getRamp(), noiseLevel.getCurrentValue(), numSamples);
     }
     vec::add (out, out, hiss, numSamples);
     arena.rewind (start);

@@ -4,21 +4,13 @@
 
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/fast_log_sin.h"
+#include "platform/vector_ops.h"
 
 namespace vamba::dsp
 {
 namespace
 {
     int paddedLength (int numSamples) noexcept { return (numSamples + 3) & ~3; }
-
-    /** The smoother's ramp when it moved in this block, otherwise its one value. */
-    void applyGain (float* data, int numSamples, const chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative>& smoother) noexcept
-    {
-        if (smoother.isSmoothing())
-            juce::FloatVectorOperations::multiply (data, smoother.getSmoothedBuffer(), numSamples);
-        else
-            juce::FloatVectorOperations::multiply (data, smoother.getCurrentValue(), numSamples);
-    }
 } // namespace
 
 float SnareNoise::levelGain() const noexcept
@@ -90,16 +82,13 @@ chowdsp::BufferView<float> SnareNoise::processBlock (const chowdsp::BufferView<c
     // The logistic curve: the drive decides how far the enveloped noise swings into its knees.
     scaleSmoother.process (driveTarget(), numSamples);
     juce::FloatVectorOperations::add (data, -0.25f, numSamples);
-    applyGain (data, numSamples, scaleSmoother);
+    vec::apply_gain (data, data, scaleSmoother.getRamp(), scaleSmoother.getCurrentValue(), numSamples);
     for (int i = 0; i < numSamples; ++i)
         data[i] = 1.0f / (1.0f + fast_exp2 (std::max (-1.442695f * data[i], -126.0f)));
 
     auto* levelRamp = arena.allocate<float> ((size_t) paddedLength (numSamples), 16);
     levelSmoother.process (levelGain(), numSamples, levelRamp);
-    if (levelRamp != nullptr)
-        applyGain (data, numSamples, levelSmoother);
-    else
-        juce::FloatVectorOperations::multiply (data, levelSmoother.getCurrentValue(), numSamples);
+    vec::apply_gain (data, data, levelSmoother.getRamp(), levelSmoother.getCurrentValue(), numSamples);
 
     return { data, numSamples };
 }

@@ -1,6 +1,7 @@
 #include "dsp/voices/tom_noise.h"
 
 #include "dsp/kit/maths/fast_db.h"
+#include "platform/vector_ops.h"
 
 #include <cmath>
 
@@ -83,17 +84,7 @@ chowdsp::BufferView<float> TomsNoise::process (const chowdsp::BufferView<const f
         const auto mark = scratch.get_bytes_used();
         auto* gains = scratch.allocate<float> ((size_t) n, alignment);
         gainSmoother.process (targetGain(), n, gains);
-        if (gainSmoother.isSmoothing())
-        {
-            for (int i = 0; i < n; ++i)
-                noise[i] *= gains[i];
-        }
-        else
-        {
-            const auto gain = gainSmoother.getCurrentValue();
-            for (int i = 0; i < n; ++i)
-                noise[i] *= gain;
-        }
+        vec::apply_gain (noise, noise, gainSmoother.getRamp(), gainSmoother.getCurrentValue(), n);
         scratch.rewind (mark);
     }
 
