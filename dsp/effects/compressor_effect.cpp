@@ -1,5 +1,6 @@
 #include "dsp/effects/compressor_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/precise_exp_log.h"
 #include "platform/vector_ops.h"
@@ -12,15 +13,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr size_t bufferAlignment = 16;
-
-    /** Bytes of `numBuffers` aligned float buffers of `maxBlockSize` samples taken together: each
-        is padded to whole groups of four, or an odd block size would not fit the later ones. */
-    constexpr size_t scratchBytes (size_t numBuffers, int maxBlockSize) noexcept
-    {
-        if (maxBlockSize <= 0)
-            return 0;
-        return numBuffers * (((size_t) maxBlockSize + 3) & ~(size_t) 3) * sizeof (float);
-    }
 
     /** Below this the follower's level would give the knee's power a zero base. */
     constexpr float silentLevel = 1.0e-15f;
@@ -80,7 +72,7 @@ size_t CompressorEffect::prepareToPlay (double sampleRate, int maxBlockSize)
     detector_c = 0.21375585f;
     envelope = silent_level();
     makeup_smoother.prepare (sampleRate, maxBlockSize, false);
-    return scratchBytes (4, maxBlockSize);
+    return scratch_bytes_for_buffers (4, maxBlockSize);
 }
 
 float CompressorEffect::silent_level() const noexcept

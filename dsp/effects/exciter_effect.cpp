@@ -1,5 +1,6 @@
 #include "dsp/effects/exciter_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/simd4.h"
 
@@ -11,12 +12,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr double gainRampSeconds = 0.05;
-
-    /** Bytes of one 16-byte-aligned buffer of `numSamples` floats, padding included. */
-    constexpr size_t alignedBufferBytes (int numSamples) noexcept
-    {
-        return ((size_t) std::max (numSamples, 0) * sizeof (float) + 15) & ~(size_t) 15;
-    }
 } // namespace
 
 ExciterEffect::ExciterEffect (ExciterParams& exciterParams) : params (exciterParams)
@@ -42,7 +37,7 @@ ExciterEffect::~ExciterEffect() = default;
 size_t ExciterEffect::scratchBytesFor (int numSamples) noexcept
 {
     // Three buffers live at once, plus up to 16 bytes to reach the first aligned address.
-    return 3 * alignedBufferBytes (numSamples) + 16;
+    return scratch_bytes_for_buffers (3, numSamples) + 16;
 }
 
 size_t ExciterEffect::prepareToPlay (double sampleRate, int maxBlockSize)

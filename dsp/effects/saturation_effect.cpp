@@ -1,6 +1,7 @@
 #include "dsp/effects/saturation_effect.h"
 
 #include "dsp/effects/saturation_oversampled.h"
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/effects/warm_up_on_silence.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "platform/avx_support.h"
@@ -24,12 +25,6 @@ namespace
     constexpr float silenceThreshold = 1.0e-9f;
     /** Samples over which a freshly started processed signal fades in, under the cross-fade. */
     constexpr int fadeInSamples = 32;
-
-    /** Bytes of one 16-byte-aligned buffer of `numSamples` floats, padded to whole groups of four. */
-    constexpr size_t alignedBufferBytes (int numSamples) noexcept
-    {
-        return ((size_t) std::max (numSamples, 0) * sizeof (float) + 15) & ~(size_t) 15;
-    }
 
     /** Whether a smoother's next block toward the (mapped) `target` may hold a ramp. When it
         cannot, the block needs no buffer: the smoother's current value stands for every sample. */
@@ -116,7 +111,7 @@ size_t SaturationEffect::scratchBytesFor (int numSamples) noexcept
 {
     // Oversampled saturation values (2N) and the dry copy stay all block; one smoother buffer at a
     // time joins them; up to 16 bytes reach the first aligned address.
-    return alignedBufferBytes (2 * numSamples) + 2 * alignedBufferBytes (numSamples) + 16;
+    return scratch_bytes_for_buffers (1, 2 * numSamples) + scratch_bytes_for_buffers (2, numSamples) + 16;
 }
 
 size_t SaturationEffect::prepareToPlay (double sampleRate, int maxBlockSize)
@@ -238,7 +233,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     }
 
     auto* data = block.getWritePointer (0);
-    auto* dryCopy = scratch.allocate<float> (((size_t) numSamples + 3) & ~(size_t) 3, 16);
+    auto* dryCopy = scratch.allocate<float> (round_up_to_four (numSamples), 16);
     // While the dry gain rests at 0 (the saturation sounding), the copy would hold only zeros.
     const auto dryTarget = bypassing ? 1.0f : 0.0f;
     const auto dryIsSilent = ! glides (dry_smoother, dryTarget) && dry_smoother.getCurrentValue() == 0.0f;

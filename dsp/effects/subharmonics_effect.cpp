@@ -1,5 +1,6 @@
 #include "dsp/effects/subharmonics_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "platform/vector_ops.h"
 
@@ -10,12 +11,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    /** Bytes of one 16-byte-aligned buffer of `numSamples` floats, padded to whole groups of four. */
-    constexpr size_t alignedBufferBytes (int numSamples) noexcept
-    {
-        return ((size_t) std::max (numSamples, 0) * sizeof (float) + 15) & ~(size_t) 15;
-    }
-
     /** One-pole coefficient exp (-1 / (t fs)) for a time t in milliseconds. */
     float timeCoefficient (float timeMs, float sampleRate) noexcept
     {
@@ -40,7 +35,7 @@ SubharmonicsEffect::~SubharmonicsEffect() = default;
 
 size_t SubharmonicsEffect::scratchBytesFor (int numSamples) noexcept
 {
-    return 3 * alignedBufferBytes (numSamples) + 16;
+    return scratch_bytes_for_buffers (3, numSamples) + 16;
 }
 
 bool SubharmonicsEffect::isOn() const noexcept

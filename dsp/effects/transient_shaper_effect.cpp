@@ -1,5 +1,7 @@
 #include "dsp/effects/transient_shaper_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
+
 #include <cmath>
 #include <type_traits>
 
@@ -8,15 +10,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr size_t bufferAlignment = 16;
-
-    /** Bytes of `numBuffers` aligned float buffers of `maxBlockSize` samples taken together: each
-        is padded to whole groups of four, or an odd block size would not fit the second one. */
-    constexpr size_t scratchBytes (size_t numBuffers, int maxBlockSize) noexcept
-    {
-        if (maxBlockSize <= 0)
-            return 0;
-        return numBuffers * (((size_t) maxBlockSize + 3) & ~(size_t) 3) * sizeof (float);
-    }
 
     /** One-pole coefficient of a time constant of `timeMs` at `sampleRate`. */
     float pole_for_ms (float timeMs, float sampleRate) noexcept
@@ -34,7 +27,7 @@ size_t TransientShaperEffect::prepareToPlay (double sampleRate, int maxBlockSize
     pump_smoother.prepare (sampleRate, maxBlockSize, false);
     env_fast = 0.0f;
     env_slow = 0.0f;
-    return scratchBytes (2, maxBlockSize);
+    return scratch_bytes_for_buffers (2, maxBlockSize);
 }
 
 void TransientShaperEffect::reset()

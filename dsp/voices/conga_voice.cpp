@@ -1,5 +1,6 @@
 #include "dsp/voices/conga_voice.h"
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_log_sin.h"
 #include "platform/vector_ops.h"
 
@@ -16,8 +17,6 @@ namespace
     constexpr float slapScale = 20.0f;
     constexpr float pulseDrive = 100.0f;
     constexpr float halfPi = 1.5707964f, twoPi = 6.2831855f, pi = 3.1415927f;
-
-    int roundUpToFour (int n) noexcept { return (n + 3) & ~3; }
 
     bool finite (float x) noexcept { return std::isfinite (x); }
 } // namespace
@@ -94,7 +93,7 @@ size_t CongaVoice<mode>::prepare (double sampleRate, int maxBlockSize)
     y = 0.0f;
 
     // The noise and the slap level; the fade's gains come and go before them.
-    return 8 * (size_t) roundUpToFour (maxBlockSize);
+    return 8 * round_up_to_four (maxBlockSize);
 }
 
 template <CongaMode mode>
@@ -172,8 +171,8 @@ void CongaVoice<mode>::shapePulses (float* x, int numSamples) noexcept
 template <CongaMode mode>
 void CongaVoice<mode>::addSlap (float* x, int numSamples, ScratchArena& scratch) noexcept
 {
-    auto* g = scratch.allocate<float> ((size_t) roundUpToFour (numSamples), scratchAlignment);
-    auto* level = scratch.allocate<float> ((size_t) roundUpToFour (numSamples), scratchAlignment);
+    auto* g = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
+    auto* level = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
     if (g == nullptr || level == nullptr)
         return;
 

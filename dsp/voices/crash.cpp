@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/effects/cymbal_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/delay/lagrange3.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "platform/vector_ops.h"
@@ -12,8 +13,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    size_t paddedFloats (int numSamples) { return static_cast<size_t> ((std::max (numSamples, 0) + 3) & ~3); }
-
     /** Pole of a one-pole follower with time constant `ms`: exp (-1 / (ms fs / 1000)). */
     float pole (float ms, float sampleRate) { return std::exp (-1.0f / (ms * sampleRate * 0.001f)); }
 } // namespace
@@ -119,7 +118,7 @@ size_t CrashVoice::prepare (double sampleRate, int maxBlockSize)
     feedback.prepare (sampleRate, maxBlockSize);
 
     // One block of noise.
-    return sizeof (float) * paddedFloats (maxBlockSize);
+    return sizeof (float) * round_up_to_four (maxBlockSize);
 }
 
 void CrashVoice::resetVoice()
@@ -170,7 +169,7 @@ void CrashVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
     setPulseWidth();
     followPulses (data, numSamples);
 
-    const auto padded = paddedFloats (numSamples);
+    const auto padded = round_up_to_four (numSamples);
     auto* excitation = scratch.allocate<float> (padded, 16);
     if (excitation == nullptr)
     {

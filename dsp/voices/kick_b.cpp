@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "dsp/effects/kick_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/voices/semitone_snap.h"
@@ -26,11 +27,6 @@ namespace
     constexpr float clipDrive = 2.0f;
     /** Below the kick's lowest note; only drift and offsets are taken away. */
     constexpr float highPassCutoff = 10.0f;
-
-    size_t roundUpToGroupsOfFour (int numSamples) noexcept
-    {
-        return (static_cast<size_t> (std::max (numSamples, 0)) + 3) / 4 * 4;
-    }
 } // namespace
 
 KickVoiceB::KickVoiceB (KickBParams& kickParams, ConstructionArena* constructionArena)
@@ -101,7 +97,7 @@ size_t KickVoiceB::prepare (double sampleRate, int maxBlockSize)
     pitchEnvelope.attack = 1.0f;
     feedbackFilter.z = 0.0f;
     lastOutput = 0.0f;
-    return roundUpToGroupsOfFour (maxBlockSize) * sizeof (float);
+    return round_up_to_four (maxBlockSize) * sizeof (float);
 }
 
 void KickVoiceB::resetVoice()
@@ -130,7 +126,7 @@ void KickVoiceB::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
     // The trigger has already written this block's pulses: a new width shapes the next block's.
     trigger->pulseLengthMs = static_cast<double> (params.pulse_width->get_modulated_value());
 
-    auto* const multiplier = scratch.allocate<float> (roundUpToGroupsOfFour (numSamples), 16);
+    auto* const multiplier = scratch.allocate<float> (round_up_to_four (numSamples), 16);
     if (multiplier == nullptr)
     {
         // Sized from prepare, so this does not happen; silence rather than a raw pulse click.

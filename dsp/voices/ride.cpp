@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/effects/cymbal_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "platform/vector_ops.h"
 
@@ -11,8 +12,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    size_t paddedFloats (int numSamples) { return static_cast<size_t> ((std::max (numSamples, 0) + 3) & ~3); }
-
     /** Pole of a one-pole follower with time constant `ms`: exp (-1 / (ms fs / 1000)). */
     float pole (float ms, float sampleRate) { return std::exp (-1.0f / (ms * sampleRate * 0.001f)); }
 
@@ -85,7 +84,7 @@ void RideVoice::prepareRepitched (const juce::dsp::ProcessSpec& spec)
     fader.prepare (hostRate);
 
     // The tone, the noise and one level ramp at a time.
-    scratchBytes = 3u * sizeof (float) * paddedFloats (capacity);
+    scratchBytes = 3u * sizeof (float) * round_up_to_four (capacity);
 }
 
 void RideVoice::resetRepitched()
@@ -105,7 +104,7 @@ void RideVoice::resetRepitched()
 void RideVoice::renderBellAndNoise (float* out, int numSamples) noexcept
 {
     auto& arena = *blockArena;
-    const auto padded = paddedFloats (numSamples);
+    const auto padded = round_up_to_four (numSamples);
     const auto start = arena.get_bytes_used();
 
     bell.setFrequency (params.ring_osc->get_modulated_value());
@@ -150,7 +149,7 @@ void RideVoice::processVoiceRepitched (const chowdsp::BufferView<float>& interna
         return;
     auto* data = internalBlock.getWritePointer (0);
 
-    auto* tone = blockArena != nullptr ? blockArena->allocate<float> (paddedFloats (numSamples), 16) : nullptr;
+    auto* tone = blockArena != nullptr ? blockArena->allocate<float> (round_up_to_four (numSamples), 16) : nullptr;
     if (tone == nullptr)
     {
         // An arena smaller than the prepared need: silence rather than an overrun.
@@ -158,7 +157,7 @@ void RideVoice::processVoiceRepitched (const chowdsp::BufferView<float>& interna
         return;
     }
     const auto afterTone = blockArena->get_bytes_used();
-    vec::clear (tone, (int) paddedFloats (numSamples));
+    vec::clear (tone, (int) round_up_to_four (numSamples));
     renderBellAndNoise (tone, numSamples);
 
     const auto attack = pole (attackMs, modelRate);

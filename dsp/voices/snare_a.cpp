@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/simd4.h"
@@ -11,8 +12,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    int paddedLength (int numSamples) noexcept { return (numSamples + 3) & ~3; }
-
     /** x <- asinh (x) gain, four samples at a time: rounds the modes' peaks without a hard knee. */
     void asinhScaled (float* data, int numSamples, float gain) noexcept
     {
@@ -47,7 +46,7 @@ size_t SnareExtraModes::prepare (double newSampleRate, int maxBlockSize)
     osc1.setFrequency (186.0f);
     osc2.setFrequency (335.0f);
     envelope = 0.0f;
-    return sizeof (float) * static_cast<size_t> (paddedLength (maxBlockSize));
+    return sizeof (float) * round_up_to_four (maxBlockSize);
 }
 
 void SnareExtraModes::reset() noexcept
@@ -222,20 +221,20 @@ void SnareVoiceA::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     loadNoiseSettings();
     loadModeSettings();
 
-    auto* lowModes = blockArena != nullptr ? blockArena->allocate<float> ((size_t) paddedLength (numSamples), 16) : nullptr;
+    auto* lowModes = blockArena != nullptr ? blockArena->allocate<float> (round_up_to_four (numSamples), 16) : nullptr;
     if (lowModes == nullptr)
     {
         internalBlock.clear();
         return;
     }
-    std::fill_n (lowModes, paddedLength (numSamples), 0.0f);
+    std::fill_n (lowModes, round_up_to_four (numSamples), 0.0f);
     renderLowModes (data, lowModes, numSamples);
 
     // The high modes' buffer is given back as soon as it is summed in.
     const auto afterLowModes = blockArena->get_bytes_used();
-    if (auto* highModes = blockArena->allocate<float> ((size_t) paddedLength (numSamples), 16))
+    if (auto* highModes = blockArena->allocate<float> (round_up_to_four (numSamples), 16))
     {
-        std::fill_n (highModes, paddedLength (numSamples), 0.0f);
+        std::fill_n (highModes, round_up_to_four (numSamples), 0.0f);
         extraModes.process (data, highModes, numSamples);
         juce::FloatVectorOperations::add (lowModes, highModes, numSamples);
     }

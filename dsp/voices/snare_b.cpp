@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/voices/snare_trigger.h"
 
@@ -12,8 +13,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    int paddedLength (int numSamples) noexcept { return (numSamples + 3) & ~3; }
-
     constexpr float twoPi = 6.2831855f;
     /** The bridge resistor, fixed in both resonators: the tuning uses sqrt (1e6 R). */
     constexpr float bridgeOhms = SnareResonatorWDF::bridgeResistance;
@@ -123,7 +122,7 @@ void SnareVoiceB::prepareRepitched (const juce::dsp::ProcessSpec& spec)
     overtoneResonator.prepare (modelRate);
 
     // The body and pitch buffers, or the body and overtone buffers: two at a time.
-    scratchBytes += 2 * sizeof (float) * static_cast<size_t> (paddedLength (maxBlockSize));
+    scratchBytes += 2 * sizeof (float) * round_up_to_four (maxBlockSize);
 
     pitchEnvelope = pulseEnvelope = feedbackSample = 0.0f;
     toneDamp.prepare (modelRate);
@@ -177,7 +176,7 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
         data[i] = snare_follow (pulseEnvelope, std::abs (data[i]), pulseAttack, pulseRelease);
 
     // 3. Body output and pitch multiplier.
-    const auto padded = (size_t) paddedLength (numSamples);
+    const auto padded = round_up_to_four (numSamples);
     auto* body = blockArena != nullptr ? blockArena->allocate<float> (padded, 16) : nullptr;
     const auto afterBody = blockArena != nullptr ? blockArena->get_bytes_used() : 0;
     auto* pitch = blockArena != nullptr ? blockArena->allocate<float> (padded, 16) : nullptr;

@@ -1,5 +1,6 @@
 #include "dsp/voices/tom_noise.h"
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "platform/vector_ops.h"
 
@@ -10,8 +11,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr size_t alignment = 16;
-
-    int roundUpToFour (int n) noexcept { return (n + 3) & ~3; }
 } // namespace
 
 TomsNoise::TomsNoise()
@@ -75,7 +74,7 @@ float TomsNoise::releaseCoefficient (float sampleRate, float dampingValue) noexc
 chowdsp::BufferView<float> TomsNoise::process (const chowdsp::BufferView<const float>& input, ScratchArena& scratch) noexcept
 {
     const auto n = input.getNumSamples();
-    auto* noise = scratch.allocate<float> ((size_t) roundUpToFour (n), alignment);
+    auto* noise = scratch.allocate<float> (round_up_to_four (n), alignment);
 
     for (int i = 0; i < n; ++i)
         noise[i] = pink.processSample();
@@ -90,7 +89,7 @@ chowdsp::BufferView<float> TomsNoise::process (const chowdsp::BufferView<const f
 
     {
         const auto mark = scratch.get_bytes_used();
-        auto* env = scratch.allocate<float> ((size_t) roundUpToFour (n), alignment);
+        auto* env = scratch.allocate<float> (round_up_to_four (n), alignment);
         const auto ca = attackCoefficient (fs);
         const auto cr = releaseCoefficient (fs, damping);
         const auto* x = input.getReadPointer (0);

@@ -1,5 +1,6 @@
 #include "dsp/voices/tom_voice.h"
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace
     /** Q of the pulse low-pass and the makeup shelf: Butterworth-flat, no bump at the corner. */
     constexpr float flatQ = 0.70710677f;
     constexpr double makeupRampSeconds = 0.05;
-
-    int roundUpToFour (int n) noexcept { return (n + 3) & ~3; }
 } // namespace
 
 template <TomsMode mode>
@@ -109,7 +108,7 @@ size_t TomVoice<mode>::prepare (double sampleRate, int maxBlockSize)
     makeupShelf.prepare (fs);
 
     // The noise block stays while the rumble's and the makeup's working buffers come and go.
-    return 8 * (size_t) (roundUpToFour (maxBlockSize) + maxBlockSize);
+    return 8 * (round_up_to_four (maxBlockSize) + (size_t) maxBlockSize);
 }
 
 template <TomsMode mode>
