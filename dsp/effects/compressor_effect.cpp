@@ -3,6 +3,7 @@
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/precise_exp_log.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ size_t CompressorEffect::prepareToPlay (double sampleRate, int maxBlockSize)
 {
     threshold_smoother.prepare (sampleRate, maxBlockSize, false);
     ratio_smoother.prepare (sampleRate, maxBlockSize, false);
-    ms_per_sample = 1000.0f / (float) sampleRate;
+    sample_rate = (float) sampleRate;
     // sqrt 5 and 2 exp (-sqrt 5): a full-scale positive sample drives the detector to exactly 2.
     detector_k = 2.236068f;
     detector_c = 0.21375585f;
@@ -109,8 +110,8 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     ratio_smoother.process (params.ratio->get_modulated_value(), numSamples, ratios);
 
     const float speedMs = params.speed->get_modulated_value();
-    const float attack = std::exp (-ms_per_sample / speedMs);
-    const float release = std::exp (-ms_per_sample / release_time_ms (speedMs));
+    const float attack = one_pole_coefficient (speedMs, sample_rate);
+    const float release = one_pole_coefficient (release_time_ms (speedMs), sample_rate);
     attack_coefficients = { attack, 1.0f - attack };
     release_coefficients = { release, 1.0f - release };
 

@@ -3,6 +3,7 @@
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/simd4.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,8 +128,8 @@ VoiceEffect::TweakGroups ExciterEffect::getTweakParams() const
 void ExciterEffect::EnvelopeFollower::prepare (float sampleRate) noexcept
 {
     // 0.1 ms attack, 1 ms release.
-    attack = std::exp (-1.0f / (sampleRate * 0.1f * 0.001f));
-    release = std::exp (-1.0f / (sampleRate * 0.001f));
+    attack = one_pole_coefficient (0.1f, sampleRate);
+    release = one_pole_coefficient (1.0f, sampleRate);
     oneMinusAttack = 1.0f - attack;
     oneMinusRelease = 1.0f - release;
     reset();

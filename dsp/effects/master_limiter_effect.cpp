@@ -2,6 +2,7 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 #include <cmath>
@@ -144,7 +145,7 @@ void MasterLimiterEffect::followEnvelope (float* side, int numSamples) noexcept
 {
     // Instant attack; the release is a one-pole fall of time constant `release` ms.
     const auto releaseMs = params.release->get_modulated_value();
-    const auto r = std::exp (-1.0f / (releaseMs * sample_rate * 0.001f));
+    const auto r = one_pole_coefficient (releaseMs, sample_rate);
     const auto fall = 1.0f - r;
 
     auto e = envelope;

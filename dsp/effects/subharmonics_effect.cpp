@@ -2,6 +2,7 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 #include <algorithm>
@@ -10,13 +11,7 @@
 namespace vamba::dsp
 {
 namespace
-{
-    /** One-pole coefficient exp (-1 / (t fs)) for a time t in milliseconds. */
-    float timeCoefficient (float timeMs, float sampleRate) noexcept
-    {
-        return std::exp (-1.0f / (timeMs * sampleRate * 0.001f));
-    }
-} // namespace
+{} // namespace
 
 SubharmonicsEffect::SubharmonicsEffect (SubharmonicsParams& subParams) : params (subParams)
 {
@@ -121,8 +116,8 @@ void SubharmonicsEffect::processBlock (const chowdsp::BufferView<float>& block, 
 
 void SubharmonicsEffect::trackInput (float* sub, const float* input, int numSamples) noexcept
 {
-    const auto attack = timeCoefficient (params.attack->get_modulated_value(), sample_rate);
-    const auto release = timeCoefficient (params.release->get_modulated_value(), sample_rate);
+    const auto attack = one_pole_coefficient (params.attack->get_modulated_value(), sample_rate);
+    const auto release = one_pole_coefficient (params.release->get_modulated_value(), sample_rate);
     const auto oneMinusAttack = 1.0f - attack;
     const auto oneMinusRelease = 1.0f - release;
 

@@ -6,6 +6,7 @@
 #include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/simd4.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 
 namespace vamba::dsp
 {
@@ -35,7 +36,7 @@ namespace
 
 float ClapHands::followerCoefficient (float timeMs, float sampleRate) noexcept
 {
-    return 1.0f - std::exp (-1.0f / (timeMs * 0.001f * sampleRate));
+    return 1.0f - one_pole_coefficient (timeMs, sampleRate);
 }
 
 ClapHands::HandDelays ClapHands::computeHandDelays (int numHands, float spreadMs, float sampleRate, const GapRatios& gapRatios) noexcept

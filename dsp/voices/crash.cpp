@@ -7,15 +7,13 @@
 #include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/delay/lagrange3.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 namespace vamba::dsp
 {
 namespace
-{
-    /** Pole of a one-pole follower with time constant `ms`: exp (-1 / (ms fs / 1000)). */
-    float pole (float ms, float sampleRate) { return std::exp (-1.0f / (ms * sampleRate * 0.001f)); }
-} // namespace
+{} // namespace
 
 // ---- comb ----------------------------------------------------------------------------------------
 
@@ -147,8 +145,8 @@ void CrashVoice::setPulseWidth() noexcept
 
 void CrashVoice::followPulses (float* data, int numSamples) noexcept
 {
-    const auto attack = pole (params.pulse_attack->get_modulated_value(), fs);
-    const auto release = pole (params.decay->get_modulated_value(), fs);
+    const auto attack = one_pole_coefficient (params.pulse_attack->get_modulated_value(), fs);
+    const auto release = one_pole_coefficient (params.decay->get_modulated_value(), fs);
     for (int n = 0; n < numSamples; ++n)
     {
         const auto x = std::abs (data[n]);

@@ -7,6 +7,7 @@
 #include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "dsp/voices/semitone_snap.h"
 #include "platform/vector_ops.h"
 
@@ -137,7 +138,7 @@ void KickVoiceB::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
 
     // Pitch envelope: m = 1 + scale depth level.
     const auto releaseMs = params.pitch_mod_decay->get_modulated_value();
-    const auto release = 1.0f - std::exp (-1.0f / (releaseMs * fs * 0.001f));
+    const auto release = 1.0f - one_pole_coefficient (releaseMs, fs);
     followPulses (x, multiplier, numSamples, release);
     const auto depth = params.pitch_mod_scale->get_modulated_value() * params.pitch_mod->get_modulated_value();
     vec::scale (multiplier, multiplier, depth, numSamples);

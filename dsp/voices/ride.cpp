@@ -6,15 +6,13 @@
 #include "dsp/effects/cymbal_effects_chain.h"
 #include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 namespace vamba::dsp
 {
 namespace
 {
-    /** Pole of a one-pole follower with time constant `ms`: exp (-1 / (ms fs / 1000)). */
-    float pole (float ms, float sampleRate) { return std::exp (-1.0f / (ms * sampleRate * 0.001f)); }
-
     /** Level trims of the hiss: 1 / 0.816 on the pink noise, 1 / 0.705 after its first difference. */
     constexpr float pinkNormalise = 1.2254902f;
     constexpr float differenceNormalise = 1.4184397f;
@@ -160,8 +158,8 @@ void RideVoice::processVoiceRepitched (const chowdsp::BufferView<float>& interna
     vec::clear (tone, (int) round_up_to_four (numSamples));
     renderBellAndNoise (tone, numSamples);
 
-    const auto attack = pole (attackMs, modelRate);
-    const auto release = pole (params.decay->get_modulated_value(), modelRate);
+    const auto attack = one_pole_coefficient (attackMs, modelRate);
+    const auto release = one_pole_coefficient (params.decay->get_modulated_value(), modelRate);
     for (int n = 0; n < numSamples; ++n)
     {
         const auto x = std::abs (data[n]);

@@ -67,8 +67,8 @@ void SnareExtraModes::process (const float* pulses, float* out, int numSamples) 
     osc1.process (context); // each adds its wave to what the block holds
     osc2.process (context);
 
-    const auto attackPole = snare_follower_pole (fastAttackMs, sampleRate);
-    const auto releasePole = snare_follower_pole (decay, sampleRate);
+    const auto attackPole = one_pole_coefficient (fastAttackMs, sampleRate);
+    const auto releasePole = one_pole_coefficient (decay, sampleRate);
     for (int i = 0; i < numSamples; ++i)
     {
         const auto e = snare_follow (envelope, std::abs (pulses[i]), attackPole, releasePole);
@@ -190,10 +190,10 @@ void SnareVoiceA::renderLowModes (const float* pulses, float* out, int numSample
     const auto f1 = modeBase * std::pow (modeRange / modeBase, 1.0f - size);
     const auto f2 = modeRatio * f1;
 
-    const auto attack = snare_follower_pole (fastAttackMs, modeRate);
-    const auto pitchRise = snare_follower_pole (pitchTime, modeRate);
-    const auto pitchFall = snare_follower_pole (2.5f * pitchTime, modeRate);
-    const auto release = snare_follower_pole (ring, modeRate);
+    const auto attack = one_pole_coefficient (fastAttackMs, modeRate);
+    const auto pitchRise = one_pole_coefficient (pitchTime, modeRate);
+    const auto pitchFall = one_pole_coefficient (2.5f * pitchTime, modeRate);
+    const auto release = one_pole_coefficient (ring, modeRate);
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -170,8 +170,8 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     bodyFrequency = f;
 
     // 2. The pulse envelope replaces the pulses: it softens the trigger's square edges.
-    const auto pulseAttack = snare_follower_pole (params.pulse_attack->get_modulated_value(), fs);
-    const auto pulseRelease = snare_follower_pole (params.pulse_decay->get_modulated_value(), fs);
+    const auto pulseAttack = one_pole_coefficient (params.pulse_attack->get_modulated_value(), fs);
+    const auto pulseRelease = one_pole_coefficient (params.pulse_decay->get_modulated_value(), fs);
     for (int i = 0; i < numSamples; ++i)
         data[i] = snare_follow (pulseEnvelope, std::abs (data[i]), pulseAttack, pulseRelease);
 
@@ -187,8 +187,8 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     }
 
     // 4. The pitch dip: 1 + scale x a fast-attack follower of the pulse envelope, at least 1.
-    const auto pitchAttack = snare_follower_pole (pitchAttackMs, fs);
-    const auto pitchRelease = snare_follower_pole (params.pitchmod_decay->get_modulated_value(), fs);
+    const auto pitchAttack = one_pole_coefficient (pitchAttackMs, fs);
+    const auto pitchRelease = one_pole_coefficient (params.pitchmod_decay->get_modulated_value(), fs);
     for (int i = 0; i < numSamples; ++i)
         pitch[i] = snare_follow (pitchEnvelope, std::abs (data[i]), pitchAttack, pitchRelease);
     juce::FloatVectorOperations::multiply (pitch, params.pitchmod_scale->get_modulated_value(), numSamples);

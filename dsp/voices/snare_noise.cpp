@@ -66,8 +66,8 @@ chowdsp::BufferView<float> SnareNoise::processBlock (const chowdsp::BufferView<c
     juce::FloatVectorOperations::multiply (data, 0.70710677f, numSamples);
     lowpass.processBlock (data, numSamples);
 
-    const auto attackPole = snare_follower_pole (attack, sampleRate);
-    const auto releasePole = snare_follower_pole (decay, sampleRate);
+    const auto attackPole = one_pole_coefficient (attack, sampleRate);
+    const auto releasePole = one_pole_coefficient (decay, sampleRate);
     const auto* pulse = pulses.getReadPointer (0);
     for (int i = 0; i < numSamples; ++i)
     {

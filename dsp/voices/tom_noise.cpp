@@ -2,6 +2,7 @@
 
 #include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 #include <cmath>
@@ -63,12 +64,12 @@ float TomsNoise::targetGain() const noexcept
 
 float TomsNoise::attackCoefficient (float sampleRate) noexcept
 {
-    return std::exp (-1.0f / (sampleRate * 0.01f * 0.001f));
+    return one_pole_coefficient (0.01f, sampleRate);
 }
 
 float TomsNoise::releaseCoefficient (float sampleRate, float dampingValue) noexcept
 {
-    return std::exp (-1.0f / (sampleRate * 0.001f * 50.0f * std::pow (1.5f, 1.0f - dampingValue)));
+    return one_pole_coefficient (50.0f * std::pow (1.5f, 1.0f - dampingValue), sampleRate);
 }
 
 chowdsp::BufferView<float> TomsNoise::process (const chowdsp::BufferView<const float>& input, ScratchArena& scratch) noexcept
