@@ -58,8 +58,8 @@ namespace vamba::dsp
 class DrumVoice
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
+    using ScratchArena = vamba::dsp::ScratchArena;
+    using ConstructionArena = vamba::dsp::ConstructionArena;
     /** Up to five parameters the humaniser offsets per hit; null where fewer. */
     using VoiceParameters = std::array<chowdsp::FloatParameter*, 5>;
     /** The calibration groups a voice shows, in page order. */

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <span>
 
+#include "dsp/effects/arenas.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/kit/filters/state_variable_filter.h"
 #include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/kit/sources/lcg_noise.h"
-#include "framework/memory/arena_allocator.h"
 
 namespace vamba::dsp
 {
@@ -37,7 +37,6 @@ inline float snare_follow (float& envelope, float x, float attackPole, float rel
 class SnareNoise
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
     static constexpr std::uint32_t noiseSeed = 19088161u;
 
     // ---- settings, loaded by the owner ----------------------------------------------------------
