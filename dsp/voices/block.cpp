@@ -61,13 +61,7 @@ namespace
 
 BlockVoice::BlockVoice (BlockParams& blockParams, ConstructionArena* constructionArena)
     : DrumVoice (blockParams.mixer,
-                 placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                           blockParams.effects.disperser,
-                                                           blockParams.effects.exciter,
-                                                           blockParams.effects.saturation,
-                                                           blockParams.effects.transients,
-                                                           blockParams.effects.compressor,
-                                                           blockParams.effects.filter)),
+                 placeEffectsChain<SnareClapEffectsChain> (constructionArena, blockParams.effects)),
       params (blockParams)
 {
     toneSmoother.setParameterHandle (params.tone.get());

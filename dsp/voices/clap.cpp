@@ -134,13 +134,7 @@ void ClapHands::process (const float* shaped, float* gate, float* work, int numS
 
 ClapVoice::ClapVoice (ClapParams& clapParams, ConstructionArena* constructionArena)
     : DrumVoice (clapParams.mixer,
-                 placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                           clapParams.effects.disperser,
-                                                           clapParams.effects.exciter,
-                                                           clapParams.effects.saturation,
-                                                           clapParams.effects.transients,
-                                                           clapParams.effects.compressor,
-                                                           clapParams.effects.filter)),
+                 placeEffectsChain<SnareClapEffectsChain> (constructionArena, clapParams.effects)),
       params (clapParams)
 {
 }

@@ -24,13 +24,7 @@ namespace
 template <CongaMode mode>
 CongaVoice<mode>::CongaVoice (Params& voiceParams, ConstructionArena* arena)
     : DrumVoice (voiceParams.mixer,
-                 placeEffectsChain<TonalEffectsChain> (arena,
-                                                       voiceParams.effects.exciter,
-                                                       voiceParams.effects.transistor_drive,
-                                                       voiceParams.effects.saturation,
-                                                       voiceParams.effects.transients,
-                                                       voiceParams.effects.compressor,
-                                                       voiceParams.effects.filter)),
+                 placeEffectsChain<TonalEffectsChain> (arena, voiceParams.effects)),
       params (voiceParams)
 {
 }

@@ -26,13 +26,7 @@ namespace
 
 CowbellVoice::CowbellVoice (CowbellParams& cowbellParams, ConstructionArena* constructionArena)
     : DrumVoice (cowbellParams.mixer,
-                 placeEffectsChain<CymbalEffectsChain> (constructionArena,
-                                                        cowbellParams.effects.ringMod,
-                                                        cowbellParams.effects.tilt,
-                                                        cowbellParams.effects.cymbalEQ,
-                                                        cowbellParams.effects.saturation,
-                                                        cowbellParams.effects.transients,
-                                                        cowbellParams.effects.filter)),
+                 placeEffectsChain<CymbalEffectsChain> (constructionArena, cowbellParams.effects)),
       params (cowbellParams)
 {
 }

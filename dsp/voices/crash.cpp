@@ -69,13 +69,7 @@ void CrashSweepLowpass::process (float* data, const float* envelope, int numSamp
 
 CrashVoice::CrashVoice (CrashParams& crashParams, ConstructionArena* constructionArena)
     : DrumVoice (crashParams.mixer,
-                 placeEffectsChain<CymbalEffectsChain> (constructionArena,
-                                                        crashParams.effects.ring_mod,
-                                                        crashParams.effects.tilt,
-                                                        crashParams.effects.cymbal_eq,
-                                                        crashParams.effects.saturation,
-                                                        crashParams.effects.transients,
-                                                        crashParams.effects.filter)),
+                 placeEffectsChain<CymbalEffectsChain> (constructionArena, crashParams.effects)),
       params (crashParams)
 {
     feedback.setParameterHandle (params.resonance.get());

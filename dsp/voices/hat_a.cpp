@@ -24,13 +24,7 @@ namespace
 template <HatMode mode>
 HatVoiceA<mode>::HatVoiceA (HatAParams<mode>& voiceParams, ConstructionArena* constructionArena)
     : DrumVoice (voiceParams.mixer,
-                 placeEffectsChain<HatEffectsChain> (constructionArena,
-                                                     voiceParams.effects.ring_mod,
-                                                     voiceParams.effects.exciter,
-                                                     voiceParams.effects.tilt,
-                                                     voiceParams.effects.saturation,
-                                                     voiceParams.effects.transients,
-                                                     voiceParams.effects.filter)),
+                 placeEffectsChain<HatEffectsChain> (constructionArena, voiceParams.effects)),
       params (voiceParams)
 {
     follower.setParameters (1.0f, 25.0f);

@@ -32,13 +32,7 @@ namespace
 
 KickVoiceB::KickVoiceB (KickBParams& kickParams, ConstructionArena* constructionArena)
     : DrumVoice (kickParams.mixer,
-                 placeEffectsChain<KickEffectsChain> (constructionArena,
-                                                      kickParams.effects.subharmonics,
-                                                      kickParams.effects.exciter,
-                                                      kickParams.effects.tilt,
-                                                      kickParams.effects.saturation,
-                                                      kickParams.effects.transients,
-                                                      kickParams.effects.filter)),
+                 placeEffectsChain<KickEffectsChain> (constructionArena, kickParams.effects)),
       params (kickParams)
 {
 }

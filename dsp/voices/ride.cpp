@@ -20,13 +20,7 @@ namespace
 
 RideVoice::RideVoice (RideParams& rideParams, ConstructionArena* constructionArena)
     : RepitchedDrumVoice (rideParams.mixer,
-                          placeEffectsChain<CymbalEffectsChain> (constructionArena,
-                                                                 rideParams.effects.ring_mod,
-                                                                 rideParams.effects.tilt,
-                                                                 rideParams.effects.cymbal_eq,
-                                                                 rideParams.effects.saturation,
-                                                                 rideParams.effects.transients,
-                                                                 rideParams.effects.filter),
+                          placeEffectsChain<CymbalEffectsChain> (constructionArena, rideParams.effects),
                           rideParams.repitch),
       params (rideParams)
 {

@@ -13,13 +13,7 @@ namespace vamba::dsp
 {
 RimVoice::RimVoice (RimParams& rimParams, ConstructionArena* constructionArena)
     : DrumVoice (rimParams.mixer,
-                 placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                           rimParams.effects.disperser,
-                                                           rimParams.effects.exciter,
-                                                           rimParams.effects.saturation,
-                                                           rimParams.effects.transients,
-                                                           rimParams.effects.compressor,
-                                                           rimParams.effects.filter)),
+                 placeEffectsChain<SnareClapEffectsChain> (constructionArena, rimParams.effects)),
       params (rimParams)
 {
 }

@@ -85,13 +85,7 @@ void SnareExtraModes::process (const float* pulses, float* out, int numSamples) 
 
 SnareVoiceA::SnareVoiceA (SnareAParams& snareParams, ConstructionArena* constructionArena)
     : RepitchedDrumVoice (snareParams.mixer,
-                          placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                                    snareParams.effects.disperser,
-                                                                    snareParams.effects.exciter,
-                                                                    snareParams.effects.saturation,
-                                                                    snareParams.effects.transients,
-                                                                    snareParams.effects.compressor,
-                                                                    snareParams.effects.filter),
+                          placeEffectsChain<SnareClapEffectsChain> (constructionArena, snareParams.effects),
                           snareParams.repitch),
       params (snareParams)
 {

@@ -31,13 +31,7 @@ namespace
 
 SnareVoiceB::SnareVoiceB (SnareBParams& snareParams, ConstructionArena* constructionArena)
     : RepitchedDrumVoice (snareParams.mixer,
-                          placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                                    snareParams.effects.disperser,
-                                                                    snareParams.effects.exciter,
-                                                                    snareParams.effects.saturation,
-                                                                    snareParams.effects.transients,
-                                                                    snareParams.effects.compressor,
-                                                                    snareParams.effects.filter),
+                          placeEffectsChain<SnareClapEffectsChain> (constructionArena, snareParams.effects),
                           snareParams.repitch),
       params (snareParams)
 {

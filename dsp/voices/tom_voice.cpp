@@ -19,13 +19,7 @@ namespace
 template <TomsMode mode>
 TomVoice<mode>::TomVoice (Params& voiceParams, ConstructionArena* arena)
     : DrumVoice (voiceParams.mixer,
-                 placeEffectsChain<TonalEffectsChain> (arena,
-                                                       voiceParams.effects.exciter,
-                                                       voiceParams.effects.transistor_drive,
-                                                       voiceParams.effects.saturation,
-                                                       voiceParams.effects.transients,
-                                                       voiceParams.effects.compressor,
-                                                       voiceParams.effects.filter)),
+                 placeEffectsChain<TonalEffectsChain> (arena, voiceParams.effects)),
       params (voiceParams)
 {
     pulseLowpass.setCutoffAndQ (1000.0f, flatQ);
