@@ -82,7 +82,6 @@ public:
         smoother.reset (sampleRate, rampLengthSeconds);
     }
 
-    double getRampLength() const noexcept { return rampLengthSeconds; }
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** Jumps without a ramp: to the bound parameter's mapped current value, or, when unbound, stays
