@@ -70,6 +70,16 @@ void apply_gain (float* dest, const float* src, const float* ramp, float gain, i
         scale (dest, src, gain, count);
 }
 
+void add_with_gain (float* dest, const float* src, const float* ramp, float gain, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    if (ramp != nullptr)
+        FVO::addWithMultiply (dest, src, ramp, count);
+    else
+        FVO::addWithMultiply (dest, src, gain, count);
+}
+
 void offset (float* dest, const float* src, float offset, int count) noexcept
 {
     if (count > 0)

@@ -33,6 +33,10 @@ void scale_and_add (float* dest, const float* a, float scale, const float* b, in
     sample along the ramp while the gain glides and by its one settled value otherwise. */
 void apply_gain (float* dest, const float* src, const float* ramp, float gain, int count) noexcept;
 
+/** dest[i] += src[i] * (ramp != nullptr ? ramp[i] : gain): the same smoothed gain, its result added
+    onto dest (a send feeding its bus). */
+void add_with_gain (float* dest, const float* src, const float* ramp, float gain, int count) noexcept;
+
 /** dest[i] = src[i] + offset */
 void offset (float* dest, const float* src, float offset, int count) noexcept;
 

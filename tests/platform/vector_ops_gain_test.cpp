@@ -48,11 +48,26 @@ TEST (VectorOpsApplyGain, WorksInPlace)
     }
 }
 
+TEST (VectorOpsAddWithGain, AddsTheGainedBlockOntoTheDestination)
+{
+    constexpr float start[] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    for (const auto& c : gainCases)
+    {
+        std::vector<float> dest (start, start + count);
+        dest.push_back (-99.0f);
+        vamba::vec::add_with_gain (dest.data(), source, c.ramp, c.gain, count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (dest[(size_t) i], start[i] + c.expected[i]) << c.name << " i=" << i;
+        EXPECT_EQ (dest[count], -99.0f) << c.name << ": wrote past the end";
+    }
+}
+
 TEST (VectorOpsApplyGain, AnEmptyBlockIsLeftAlone)
 {
     float data[] = { 3.0f };
     vamba::vec::apply_gain (data, data, nullptr, 2.0f, 0);
     vamba::vec::apply_gain (data, data, ramp, 2.0f, -1);
+    vamba::vec::add_with_gain (data, data, nullptr, 2.0f, 0);
     EXPECT_EQ (data[0], 3.0f);
 }
 } // namespace
