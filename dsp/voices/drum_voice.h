@@ -167,8 +167,11 @@ public:
     Trigger trigger;
     /** The voice's effect chain, living in the construction arena; may be null. */
     chowdsp::DestructiblePointer<VoiceEffect> effectsChain;
-    /** This voice; the mixer skips a voice as its own ducking source. */
+    /** This voice; the mixer's ducking compares it with the other voices to skip the voice as
+        its own ducking source. */
     DrumVoice* duckSelf = nullptr;
+    /** The Duck group of the voice's strip (duck amount and the eighteen ducking switches); read
+        by the mixer's ducking. */
     VoiceDuckerParams* duckParams = nullptr;
     /** Ducking level, smoothed by the mixer; the voice only resets it when prepared. */
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> duckLevel;
