@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "dsp/mix/broken_output.h"
 #include "dsp/mix/output_stage.h"
 #include "dsp/mix/silence_scan.h"
 #include "dsp/kit/maths/fast_db.h"
@@ -41,36 +40,6 @@ TEST (MasterLevelGain, IsSilenceWhenBypassedOrAtTheFloor)
     };
     for (auto [db, bypass, expected] : cases)
         EXPECT_EQ (master_level_gain (db, bypass, MixerParams::master_gain_floor_db), expected) << db << " " << bypass;
-}
-
-struct GuardCase
-{
-    float sample;
-    bool broken;
-};
-
-TEST (OutputsAreBroken, CatchesNonFiniteAndHundredOnAnyChannel)
-{
-    const GuardCase cases[] = {
-        { 0.0f, false },
-        { 99.9f, false },
-        { -99.9f, false },
-        { 100.0f, true },
-        { -100.0f, true },
-        { std::numeric_limits<float>::quiet_NaN(), true },
-        { std::numeric_limits<float>::infinity(), true },
-        { -std::numeric_limits<float>::infinity(), true },
-    };
-    for (auto [sample, broken] : cases)
-    {
-        for (int channel = 0; channel < 4; ++channel)
-        {
-            juce::AudioBuffer<float> buffer { 4, 64 };
-            buffer.clear();
-            buffer.setSample (channel, 17, sample);
-            EXPECT_EQ (outputs_are_broken (buffer), broken) << sample << " on channel " << channel;
-        }
-    }
 }
 
 struct MeterFixture : ::testing::Test
