@@ -253,18 +253,6 @@ double peak (std::span<const float> x)
     return p;
 }
 
-double zeroCrossingFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds)
-{
-    std::vector<double> crossings;
-    const auto first = (std::size_t) (fromSeconds * sampleRate), last = (std::size_t) (toSeconds * sampleRate);
-    for (auto n = first + 1; n < last && n < x.size(); ++n)
-        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
-            crossings.push_back ((double) (n - 1) + x[n - 1] / (double) (x[n - 1] - x[n]));
-    if (crossings.size() < 2)
-        return 0.0;
-    return sampleRate * (double) (crossings.size() - 1) / (crossings.back() - crossings.front());
-}
-
 double bandRms (std::span<const float> x, double sampleRate, double lowHz, double highHz)
 {
     return std::sqrt (spectrumOf (x, sampleRate, x.size()).power (lowHz, highHz));

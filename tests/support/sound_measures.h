@@ -74,11 +74,6 @@ double rmsDb (std::span<const float> x);
 /** Largest magnitude in `x`; infinity when any sample is not finite. */
 double peak (std::span<const float> x);
 
-/** Mean frequency of the upward zero crossings (linearly interpolated between samples) over
-    samples [fromSeconds, toSeconds): what a decaying ring sounds at once the partials above its
-    fundamental have died away. 0 with fewer than two crossings. */
-double zeroCrossingFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
-
 /** The RMS of `x` in the band [lowHz, highHz], from its spectrum (Parseval over the window). */
 double bandRms (std::span<const float> x, double sampleRate, double lowHz, double highHz);
 
