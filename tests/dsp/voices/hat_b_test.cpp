@@ -1,5 +1,6 @@
 #include "dsp/voices/hat_b.h"
 
+#include "tests/dsp/voices/voice_checks.h"
 #include "testing/hat_voice_rig.h"
 #include "testing/test_voice.h"
 #include "tests/support/alloc_counter.h"
