@@ -2,6 +2,7 @@
 
 #include "tests/dsp/voices/voice_checks.h"
 #include "testing/hat_voice_rig.h"
+#include "tests/dsp/voices/voice_checks.h"
 #include "testing/test_voice.h"
 #include "tests/support/alloc_counter.h"
 
