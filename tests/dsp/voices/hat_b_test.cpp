@@ -1,6 +1,5 @@
 #include "dsp/voices/hat_b.h"
 
-#include "tests/dsp/voices/voice_checks.h"
 #include "testing/hat_voice_rig.h"
 #include "tests/dsp/voices/voice_checks.h"
 #include "testing/test_voice.h"
