@@ -117,4 +117,63 @@ double timeBelowPeak (std::span<const float> x, double sampleRate, double dropDb
     corner). For taking a ring out of the noise around it before timing it. */
 std::vector<float> zeroPhaseLowpass (std::span<const float> x, double sampleRate, double cutoffHz);
 std::vector<float> zeroPhaseHighpass (std::span<const float> x, double sampleRate, double cutoffHz);
+
+// ---- Whole-sound energy, decay slope and the change between two renders ----------------------
+
+/** The energy (sum of squares) of `x` within [lowHz, highHz], from the unwindowed spectrum of the
+    whole of `x` zero-padded (Parseval). For a sound that has died away inside `x`, a linear filter
+    applied to it scales each bin's energy by exactly the filter's power response there. */
+double bandEnergy (std::span<const float> x, double sampleRate, double lowHz, double highHz);
+
+/** The spectrum of the whole of `x`, unwindowed and zero-padded to at least `minSize` (a power of
+    two): for a sound that dies away inside `x`, its own envelope is the window, and its loud start
+    is not faded out as a Hann window across `x` would fade it. */
+Spectrum wholeSpectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize = 1 << 16);
+
+/** 10 log10 of the energy `changed` carries within [lowHz, highHz] over the energy `reference`
+    carries there: for two renders that differ only in one linear stage, that stage's change of
+    response, averaged over the band by energy. */
+double bandGainDb (std::span<const float> reference, std::span<const float> changed, double sampleRate, double lowHz,
+                   double highHz);
+
+/** Seconds the sound takes to fall by `toDropDb - fromDropDb` dB, from the slope of a straight line
+    fitted (least squares) to its envelope in dB (RMS over `windowMs` windows, one per millisecond)
+    between where it first lies `fromDropDb` and `toDropDb` below its loudest point: the rate of an
+    exponential decay, wherever the peak sits and however a noise's level scatters from window to
+    window. Negative when it never falls that far. */
+double decayBetween (std::span<const float> x, double sampleRate, double fromDropDb, double toDropDb, double windowMs = 5.0);
+
+/** The lag in samples, refined by a parabola through its neighbours, at which the autocorrelation
+    of `x` is largest between `minLag` and `maxLag`: the period of a repetition in the sound (a
+    comb's delay), however its spectrum is tilted by the filters around it. */
+double autocorrelationPeakLag (std::span<const float> x, double minLag, double maxLag);
+
+/** 10 log10 of the energy of `x - expected` over the energy of `expected` (over their common
+    length): how far below an expected sound a rendered one strays from it, sample for sample. */
+double strayDb (std::span<const double> expected, std::span<const float> x);
+
+// ---- Reference curves the measurements are held against -------------------------------------
+
+/** Magnitude at `hz` of the second-order low-pass 1 / (s^2 + s / q + 1) with its corner at
+    `cornerHz`, bilinear with pre-warping at the corner (a state-variable filter's low-pass output
+    or the matching biquad): the analog response at tan (pi f / fs) / tan (pi fc / fs). */
+double lowPassGain (double hz, double cornerHz, double q, double sampleRate);
+
+/** The same for the high-pass s^2 / (s^2 + s / q + 1). */
+double highPassGain (double hz, double cornerHz, double q, double sampleRate);
+
+/** The pole exp (-1000 / (fs t)) of a one-pole follower with a time constant of `ms`. */
+double followerPole (double ms, double sampleRate);
+
+/** The level of a one-pole follower, y += (1 - pole) (x - y), over `length` samples: a rectangular
+    pulse of `pulseSamples` at `height` from rest, then silence. It takes `attackPole` while it
+    rises and `releasePole` once the pulse has ended; with `firstFallAtAttack` the first sample
+    after the pulse still moves at the attack (a follower that keeps the direction of its last
+    step), otherwise at the release (one that compares the input with its level). */
+std::vector<double> pulseFollower (int pulseSamples, double height, double attackPole, double releasePole, int length,
+                                   bool firstFallAtAttack);
+
+/** The value a knob position x (0..1) gives on a range from `start` to `end` skewed so that
+    `centre` sits at the middle: start + (end - start) x^(1/s), s = ln 0.5 / ln ((centre - start) / (end - start)). */
+double centredRangeValue (double start, double end, double centre, double x);
 } // namespace vamba::test::measure
