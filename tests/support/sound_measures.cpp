@@ -248,4 +248,69 @@ std::span<const float> slice (std::span<const float> x, double sampleRate, doubl
     const auto last = std::clamp ((std::size_t) std::max (0.0, toSeconds * sampleRate), first, x.size());
     return x.subspan (first, last - first);
 }
+
+namespace
+{
+/** Slope of the least-squares line through (t, y). */
+double slopeOf (const std::vector<double>& t, const std::vector<double>& y)
+{
+    const auto n = (double) t.size();
+    double st = 0.0, sy = 0.0, stt = 0.0, sty = 0.0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+    {
+        st += t[i];
+        sy += y[i];
+        stt += t[i] * t[i];
+        sty += t[i] * y[i];
+    }
+    const auto denominator = n * stt - st * st;
+    return denominator == 0.0 ? 0.0 : (n * sty - st * sy) / denominator;
+}
+} // namespace
+
+double ringFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds)
+{
+    const auto part = slice (x, sampleRate, fromSeconds, toSeconds);
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (std::size_t n = 0; n + 1 < part.size(); ++n)
+        if (part[n] < 0.0f && part[n + 1] >= 0.0f)
+        {
+            last = (double) n + (double) part[n] / ((double) part[n] - (double) part[n + 1]);
+            if (crossings++ == 0)
+                first = last;
+        }
+    return crossings < 2 ? 0.0 : (double) (crossings - 1) * sampleRate / (last - first);
+}
+
+double ringDecayRate (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds)
+{
+    const auto part = slice (x, sampleRate, fromSeconds, toSeconds);
+    std::vector<double> times, levels;
+    for (std::size_t n = 1; n + 1 < part.size(); ++n)
+    {
+        const double a = part[n - 1], b = part[n], c = part[n + 1];
+        if (b > 0.0 && b > a && b >= c)
+        {
+            // The vertex of the parabola through the three samples.
+            const auto curvature = a - 2.0 * b + c;
+            const auto offset = curvature == 0.0 ? 0.0 : 0.5 * (a - c) / curvature;
+            times.push_back (((double) n + offset) / sampleRate);
+            levels.push_back (toDb (b - 0.25 * (a - c) * offset));
+        }
+    }
+    return slopeOf (times, levels);
+}
+
+double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
+                      double fromSeconds, double toSeconds, double frameSeconds)
+{
+    std::vector<double> times, levels;
+    for (auto start = fromSeconds; start + frameSeconds <= toSeconds + 1.0e-12; start += frameSeconds)
+    {
+        times.push_back (start + 0.5 * frameSeconds);
+        levels.push_back (toDb (bandRms (slice (x, sampleRate, start, start + frameSeconds), sampleRate, lowHz, highHz)));
+    }
+    return slopeOf (times, levels);
+}
 } // namespace vamba::test::measure

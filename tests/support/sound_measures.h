@@ -68,6 +68,25 @@ double bandRms (std::span<const float> x, double sampleRate, double lowHz, doubl
 /** Samples [fromSeconds, toSeconds) of `x`, clipped to its length. */
 std::span<const float> slice (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
 
+// Rings: one decaying partial followed through time. A damped sinusoid's zero crossings and its
+// peaks keep their spacing whatever its decay, so these read a resonator's pole directly.
+
+/** The frequency of the ring in samples [fromSeconds, toSeconds), from the spacing of its upward
+    zero crossings (each interpolated linearly between its two samples); 0 with fewer than two. */
+double ringFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
+
+/** How fast the ring in [fromSeconds, toSeconds) dies away, in dB per second (negative while it
+    decays): the least-squares slope through its successive positive peaks in dB, each peak refined
+    by a parabola through its sample and their two neighbours. */
+double ringDecayRate (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
+
+/** How fast the energy in [lowHz, highHz] dies away, in dB per second: the least-squares slope of
+    the band's RMS in dB over consecutive frames `frameSeconds` long from fromSeconds to toSeconds.
+    For a sound of several partials, one partial at a time; each frame's Hann window weighs an
+    exponential decay alike, so the slope is the partial's own. */
+double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
+                      double fromSeconds, double toSeconds, double frameSeconds);
+
 double toDb (double gain);
 double fromDb (double db);
 } // namespace vamba::test::measure
