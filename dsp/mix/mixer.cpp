@@ -1,6 +1,7 @@
 #include "dsp/mix/mixer.h"
 
 #include "dsp/effects/scratch_sizes.h"
+#include "dsp/mix/broken_output.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/simd4.h"
 #include "platform/float_equality.h"

@@ -37,6 +37,10 @@ struct Spectrum
         never fewer than three bins either side. Bin 0 (DC) stays as it is. */
     Spectrum smoothed (double octaves) const;
 
+    /** The power-weighted mean frequency of the bins in [lowHz, highHz]: where a noise band's
+        energy is centred, steadier than its single strongest bin. */
+    double centroid (double lowHz, double highHz) const;
+
     double powerScale = 0.0; // 2 / (N * sum of the squared window)
 };
 
@@ -68,25 +72,50 @@ double bandRms (std::span<const float> x, double sampleRate, double lowHz, doubl
 /** Samples [fromSeconds, toSeconds) of `x`, clipped to its length. */
 std::span<const float> slice (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
 
-// Rings: one decaying partial followed through time. A damped sinusoid's zero crossings and its
-// peaks keep their spacing whatever its decay, so these read a resonator's pole directly.
-
-/** The frequency of the ring in samples [fromSeconds, toSeconds), from the spacing of its upward
-    zero crossings (each interpolated linearly between its two samples); 0 with fewer than two. */
-double ringFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
-
-/** How fast the ring in [fromSeconds, toSeconds) dies away, in dB per second (negative while it
-    decays): the least-squares slope through its successive positive peaks in dB, each peak refined
-    by a parabola through its sample and their two neighbours. */
-double ringDecayRate (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
-
-/** How fast the energy in [lowHz, highHz] dies away, in dB per second: the least-squares slope of
-    the band's RMS in dB over consecutive frames `frameSeconds` long from fromSeconds to toSeconds.
-    For a sound of several partials, one partial at a time; each frame's Hann window weighs an
-    exponential decay alike, so the slope is the partial's own. */
-double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
-                      double fromSeconds, double toSeconds, double frameSeconds);
-
 double toDb (double gain);
 double fromDb (double db);
+
+// ---- Rings, envelopes and bands, for the voices' sound tests -------------------------------------
+
+/** Times in seconds of the zero crossings of `x` in [fromSeconds, toSeconds), interpolated
+    linearly between the samples on either side; `rising` picks upward crossings, otherwise
+    downward ones. */
+std::vector<double> zeroCrossings (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds, bool rising = true);
+
+/** The mean frequency of a ring between two times: the whole cycles between its first and last
+    upward zero crossing over the time between them (0 with fewer than two crossings). A soft clip
+    or any other odd, rising curve leaves it unchanged. */
+double ringFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
+
+/** How fast a ring dies away between two times, in dB per second (positive while it decays): a
+    least-squares line through the dB values of its half-cycle peaks, the largest magnitude between
+    two zero crossings. Exact for a damped sine whatever its period. */
+double ringDecayRate (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
+
+/** The RMS of `x` over `windowMs` windows, one window starting every millisecond. */
+std::vector<double> rmsEnvelope (std::span<const float> x, double sampleRate, double windowMs = 5.0);
+
+/** How fast an envelope (one value per `hopSeconds`) falls between two times, in dB per second
+    (positive while it decays): a least-squares line through its dB values. */
+double fallRate (std::span<const double> envelope, double hopSeconds, double fromSeconds, double toSeconds);
+
+/** Seconds from the start of `x` to the first RMS window (`windowMs` long, one per millisecond)
+    after its loudest one that lies `dropDb` below it; negative when the sound never falls that far.
+    Where a ring's quiet, linear tail begins. */
+double timeBelowPeak (std::span<const float> x, double sampleRate, double dropDb, double windowMs = 5.0);
+
+/** `x` through a second-order Butterworth low-pass or high-pass run forwards, then backwards: no
+    phase shift, so crossings and onsets stay where they were (the gain is squared, -6 dB at the
+    corner). For taking a ring out of the noise around it before timing it. */
+std::vector<float> zeroPhaseLowpass (std::span<const float> x, double sampleRate, double cutoffHz);
+std::vector<float> zeroPhaseHighpass (std::span<const float> x, double sampleRate, double cutoffHz);
+
+// ---- A band's decay, for sounds of several partials ----------------------------------------------
+
+/** How fast the energy in [lowHz, highHz] dies away between two times, in dB per second (positive
+    while it decays): a least-squares line through the band's RMS in dB over consecutive frames
+    `frameSeconds` long. For a sound of several partials, one partial at a time; each frame's Hann
+    window weighs an exponential decay alike, so the line's slope is the partial's own. */
+double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
+                      double fromSeconds, double toSeconds, double frameSeconds);
 } // namespace vamba::test::measure

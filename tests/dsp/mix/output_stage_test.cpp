@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "dsp/mix/broken_output.h"
 #include "dsp/mix/output_stage.h"
+#include "dsp/mix/silence_scan.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "framework/param_holder.h"
 #include "testing/effect_block_runner.h"

@@ -63,7 +63,7 @@ Complex blockPole (double hz, double fb, double decay)
 }
 
 double ringHz (Complex z) { return std::arg (z) * blockRate / (2.0 * std::numbers::pi); }
-double ringDbPerSecond (Complex z) { return measure::toDb (std::abs (z)) * blockRate; }
+double ringFallDbPerSecond (Complex z) { return -measure::toDb (std::abs (z)) * blockRate; }
 
 /** The output high-pass: s^2 / (s^2 + sqrt 2 s + 1) with s = (z - 1) / ((z + 1) tan (pi fc / fs)),
     the trapezoidal state-variable filter; its gain on a ring is its response at the ring's pole. */
@@ -100,11 +100,11 @@ TEST (BlockSound, RingsAtItsFrequencyAndDecaysByItsDampingAndFeedback)
         const auto pole = blockPole (hz, fb, decay);
         // 40 to 70 dB into the ring its states no longer saturate and its other poles have died. The
         // single-precision discrete system puts a low ring a few tenths of a percent off its pole.
-        const auto from = 40.0 / -ringDbPerSecond (pole), to = 70.0 / -ringDbPerSecond (pole);
+        const auto from = 40.0 / ringFallDbPerSecond (pole), to = 70.0 / ringFallDbPerSecond (pole);
         const auto out = block.hit (to + 0.01);
         const auto label = ::testing::Message() << hz << " Hz, resonance " << fb << ", decay " << decay;
         EXPECT_NEAR (measure::ringFrequency (out, blockRate, from, to), ringHz (pole), 0.005 * ringHz (pole)) << label;
-        EXPECT_NEAR (measure::ringDecayRate (out, blockRate, from, to), ringDbPerSecond (pole), 0.01 * -ringDbPerSecond (pole)) << label;
+        EXPECT_NEAR (measure::ringDecayRate (out, blockRate, from, to), ringFallDbPerSecond (pole), 0.01 * ringFallDbPerSecond (pole)) << label;
     }
 }
 

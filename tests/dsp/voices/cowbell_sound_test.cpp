@@ -37,12 +37,12 @@ struct CowbellUnderTest
 /** The envelope capacitor ((1 - snappy) 2000 + 500) nF drains through 20 kohm once the pulse has
     passed (the diode then blocks): tau = 20000 C. The trapezoidal rule makes that the pole
     (1 - 1 / (2 fs tau)) / (1 + 1 / (2 fs tau)); the envelope, and every partial it opens, falls
-    20 log10 of it per sample. */
-double cowbellEnvelopeDbPerSecond (double snappy)
+    -20 log10 of it per sample. */
+double cowbellEnvelopeFallDbPerSecond (double snappy)
 {
     const auto tau = 20000.0 * ((1.0 - snappy) * 2000.0 + 500.0) * 1.0e-9;
     const auto a = 1.0 / (2.0 * cowbellRate * tau);
-    return measure::toDb ((1.0 - a) / (1.0 + a)) * cowbellRate;
+    return -measure::toDb ((1.0 - a) / (1.0 + a)) * cowbellRate;
 }
 
 /** The envelope's voltage when a full-height 1 ms pulse ends: the pulse (1 V) charges
@@ -77,10 +77,10 @@ double cowbellEnvelopeAfterPulse (double snappy)
 
 /** The band-pass, s / (s^2 + s / Q + 1) with s = (z - 1) / ((z + 1) tan (pi fc / fs)) (the
     trapezoidal state-variable filter's band output, gain Q at fc), on a partial at `hz` that
-    decays at `dbPerSecond`: its response at the partial's pole. */
-double cowbellBandPassDb (double hz, double dbPerSecond, double centreHz, double q)
+    falls `fallDbPerSecond`: its response at the partial's pole. */
+double cowbellBandPassDb (double hz, double fallDbPerSecond, double centreHz, double q)
 {
-    const auto z = std::polar (std::pow (10.0, dbPerSecond / (20.0 * cowbellRate)), 2.0 * std::numbers::pi * hz / cowbellRate);
+    const auto z = std::polar (std::pow (10.0, -fallDbPerSecond / (20.0 * cowbellRate)), 2.0 * std::numbers::pi * hz / cowbellRate);
     const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * centreHz / cowbellRate));
     return measure::toDb (std::abs (s / (s * s + s / q + 1.0)));
 }
@@ -125,10 +125,10 @@ TEST (CowbellSound, SnappySetsHowFastTheEnvelopeDrains)
         test::setParam (*cowbell.params.pitchOsc2, 800.0f);
         test::setParam (*cowbell.params.cutoff, 800.0f);
         test::setParam (*cowbell.params.bpfQ, 5.0f);
-        const auto expected = cowbellEnvelopeDbPerSecond (snappy);
-        const auto from = 0.01, to = from + 40.0 / -expected;
+        const auto expected = cowbellEnvelopeFallDbPerSecond (snappy);
+        const auto from = 0.01, to = from + 40.0 / expected;
         const auto measured = measure::ringDecayRate (cowbell.hit (to + 0.01), cowbellRate, from, to);
-        EXPECT_NEAR (measured, expected, 0.01 * -expected) << "snappy " << snappy;
+        EXPECT_NEAR (measured, expected, 0.01 * expected) << "snappy " << snappy;
     }
 }
 
@@ -144,7 +144,7 @@ TEST (CowbellSound, BandPassAndLevelsShapeTheTwoTones)
         Setting a, b;
         double expected800, expected540; // dB of a over b at each oscillator's fundamental
     };
-    const auto decay = cowbellEnvelopeDbPerSecond (0.18);
+    const auto decay = cowbellEnvelopeFallDbPerSecond (0.18);
     const auto bandPass = [decay] (double hz, double centre, double q) { return cowbellBandPassDb (hz, decay, centre, q); };
     const Case cases[] = {
         { "centre 650 Hz over 2 kHz", { .cutoff = 650.0f }, { .cutoff = 2000.0f },
@@ -189,14 +189,14 @@ TEST (CowbellSound, LevelOfATone)
 
         // The tone the model gives, x (t) = a env (t) sin (2 pi 800 t), measured through the same
         // window: a fast drain weighs the window's two halves unequally.
-        const auto decay = cowbellEnvelopeDbPerSecond (snappy);
+        const auto decay = cowbellEnvelopeFallDbPerSecond (snappy);
         const auto gain = 2.5 * std::pow (10.0, cowbellBandPassDb (800.0, decay, 800.0, 5.0) / 20.0) * 2.0 * std::sinh (1.0) * 4.0 / std::numbers::pi;
         const auto charged = cowbellEnvelopeAfterPulse (snappy);
         std::vector<float> model (out.size());
         for (size_t n = 48; n < model.size(); ++n)
         {
             const auto t = (double) n / cowbellRate;
-            const auto envelope = charged * std::pow (10.0, decay * (t - 0.001) / 20.0);
+            const auto envelope = charged * std::pow (10.0, -decay * (t - 0.001) / 20.0);
             model[n] = (float) (gain * envelope * std::sin (2.0 * std::numbers::pi * 800.0 * t));
         }
         const auto levelOf = [] (const std::vector<float>& x) { return measure::bandRms (measure::slice (x, cowbellRate, 0.015, 0.025), cowbellRate, 600.0, 1000.0); };

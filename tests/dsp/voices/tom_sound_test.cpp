@@ -42,10 +42,10 @@ struct TomUnderTest
 /** The small-signal ring of the body filter, from its coefficients: A = 0.003 (16/3)^(1 - sustain),
     w0 = 2 pi f / fs, alpha = sin w0 / 2q, D = 1 + A + alpha A, a1 = -2 cos w0 (1 + A) / D,
     a2 = (1 + A - alpha A) / D. The poles of 1 + a1 z^-1 + a2 z^-2 sit at radius sqrt a2 and angle
-    acos (-a1 / 2 sqrt a2): the ring's frequency and its decay per sample. */
+    acos (-a1 / 2 sqrt a2): the ring's frequency and its fall per sample. */
 struct TomRing
 {
-    double hz, dbPerSecond;
+    double hz, fallDbPerSecond;
 };
 
 TomRing tomBodyRing (double f, double q, double sustain)
@@ -57,7 +57,7 @@ TomRing tomBodyRing (double f, double q, double sustain)
     const auto a1 = -2.0 * std::cos (w0) * (1.0 + A) / D;
     const auto a2 = (1.0 + A - alpha * A) / D;
     const auto radius = std::sqrt (a2);
-    return { std::acos (-a1 / (2.0 * radius)) * tomRate / (2.0 * std::numbers::pi), 20.0 * std::log10 (radius) * tomRate };
+    return { std::acos (-a1 / (2.0 * radius)) * tomRate / (2.0 * std::numbers::pi), -20.0 * std::log10 (radius) * tomRate };
 }
 
 struct TomBodyCase
@@ -78,12 +78,12 @@ void expectTomBodyRings (const TomBodyCase& c)
     const auto f = c.pitchLow + c.position * (c.pitchHigh - c.pitchLow);
     const auto ring = tomBodyRing (f, c.q, c.sustain);
     // Once the ring is 40 to 70 dB down the filter no longer saturates and the clipper is linear.
-    const auto from = 40.0 / -ring.dbPerSecond, to = 70.0 / -ring.dbPerSecond;
+    const auto from = 40.0 / ring.fallDbPerSecond, to = 70.0 / ring.fallDbPerSecond;
     const auto out = tom.hit (to + 0.05);
 
     const auto label = ::testing::Message() << "pitch " << c.position << " length " << c.q << " sustain " << c.sustain;
     EXPECT_NEAR (measure::ringFrequency (out, tomRate, from, to), ring.hz, 0.001 * ring.hz) << label;
-    EXPECT_NEAR (measure::ringDecayRate (out, tomRate, from, to), ring.dbPerSecond, 0.01 * -ring.dbPerSecond) << label;
+    EXPECT_NEAR (measure::ringDecayRate (out, tomRate, from, to), ring.fallDbPerSecond, 0.01 * ring.fallDbPerSecond) << label;
 }
 } // namespace
 
@@ -253,7 +253,7 @@ void expectTomShelf (const TomShelfCase& c)
     const auto tail = [] (const std::vector<float>& x) { return measure::bandRms (measure::slice (x, tomRate, 0.1, 0.18), tomRate, 800.0, 1200.0); };
     const auto measured = measure::toDb (tail (render (c.cutoff, c.gainDb)) / tail (render (c.cutoff, 0.0f)));
     const auto ring = tomBodyRing (1000.0, 0.3, 0.5);
-    const auto pole = std::polar (std::pow (10.0, ring.dbPerSecond / (20.0 * tomRate)), 2.0 * std::numbers::pi * ring.hz / tomRate);
+    const auto pole = std::polar (std::pow (10.0, -ring.fallDbPerSecond / (20.0 * tomRate)), 2.0 * std::numbers::pi * ring.hz / tomRate);
     EXPECT_NEAR (measured, tomShelfDb (pole, c.cutoff, c.gainDb), 0.03) << c.cutoff << " Hz " << c.gainDb << " dB";
 }
 

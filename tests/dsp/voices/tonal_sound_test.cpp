@@ -44,16 +44,16 @@ double tonalModeHz (double f, double force, int k)
     return 0.5 * f * std::pow ((double) (k + 1), 1.0 + force);
 }
 
-/** Mode k falls 60 dB in T_k = T0 sqrt (decay scale)^k: -60 / T_k dB per second. */
-double tonalModeDbPerSecond (double decayMs, double decayScale, int k)
+/** Mode k falls 60 dB in T_k = T0 sqrt (decay scale)^k: 60 / T_k dB per second. */
+double tonalModeFallDbPerSecond (double decayMs, double decayScale, int k)
 {
-    return -60.0 / (0.001 * decayMs * std::pow (std::sqrt (decayScale), (double) k));
+    return 60.0 / (0.001 * decayMs * std::pow (std::sqrt (decayScale), (double) k));
 }
 
 /** Mode k's pole: radius 0.001^(1 / (fs T_k)), angle 2 pi f_k / fs. */
-std::complex<double> tonalModePole (double hz, double dbPerSecond)
+std::complex<double> tonalModePole (double hz, double fallDbPerSecond)
 {
-    return std::polar (std::pow (10.0, dbPerSecond / (20.0 * tonalRate)), 2.0 * std::numbers::pi * hz / tonalRate);
+    return std::polar (std::pow (10.0, -fallDbPerSecond / (20.0 * tonalRate)), 2.0 * std::numbers::pi * hz / tonalRate);
 }
 
 /** The first-order tone low-pass, b0 = b1 = t / (1 + t), a1 = (t - 1) / (1 + t), t = tan (pi fc / fs)
@@ -116,11 +116,11 @@ TEST (TonalSound, EachModeDecaysInItsOwnTime)
         for (int k = 0; k < 3; ++k)
         {
             const auto hz = tonalModeHz (999.0, 0.0, k);
-            const auto expected = tonalModeDbPerSecond (decayMs, decayScale, k);
+            const auto expected = tonalModeFallDbPerSecond (decayMs, decayScale, k);
             // Over 40 dB of the mode's fall, in frames of at most 0.1 s.
-            const auto span = std::min (2.0, 40.0 / -expected);
+            const auto span = std::min (2.0, 40.0 / expected);
             const auto measured = measure::bandDecayRate (out, tonalRate, 0.85 * hz, 1.15 * hz, 0.02, 0.02 + span, std::min (0.1, span / 4.0));
-            EXPECT_NEAR (measured, expected, 0.015 * -expected) << decayMs << " ms, scale " << decayScale << ", mode " << k;
+            EXPECT_NEAR (measured, expected, 0.015 * expected) << decayMs << " ms, scale " << decayScale << ", mode " << k;
         }
     }
 }
@@ -163,7 +163,7 @@ TEST (TonalSound, ToneLowPassShapesTheModes)
                                            [] (TonalUnderTest& t) { test::setParam (*t.params.tone_cutoff, 10000.0f); });
     for (int k = 0; k < 3; ++k)
     {
-        const auto pole = tonalModePole (tonalModeHz (999.0, 0.0, k), tonalModeDbPerSecond (750.0, 0.5, k));
+        const auto pole = tonalModePole (tonalModeHz (999.0, 0.0, k), tonalModeFallDbPerSecond (750.0, 0.5, k));
         const auto expected = tonalLowpassDb (pole, 1000.0) - tonalLowpassDb (pole, 10000.0);
         EXPECT_NEAR (levels[(size_t) k], expected, 0.05) << "mode " << k;
     }
