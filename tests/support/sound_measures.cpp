@@ -547,5 +547,16 @@ double centredRangeValue (double start, double end, double centre, double x)
 {
     const auto skew = std::log (0.5) / std::log ((centre - start) / (end - start));
     return start + (end - start) * std::pow (x, 1.0 / skew);
+
+double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
+                      double fromSeconds, double toSeconds, double frameSeconds)
+{
+    std::vector<double> times, levels;
+    for (auto start = fromSeconds; start + frameSeconds <= toSeconds + 1.0e-12; start += frameSeconds)
+    {
+        times.push_back (start + 0.5 * frameSeconds);
+        levels.push_back (toDb (bandRms (slice (x, sampleRate, start, start + frameSeconds), sampleRate, lowHz, highHz)));
+    }
+    return -fittedSlope (times, levels);
 }
 } // namespace vamba::test::measure

@@ -176,4 +176,13 @@ std::vector<double> pulseFollower (int pulseSamples, double height, double attac
 /** The value a knob position x (0..1) gives on a range from `start` to `end` skewed so that
     `centre` sits at the middle: start + (end - start) x^(1/s), s = ln 0.5 / ln ((centre - start) / (end - start)). */
 double centredRangeValue (double start, double end, double centre, double x);
+
+// ---- A band's decay, for sounds of several partials ----------------------------------------------
+
+/** How fast the energy in [lowHz, highHz] dies away between two times, in dB per second (positive
+    while it decays): a least-squares line through the band's RMS in dB over consecutive frames
+    `frameSeconds` long. For a sound of several partials, one partial at a time; each frame's Hann
+    window weighs an exponential decay alike, so the line's slope is the partial's own. */
+double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
+                      double fromSeconds, double toSeconds, double frameSeconds);
 } // namespace vamba::test::measure
