@@ -558,5 +558,20 @@ double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz,
         levels.push_back (toDb (bandRms (slice (x, sampleRate, start, start + frameSeconds), sampleRate, lowHz, highHz)));
     }
     return -fittedSlope (times, levels);
+
+// ---- Steady tones and responses ----------------------------------------------------------------
+
+double toneAmplitude (std::span<const float> x, double sampleRate, double hz)
+{
+    const auto w = 2.0 * std::numbers::pi * hz / sampleRate;
+    std::complex<double> sum {};
+    double windowSum = 0.0;
+    for (std::size_t n = 0; n < x.size(); ++n)
+    {
+        const auto window = hann (n, x.size());
+        sum += window * (double) x[n] * std::polar (1.0, -w * (double) n);
+        windowSum += window;
+    }
+    return windowSum > 0.0 ? 2.0 * std::abs (sum) / windowSum : 0.0;
 }
 } // namespace vamba::test::measure

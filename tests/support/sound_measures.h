@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -185,4 +187,43 @@ double centredRangeValue (double start, double end, double centre, double x);
     window weighs an exponential decay alike, so the line's slope is the partial's own. */
 double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
                       double fromSeconds, double toSeconds, double frameSeconds);
+
+// ---- Steady tones and responses, for the effects' sound tests --------------------------------
+
+/** The amplitude of the partial at exactly `hz` in `x`: the Hann-windowed correlation of `x` with
+    a complex tone at `hz`, scaled so that a steady sine of amplitude a reads a. Other steady
+    partials leak nothing measurable when `x` holds many of their cycles. */
+double toneAmplitude (std::span<const float> x, double sampleRate, double hz);
+
+/** The amplitude of harmonic `harmonic` of curve (amplitude sin theta): the Fourier sine
+    coefficient of a static, odd curve driven by a sine, summed over one period (exact for a
+    smooth curve). What a waveshaper does to a steady tone, from its curve alone. */
+template <typename Curve>
+double sineHarmonic (Curve&& curve, double amplitude, int harmonic)
+{
+    constexpr int points = 4096;
+    double sum = 0.0;
+    for (int m = 0; m < points; ++m)
+    {
+        const auto theta = 2.0 * std::numbers::pi * (m + 0.5) / points;
+        sum += curve (amplitude * std::sin (theta)) * std::sin (harmonic * theta);
+    }
+    return std::abs (2.0 * sum / points);
+}
+
+/** The frequency in [lowHz, highHz] at which `gainDbAt (hz)`, monotonic there, crosses `levelDb`:
+    bisection on a logarithmic frequency scale, to a few parts per million. Where a filter's
+    corner or a shelf's pivot lies, from its measured response. */
+template <typename Response>
+double crossingFrequency (Response&& gainDbAt, double lowHz, double highHz, double levelDb)
+{
+    const auto below = [&] (double hz) { return gainDbAt (hz) < levelDb; };
+    const auto lowIsBelow = below (lowHz);
+    for (int step = 0; step < 24; ++step)
+    {
+        const auto middle = std::sqrt (lowHz * highHz);
+        (below (middle) == lowIsBelow ? lowHz : highHz) = middle;
+    }
+    return std::sqrt (lowHz * highHz);
+}
 } // namespace vamba::test::measure
