@@ -63,13 +63,13 @@ get_target_property(juce_core_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
 file(GLOB juce_module_units ${juce_core_path}/juce_*/juce_*.cpp)
 set_source_files_properties(${juce_module_units} TARGET_DIRECTORY vamba PROPERTIES COMPILE_OPTIONS "-w")
 
-# The modules the audio thread never enters (windows, drawing, messages, devices, file formats,
-# plug-in hosting) compile at -O1: they are the largest units of the build and the -O2 passes
-# are most of their time. juce_core, juce_audio_basics (buffers, vector operations, MIDI) and
-# juce_dsp serve the audio path and keep the build type's level.
+# The modules the audio thread never enters (windows, drawing, messages, devices, file formats)
+# compile at -O1: they are the largest units of the build and the -O2 passes are most of their
+# time. juce_core, juce_audio_basics (buffers, vector operations, MIDI), juce_audio_processors
+# (the parameters' range conversions) and juce_dsp serve the audio path and keep the build type's level.
 set(juce_modules_off_the_audio_path
     juce_data_structures juce_events juce_graphics juce_gui_basics juce_gui_extra
-    juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils)
+    juce_audio_devices juce_audio_formats juce_audio_utils)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     foreach(module IN LISTS juce_modules_off_the_audio_path)
         file(GLOB units ${juce_core_path}/${module}/${module}*.cpp)
