@@ -44,6 +44,9 @@ target_compile_definitions(vamba
         JUCE_STANDALONE_APPLICATION=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
+        JUCE_ALSA=1
+        JUCE_JACK=1
+        JUCE_JACK_CLIENT_NAME="Vamba"
         JUCE_APPLICATION_NAME_STRING="Vamba"
         JUCE_APPLICATION_VERSION_STRING="1.0")
 

@@ -52,13 +52,13 @@ double hann (std::size_t m, std::size_t length)
     return 0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * (double) m / (double) length);
 }
 
-/** |FFT|^2 of one Hann-windowed frame zero-padded to `size`; adds the window's energy to `windowEnergy`. */
-std::vector<double> framePower (std::span<const float> frame, std::size_t size, double& windowEnergy)
+/** |FFT|^2 of one windowed frame zero-padded to `size`; adds the window's energy to `windowEnergy`. */
+std::vector<double> framePower (std::span<const float> frame, std::size_t size, double& windowEnergy, Window window = Window::hann)
 {
     std::vector<std::complex<double>> data (size);
     for (std::size_t m = 0; m < frame.size(); ++m)
     {
-        const auto w = hann (m, frame.size());
+        const auto w = window == Window::hann ? hann (m, frame.size()) : 1.0;
         data[m] = w * (double) frame[m];
         windowEnergy += w * w;
     }
@@ -135,6 +135,18 @@ double Spectrum::power (double lowHz, double highHz) const
     return sum * powerScale;
 }
 
+double Spectrum::centroid (double lowHz, double highHz) const
+{
+    double weighted = 0.0, total = 0.0;
+    for (auto k = binAt (*this, lowHz), last = binAt (*this, highHz); k <= last; ++k)
+    {
+        const auto p = magnitude[k] * magnitude[k];
+        weighted += p * (double) k * binHz;
+        total += p;
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
 Spectrum Spectrum::smoothed (double octaves) const
 {
     // Running sums of power make each bin's band average one subtraction.
@@ -155,11 +167,11 @@ Spectrum Spectrum::smoothed (double octaves) const
     return s;
 }
 
-Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize)
+Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize, Window window)
 {
     const auto size = powerOfTwoAtLeast (std::max (minSize, x.size()));
     double windowEnergy = 0.0;
-    const auto power = framePower (x, size, windowEnergy);
+    const auto power = framePower (x, size, windowEnergy, window);
 
     Spectrum s;
     s.binHz = sampleRate / (double) size;
@@ -233,8 +245,24 @@ double peak (std::span<const float> x)
 {
     double p = 0.0;
     for (auto v : x)
+    {
+        if (! std::isfinite (v))
+            return std::numeric_limits<double>::infinity();
         p = std::max (p, (double) std::abs (v));
+    }
     return p;
+}
+
+double zeroCrossingFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds)
+{
+    std::vector<double> crossings;
+    const auto first = (std::size_t) (fromSeconds * sampleRate), last = (std::size_t) (toSeconds * sampleRate);
+    for (auto n = first + 1; n < last && n < x.size(); ++n)
+        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
+            crossings.push_back ((double) (n - 1) + x[n - 1] / (double) (x[n - 1] - x[n]));
+    if (crossings.size() < 2)
+        return 0.0;
+    return sampleRate * (double) (crossings.size() - 1) / (crossings.back() - crossings.front());
 }
 
 double bandRms (std::span<const float> x, double sampleRate, double lowHz, double highHz)
@@ -247,5 +275,153 @@ std::span<const float> slice (std::span<const float> x, double sampleRate, doubl
     const auto first = std::min (x.size(), (std::size_t) std::max (0.0, fromSeconds * sampleRate));
     const auto last = std::clamp ((std::size_t) std::max (0.0, toSeconds * sampleRate), first, x.size());
     return x.subspan (first, last - first);
+}
+// ---- Rings, envelopes and bands, for the voices' sound tests -------------------------------------
+
+namespace
+{
+/** Slope of the least-squares line through (t, y). */
+double fittedSlope (const std::vector<double>& t, const std::vector<double>& y)
+{
+    const auto n = (double) t.size();
+    if (t.size() < 2)
+        return 0.0;
+    double st = 0.0, sy = 0.0, stt = 0.0, sty = 0.0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+    {
+        st += t[i];
+        sy += y[i];
+        stt += t[i] * t[i];
+        sty += t[i] * y[i];
+    }
+    return (n * sty - st * sy) / (n * stt - st * st);
+}
+
+/** One pass of a second-order Butterworth section (bilinear, prewarped), in double. */
+std::vector<double> butterworthPass (const std::vector<double>& x, double sampleRate, double cutoffHz, bool highpass)
+{
+    const auto k = std::tan (std::numbers::pi * cutoffHz / sampleRate);
+    const auto q = std::numbers::sqrt2 / 2.0;
+    const auto norm = 1.0 / (1.0 + k / q + k * k);
+    const auto b0 = (highpass ? 1.0 : k * k) * norm;
+    const auto b1 = (highpass ? -2.0 : 2.0) * b0;
+    const auto a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / q + k * k) * norm;
+
+    std::vector<double> y (x.size());
+    double z1 = 0.0, z2 = 0.0;
+    for (std::size_t n = 0; n < x.size(); ++n)
+    {
+        y[n] = b0 * x[n] + z1;
+        z1 = b1 * x[n] - a1 * y[n] + z2;
+        z2 = b0 * x[n] - a2 * y[n];
+    }
+    return y;
+}
+
+std::vector<float> zeroPhase (std::span<const float> x, double sampleRate, double cutoffHz, bool highpass)
+{
+    std::vector<double> v (x.begin(), x.end());
+    v = butterworthPass (v, sampleRate, cutoffHz, highpass);
+    std::reverse (v.begin(), v.end());
+    v = butterworthPass (v, sampleRate, cutoffHz, highpass);
+    std::reverse (v.begin(), v.end());
+    return { v.begin(), v.end() };
+}
+} // namespace
+
+std::vector<double> zeroCrossings (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds, bool rising)
+{
+    std::vector<double> times;
+    const auto first = (std::size_t) std::max (1.0, std::ceil (fromSeconds * sampleRate));
+    const auto last = std::min (x.size(), (std::size_t) std::max (0.0, toSeconds * sampleRate));
+    for (auto n = first; n < last; ++n)
+    {
+        const auto a = (double) x[n - 1], b = (double) x[n];
+        if (rising ? (a < 0.0 && b >= 0.0) : (a > 0.0 && b <= 0.0))
+            times.push_back (((double) (n - 1) + a / (a - b)) / sampleRate);
+    }
+    return times;
+}
+
+double ringFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds)
+{
+    const auto times = zeroCrossings (x, sampleRate, fromSeconds, toSeconds);
+    if (times.size() < 2)
+        return 0.0;
+    return (double) (times.size() - 1) / (times.back() - times.front());
+}
+
+double ringDecayRate (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds)
+{
+    auto crossings = zeroCrossings (x, sampleRate, fromSeconds, toSeconds, true);
+    const auto falling = zeroCrossings (x, sampleRate, fromSeconds, toSeconds, false);
+    crossings.insert (crossings.end(), falling.begin(), falling.end());
+    std::sort (crossings.begin(), crossings.end());
+
+    std::vector<double> times, levels;
+    for (std::size_t c = 1; c < crossings.size(); ++c)
+    {
+        const auto from = (std::size_t) std::ceil (crossings[c - 1] * sampleRate);
+        const auto to = std::min (x.size(), (std::size_t) std::ceil (crossings[c] * sampleRate));
+        auto top = from;
+        for (auto n = from; n < to; ++n)
+            if (std::abs (x[n]) > std::abs (x[top]))
+                top = n;
+        if (top < to && x[top] != 0.0f)
+        {
+            times.push_back ((double) top / sampleRate);
+            levels.push_back (toDb (std::abs ((double) x[top])));
+        }
+    }
+    return -fittedSlope (times, levels);
+}
+
+std::vector<double> rmsEnvelope (std::span<const float> x, double sampleRate, double windowMs)
+{
+    const auto window = std::max<std::size_t> (1, (std::size_t) (windowMs * 0.001 * sampleRate));
+    const auto hop = std::max<std::size_t> (1, (std::size_t) (0.001 * sampleRate));
+    std::vector<double> envelope;
+    for (std::size_t start = 0; start + window <= x.size(); start += hop)
+        envelope.push_back (rms (x.subspan (start, window)));
+    return envelope;
+}
+
+double fallRate (std::span<const double> envelope, double hopSeconds, double fromSeconds, double toSeconds)
+{
+    std::vector<double> times, levels;
+    for (std::size_t i = 0; i < envelope.size(); ++i)
+    {
+        const auto t = (double) i * hopSeconds;
+        if (t >= fromSeconds && t < toSeconds && envelope[i] > 0.0)
+        {
+            times.push_back (t);
+            levels.push_back (toDb (envelope[i]));
+        }
+    }
+    return -fittedSlope (times, levels);
+}
+
+double timeBelowPeak (std::span<const float> x, double sampleRate, double dropDb, double windowMs)
+{
+    const auto envelope = rmsEnvelope (x, sampleRate, windowMs);
+    if (envelope.empty())
+        return -1.0;
+    const auto loudest = (std::size_t) (std::max_element (envelope.begin(), envelope.end()) - envelope.begin());
+    const auto threshold = envelope[loudest] * fromDb (-dropDb);
+    const auto hop = std::max<std::size_t> (1, (std::size_t) (0.001 * sampleRate));
+    for (auto i = loudest; i < envelope.size(); ++i)
+        if (envelope[i] <= threshold)
+            return (double) (i * hop) / sampleRate;
+    return -1.0;
+}
+
+std::vector<float> zeroPhaseLowpass (std::span<const float> x, double sampleRate, double cutoffHz)
+{
+    return zeroPhase (x, sampleRate, cutoffHz, false);
+}
+
+std::vector<float> zeroPhaseHighpass (std::span<const float> x, double sampleRate, double cutoffHz)
+{
+    return zeroPhase (x, sampleRate, cutoffHz, true);
 }
 } // namespace vamba::test::measure

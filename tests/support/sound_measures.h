@@ -37,10 +37,22 @@ struct Spectrum
         never fewer than three bins either side. Bin 0 (DC) stays as it is. */
     Spectrum smoothed (double octaves) const;
 
+    /** The power-weighted mean frequency of the bins in [lowHz, highHz]: where a noise band's
+        energy is centred, steadier than its single strongest bin. */
+    double centroid (double lowHz, double highHz) const;
+
     double powerScale = 0.0; // 2 / (N * sum of the squared window)
 };
 
-Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize = 1 << 16);
+/** How a frame is weighed before its transform: Hann tames the leakage of a steady tone; a
+    rectangular window weighs every sample alike, so a decaying ring's loud start counts in full. */
+enum class Window
+{
+    hann,
+    rectangular,
+};
+
+Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize = 1 << 16, Window window = Window::hann);
 
 /** The average spectrum of `x` cut into Hann-windowed frames of `frameSize` samples that overlap by
     half (Welch's method): a steady noise band shows its shape without the single frame's scatter. */
@@ -59,8 +71,13 @@ double decayTime (std::span<const float> x, double sampleRate, double dropDb, do
 double rms (std::span<const float> x);
 double rmsDb (std::span<const float> x);
 
-/** Largest magnitude in `x`. */
+/** Largest magnitude in `x`; infinity when any sample is not finite. */
 double peak (std::span<const float> x);
+
+/** Mean frequency of the upward zero crossings (linearly interpolated between samples) over
+    samples [fromSeconds, toSeconds): what a decaying ring sounds at once the partials above its
+    fundamental have died away. 0 with fewer than two crossings. */
+double zeroCrossingFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
 
 /** The RMS of `x` in the band [lowHz, highHz], from its spectrum (Parseval over the window). */
 double bandRms (std::span<const float> x, double sampleRate, double lowHz, double highHz);
@@ -70,4 +87,39 @@ std::span<const float> slice (std::span<const float> x, double sampleRate, doubl
 
 double toDb (double gain);
 double fromDb (double db);
+
+// ---- Rings, envelopes and bands, for the voices' sound tests -------------------------------------
+
+/** Times in seconds of the zero crossings of `x` in [fromSeconds, toSeconds), interpolated
+    linearly between the samples on either side; `rising` picks upward crossings, otherwise
+    downward ones. */
+std::vector<double> zeroCrossings (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds, bool rising = true);
+
+/** The mean frequency of a ring between two times: the whole cycles between its first and last
+    upward zero crossing over the time between them (0 with fewer than two crossings). A soft clip
+    or any other odd, rising curve leaves it unchanged. */
+double ringFrequency (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
+
+/** How fast a ring dies away between two times, in dB per second (positive while it decays): a
+    least-squares line through the dB values of its half-cycle peaks, the largest magnitude between
+    two zero crossings. Exact for a damped sine whatever its period. */
+double ringDecayRate (std::span<const float> x, double sampleRate, double fromSeconds, double toSeconds);
+
+/** The RMS of `x` over `windowMs` windows, one window starting every millisecond. */
+std::vector<double> rmsEnvelope (std::span<const float> x, double sampleRate, double windowMs = 5.0);
+
+/** How fast an envelope (one value per `hopSeconds`) falls between two times, in dB per second
+    (positive while it decays): a least-squares line through its dB values. */
+double fallRate (std::span<const double> envelope, double hopSeconds, double fromSeconds, double toSeconds);
+
+/** Seconds from the start of `x` to the first RMS window (`windowMs` long, one per millisecond)
+    after its loudest one that lies `dropDb` below it; negative when the sound never falls that far.
+    Where a ring's quiet, linear tail begins. */
+double timeBelowPeak (std::span<const float> x, double sampleRate, double dropDb, double windowMs = 5.0);
+
+/** `x` through a second-order Butterworth low-pass or high-pass run forwards, then backwards: no
+    phase shift, so crossings and onsets stay where they were (the gain is squared, -6 dB at the
+    corner). For taking a ring out of the noise around it before timing it. */
+std::vector<float> zeroPhaseLowpass (std::span<const float> x, double sampleRate, double cutoffHz);
+std::vector<float> zeroPhaseHighpass (std::span<const float> x, double sampleRate, double cutoffHz);
 } // namespace vamba::test::measure
