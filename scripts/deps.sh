@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache
+    cmake ninja-build g++ pkg-config ccache lld
     juce-modules-source
     nlohmann-json3-dev libfmt-dev libspdlog-dev
     libconcurrentqueue-dev libreaderwriterqueue-dev

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/effects/filter_effect.h"
 #include "dsp/effects/fixed_voice_effects_chain.h"
 #include "dsp/effects/master_clipper.h"
 #include "dsp/effects/master_limiter_effect.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/params/mixer_params.h"
-#include "framework/memory/arena_allocator.h"
 
 #include <cstddef>
 #include <span>
@@ -23,9 +23,6 @@ using MasterChain = FixedVoiceEffectsChain<FilterEffect, MasterLimiterEffect, Ma
 class MasterChainStage
 {
 public:
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-
     /** A chain resting on silence peaks below this once its tails are gone (about -160 dB). */
     static constexpr float rest_peak = 1.0e-8f;
 

@@ -2,25 +2,10 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "platform/vector_ops.h"
 
 namespace vamba::dsp
 {
-namespace
-{
-    /** Multiplies every channel by the smoother's block: sample by sample while it glides,
-        otherwise by its settled value. */
-    void apply_gain (const chowdsp::BufferView<float>& block, const chowdsp::SmoothedBufferValue<float>& smoother, int numSamples) noexcept
-    {
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        {
-            if (smoother.isSmoothing())
-                juce::FloatVectorOperations::multiply (block.getWritePointer (ch), smoother.getSmoothedBuffer(), numSamples);
-            else
-                juce::FloatVectorOperations::multiply (block.getWritePointer (ch), smoother.getCurrentValue(), numSamples);
-        }
-    }
-} // namespace
-
 float master_level_gain (float masterDb, bool bypass, float floorDb) noexcept
 {
     if (bypass || masterDb <= floorDb)
@@ -55,12 +40,7 @@ void MasterLevel::process (const chowdsp::BufferView<float>& main, int numSample
     auto* gains = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
     smoother.process (numSamples, gains);
     // Without room for the ramp the smoother still moves; the block then takes its settled end.
-    if (gains == nullptr && main.getNumChannels() > 0)
-    {
-        for (int ch = 0; ch < main.getNumChannels(); ++ch)
-            juce::FloatVectorOperations::multiply (main.getWritePointer (ch), smoother.getCurrentValue(), numSamples);
-        return;
-    }
-    apply_gain (main, smoother, numSamples);
+    for (int ch = 0; ch < main.getNumChannels(); ++ch)
+        vec::apply_gain (main.getWritePointer (ch), main.getReadPointer (ch), smoother.getRamp(), smoother.getCurrentValue(), numSamples);
 }
 } // namespace vamba::dsp

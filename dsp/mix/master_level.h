@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/params/mixer_params.h"
-#include "framework/memory/arena_allocator.h"
 
 #include <cstddef>
 #include <span>
@@ -18,8 +18,6 @@ float master_level_gain (float masterDb, bool bypass, float floorDb) noexcept;
 class MasterLevel
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-
     static constexpr double ramp_seconds = 0.05;
 
     /** Reads `params` until it is destroyed. Message thread. */

@@ -17,7 +17,7 @@ namespace
     constexpr float sqrt2 = 1.4142135f;
 
     /** One sample buffer from the scratch arena. */
-    float* take_buffer (Mixer::ScratchArena& scratch, int numSamples) noexcept
+    float* take_buffer (ScratchArena& scratch, int numSamples) noexcept
     {
         return scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
     }

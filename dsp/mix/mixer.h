@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/mix/output_stage.h"
 #include "dsp/mix/send_effects_rack.h"
 #include "dsp/mix/voice_ducking.h"
@@ -8,7 +9,6 @@
 #include "dsp/params/mixer_params.h"
 #include "dsp/voices/drum_voice.h"
 #include "dsp/params/voice.h"
-#include "framework/memory/arena_allocator.h"
 #include "framework/parameter_changes.h"
 #include "framework/parameter_listeners.h"
 #include "platform/signals.h"
@@ -55,8 +55,6 @@ size_t mixer_scratch_bytes (int maxBlockSize, size_t largestChainNeed) noexcept;
 class Mixer
 {
 public:
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
     using Voices = std::array<DrumVoice*, num_voices>;
 
     /** Holds the master chain, the sixteen output chains and the reverb with its delay lines. */

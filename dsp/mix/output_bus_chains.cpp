@@ -8,7 +8,7 @@ namespace vamba::dsp
 namespace
 {
     template <size_t... Is>
-    std::array<OutputBusChain, sizeof...(Is)> make_output_chains (OutputBusChains::ConstructionArena& arena,
+    std::array<OutputBusChain, sizeof...(Is)> make_output_chains (ConstructionArena& arena,
                                                                   MixerParams::MasterEffectsParams& master,
                                                                   std::index_sequence<Is...>)
     {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/effects/fixed_voice_effects_chain.h"
 #include "dsp/effects/master_clipper.h"
 #include "dsp/effects/master_limiter_effect.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/mix/output_bus_layout.h"
 #include "dsp/params/mixer_params.h"
-#include "framework/memory/arena_allocator.h"
 
 #include <array>
 #include <cstddef>
@@ -24,9 +24,6 @@ using OutputBusChain = FixedVoiceEffectsChain<MasterLimiterEffect, MasterClipper
 class OutputBusChains
 {
 public:
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-
     /** Builds the sixteen chains in `arena`; throws std::bad_alloc when it cannot hold them. Message thread. */
     OutputBusChains (ConstructionArena& arena, MixerParams::MasterEffectsParams& master);
 

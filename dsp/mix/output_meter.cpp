@@ -1,6 +1,7 @@
 #include "dsp/mix/output_meter.h"
 
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,8 @@ namespace vamba::dsp
 void OutputMeter::prepare (double sampleRate) noexcept
 {
     const auto fs = (float) sampleRate;
-    attack = std::exp (-1.0f / (0.001f * fs));
-    release = std::exp (-1.0f / (20.0f * 0.001f * fs));
+    attack = one_pole_coefficient (1.0f, fs);
+    release = one_pole_coefficient (20.0f, fs);
     one_minus_attack = 1.0f - attack;
     one_minus_release = 1.0f - release;
     envelopes = {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/mix/master_chain_stage.h"
 #include "dsp/mix/master_level.h"
@@ -7,7 +8,6 @@
 #include "dsp/mix/output_bus_layout.h"
 #include "dsp/mix/output_meter.h"
 #include "dsp/params/mixer_params.h"
-#include "framework/memory/arena_allocator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -26,9 +26,6 @@ namespace vamba::dsp
 class OutputStage
 {
 public:
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-
     /** Builds the master chain, then the sixteen output chains, in `arena`; throws std::bad_alloc
         when it cannot hold them. Message thread. */
     OutputStage (ConstructionArena& arena, MixerParams& params);

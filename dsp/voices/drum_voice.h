@@ -59,8 +59,8 @@ namespace vamba::dsp
 class DrumVoice
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
+    using ScratchArena = vamba::dsp::ScratchArena;
+    using ConstructionArena = vamba::dsp::ConstructionArena;
     /** Up to five parameters the humaniser offsets per hit; null where fewer. */
     using VoiceParameters = std::array<chowdsp::FloatParameter*, 5>;
     /** The calibration groups a voice shows, in page order. */
@@ -202,8 +202,9 @@ protected:
         voice's mixer strip; a `BaseTrigger` with its initial values. */
     DrumVoice (VoiceMixerParams& mixerStrip, VoiceEffect* chain);
 
-    /** Builds a chain of type Chain (16-byte aligned) in `arena` from the given parameter sets:
-        `Chain (arena, paramSets...)`. Null without an arena. */
+    /** Builds a chain of type Chain (16-byte aligned) in `arena`: `Chain (arena, paramSets...)`,
+        where a voice hands its whole effects set and the chain takes one member per effect.
+        Null without an arena. */
     template <typename Chain, typename... ParamSets>
     static VoiceEffect* placeEffectsChain (ConstructionArena* arena, ParamSets&&... paramSets)
     {

@@ -151,7 +151,7 @@ TEST (KickASound, SnappedKickRingsOnTheNoteBelow)
         kick.voice.pitchSnap = snap;
         kick.rig.prepare (48000.0, 480);
         kick.rig.press();
-        return measure::zeroCrossingFrequency (kick.rig.renderBlocks (60, 480, false), 48000.0, 0.3, 0.6);
+        return measure::ringFrequency (kick.rig.renderBlocks (60, 480, false), 48000.0, 0.3, 0.6);
     };
     const auto plain = measure (false), snapped = measure (true);
     EXPECT_NEAR (plain, 50.0, 0.5);

@@ -131,7 +131,7 @@ TEST (KickBSound, BodyRingsNearItsFrequency)
         setParameter (*kick.params.frequency, frequency);
         kick.rig.prepare (48000.0, 480);
         kick.rig.press();
-        const auto ring = measure::zeroCrossingFrequency (kick.rig.renderBlocks (40, 480, false), 48000.0, 0.1, 0.4);
+        const auto ring = measure::ringFrequency (kick.rig.renderBlocks (40, 480, false), 48000.0, 0.1, 0.4);
         EXPECT_NEAR (ring, frequency, 0.03 * frequency);
     }
 }

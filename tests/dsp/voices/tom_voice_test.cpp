@@ -117,9 +117,9 @@ TYPED_TEST (TomVoiceTest, TheRingGlidesDownToThePitchAndSnapMovesIt)
         const auto dry = tom.rig.renderBlocks (94, 512, false);
 
         const auto target = snap ? E::snapped : E::pitch;
-        EXPECT_GT (measure::zeroCrossingFrequency (dry, fs, 0.008, 0.018), E::glideRatio * target) << snap;
+        EXPECT_GT (measure::ringFrequency (dry, fs, 0.008, 0.018), E::glideRatio * target) << snap;
         // Once the ring is quiet the filter is linear: it rings at its pitch.
-        EXPECT_NEAR (measure::zeroCrossingFrequency (dry, fs, 0.5, 0.95), target, 0.08) << snap;
+        EXPECT_NEAR (measure::ringFrequency (dry, fs, 0.5, 0.95), target, 0.08) << snap;
     }
 }
 

@@ -97,7 +97,7 @@ TEST (TonalVoice, PitchSnapMovesTheFirstPartial)
         tonal.voice.pitchSnap = snap;
         tonal.rig.press (127);
         const auto dry = tonal.rig.renderBlocks (100, 480, false);
-        EXPECT_NEAR (measure::zeroCrossingFrequency (dry, 48000.0, 0.05, 0.95), partial, 0.01) << snap;
+        EXPECT_NEAR (measure::ringFrequency (dry, 48000.0, 0.05, 0.95), partial, 0.01) << snap;
     }
 }
 

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "dsp/voices/kick_b.h"
+#include "testing/filter_response.h"
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
+#include "tests/dsp/voices/voice_circuit_responses.h"
+#include "tests/support/sound_measures.h"
+
+/** What kick b sounds like, held to its circuit: the bridged-T closed by its feedback network rings
+    on the pole the element values put it at; the pitch envelope bends that ring at the hit; and on a
+    quiet sine, where every stage is linear, the whole model has the gain its drive, shaper, circuit,
+    doubling, tone low-pass and 10 Hz high-pass multiply to. */
+namespace
+{
+using namespace vamba;
+using test::setParam;
+namespace measure = test::measure;
+namespace circuits = test::circuits;
+
+constexpr double kickBRate = 48000.0;
+
+struct KickBSoundVoice
+{
+    KickBSoundVoice() { voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f }; }
+
+    /** One pad hit of height 1 (1 ms long) through the dry model. */
+    std::vector<float> hit (double seconds)
+    {
+        rig.prepare (kickBRate, 480);
+        rig.press();
+        return rig.renderBlocks ((int) (seconds * kickBRate / 480.0), 480, false);
+    }
+
+    /** The dry model's gain in dB on a sine of amplitude 1e-4 at `hz`, fed one sample per block. */
+    double quietSineGainDb (double hz, double settleSeconds)
+    {
+        rig.prepare (kickBRate, 480);
+        constexpr float probe = 1.0e-4f;
+        return test::measured_gain_db (
+            [this] (float x)
+            {
+                auto sample = probe * x;
+                rig.scratch.clear(); // as the voice's block does before its model runs
+                voice.processVoiceBuffer (chowdsp::BufferView<float> { &sample, 1 }, rig.arena());
+                return sample / probe;
+            },
+            hz, kickBRate, settleSeconds);
+    }
+
+    chowdsp::ParamHolder root;
+    dsp::KickBParams params { &root };
+    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
+    dsp::KickVoiceB voice { params, &constructionArena };
+    test::VoiceRig rig { voice };
+};
+
+/** Kick b's circuit as its element values define it, at pitch multiplier 1:
+    - tuning: fc = (0.000188181 f + 1.14477) f - 0.0578418, C = 1 / (2 pi fc sqrt (Rfb Rg)),
+      Rfb = 1 Mohm, Rg = 53.8 kohm;
+    - feedback from y into the source: (B1 s + B0) / (A1 s + A0) with Rf = 47 kohm, Cf = 33 uF,
+      Rd = 500000 x 0.0144 decay^(1 / 10.7400646): A0 = Rf, B0 = -Rf, A1 = (Rd + Rf) Rf Cf, B1 = -Rd Rf Cf. */
+struct KickBCircuitReference
+{
+    KickBCircuitReference (double frequency, double decay)
+        : circuit (circuits::BridgedT::tunedTo ((0.000188181 * frequency + 1.14477) * frequency - 0.0578418, 1.0e6, 53800.0)),
+          decayResistance (500000.0 * 0.0144 * std::pow (decay, 1.0 / 10.7400646))
+    {
+    }
+
+    circuits::Complex feedback (circuits::Complex s) const
+    {
+        constexpr double rf = 47000.0, cf = 3.3e-5;
+        return (-decayResistance * rf * cf * s - rf) / ((decayResistance + rf) * rf * cf * s + rf);
+    }
+
+    /** The digital pole of the closed loop (trapezoidal capacitors and feedback filter alike). */
+    circuits::Complex pole() const
+    {
+        return circuits::bilinearPole (circuit.ringPole (kickBRate, [this] (circuits::Complex s) { return feedback (s); }), kickBRate);
+    }
+
+    /** Source voltage to y with the feedback closed: H / (1 - F H). */
+    circuits::Complex response (double hz) const
+    {
+        const auto s = circuits::bilinearS (hz, kickBRate);
+        const auto h = circuit.response (s, kickBRate);
+        return h / (1.0 - feedback (s) * h);
+    }
+
+    circuits::BridgedT circuit;
+    double decayResistance;
+};
+
+struct KickBRing
+{
+    float frequency, decay;
+};
+
+TEST (KickBTimbre, TailRingsOnTheClosedLoopsPole)
+{
+    // Long after the hit (the pitch envelope gone, the soft clip back on its linear slope) the body
+    // rings on the pole of the bridged-T closed by its feedback: about 0.89 fc at the default decay,
+    // which the fit of fc puts close to the frequency knob.
+    constexpr KickBRing rings[] = {
+        { 55.001f, 0.3f }, // the defaults: 56.3 Hz
+        { 32.0f, 0.3f },   // the frequency knob's ends
+        { 200.0f, 0.3f },
+        { 55.001f, 0.6f }, // longer decay: less damping, a lower ring
+    };
+    for (auto [frequency, decay] : rings)
+    {
+        KickBSoundVoice kick;
+        setParam (*kick.params.frequency, frequency);
+        setParam (*kick.params.decay, decay);
+
+        const auto z = KickBCircuitReference { frequency, decay }.pole();
+        const auto decayRate = circuits::poleDecayDbPerSecond (z, kickBRate);
+        const auto x = kick.hit (0.5 + 100.0 / decayRate);
+        const auto periodMs = 1000.0 / frequency;
+        const auto from = std::max (0.15, measure::timeBelowPeak (x, kickBRate, 30.0, 2.0 * periodMs));
+        const auto to = measure::timeBelowPeak (x, kickBRate, 60.0, 2.0 * periodMs);
+        ASSERT_GT (to, from) << frequency;
+
+        EXPECT_NEAR (measure::ringFrequency (x, kickBRate, from, to), circuits::poleHz (z, kickBRate), 0.01 * frequency)
+            << frequency << " Hz, decay " << decay;
+        EXPECT_NEAR (measure::ringDecayRate (x, kickBRate, from, to), decayRate, 0.2 * decayRate) << frequency << " Hz, decay " << decay;
+    }
+}
+
+struct KickBPitchBend
+{
+    float pitchMod, scale, releaseMs;
+};
+
+TEST (KickBTimbre, HitBendsTheRingByItsPitchEnvelope)
+{
+    // The pulse (height 1, 1 ms) lifts the follower to 1; then it falls as e^(-t / T). The ring
+    // follows the multiplier m = 1 + scale x depth x level, so between two upward zero crossings
+    // t1 < t2 it completes  integral of f_ring m dt
+    //   = f_ring ((t2 - t1) + scale depth T (e^(-(t1 - te) / T) - e^(-(t2 - te) / T))),
+    // te the pulse's last sample. Counted from 5 ms, after the shaped pulse has rung out, to 50 ms.
+    constexpr KickBPitchBend bends[] = {
+        { 0.7f, 12.5f, 8.5f }, // the defaults: the body starts near 9 times its pitch
+        { 1.0f, 12.5f, 8.5f },
+        { 0.7f, 25.0f, 8.5f },
+        { 0.7f, 12.5f, 20.0f },
+        { 0.0f, 12.5f, 8.5f }, // no bend
+    };
+    for (auto [pitchMod, scale, releaseMs] : bends)
+    {
+        KickBSoundVoice kick;
+        setParam (*kick.params.pitch_mod, pitchMod);
+        setParam (*kick.params.pitch_mod_scale, scale);
+        setParam (*kick.params.pitch_mod_decay, releaseMs);
+
+        const auto ringHz = circuits::poleHz (KickBCircuitReference { 55.001, 0.3 }.pole(), kickBRate);
+        const auto x = kick.hit (0.1);
+        const auto crossings = measure::zeroCrossings (x, kickBRate, 0.005, 0.05);
+        ASSERT_GE (crossings.size(), 2u) << pitchMod << " " << scale << " " << releaseMs;
+
+        const auto t1 = crossings.front(), t2 = crossings.back();
+        const auto te = 47.0 / kickBRate, t = releaseMs * 0.001;
+        const auto cycles = ringHz * ((t2 - t1) + scale * pitchMod * t * (std::exp (-(t1 - te) / t) - std::exp (-(t2 - te) / t)));
+        EXPECT_NEAR ((double) (crossings.size() - 1), cycles, 0.35) << "depth " << pitchMod << ", scale " << scale << ", release " << releaseMs;
+    }
+}
+
+struct KickBQuietSine
+{
+    float trigAmp, tone;
+    double probeHz;
+};
+
+TEST (KickBTimbre, QuietSinePassesDriveShaperCircuitToneAndHighPass)
+{
+    // A sine of 1e-4 leaves the diode shut, the pitch multiplier at 1 and the soft clip on its slope
+    // of 2: gain = 10^((4 + 20 trig amp) / 20) |shaper| |circuit with feedback| 2 |tone| |high-pass|.
+    constexpr KickBQuietSine cases[] = {
+        { 0.65f, 1900.0f, 1000.0 }, // drive 17 dB at the defaults
+        { 0.0f, 1900.0f, 1000.0 },  // the drive knob's ends: 4 and 24 dB
+        { 1.0f, 1900.0f, 1000.0 },
+        { 0.65f, 1900.0f, 3000.0 }, // on the tone low-pass's slope
+        { 0.65f, 300.0f, 3000.0 },
+        { 0.65f, 1900.0f, 10.0 },   // at the sub-sonic high-pass's corner
+        { 0.65f, 1900.0f, 20.0 },
+    };
+    for (auto [trigAmp, tone, probeHz] : cases)
+    {
+        KickBSoundVoice kick;
+        setParam (*kick.params.trig_amp, trigAmp);
+        setParam (*kick.params.tone, tone);
+
+        const auto expected = std::pow (10.0, (4.0 + 20.0 * trigAmp) / 20.0) * std::abs (circuits::kickPulseShaper (probeHz, 500.0, kickBRate))
+                              * std::abs (KickBCircuitReference { 55.001, 0.3 }.response (probeHz)) * 2.0
+                              * std::abs (circuits::firstOrderLowpass (probeHz, tone, kickBRate))
+                              * std::abs (circuits::butterworth4Highpass (probeHz, 10.0, kickBRate));
+        EXPECT_NEAR (kick.quietSineGainDb (probeHz, 3.0), measure::toDb (expected), 0.5)
+            << "trig amp " << trigAmp << ", tone " << tone << ", " << probeHz << " Hz";
+    }
+}
+
+TEST (KickBTimbre, ToneKnobAtItsLowEndLowPassesTheHit)
+{
+    // The tone low-pass comes after everything that shapes the hit, and a fresh voice starts on
+    // its knob without a glide: the same hit at tone 300 Hz and at 7000 Hz differ by exactly the
+    // ratio of the two low-passes.
+    auto hitWithTone = [] (float tone)
+    {
+        KickBSoundVoice kick;
+        setParam (*kick.params.tone, tone);
+        auto x = kick.hit (1.5); // to silence: a tail cut short would click across the spectrum
+        // mid-frame, where the analysis window is nearly flat
+        std::vector<float> framed (x.size() * 3, 0.0f);
+        std::copy (x.begin(), x.end(), framed.begin() + (long) x.size());
+        return measure::spectrumOf (framed, kickBRate);
+    };
+    const auto dark = hitWithTone (300.0f), open = hitWithTone (7000.0f);
+    for (double hz : { 500.0, 1000.0, 2000.0 })
+    {
+        const auto expected = std::abs (circuits::firstOrderLowpass (hz, 300.0, kickBRate) / circuits::firstOrderLowpass (hz, 7000.0, kickBRate));
+        const auto measured = std::sqrt (dark.power (hz / 1.05, hz * 1.05) / open.power (hz / 1.05, hz * 1.05));
+        EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 0.5) << hz;
+    }
+}
+} // namespace
