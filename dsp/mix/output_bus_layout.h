@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/kit/buffers/buffer_view.h"
+#include "dsp/params/voice_mixer_params.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,8 +9,8 @@
 
 namespace vamba::dsp
 {
-/** "Main" and the sixteen further outputs. */
-inline constexpr int num_output_buses = 17;
+/** "Main" and the sixteen further outputs, one for each bus a strip can choose. */
+inline constexpr int num_output_buses = VoiceMixerParams::num_buses;
 inline constexpr int num_further_outputs = num_output_buses - 1;
 
 /** Where each output bus sits in the block's buffer: a bus's channels follow those of every bus

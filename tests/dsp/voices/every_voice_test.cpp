@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/params/humanizer_params.h"
+#include "dsp/params/voice_notes.h"
 #include "dsp/voices/block.h"
 #include "dsp/voices/clap.h"
 #include "dsp/voices/conga_voice.h"
@@ -499,7 +500,7 @@ TEST_P (VoiceHitTrain, TakesNoHeapMemory)
         if (b % 12 == 0)
             rig.press (b % 24 == 0 ? 127 : 100);
         if (b % 12 == 6)
-            rig.noteOn (b % 24 == 6 ? note : note - dsp::BaseTrigger::lowerNoteOffset, blockSize / 2, 90);
+            rig.noteOn (b % 24 == 6 ? note : note - vamba::low_note_offset, blockSize / 2, 90);
         rig.render (blockSize, b % 16);
     }
     voice.reset (rig.arena());
