@@ -574,4 +574,30 @@ double toneAmplitude (std::span<const float> x, double sampleRate, double hz)
     }
     return windowSum > 0.0 ? 2.0 * std::abs (sum) / windowSum : 0.0;
 }
+
+double ringAmplitude (std::span<const float> x, double sampleRate, double hz, double fallDbPerSecond,
+                      double atSeconds, double fromSeconds, double toSeconds)
+{
+    // x (t) ~ e^(-k (t - at)) (p cos w t + q sin w t): the normal equations of p and q.
+    const auto w = 2.0 * std::numbers::pi * hz, k = fallDbPerSecond * std::log (10.0) / 20.0;
+    const auto first = (std::size_t) std::max (0.0, std::ceil (fromSeconds * sampleRate));
+    const auto last = std::min (x.size(), (std::size_t) std::max (0.0, toSeconds * sampleRate));
+    double cc = 0.0, cs = 0.0, ss = 0.0, xc = 0.0, xs = 0.0;
+    for (auto n = first; n < last; ++n)
+    {
+        const auto t = (double) n / sampleRate;
+        const auto envelope = std::exp (-k * (t - atSeconds));
+        const auto c = envelope * std::cos (w * t), s = envelope * std::sin (w * t);
+        cc += c * c;
+        cs += c * s;
+        ss += s * s;
+        xc += x[n] * c;
+        xs += x[n] * s;
+    }
+    const auto determinant = cc * ss - cs * cs;
+    if (determinant == 0.0)
+        return 0.0;
+    const auto p = (xc * ss - xs * cs) / determinant, q = (xs * cc - xc * cs) / determinant;
+    return std::hypot (p, q);
+}
 } // namespace vamba::test::measure

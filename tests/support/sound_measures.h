@@ -226,4 +226,11 @@ double crossingFrequency (Response&& gainDbAt, double lowHz, double highHz, doub
     }
     return std::sqrt (lowHz * highHz);
 }
+
+/** The amplitude at `atSeconds` of the damped sine of frequency `hz` that falls `fallDbPerSecond`
+    and fits `x` best over [fromSeconds, toSeconds) (least squares over its sine and cosine, so its
+    phase does not matter): how loud a ring of known pole is, where a window's RMS of a fast decay
+    would hang on the ring's phase. */
+double ringAmplitude (std::span<const float> x, double sampleRate, double hz, double fallDbPerSecond,
+                      double atSeconds, double fromSeconds, double toSeconds);
 } // namespace vamba::test::measure

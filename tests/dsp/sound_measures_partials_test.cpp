@@ -25,7 +25,7 @@ std::vector<float> dampedSineForBands (double hz, double tau, double seconds, do
 }
 } // namespace
 
-TEST (SoundMeasuresBandDecay, FollowsOnePartialOfTwo)
+TEST (SoundMeasuresPartials, BandDecayFollowsOnePartialOfTwo)
 {
     // A slow 300 Hz ring under a fast 3 kHz one: each band keeps its own decay. e^(-t / tau) falls
     // 20 log10 (e) / tau dB per second.
@@ -36,4 +36,16 @@ TEST (SoundMeasuresBandDecay, FollowsOnePartialOfTwo)
     const auto perTau = 20.0 * std::log10 (std::exp (1.0));
     EXPECT_NEAR (measure::bandDecayRate (x, bandTestRate, 200.0, 400.0, 0.0, 0.6, 0.05), perTau / 0.2, 0.01 * perTau / 0.2);
     EXPECT_NEAR (measure::bandDecayRate (x, bandTestRate, 2500.0, 3500.0, 0.0, 0.3, 0.02), perTau / 0.05, 0.01 * perTau / 0.05);
+}
+
+TEST (SoundMeasuresPartials, RingAmplitudeWhateverItsPhase)
+{
+    // 0.9 e^(-t / tau) at t = 5 ms, for a fast ring (40 dB in 10 ms) at any phase.
+    constexpr double hz = 396.0, tau = 0.0022;
+    const auto fall = 20.0 * std::log10 (std::exp (1.0)) / tau;
+    for (double phase : { 0.0, 0.7, 2.0, 4.1 })
+    {
+        const auto x = dampedSineForBands (hz, tau, 0.03, phase);
+        EXPECT_NEAR (measure::ringAmplitude (x, bandTestRate, hz, fall, 0.005, 0.002, 0.012), 0.9 * std::exp (-0.005 / tau), 1.0e-4) << phase;
+    }
 }
