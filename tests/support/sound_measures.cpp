@@ -547,6 +547,7 @@ double centredRangeValue (double start, double end, double centre, double x)
 {
     const auto skew = std::log (0.5) / std::log ((centre - start) / (end - start));
     return start + (end - start) * std::pow (x, 1.0 / skew);
+}
 
 double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
                       double fromSeconds, double toSeconds, double frameSeconds)
@@ -558,6 +559,7 @@ double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz,
         levels.push_back (toDb (bandRms (slice (x, sampleRate, start, start + frameSeconds), sampleRate, lowHz, highHz)));
     }
     return -fittedSlope (times, levels);
+}
 
 // ---- Steady tones and responses ----------------------------------------------------------------
 
