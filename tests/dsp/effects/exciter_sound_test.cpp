@@ -5,6 +5,7 @@
 
 #include "dsp/effects/exciter_effect.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "tests/support/sound_measures.h"
 
 /** What the exciter does to a steady tone, held to its formulas: the clean tone at the dry gain
@@ -45,9 +46,9 @@ TEST (ExciterTimbre, ToneAndThirdHarmonicFollowTheDriveAndTheCrossFade)
     for (auto [mix, drive, depth, amplitude] : exciterTones)
     {
         dsp::ExciterParams params { chowdsp::StringLiteral { "snd_exciter_" }, chowdsp::StringLiteral { "snd" }, 2000.0f, 0.0f, 0.0f, 0.0f };
-        test::set_plain (*params.mix, mix);
-        test::set_plain (*params.drive, drive);
-        test::set_plain (*params.depth, depth);
+        test::setParameter (*params.mix, mix);
+        test::setParameter (*params.drive, drive);
+        test::setParameter (*params.depth, depth);
         dsp::ExciterEffect exciter { params };
         exciter.prepareToPlay (exciterRate, 256);
         exciter.reset(); // at the knobs without a glide

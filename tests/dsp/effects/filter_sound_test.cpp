@@ -5,6 +5,7 @@
 
 #include "dsp/effects/filter_effect.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "testing/filter_response.h"
 #include "tests/support/sound_measures.h"
 
@@ -40,8 +41,8 @@ struct FilterRig
         auto& used = stage == FilterStage::hiCut ? *params->lpf_freq_hz : *params->hpf_freq_hz;
         auto& open = stage == FilterStage::hiCut ? *params->hpf_freq_hz : *params->lpf_freq_hz;
         used.setValueNotifyingHost (knob);
-        test::set_plain (open, stage == FilterStage::hiCut ? dsp::FilterParams::minFreqHz : dsp::FilterParams::maxFreqHz);
-        test::set_plain (*params->resonance, resonance);
+        test::setParameter (open, stage == FilterStage::hiCut ? dsp::FilterParams::minFreqHz : dsp::FilterParams::maxFreqHz);
+        test::setParameter (*params->resonance, resonance);
         effect.prepareToPlay (filterRate, 256);
         effect.updateParametersInactive(); // at the knobs without a glide
     }

@@ -5,6 +5,7 @@
 
 #include "dsp/effects/master_clipper.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "tests/support/sound_measures.h"
 
 /** What the master clipper does to a tone, held to its formulas. A low tone meets the soft curve
@@ -26,8 +27,8 @@ struct ClipperRig
 {
     ClipperRig (float gainDb, float ceilingDb)
     {
-        test::set_plain (*params->gain, gainDb);
-        test::set_plain (*params->ceiling, ceilingDb);
+        test::setParameter (*params->gain, gainDb);
+        test::setParameter (*params->ceiling, ceilingDb);
         effect.prepareToPlay (clipperRate, 256);
         effect.reset(); // at the knobs without a glide
     }

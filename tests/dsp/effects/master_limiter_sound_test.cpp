@@ -6,6 +6,7 @@
 
 #include "dsp/effects/master_limiter_effect.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "tests/support/sound_measures.h"
 
 /** How the master limiter levels a held signal, held to its formulas. The drive raises the input by
@@ -26,11 +27,11 @@ struct LimiterRig
 {
     LimiterRig (float driveDb, float offsetDb, float kneeDb, float releaseMs, float hpfHz)
     {
-        test::set_plain (*params->drive, driveDb);
-        test::set_plain (*params->drive_offset, offsetDb);
-        test::set_plain (*params->knee, kneeDb);
-        test::set_plain (*params->release, releaseMs);
-        test::set_plain (*params->hpf, hpfHz);
+        test::setParameter (*params->drive, driveDb);
+        test::setParameter (*params->drive_offset, offsetDb);
+        test::setParameter (*params->knee, kneeDb);
+        test::setParameter (*params->release, releaseMs);
+        test::setParameter (*params->hpf, hpfHz);
         effect.prepareToPlay (limiterRate, 256);
     }
 

@@ -6,6 +6,7 @@
 
 #include "dsp/effects/subharmonics_effect.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "testing/filter_response.h"
 #include "tests/support/sound_measures.h"
 
@@ -33,13 +34,13 @@ struct SubRig
 {
     explicit SubRig (SubKnobs knobs)
     {
-        test::set_plain (*params.amount, knobs.amount);
-        test::set_plain (*params.depth, knobs.depth);
-        test::set_plain (*params.in_hpf, 5.0f); // the divider tracks the tone itself
-        test::set_plain (*params.in_lpf, 500.0f);
-        test::set_plain (*params.out_lpf, knobs.outLpfHz);
-        test::set_plain (*params.attack, knobs.attackMs);
-        test::set_plain (*params.release, knobs.releaseMs);
+        test::setParameter (*params.amount, knobs.amount);
+        test::setParameter (*params.depth, knobs.depth);
+        test::setParameter (*params.in_hpf, 5.0f); // the divider tracks the tone itself
+        test::setParameter (*params.in_lpf, 500.0f);
+        test::setParameter (*params.out_lpf, knobs.outLpfHz);
+        test::setParameter (*params.attack, knobs.attackMs);
+        test::setParameter (*params.release, knobs.releaseMs);
         effect.prepareToPlay (subRate, 256);
         effect.reset(); // at the level without a glide
     }

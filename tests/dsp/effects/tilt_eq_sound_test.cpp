@@ -5,6 +5,7 @@
 
 #include "dsp/effects/tilt_eq_effect.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "testing/filter_response.h"
 #include "tests/support/sound_measures.h"
 
@@ -27,8 +28,8 @@ struct TiltRig
 {
     TiltRig (float tilt, float rangeDb, float pivotKnob)
     {
-        test::set_plain (*params->tilt, tilt);
-        test::set_plain (*params->gain, rangeDb);
+        test::setParameter (*params->tilt, tilt);
+        test::setParameter (*params->gain, rangeDb);
         params->tone->setValueNotifyingHost (pivotKnob);
         effect.prepareToPlay (tiltRate, 256);
         effect.updateParametersInactive(); // at the knobs without a glide

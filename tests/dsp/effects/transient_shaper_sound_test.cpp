@@ -6,6 +6,7 @@
 
 #include "dsp/effects/transient_shaper_effect.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 
 /** The transient shaper's gain on a step, held to its formulas. With the time base
     T = 15^(1 - speed) ms, a step of height a from silence lifts the fast follower (time constant T)
@@ -23,9 +24,9 @@ struct ShaperRig
 {
     ShaperRig (float trans, float pump, float speed)
     {
-        test::set_plain (*params->trans, trans);
-        test::set_plain (*params->pump, pump);
-        test::set_plain (*params->speed, speed);
+        test::setParameter (*params->trans, trans);
+        test::setParameter (*params->pump, pump);
+        test::setParameter (*params->speed, speed);
         effect.prepareToPlay (shaperRate, 256);
         effect.updateParametersInactive(); // at the knobs without a glide
     }

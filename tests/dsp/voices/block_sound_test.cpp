@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/block.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -94,9 +95,9 @@ TEST (BlockSound, RingsAtItsFrequencyAndDecaysByItsDampingAndFeedback)
     for (auto [hz, fb, decay] : cases)
     {
         BlockUnderTest block;
-        test::setParam (*block.params.freq, hz);
-        test::setParam (*block.params.fb, fb);
-        test::setParam (*block.params.decay, decay);
+        test::setParameter (*block.params.freq, hz);
+        test::setParameter (*block.params.fb, fb);
+        test::setParameter (*block.params.decay, decay);
         const auto pole = blockPole (hz, fb, decay);
         // 40 to 70 dB into the ring its states no longer saturate and its other poles have died. The
         // single-precision discrete system puts a low ring a few tenths of a percent off its pole.
@@ -122,8 +123,8 @@ TEST (BlockSound, HighPassShapesTheRingByItsCutoff)
         const auto tail = [hz] (float cut)
         {
             BlockUnderTest block;
-            test::setParam (*block.params.freq, hz);
-            test::setParam (*block.params.cutoff, cut);
+            test::setParameter (*block.params.freq, hz);
+            test::setParameter (*block.params.cutoff, cut);
             const auto out = block.hit (0.1);
             return measure::bandRms (measure::slice (out, blockRate, 0.03, 0.06), blockRate, 0.7 * hz, 1.3 * hz);
         };

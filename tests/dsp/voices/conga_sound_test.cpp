@@ -1,3 +1,4 @@
+#include "testing/set_parameter.h"
 #include "dsp/voices/conga_voice.h"
 
 #include "testing/test_voice.h"
@@ -86,10 +87,10 @@ template <CongaMode mode>
 void expectCongaRings (const CongaKnobs& knobs)
 {
     CongaUnderTest<mode> conga;
-    test::setParam (*conga.params.pitch, (float) knobs.pitch);
-    test::setParam (*conga.params.decay, (float) knobs.decay);
-    test::setParam (*conga.params.tone, (float) knobs.tone);
-    test::setParam (*conga.params.res_rfb, (float) knobs.rfb);
+    test::setParameter (*conga.params.pitch, (float) knobs.pitch);
+    test::setParameter (*conga.params.decay, (float) knobs.decay);
+    test::setParameter (*conga.params.tone, (float) knobs.tone);
+    test::setParameter (*conga.params.res_rfb, (float) knobs.rfb);
     const auto pole = congaPole (knobs);
     // 30 to 60 dB into the ring the click is long gone and the soft clip is linear.
     const auto from = 30.0 / congaFallDbPerSecond (pole), to = 60.0 / congaFallDbPerSecond (pole);
@@ -141,8 +142,8 @@ TEST (CongaSound, AttackFadesTheClickInOverItsLength)
         const auto render = [] (float attack, int& fade)
         {
             CongaUnderTest<CongaMode::Low> conga;
-            test::setParam (*conga.params.attack, attack);
-            test::setParam (*conga.params.decay, 0.0f);
+            test::setParameter (*conga.params.attack, attack);
+            test::setParameter (*conga.params.decay, 0.0f);
             fade = (int) (conga.params.attack->get_modulated_value() * 0.001f * (float) congaRate);
             auto out = conga.hit (0.01);
             for (auto& y : out)

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/cowbell.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -104,7 +105,7 @@ TEST (CowbellSound, TwoSquaresAtTheirPitchesTimesThePitchRatio)
     for (auto [pitch, ratio] : cases)
     {
         CowbellUnderTest cowbell;
-        test::setParam (*cowbell.params.pitch, pitch);
+        test::setParameter (*cowbell.params.pitch, pitch);
         const auto spectrum = measure::spectrumOf (measure::slice (cowbell.hit (0.3), cowbellRate, 0.002, 0.3), cowbellRate);
         for (double base : { 800.0, 540.0 })
         {
@@ -121,10 +122,10 @@ TEST (CowbellSound, SnappySetsHowFastTheEnvelopeDrains)
     for (float snappy : { 0.18f, 0.0f, 1.0f })
     {
         CowbellUnderTest cowbell;
-        test::setParam (*cowbell.params.snappy, snappy);
-        test::setParam (*cowbell.params.pitchOsc2, 800.0f);
-        test::setParam (*cowbell.params.cutoff, 800.0f);
-        test::setParam (*cowbell.params.bpfQ, 5.0f);
+        test::setParameter (*cowbell.params.snappy, snappy);
+        test::setParameter (*cowbell.params.pitchOsc2, 800.0f);
+        test::setParameter (*cowbell.params.cutoff, 800.0f);
+        test::setParameter (*cowbell.params.bpfQ, 5.0f);
         const auto expected = cowbellEnvelopeFallDbPerSecond (snappy);
         const auto from = 0.01, to = from + 40.0 / expected;
         const auto measured = measure::ringDecayRate (cowbell.hit (to + 0.01), cowbellRate, from, to);
@@ -159,10 +160,10 @@ TEST (CowbellSound, BandPassAndLevelsShapeTheTwoTones)
         const auto render = [] (const Setting& setting)
         {
             CowbellUnderTest cowbell;
-            test::setParam (*cowbell.params.cutoff, setting.cutoff);
-            test::setParam (*cowbell.params.bpfQ, setting.q);
-            test::setParam (*cowbell.params.gainOsc1, setting.gain1);
-            test::setParam (*cowbell.params.gainOsc2, setting.gain2);
+            test::setParameter (*cowbell.params.cutoff, setting.cutoff);
+            test::setParameter (*cowbell.params.bpfQ, setting.q);
+            test::setParameter (*cowbell.params.gainOsc1, setting.gain1);
+            test::setParameter (*cowbell.params.gainOsc2, setting.gain2);
             return cowbell.hit (0.25);
         };
         const auto a = render (c.a), b = render (c.b);
@@ -181,10 +182,10 @@ TEST (CowbellSound, LevelOfATone)
     for (float snappy : { 0.18f, 1.0f })
     {
         CowbellUnderTest cowbell;
-        test::setParam (*cowbell.params.snappy, snappy);
-        test::setParam (*cowbell.params.pitchOsc2, 800.0f);
-        test::setParam (*cowbell.params.cutoff, 800.0f);
-        test::setParam (*cowbell.params.bpfQ, 5.0f);
+        test::setParameter (*cowbell.params.snappy, snappy);
+        test::setParameter (*cowbell.params.pitchOsc2, 800.0f);
+        test::setParameter (*cowbell.params.cutoff, 800.0f);
+        test::setParameter (*cowbell.params.bpfQ, 5.0f);
         const auto out = cowbell.hit (0.05);
 
         // The tone the model gives, x (t) = a env (t) sin (2 pi 800 t), measured through the same

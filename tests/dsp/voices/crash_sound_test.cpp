@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/crash.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -20,7 +21,7 @@ namespace
 {
 using namespace vamba;
 namespace measure = test::measure;
-using test::setParam;
+using test::setParameter;
 
 constexpr double crashRate = 48000.0;
 
@@ -91,9 +92,9 @@ TEST (CrashSound, CombRepeatsAtItsPitch)
         const auto asked = measure::centredRangeValue (300.0, 10000.0, 1700.0, pitch);
         const auto delay = std::clamp (crashRate / asked, 1.0, 127.0);
         const auto x = crashHit ([=] (dsp::CrashParams& p) {
-            setParam (*p.pitch, (float) pitch);
-            setParam (*p.resonance, 1.0f);
-            setParam (*p.low_cut, 1000.0f);
+            setParameter (*p.pitch, (float) pitch);
+            setParameter (*p.resonance, 1.0f);
+            setParameter (*p.low_cut, 1000.0f);
         }, 2.5);
         EXPECT_NEAR (measure::autocorrelationPeakLag (x, 0.8 * delay, 1.2 * delay), delay, 0.005 * delay) << pitch;
     }
@@ -111,7 +112,7 @@ TEST (CrashSound, TailFallsAtTheFourthPowerOfItsLength)
     constexpr Row rows[] = { { 870.0f, 1.00164 }, { 300.0f, 0.34539 }, { 3000.0f, 3.45388 } };
     for (auto [decayMs, seconds] : rows)
     {
-        const auto x = crashHit ([=] (dsp::CrashParams& p) { setParam (*p.decay, decayMs); }, 1.0 + 2.0 * seconds);
+        const auto x = crashHit ([=] (dsp::CrashParams& p) { setParameter (*p.decay, decayMs); }, 1.0 + 2.0 * seconds);
         EXPECT_NEAR (measure::decayBetween (x, crashRate, 30.0, 70.0), seconds, 0.03 * seconds) << decayMs;
     }
 }
@@ -130,8 +131,8 @@ TEST (CrashSound, AttackAndPulseWidthSetTheTailsLevel)
     const auto released = [] (double attackMs, double widthMs) { return crashEnvelope (widthMs, attackMs, 870.0, 480).back(); };
     const auto shaped = [] (float attackMs, float widthMs) {
         return [=] (dsp::CrashParams& p) {
-            setParam (*p.pulse_attack, attackMs);
-            setParam (*p.pulse_width, widthMs);
+            setParameter (*p.pulse_attack, attackMs);
+            setParameter (*p.pulse_width, widthMs);
         };
     };
     const auto reference = crashHit (shaped (0.4f, 1.8f), 3.0);
@@ -154,8 +155,8 @@ TEST (CrashSound, NoiseHighPassSitsAtItsCutoffWithItsQ)
     constexpr Row rows[] = { { 4200.0f, 1.0f, 2100.0 }, { 4200.0f, 1.0f, 4200.0 }, { 4200.0f, 5.0f, 4200.0 }, { 8000.0f, 1.0f, 8000.0 } };
     const auto cut = [] (float cutoff, float q) {
         return [=] (dsp::CrashParams& p) {
-            setParam (*p.low_cut, cutoff);
-            setParam (*p.noise_q, q);
+            setParameter (*p.low_cut, cutoff);
+            setParameter (*p.noise_q, q);
         };
     };
     const auto reference = crashHit (cut (1000.0f, 1.0f), 3.0);
@@ -172,7 +173,7 @@ TEST (CrashSound, WarpSetsTheQOfTheSettledLowPass)
 {
     // Once the envelope has fallen, the sweeping low-pass rests at the bottom of its range, 5000 Hz,
     // where its gain is its Q: 0.7071 to 5, centre 2, by the warp knob.
-    const auto warped = [] (float warp) { return [=] (dsp::CrashParams& p) { setParam (*p.warp, warp); }; };
+    const auto warped = [] (float warp) { return [=] (dsp::CrashParams& p) { setParameter (*p.warp, warp); }; };
     const auto reference = crashHit (warped (0.0f), 3.0);
     for (const auto warp : { 0.33, 1.0 })
     {
@@ -199,11 +200,11 @@ TEST (CrashSound, TailLevelFollowsTheSaturatedNoiseAndTheClippersSlope)
     constexpr Band bands[] = { { 150.0, 1000.0 }, { 1000.0, 4000.0 }, { 4000.0, 12000.0 } };
     constexpr double lowCut = 1000.0, decayMs = 3000.0, from = 3.5, seconds = 7.0, fade = 0.1;
     const auto x = crashHit ([] (dsp::CrashParams& p) {
-        setParam (*p.resonance, 0.0f);
-        setParam (*p.low_cut, (float) lowCut);
-        setParam (*p.noise_q, 1.0f);
-        setParam (*p.warp, 0.0f);
-        setParam (*p.decay, (float) decayMs);
+        setParameter (*p.resonance, 0.0f);
+        setParameter (*p.low_cut, (float) lowCut);
+        setParameter (*p.noise_q, 1.0f);
+        setParameter (*p.warp, 0.0f);
+        setParameter (*p.decay, (float) decayMs);
     }, seconds);
 
     constexpr double feedback = 0.1;

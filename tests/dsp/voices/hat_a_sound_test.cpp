@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/hat_a.h"
 #include "testing/hat_voice_rig.h"
 #include "testing/test_voice.h"
@@ -23,7 +24,7 @@ namespace
 using namespace vamba;
 namespace measure = test::measure;
 namespace hat_model = test::hat_model;
-using test::setParam;
+using test::setParameter;
 
 using HatAParams = dsp::HatAParams<dsp::HatMode::Closed>;
 using HatAForSound = test::HatVoiceSetup<HatAParams, dsp::HatVoiceA<dsp::HatMode::Closed>>;
@@ -49,15 +50,15 @@ struct HatASetting
 
     void applyTo (HatAParams& p) const
     {
-        setParam (*p.brightness, (float) brightness);
-        setParam (*p.res_rmult, (float) scale);
-        setParam (*p.res_rfb, (float) feedback);
-        setParam (*p.tone, (float) tone);
-        setParam (*p.pitch, (float) pitch);
-        setParam (*p.decay, (float) decayMs);
-        setParam (*p.lo_cut, (float) lowCut);
-        setParam (*p.pulse_width, (float) widthMs);
-        setParam (*p.pulse_attack, (float) attackMs);
+        setParameter (*p.brightness, (float) brightness);
+        setParameter (*p.res_rmult, (float) scale);
+        setParameter (*p.res_rfb, (float) feedback);
+        setParameter (*p.tone, (float) tone);
+        setParameter (*p.pitch, (float) pitch);
+        setParameter (*p.decay, (float) decayMs);
+        setParameter (*p.lo_cut, (float) lowCut);
+        setParameter (*p.pulse_width, (float) widthMs);
+        setParameter (*p.pulse_attack, (float) attackMs);
     }
 };
 
@@ -121,7 +122,7 @@ TEST (HatASound, DecayFallsAtTheFourthPowerOfItsRelease)
     constexpr Row rows[] = { { 10.0f, 1.0, 0.011513 }, { 33.0f, 2.0, 0.037993 }, { 150.0f, 5.0, 0.172694 } };
     for (auto [decayMs, windowMs, seconds] : rows)
     {
-        const auto x = hatAHit ([=] (HatAParams& p) { setParam (*p.decay, decayMs); }, 1.0);
+        const auto x = hatAHit ([=] (HatAParams& p) { setParameter (*p.decay, decayMs); }, 1.0);
         EXPECT_NEAR (measure::decayBetween (x, hatARate, 10.0, 50.0, windowMs), seconds, 0.05 * seconds) << decayMs;
     }
 }
@@ -136,7 +137,7 @@ TEST (HatASound, LowCutSitsAtItsCutoff)
         double hz;
     };
     constexpr Row rows[] = { { 7000.0f, 3500.0 }, { 7000.0f, 7000.0 }, { 7000.0f, 14000.0 }, { 15000.0f, 15000.0 } };
-    const auto cut = [] (float cutoff) { return [=] (HatAParams& p) { setParam (*p.lo_cut, cutoff); }; };
+    const auto cut = [] (float cutoff) { return [=] (HatAParams& p) { setParameter (*p.lo_cut, cutoff); }; };
     const auto open = hatAHit (cut (750.0f), 0.5);
     for (auto [cutoff, hz] : rows)
     {
@@ -168,9 +169,9 @@ TEST (HatASound, PulseAttackAndWidthSetTheLevelOfTheRing)
     };
     const auto shaped = [] (float attackMs, float widthMs) {
         return [=] (HatAParams& p) {
-            setParam (*p.pulse_attack, attackMs);
-            setParam (*p.pulse_width, widthMs);
-            setParam (*p.decay, 150.0f);
+            setParameter (*p.pulse_attack, attackMs);
+            setParameter (*p.pulse_width, widthMs);
+            setParameter (*p.decay, 150.0f);
         };
     };
     const auto ring = [] (const std::vector<float>& v) { return measure::slice (v, hatARate, ringFrom, 0.5); };

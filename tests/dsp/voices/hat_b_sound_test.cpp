@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/hat_b.h"
 #include "testing/hat_voice_rig.h"
 #include "testing/test_voice.h"
@@ -21,7 +22,7 @@ namespace
 using namespace vamba;
 namespace measure = test::measure;
 namespace hat_model = test::hat_model;
-using test::setParam;
+using test::setParameter;
 
 using HatBParams = dsp::HatBParams<dsp::HatMode::Closed>;
 using HatBForSound = test::HatVoiceSetup<HatBParams, dsp::HatVoiceB<dsp::HatMode::Closed>>;
@@ -54,17 +55,17 @@ struct HatBSetting
 
     void applyTo (HatBParams& p) const
     {
-        setParam (*p.brightness, (float) brightness);
-        setParam (*p.res_rmult, (float) scale);
-        setParam (*p.res_rfb, (float) feedback);
-        setParam (*p.pitch, (float) pitch);
-        setParam (*p.fm_depth, (float) depth);
+        setParameter (*p.brightness, (float) brightness);
+        setParameter (*p.res_rmult, (float) scale);
+        setParameter (*p.res_rfb, (float) feedback);
+        setParameter (*p.pitch, (float) pitch);
+        setParameter (*p.fm_depth, (float) depth);
         for (size_t i = 0; i < 4; ++i)
-            setParam (*p.metal_osc[i], (float) metalHz[i]);
-        setParam (*p.decay, (float) decayMs);
-        setParam (*p.lo_cut, (float) lowCut);
-        setParam (*p.pulse_width, (float) widthMs);
-        setParam (*p.pulse_attack, (float) attackMs);
+            setParameter (*p.metal_osc[i], (float) metalHz[i]);
+        setParameter (*p.decay, (float) decayMs);
+        setParameter (*p.lo_cut, (float) lowCut);
+        setParameter (*p.pulse_width, (float) widthMs);
+        setParameter (*p.pulse_attack, (float) attackMs);
     }
 };
 
@@ -86,8 +87,8 @@ std::vector<double> hatBByDefinition (const HatBSetting& s, int length)
 void oneMetalSquare (HatBParams& p, float hz)
 {
     for (auto& osc : p.metal_osc)
-        setParam (*osc, hz);
-    setParam (*p.fm_depth, 0.0f);
+        setParameter (*osc, hz);
+    setParameter (*p.fm_depth, 0.0f);
 }
 } // namespace
 
@@ -103,7 +104,7 @@ TEST (HatBSound, DecayFallsAtTheFourthPowerOfItsRelease)
     constexpr Row rows[] = { { 10.0f, 1.0, 0.011513 }, { 38.01f, 2.0, 0.043761 }, { 150.0f, 5.0, 0.172694 } };
     for (auto [decayMs, windowMs, seconds] : rows)
     {
-        const auto x = hatBHit ([=] (HatBParams& p) { setParam (*p.decay, decayMs); }, 1.0);
+        const auto x = hatBHit ([=] (HatBParams& p) { setParameter (*p.decay, decayMs); }, 1.0);
         EXPECT_NEAR (measure::decayBetween (x, hatBRate, 10.0, 50.0, windowMs), seconds, 0.05 * seconds) << decayMs;
     }
 }
@@ -122,9 +123,9 @@ TEST (HatBSound, PitchRaisesTheMetalBySixToThePitch)
     {
         const auto x = hatBHit ([=] (HatBParams& p) {
             oneMetalSquare (p, metalHz);
-            setParam (*p.pitch, pitch);
-            setParam (*p.decay, 150.0f);
-            setParam (*p.lo_cut, 1000.0f);
+            setParameter (*p.pitch, pitch);
+            setParameter (*p.decay, 150.0f);
+            setParameter (*p.lo_cut, 1000.0f);
         }, 1.0);
         EXPECT_NEAR (measure::peakFrequency (x, hatBRate, 0.0, 1.0, 0.97 * lineHz, 1.03 * lineHz), lineHz, 0.003 * lineHz) << metalHz << " " << pitch;
     }
@@ -144,9 +145,9 @@ TEST (HatBSound, CarriersSwitchAtTheModulatorsRate)
     {
         const auto x = hatBHit ([=] (HatBParams& p) {
             oneMetalSquare (p, 100.0f);
-            setParam (*p.pitch, pitch);
-            setParam (*p.decay, 150.0f);
-            setParam (*p.lo_cut, 1000.0f);
+            setParameter (*p.pitch, pitch);
+            setParameter (*p.decay, 150.0f);
+            setParameter (*p.lo_cut, 1000.0f);
         }, 1.0);
         EXPECT_NEAR (measure::peakFrequency (x, hatBRate, 0.0, 1.0, 0.97 * modulatorHz, 1.03 * modulatorHz), modulatorHz, 0.003 * modulatorHz)
             << pitch;
@@ -163,7 +164,7 @@ TEST (HatBSound, LowCutSitsAtItsCutoff)
         double hz;
     };
     constexpr Row rows[] = { { 2000.0f, 1000.0 }, { 2000.0f, 2000.0 }, { 2000.0f, 4000.0 }, { 8000.0f, 8000.0 } };
-    const auto cut = [] (float cutoff) { return [=] (HatBParams& p) { setParam (*p.lo_cut, cutoff); }; };
+    const auto cut = [] (float cutoff) { return [=] (HatBParams& p) { setParameter (*p.lo_cut, cutoff); }; };
     const auto open = hatBHit (cut (1000.0f), 0.5);
     for (auto [cutoff, hz] : rows)
     {
@@ -194,9 +195,9 @@ TEST (HatBSound, PulseAttackAndWidthSetTheLevelOfTheRing)
     };
     const auto shaped = [] (float attackMs, float widthMs) {
         return [=] (HatBParams& p) {
-            setParam (*p.pulse_attack, attackMs);
-            setParam (*p.pulse_width, widthMs);
-            setParam (*p.decay, 150.0f);
+            setParameter (*p.pulse_attack, attackMs);
+            setParameter (*p.pulse_width, widthMs);
+            setParameter (*p.decay, 150.0f);
         };
     };
     const auto reference = hatBHit (shaped (0.1f, 0.81f), 0.5);

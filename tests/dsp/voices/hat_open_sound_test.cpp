@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/hat_b.h"
 #include "testing/hat_voice_rig.h"
 #include "testing/test_voice.h"
@@ -23,7 +24,7 @@ namespace
 using namespace vamba;
 namespace measure = test::measure;
 namespace hat_model = test::hat_model;
-using test::setParam;
+using test::setParameter;
 
 using OpenParams = dsp::HatBParams<dsp::HatMode::Open>;
 using ClosedParams = dsp::HatBParams<dsp::HatMode::Closed>;
@@ -63,20 +64,20 @@ struct OpenSetting
 
     void applyTo (OpenParams& p) const
     {
-        setParam (*p.brightness, (float) brightness);
-        setParam (*p.res_rmult, (float) scale);
-        setParam (*p.res_rfb, (float) feedback);
-        setParam (*p.pitch, (float) pitch);
-        setParam (*p.fm_depth, (float) metalShare);
-        setParam (*p.bal_extra_noise, (float) noiseShare);
+        setParameter (*p.brightness, (float) brightness);
+        setParameter (*p.res_rmult, (float) scale);
+        setParameter (*p.res_rfb, (float) feedback);
+        setParameter (*p.pitch, (float) pitch);
+        setParameter (*p.fm_depth, (float) metalShare);
+        setParameter (*p.bal_extra_noise, (float) noiseShare);
         for (size_t i = 0; i < 4; ++i)
-            setParam (*p.metal_osc[i], (float) metalHz[i]);
-        setParam (*p.decay, (float) decayMs);
-        setParam (*p.lo_cut, (float) lowCut);
-        setParam (*p.bal_cutoff, (float) balanceCutoff);
-        setParam (*p.attack, (float) attack);
-        setParam (*p.pulse_width, (float) widthMs);
-        setParam (*p.pulse_attack, (float) attackMs);
+            setParameter (*p.metal_osc[i], (float) metalHz[i]);
+        setParameter (*p.decay, (float) decayMs);
+        setParameter (*p.lo_cut, (float) lowCut);
+        setParameter (*p.bal_cutoff, (float) balanceCutoff);
+        setParameter (*p.attack, (float) attack);
+        setParameter (*p.pulse_width, (float) widthMs);
+        setParameter (*p.pulse_attack, (float) attackMs);
     }
 };
 
@@ -158,7 +159,7 @@ TEST (HatOpenSound, DecayFallsAtTheSixthPowerOfItsRelease)
     constexpr Row rows[] = { { 200.0f, 0.153506 }, { 850.0f, 0.652400 }, { 1400.0f, 1.074541 } };
     for (auto [decayMs, seconds] : rows)
     {
-        const auto x = openHit ([=] (OpenParams& p) { setParam (*p.decay, decayMs); }, 3.0, 66);
+        const auto x = openHit ([=] (OpenParams& p) { setParameter (*p.decay, decayMs); }, 3.0, 66);
         EXPECT_NEAR (measure::decayBetween (x, openRate, 10.0, 50.0), seconds, 0.03 * seconds) << decayMs;
     }
 }
@@ -175,9 +176,9 @@ TEST (HatOpenSound, BalanceCutoffIsAFourthOrderButterworth)
     constexpr Row rows[] = { { 4000.0f, 2000.0 }, { 4000.0f, 4000.0 }, { 4000.0f, 8000.0 }, { 12000.0f, 12000.0 } };
     const auto cut = [] (float cutoff) {
         return [=] (OpenParams& p) {
-            setParam (*p.bal_cutoff, cutoff);
-            setParam (*p.lo_cut, 1000.0f);
-            setParam (*p.decay, 200.0f);
+            setParameter (*p.bal_cutoff, cutoff);
+            setParameter (*p.lo_cut, 1000.0f);
+            setParameter (*p.decay, 200.0f);
         };
     };
     const auto open = openHit (cut (20000.0f), 1.0);
@@ -194,7 +195,7 @@ TEST (HatOpenSound, AttackFadesEachHitIn)
     // The attack knob sets 1 to 100 ms (centre 25 ms); the fade rises by 1 / L a sample from the
     // hit's block start, L = trunc (ms x 0.001 x fs). Against the same hat with the shortest fade
     // (1 ms) the sound is scaled by the ramp.
-    const auto faded = [] (float attack) { return [=] (OpenParams& p) { setParam (*p.attack, attack); }; };
+    const auto faded = [] (float attack) { return [=] (OpenParams& p) { setParameter (*p.attack, attack); }; };
     const auto quick = openHit (faded (0.0f), 0.2);
     for (const auto attack : { 0.5, 0.75, 1.0 })
     {
@@ -224,23 +225,23 @@ TEST (HatOpenSound, SitsAt0_65OfTheClosedHatOnTheSameMetal)
     constexpr float closedDecay = 150.0f, openDecay = 200.0f, attackMs = 1.0f, widthMs = 0.8f;
     constexpr double from = 0.02, to = 0.2;
     const auto closed = softHatHit<ClosedForSound, ClosedParams> (Voice::High_Hat_Closed_B, [=] (ClosedParams& p) {
-        setParam (*p.decay, closedDecay);
-        setParam (*p.brightness, 6000.0f);
-        setParam (*p.lo_cut, 2000.0f);
-        setParam (*p.fm_depth, 0.5f);
-        setParam (*p.pulse_attack, attackMs);
-        setParam (*p.pulse_width, widthMs);
+        setParameter (*p.decay, closedDecay);
+        setParameter (*p.brightness, 6000.0f);
+        setParameter (*p.lo_cut, 2000.0f);
+        setParameter (*p.fm_depth, 0.5f);
+        setParameter (*p.pulse_attack, attackMs);
+        setParameter (*p.pulse_width, widthMs);
     }, to);
     const auto open = openHit ([=] (OpenParams& p) {
-        setParam (*p.decay, openDecay);
-        setParam (*p.brightness, 6000.0f);
-        setParam (*p.lo_cut, 2000.0f);
-        setParam (*p.fm_depth, 0.5f);
-        setParam (*p.pulse_attack, attackMs);
-        setParam (*p.pulse_width, widthMs);
-        setParam (*p.bal_extra_noise, 0.0f);
-        setParam (*p.bal_cutoff, 20000.0f);
-        setParam (*p.attack, 0.0f);
+        setParameter (*p.decay, openDecay);
+        setParameter (*p.brightness, 6000.0f);
+        setParameter (*p.lo_cut, 2000.0f);
+        setParameter (*p.fm_depth, 0.5f);
+        setParameter (*p.pulse_attack, attackMs);
+        setParameter (*p.pulse_width, widthMs);
+        setParameter (*p.bal_extra_noise, 0.0f);
+        setParameter (*p.bal_cutoff, 20000.0f);
+        setParameter (*p.attack, 0.0f);
     }, to);
 
     const auto envelopeEnergy = [&] (double decayMs, double power)

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/ride.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -17,7 +18,7 @@ namespace
 {
 using namespace vamba;
 namespace measure = test::measure;
-using test::setParam;
+using test::setParameter;
 
 constexpr double rideRate = 48000.0;
 
@@ -81,13 +82,13 @@ TEST (RideSound, BellRingsAtItsOscillatorTimesTheRepitch)
     {
         // The bell alone above a faint, dark hiss.
         const auto x = rideHit ([=] (dsp::RideParams& p) {
-            setParam (*p.repitch.repitch, repitch);
-            setParam (*p.ring_osc, bellHz);
-            setParam (*p.ring, 1.0f);
-            setParam (*p.ring_cutoff, 200.0f);
-            setParam (*p.cutoff, 1000.0f);
-            setParam (*p.noise_level, -24.0f);
-            setParam (*p.noise_cutoff, 600.0f);
+            setParameter (*p.repitch.repitch, repitch);
+            setParameter (*p.ring_osc, bellHz);
+            setParameter (*p.ring, 1.0f);
+            setParameter (*p.ring_cutoff, 200.0f);
+            setParameter (*p.cutoff, 1000.0f);
+            setParameter (*p.noise_level, -24.0f);
+            setParameter (*p.noise_cutoff, 600.0f);
         }, 3.0);
         EXPECT_NEAR (measure::peakFrequency (x, rideRate, 0.0, 3.0, 0.8 * heardHz, 1.2 * heardHz), heardHz, 0.003 * heardHz)
             << repitch << " " << bellHz;
@@ -109,8 +110,8 @@ TEST (RideSound, DecayFallsAtTheFourthPowerOfItsLength)
     for (auto [decayMs, repitch, seconds] : rows)
     {
         const auto x = rideHit ([=] (dsp::RideParams& p) {
-            setParam (*p.decay, decayMs);
-            setParam (*p.repitch.repitch, repitch);
+            setParameter (*p.decay, decayMs);
+            setParameter (*p.repitch.repitch, repitch);
         }, 3.5);
         EXPECT_NEAR (measure::decayBetween (x, rideRate, 10.0, 50.0), seconds, 0.03 * seconds) << decayMs << " " << repitch;
     }
@@ -132,15 +133,15 @@ TEST (RideSound, BellEnergyFollowsItsLevelItsFiltersAndTheOutputGain)
     for (auto [ring, bellCutoff, outputCutoff] : rows)
     {
         const auto x = rideHit ([=] (dsp::RideParams& p) {
-            setParam (*p.ring, ring);
-            setParam (*p.ring_osc, (float) bellHz);
-            setParam (*p.ring_cutoff, bellCutoff);
-            setParam (*p.cutoff, outputCutoff);
-            setParam (*p.decay, (float) decayMs);
-            setParam (*p.attack, 0.0f);
-            setParam (*p.noise_level, -24.0f);
-            setParam (*p.noise_cutoff, 600.0f);
-            setParam (*p.noise_q, 0.5f);
+            setParameter (*p.ring, ring);
+            setParameter (*p.ring_osc, (float) bellHz);
+            setParameter (*p.ring_cutoff, bellCutoff);
+            setParameter (*p.cutoff, outputCutoff);
+            setParameter (*p.decay, (float) decayMs);
+            setParameter (*p.attack, 0.0f);
+            setParameter (*p.noise_level, -24.0f);
+            setParameter (*p.noise_cutoff, 600.0f);
+            setParameter (*p.noise_q, 0.5f);
         }, 3.0);
 
         const auto levelDb = measure::centredRangeValue (-100.0, -24.0, -36.0, ring);
@@ -163,13 +164,13 @@ TEST (RideSound, HissLevelFollowsThePinkRowsAndTheirDifference)
     constexpr double decayMs = 1500.0, noiseCutoff = 20000.0, noiseQ = 1.0, outputCutoff = 1000.0;
     constexpr double lowHz = 1000.0, highHz = 12000.0;
     const auto x = rideHit ([] (dsp::RideParams& p) {
-        setParam (*p.ring, 0.0f);
-        setParam (*p.decay, (float) decayMs);
-        setParam (*p.attack, 0.0f);
-        setParam (*p.noise_level, 0.0f);
-        setParam (*p.noise_cutoff, (float) noiseCutoff);
-        setParam (*p.noise_q, (float) noiseQ);
-        setParam (*p.cutoff, (float) outputCutoff);
+        setParameter (*p.ring, 0.0f);
+        setParameter (*p.decay, (float) decayMs);
+        setParameter (*p.attack, 0.0f);
+        setParameter (*p.noise_level, 0.0f);
+        setParameter (*p.noise_cutoff, (float) noiseCutoff);
+        setParameter (*p.noise_q, (float) noiseQ);
+        setParameter (*p.cutoff, (float) outputCutoff);
     }, 6.0);
 
     const auto scale = 0.125 * 1.2254902 * 1.4184397;
@@ -209,10 +210,10 @@ TEST (RideSound, HissLowPassSitsAtItsCutoffWithItsQ)
     constexpr Row rows[] = { { 3000.0f, 1.0f, 1500.0 }, { 3000.0f, 1.0f, 3000.0 }, { 3000.0f, 1.0f, 6000.0 }, { 3000.0f, 5.0f, 3000.0 } };
     const auto hissOnly = [] (float cutoff, float q) {
         return [=] (dsp::RideParams& p) {
-            setParam (*p.ring, 0.0f);
-            setParam (*p.cutoff, 1000.0f);
-            setParam (*p.noise_cutoff, cutoff);
-            setParam (*p.noise_q, q);
+            setParameter (*p.ring, 0.0f);
+            setParameter (*p.cutoff, 1000.0f);
+            setParameter (*p.noise_cutoff, cutoff);
+            setParameter (*p.noise_q, q);
         };
     };
     const auto open = rideHit (hissOnly (20000.0f, 1.0f), 2.5);
@@ -234,8 +235,8 @@ TEST (RideSound, OutputHighPassSitsAtItsCutoff)
     constexpr Row rows[] = { { 5500.0f, 2750.0 }, { 5500.0f, 5500.0 }, { 12000.0f, 12000.0 } };
     const auto hissOnly = [] (float cutoff) {
         return [=] (dsp::RideParams& p) {
-            setParam (*p.ring, 0.0f);
-            setParam (*p.cutoff, cutoff);
+            setParameter (*p.ring, 0.0f);
+            setParameter (*p.cutoff, cutoff);
         };
     };
     const auto open = rideHit (hissOnly (1000.0f), 2.5);
@@ -255,8 +256,8 @@ TEST (RideSound, AttackFadesTheHitInOverItsLength)
     // ride without a fade, the sound is scaled by the ramp.
     constexpr float attackMs = 50.0f;
     const auto fadeLength = (int) (attackMs * 0.001f * (float) rideRate);
-    const auto withFade = rideHit ([] (dsp::RideParams& p) { setParam (*p.attack, attackMs); }, 0.2);
-    const auto without = rideHit ([] (dsp::RideParams& p) { setParam (*p.attack, 0.0f); }, 0.2);
+    const auto withFade = rideHit ([] (dsp::RideParams& p) { setParameter (*p.attack, attackMs); }, 0.2);
+    const auto without = rideHit ([] (dsp::RideParams& p) { setParameter (*p.attack, 0.0f); }, 0.2);
     for (const auto ms : { 10.0, 25.0, 40.0 })
     {
         const auto centre = (int) (ms * 0.001 * rideRate);

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/rim.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -80,11 +81,11 @@ struct RimUnderTest
 {
     explicit RimUnderTest (float snappy = 0.0f)
     {
-        test::setParam (*params.decay, 0.0f);
-        test::setParam (*params.snappy, snappy);
-        test::setParam (*params.resonatorRg[1], 500.0f);
-        test::setParam (*params.resonatorC58[1], 1.0e-9f);
-        test::setParam (*params.resonatorC59[1], 1.0e-9f);
+        test::setParameter (*params.decay, 0.0f);
+        test::setParameter (*params.snappy, snappy);
+        test::setParameter (*params.resonatorRg[1], 500.0f);
+        test::setParameter (*params.resonatorC58[1], 1.0e-9f);
+        test::setParameter (*params.resonatorC59[1], 1.0e-9f);
     }
 
     /** One full-height hit; resonator 1's ring, taken out by zero-phase filters: a low-pass at
@@ -129,7 +130,7 @@ TEST (RimSound, FirstRingFollowsItsPitchAndTheEnvelopesDrain)
     for (auto [pitch, snappy] : cases)
     {
         RimUnderTest rim { snappy };
-        test::setParam (*rim.params.pitch1, pitch);
+        test::setParameter (*rim.params.pitch1, pitch);
         // The ring times the envelope: one damped sine whose pole is the product of the two.
         const auto pole = rimResonatorPole (rimFirstResonator (pitch)) * rimEnvelopePole (snappy);
         const auto from = 0.002, to = from + 50.0 / rimFallDbPerSecond (pole);
@@ -171,8 +172,8 @@ TEST (RimSound, CutoffAndBalanceSetTheFirstRingsLevel)
         const auto ringOf = [] (const Setting& setting)
         {
             RimUnderTest rim;
-            test::setParam (*rim.params.lowCut, setting.cutoff);
-            test::setParam (*rim.params.oscGain[0], setting.balance);
+            test::setParameter (*rim.params.lowCut, setting.cutoff);
+            test::setParameter (*rim.params.oscGain[0], setting.balance);
             return rim.firstRing (0.05);
         };
         const auto a = ringOf (c.a), b = ringOf (c.b);

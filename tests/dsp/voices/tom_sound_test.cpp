@@ -1,3 +1,4 @@
+#include "testing/set_parameter.h"
 #include "dsp/voices/tom_voice.h"
 
 #include "testing/test_voice.h"
@@ -70,10 +71,10 @@ template <TomsMode mode>
 void expectTomBodyRings (const TomBodyCase& c)
 {
     TomUnderTest<mode> tom;
-    test::setParam (*tom.params.rumble, 0.0f); // the body alone
-    test::setParam (*tom.params.pitch, c.position);
-    test::setParam (*tom.params.q, c.q);
-    test::setParam (*tom.params.sustain, c.sustain);
+    test::setParameter (*tom.params.rumble, 0.0f); // the body alone
+    test::setParameter (*tom.params.pitch, c.position);
+    test::setParameter (*tom.params.q, c.q);
+    test::setParameter (*tom.params.sustain, c.sustain);
 
     const auto f = c.pitchLow + c.position * (c.pitchHigh - c.pitchLow);
     const auto ring = tomBodyRing (f, c.q, c.sustain);
@@ -126,7 +127,7 @@ template <TomsMode mode>
 void expectTomGlide (std::initializer_list<TomGlideCase> cases)
 {
     TomUnderTest<mode> tom;
-    test::setParam (*tom.params.rumble, 0.0f);
+    test::setParameter (*tom.params.rumble, 0.0f);
     const auto out = tom.hit (0.4);
     for (auto [seconds, hz, toleranceHz] : cases)
     {
@@ -183,11 +184,11 @@ std::vector<float> tomRumbleOf (const TomRumbleSettings& settings)
     const auto render = [&] (bool withRumble)
     {
         TomUnderTest<TomsMode::Low> tom;
-        test::setParam (*tom.params.pulse_gain, -12.0f);
-        test::setParam (*tom.params.rumble_low_cut, settings.lowCut);
-        test::setParam (*tom.params.rumble_high_cut, settings.highCut);
-        test::setParam (*tom.params.rumble_gain, settings.gain);
-        test::setParam (*tom.params.rumble, withRumble ? settings.amount : 0.0f);
+        test::setParameter (*tom.params.pulse_gain, -12.0f);
+        test::setParameter (*tom.params.rumble_low_cut, settings.lowCut);
+        test::setParameter (*tom.params.rumble_high_cut, settings.highCut);
+        test::setParameter (*tom.params.rumble_gain, settings.gain);
+        test::setParameter (*tom.params.rumble, withRumble ? settings.amount : 0.0f);
         return tom.hit (0.6, 1);
     };
     auto rumble = render (true);
@@ -242,11 +243,11 @@ void expectTomShelf (const TomShelfCase& c)
     const auto render = [] (float cutoff, float gainDb)
     {
         TomUnderTest<mode> tom;
-        test::setParam (*tom.params.rumble, 0.0f);
-        test::setParam (*tom.params.pitch_high, 1000.0f);
-        test::setParam (*tom.params.pitch, 1.0f);
-        test::setParam (*tom.params.makeup_cutoff, cutoff);
-        test::setParam (*tom.params.makeup_gain, gainDb);
+        test::setParameter (*tom.params.rumble, 0.0f);
+        test::setParameter (*tom.params.pitch_high, 1000.0f);
+        test::setParameter (*tom.params.pitch, 1.0f);
+        test::setParameter (*tom.params.makeup_cutoff, cutoff);
+        test::setParameter (*tom.params.makeup_gain, gainDb);
         return tom.hit (0.2);
     };
     // Band RMS through a Hann window: a plain RMS of a fast decay would depend on the ring's phase.

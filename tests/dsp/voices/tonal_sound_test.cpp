@@ -1,3 +1,4 @@
+#include "testing/set_parameter.h"
 #include "dsp/voices/tonal_voice.h"
 
 #include "testing/test_voice.h"
@@ -85,8 +86,8 @@ TEST (TonalSound, ModesSitOnTheStretchedSeriesOfHalfTheFrequency)
     for (auto [hz, force, modes] : cases)
     {
         TonalUnderTest tonal;
-        test::setParam (*tonal.params.frequency, hz);
-        test::setParam (*tonal.params.tonality, force);
+        test::setParameter (*tonal.params.frequency, hz);
+        test::setParameter (*tonal.params.tonality, force);
         const auto spectrum = measure::spectrumOf (measure::slice (tonal.hit (0.5), tonalRate, 0.02, 0.5), tonalRate);
         for (int k = 0; k < modes; ++k)
         {
@@ -109,9 +110,9 @@ TEST (TonalSound, EachModeDecaysInItsOwnTime)
     for (auto [decayMs, decayScale] : cases)
     {
         TonalUnderTest tonal;
-        test::setParam (*tonal.params.frequency, 999.0f); // modes 500 Hz apart: each band holds one
-        test::setParam (*tonal.params.decay, decayMs);
-        test::setParam (*tonal.params.decay_scale, decayScale);
+        test::setParameter (*tonal.params.frequency, 999.0f); // modes 500 Hz apart: each band holds one
+        test::setParameter (*tonal.params.decay, decayMs);
+        test::setParameter (*tonal.params.decay_scale, decayScale);
         const auto out = tonal.hit (std::min (2.0, 0.7 * 0.001 * decayMs) + 0.05, true);
         for (int k = 0; k < 3; ++k)
         {
@@ -133,7 +134,7 @@ std::vector<double> tonalModeLevelsDb (SetFirst setFirst, SetSecond setSecond)
     std::vector<double> levels;
     TonalUnderTest first, second;
     for (auto* tonal : { &first, &second })
-        test::setParam (*tonal->params.frequency, 999.0f);
+        test::setParameter (*tonal->params.frequency, 999.0f);
     setFirst (first);
     setSecond (second);
     const auto a = first.hit (0.2, true), b = second.hit (0.2, true);
@@ -148,8 +149,8 @@ std::vector<double> tonalModeLevelsDb (SetFirst setFirst, SetSecond setSecond)
 TEST (TonalSound, ModeWeightsFallBySqrtOfTheAmpScale)
 {
     // Mode k weighs sqrt (amp scale)^k: at 1 against 0.25, mode k stands 20 log10 (2^k) dB higher.
-    const auto levels = tonalModeLevelsDb ([] (TonalUnderTest& t) { test::setParam (*t.params.amp_scale, 1.0f); },
-                                           [] (TonalUnderTest& t) { test::setParam (*t.params.amp_scale, 0.25f); });
+    const auto levels = tonalModeLevelsDb ([] (TonalUnderTest& t) { test::setParameter (*t.params.amp_scale, 1.0f); },
+                                           [] (TonalUnderTest& t) { test::setParameter (*t.params.amp_scale, 0.25f); });
     for (int k = 0; k < 3; ++k)
     {
         EXPECT_NEAR (levels[(size_t) k], measure::toDb (std::pow (2.0, k)), 0.05) << "mode " << k;
@@ -159,8 +160,8 @@ TEST (TonalSound, ModeWeightsFallBySqrtOfTheAmpScale)
 TEST (TonalSound, ToneLowPassShapesTheModes)
 {
     // The tone low-pass at 1 kHz against 10 kHz, on each mode's ring.
-    const auto levels = tonalModeLevelsDb ([] (TonalUnderTest& t) { test::setParam (*t.params.tone_cutoff, 1000.0f); },
-                                           [] (TonalUnderTest& t) { test::setParam (*t.params.tone_cutoff, 10000.0f); });
+    const auto levels = tonalModeLevelsDb ([] (TonalUnderTest& t) { test::setParameter (*t.params.tone_cutoff, 1000.0f); },
+                                           [] (TonalUnderTest& t) { test::setParameter (*t.params.tone_cutoff, 10000.0f); });
     for (int k = 0; k < 3; ++k)
     {
         const auto pole = tonalModePole (tonalModeHz (999.0, 0.0, k), tonalModeFallDbPerSecond (750.0, 0.5, k));
@@ -176,8 +177,8 @@ TEST (TonalSound, HarmonicsCountTheModesThatSound)
     for (int harmonics : { 1, 2, 3 })
     {
         TonalUnderTest tonal;
-        test::setParam (*tonal.params.frequency, 830.0f);
-        test::setParam (*tonal.params.harmonics, (float) harmonics);
+        test::setParameter (*tonal.params.frequency, 830.0f);
+        test::setParameter (*tonal.params.harmonics, (float) harmonics);
         const auto out = tonal.hit (0.2, true);
         const auto levelOf = [&] (int k) { return measure::toDb (tonalPartialLevel (out, tonalModeHz (830.0, 0.0, k), 0.02, 0.2)); };
         EXPECT_GT (levelOf (harmonics - 1), levelOf (0) - 50.0) << harmonics;
