@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/jack_devices.h"
 #include "platform/folders.h"
 
 namespace vamba
@@ -76,6 +77,10 @@ VambaStandaloneFilterWindow* StandaloneFilterApp::createWindow()
 
 juce::StandalonePluginHolder* StandaloneFilterApp::createPluginHolder()
 {
-    return new juce::StandalonePluginHolder (appProperties.getUserSettings(), false, {}, nullptr, {}, false);
+    // Without a stored device setup the framework opens the first device type that lists devices,
+    // ALSA before JACK; a running JACK server is asked for by its device's name instead.
+    quieten_jack_messages();
+    auto* settings = appProperties.getUserSettings();
+    return new juce::StandalonePluginHolder (settings, false, preferred_audio_device (settings), nullptr, {}, false);
 }
 } // namespace vamba

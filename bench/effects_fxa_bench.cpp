@@ -7,11 +7,13 @@
 #include "dsp/effects/tilt_eq_effect.h"
 #include "dsp/params/mixer_params.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 
 #include <memory>
 
 namespace
 {
+using vamba::test::setParameter;
 using namespace vamba::dsp;
 
 constexpr int blockSize = 480;
@@ -49,8 +51,8 @@ auto make_filter_params()
 void BM_FilterEffectMonoSteady (benchmark::State& state)
 {
     auto params = make_filter_params();
-    vamba::test::set_plain (*params->lpf_freq_hz, 3000.0f);
-    vamba::test::set_plain (*params->hpf_freq_hz, 80.0f);
+    setParameter (*params->lpf_freq_hz, 3000.0f);
+    setParameter (*params->hpf_freq_hz, 80.0f);
     FilterEffect filter { *params };
     run_effect (state, filter, 1);
 }
@@ -69,8 +71,8 @@ void BM_FilterEffectMonoGliding (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        vamba::test::set_plain (*params->lpf_freq_hz, high ? 6000.0f : 2000.0f);
-        vamba::test::set_plain (*params->hpf_freq_hz, high ? 200.0f : 60.0f);
+        setParameter (*params->lpf_freq_hz, high ? 6000.0f : 2000.0f);
+        setParameter (*params->hpf_freq_hz, high ? 200.0f : 60.0f);
         high = ! high;
         state.ResumeTiming();
         filter.processBlock (block, VoiceEffect::ScratchArena { scratch });
@@ -90,8 +92,8 @@ void BM_TiltEQEffectMono (benchmark::State& state)
 void BM_MasterChainStereo (benchmark::State& state)
 {
     MixerParams::MasterEffectsParams params;
-    vamba::test::set_plain (*params.filter.lpf_freq_hz, 12000.0f);
-    vamba::test::set_plain (*params.filter.hpf_freq_hz, 40.0f);
+    setParameter (*params.filter.lpf_freq_hz, 12000.0f);
+    setParameter (*params.filter.hpf_freq_hz, 40.0f);
     chowdsp::ArenaAllocator<std::vector<std::byte>> arena { 1 << 16 };
     FixedVoiceEffectsChain<FilterEffect, MasterLimiterEffect, MasterClipper> chain { arena, params.filter, params.limiter, params.clipper };
     run_effect (state, chain, 2);

@@ -5,6 +5,7 @@
 #include "dsp/effects/saturation_oversampled.h"
 #include "dsp/effects/subharmonics_effect.h"
 #include "platform/avx_support.h"
+#include "testing/set_parameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +15,9 @@
 
 namespace
 {
+using vamba::test::setParameter;
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
-
-template <typename Parameter>
-void setValue (Parameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
 
 /** One sounding mono block per iteration: the same noise copied in, then processed in place.
     Items are samples, so the reported rate gives the cost of one sample. */
@@ -64,7 +60,7 @@ void BM_SubharmonicsEffect (benchmark::State& state)
 void BM_SaturationEffect (benchmark::State& state)
 {
     vamba::dsp::SaturationParams params { chowdsp::StringLiteral { "bench_sat_" }, chowdsp::StringLiteral { "bench" }, 6.0f, 0.5f, 0.0f };
-    setValue (*params.saturation, (float) state.range (0) / 100.0f);
+    setParameter (*params.saturation, (float) state.range (0) / 100.0f);
     vamba::dsp::SaturationEffect effect { params };
     run_blocks (state, effect);
 }

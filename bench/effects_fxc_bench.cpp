@@ -4,6 +4,7 @@
 #include "dsp/effects/disperser_effect.h"
 #include "dsp/effects/fixed_voice_effects_chain.h"
 #include "dsp/effects/transient_shaper_effect.h"
+#include "testing/set_parameter.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,16 +14,12 @@
 
 namespace
 {
+using vamba::test::setParameter;
 using namespace vamba::dsp;
 using chowdsp::StringLiteral;
 
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
-
-void set (chowdsp::FloatParameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
 
 /** Runs a prepared effect on a sounding one-channel block at 48 kHz: each iteration refills the
     block with decaying noise hits and shapes it in place. Items are samples, so the reported rate
@@ -55,7 +52,7 @@ auto makeCompressorParams() { return std::make_unique<CompressorParams> (StringL
 auto makeDisperserParams (float dispersion)
 {
     auto params = std::make_unique<DisperserParams> (StringLiteral { "snare_a_" } + DisperserParams::prefix, StringLiteral { "snare a" }, 400.0f, 0.3f);
-    set (*params->dispersion, dispersion);
+    setParameter (*params->dispersion, dispersion);
     return params;
 }
 

@@ -4,19 +4,16 @@
 #include "dsp/effects/ring_mod_effect.h"
 #include "dsp/effects/transistor_drive_effect.h"
 #include "testing/filter_response.h"
+#include "testing/set_parameter.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
+using vamba::test::setParameter;
 constexpr int blockSize = 480;
 constexpr double sampleRate = 48000.0;
-
-void setPlain (chowdsp::FloatParameter& parameter, float plainValue)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-}
 
 /** A sounding voice block through one effect, as a chain runs it: the same noise every block
     (the copy in is part of the measured cost, a few percent). Items are samples, so the reported
@@ -24,7 +21,7 @@ void setPlain (chowdsp::FloatParameter& parameter, float plainValue)
 void run_effect (benchmark::State& state, vamba::dsp::VoiceEffect& effect)
 {
     chowdsp::ArenaAllocator<std::vector<std::byte>> scratch { effect.prepareToPlay (sampleRate, blockSize) + 8 * blockSize + 256 };
-    const auto noise = vamba::test::white_noise (blockSize);
+    const auto noise = vamba::test::noise (blockSize);
     std::vector<float> block (noise.size());
 
     for (auto _ : state)
@@ -45,7 +42,7 @@ void BM_RingModEffect (benchmark::State& state)
                                        60.5f,
                                        2.5f,
                                        1500.0f };
-    setPlain (*params.ringmod, 0.7f);
+    setParameter (*params.ringmod, 0.7f);
     vamba::dsp::RingModEffect effect { params };
     run_effect (state, effect);
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/mix/mixer.h"
 #include "testing/output_buses_processor.h"
+#include "testing/set_parameter.h"
 #include "testing/test_voice.h"
 
 #include <memory>
@@ -40,9 +41,9 @@ void BM_MixerFullBlock (benchmark::State& state)
         voices[v]->sampleRate = sampleRate;
         pointers[v] = voices[v].get();
         blocks.emplace_back ((size_t) blockSize, 0.0f);
-        test::setParam (*voiceParams[v]->mixer.sends.reverb_level, -12.0f);
+        test::setParameter (*voiceParams[v]->mixer.sends.reverb_level, -12.0f);
         if (v % 3 == 0)
-            voiceParams[v]->mixer.bus->setValueNotifyingHost (voiceParams[v]->mixer.bus->convertTo0to1 (1.0f));
+            vamba::test::setParameter (*voiceParams[v]->mixer.bus, 1.0f);
     }
 
     Mixer mixer { processor, *params, pointers, listeners, editorOpen };

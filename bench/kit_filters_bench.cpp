@@ -16,7 +16,7 @@ constexpr double sampleRate = 48000.0;
 template <typename Filter>
 void run_blocks (benchmark::State& state, Filter& filter, int numChannels)
 {
-    std::vector<std::vector<float>> channels ((std::size_t) numChannels, vamba::test::white_noise (blockSize));
+    std::vector<std::vector<float>> channels ((std::size_t) numChannels, vamba::test::noise (blockSize));
     float* pointers[2] { channels[0].data(), channels[(std::size_t) numChannels - 1].data() };
     const chowdsp::BufferView<float> block { pointers, numChannels, blockSize };
 
@@ -58,7 +58,7 @@ void BM_StateVariableFilterMonoModulated (benchmark::State& state)
 {
     chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::Lowpass, 1> filter;
     filter.prepare (sampleRate);
-    auto noise = vamba::test::white_noise (blockSize);
+    auto noise = vamba::test::noise (blockSize);
     for (auto _ : state)
     {
         for (int n = 0; n < blockSize; ++n)

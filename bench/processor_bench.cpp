@@ -6,6 +6,7 @@
 
 #include "instrument/processor.h"
 #include "testing/isolated_home.h"
+#include "testing/set_parameter.h"
 
 namespace
 {
@@ -88,7 +89,7 @@ struct Rig
     {
         for (auto* voice : processor.get_voices().voices)
             if (voice != nullptr)
-                voice->mixerParams->sends.reverb_level->setValueNotifyingHost (voice->mixerParams->sends.reverb_level->convertTo0to1 (-12.0f));
+                vamba::test::setParameter (*voice->mixerParams->sends.reverb_level, -12.0f);
     }
 
     const int blockSize;
@@ -187,7 +188,7 @@ static void ProcessorDenseKitOnSixteenBuses (benchmark::State& state)
     const auto& voices = rig.processor.get_voices().voices;
     for (size_t v = 0; v < voices.size(); ++v)
         if (voices[v] != nullptr)
-            voices[v]->mixerParams->bus->setValueNotifyingHost (voices[v]->mixerParams->bus->convertTo0to1 ((float) std::min<size_t> (v + 1, 16)));
+            vamba::test::setParameter (*voices[v]->mixerParams->bus, (float) std::min<size_t> (v + 1, 16));
     rig.openReverbSends();
     runTimed (state, rig, [&] { rig.addSixteenthHits(); });
 }

@@ -2,10 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
-#include "framework/param_holder.h"
-#include "testing/voice_fixture.h"
+#include "testing/voice_under_test.h"
 
 /** What every voice benchmark measures alike: one voice on its own parameter set at 48 kHz,
     rendered through its chain for one second of dense hits (one every 125 ms) or of silence
@@ -18,22 +15,11 @@ inline constexpr int blocksPerSecond = 96;
 /** 125 ms between hits. */
 inline constexpr int blocksPerHit = 12;
 
-/** One voice on its own parameter set, prepared at 48 kHz, through its chain. */
+/** One voice on its own parameter set as the voice set sets it up, prepared at 48 kHz. */
 template <typename VoiceType, typename ParamsType>
-struct BenchVoice
+struct BenchVoice : test::VoiceUnderTest<VoiceType, ParamsType>
 {
-    explicit BenchVoice (Voice index)
-    {
-        voice.voiceIndex = index;
-        voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
-        rig.prepare (sampleRate, blockSize);
-    }
-
-    chowdsp::ParamHolder root;
-    ParamsType params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    VoiceType voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
+    explicit BenchVoice (Voice index) : test::VoiceUnderTest<VoiceType, ParamsType> (index) { this->rig.prepare (sampleRate, blockSize); }
 };
 
 /** Seconds of audio per second of work: the real-time factor. */

@@ -2,7 +2,7 @@
 
 #include "dsp/voices/conga_voice.h"
 #include "dsp/voices/tonal_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/voice_under_test.h"
 
 namespace
 {
@@ -15,14 +15,9 @@ constexpr int hitSpacing = (int) (0.125 * sampleRate);
 
 /** A voice of type Voice on its own parameter set, prepared at 48 kHz. */
 template <typename Params, typename Voice>
-struct Bench
+struct Bench : test::VoiceUnderTest<Voice, Params>
 {
-    Bench() { rig.prepare (sampleRate, blockSize); }
-
-    Params params { nullptr };
-    dsp::DrumVoice::ConstructionArena arena { test::voiceConstructionArenaBytes };
-    Voice voice { params, &arena };
-    test::VoiceRig rig { voice };
+    Bench() { this->rig.prepare (sampleRate, blockSize); }
 };
 
 using CongaLow = Bench<dsp::CongaParams<dsp::CongaMode::Low>, dsp::CongaLowVoice>;

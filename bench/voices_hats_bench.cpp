@@ -4,7 +4,7 @@
 
 #include "dsp/voices/hat_a.h"
 #include "dsp/voices/hat_b.h"
-#include "testing/hat_voice_rig.h"
+#include "testing/voice_under_test.h"
 
 namespace
 {
@@ -15,9 +15,9 @@ constexpr int benchBlock = 256;
 constexpr int blocksPerSecond = (int) (benchRate / benchBlock);
 constexpr int samplesBetweenHits = (int) (0.125 * benchRate);
 
-using HatASetup = test::HatVoiceSetup<dsp::HatAParams<dsp::HatMode::Closed>, dsp::HatVoiceA<dsp::HatMode::Closed>>;
-using HatBSetup = test::HatVoiceSetup<dsp::HatBParams<dsp::HatMode::Closed>, dsp::HatVoiceB<dsp::HatMode::Closed>>;
-using HatOpSetup = test::HatVoiceSetup<dsp::HatBParams<dsp::HatMode::Open>, dsp::HatVoiceB<dsp::HatMode::Open>>;
+using HatASetup = test::VoiceUnderTest<dsp::HatVoiceA<dsp::HatMode::Closed>, dsp::HatAParams<dsp::HatMode::Closed>>;
+using HatBSetup = test::VoiceUnderTest<dsp::HatVoiceB<dsp::HatMode::Closed>, dsp::HatBParams<dsp::HatMode::Closed>>;
+using HatOpSetup = test::VoiceUnderTest<dsp::HatVoiceB<dsp::HatMode::Open>, dsp::HatBParams<dsp::HatMode::Open>>;
 
 /** Reports seconds of audio rendered per second of processing: the real-time factor. */
 void reportRealTimeFactor (benchmark::State& state)

@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <type_traits>
 
 #include "dsp/voices/kick_a.h"
 #include "dsp/voices/kick_b.h"
-#include "testing/voice_fixture.h"
+#include "testing/voice_under_test.h"
 
 namespace
 {
@@ -18,21 +18,12 @@ constexpr int hitSpacing = int (sampleRate * 0.125);
 
 /** A kick prepared as the processor prepares it, with MIDI on and the velocity curve in use. */
 template <typename Voice, typename Params>
-struct BenchKick
+struct BenchKick : test::VoiceUnderTest<Voice, Params>
 {
-    BenchKick()
+    BenchKick() : test::VoiceUnderTest<Voice, Params> (std::is_same_v<Voice, dsp::KickVoiceA> ? vamba::Voice::Kick_A : vamba::Voice::Kick_B)
     {
-        voice.voiceIndex = std::is_same_v<Voice, dsp::KickVoiceA> ? vamba::Voice::Kick_A : vamba::Voice::Kick_B;
-        voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
-        voice.trigger->midiEnabled = true;
-        rig.prepare (sampleRate, blockSize);
+        this->rig.prepare (sampleRate, blockSize);
     }
-
-    chowdsp::ParamHolder root;
-    Params params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    Voice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 void reportRealTime (benchmark::State& state)

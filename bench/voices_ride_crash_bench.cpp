@@ -4,7 +4,7 @@
 
 #include "dsp/voices/crash.h"
 #include "dsp/voices/ride.h"
-#include "testing/hat_voice_rig.h"
+#include "testing/voice_under_test.h"
 
 namespace
 {
@@ -16,8 +16,8 @@ constexpr int blocksPerSecond = (int) (benchRate / benchBlock);
 constexpr int samplesBetweenHits = (int) (0.125 * benchRate);
 
 // One voice on its own parameter set and construction arena.
-using RideSetup = test::HatVoiceSetup<dsp::RideParams, dsp::RideVoice>;
-using CrashSetup = test::HatVoiceSetup<dsp::CrashParams, dsp::CrashVoice>;
+using RideSetup = test::VoiceUnderTest<dsp::RideVoice, dsp::RideParams>;
+using CrashSetup = test::VoiceUnderTest<dsp::CrashVoice, dsp::CrashParams>;
 
 /** Reports seconds of audio rendered per second of processing: the real-time factor. */
 void reportRealTimeFactor (benchmark::State& state)

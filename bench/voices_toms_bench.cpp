@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dsp/voices/tom_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/voice_under_test.h"
 
 namespace
 {
@@ -15,14 +15,9 @@ constexpr int blocksPerSecond = (int) (sampleRate / blockSize) + 1;
 constexpr int hitSpacing = (int) (0.125 * sampleRate);
 
 template <dsp::TomsMode mode>
-struct BenchTom
+struct BenchTom : test::VoiceUnderTest<dsp::TomVoice<mode>, dsp::TomParams<mode>>
 {
-    BenchTom() { rig.prepare (sampleRate, blockSize); }
-
-    dsp::TomParams<mode> params { nullptr };
-    dsp::DrumVoice::ConstructionArena arena { test::voiceConstructionArenaBytes };
-    dsp::TomVoice<mode> voice { params, &arena };
-    test::VoiceRig rig { voice };
+    BenchTom() { this->rig.prepare (sampleRate, blockSize); }
 };
 
 /** Audio seconds rendered per second of processing. */

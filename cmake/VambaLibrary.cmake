@@ -1,15 +1,17 @@
 # One static library holds all of the system's code and the JUCE modules, compiled once;
-# the application, the tests and the benchmarks link it.
+# the application, the tests and the benchmarks link it. The DSP and platform units compile in an
+# object library of their own at -O3 (below); their objects go into the same archive.
 file(GLOB_RECURSE VAMBA_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/platform/*.cpp
     ${CMAKE_SOURCE_DIR}/framework/*.cpp
     ${CMAKE_SOURCE_DIR}/core/*.cpp
     ${CMAKE_SOURCE_DIR}/app/*.cpp
-    ${CMAKE_SOURCE_DIR}/dsp/*.cpp
     ${CMAKE_SOURCE_DIR}/presets/*.cpp
     ${CMAKE_SOURCE_DIR}/instrument/*.cpp
     ${CMAKE_SOURCE_DIR}/gui/*.cpp)
 list(FILTER VAMBA_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
+file(GLOB_RECURSE VAMBA_DSP_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/dsp/*.cpp
+    ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 
 add_library(vamba STATIC ${VAMBA_SOURCES})
 target_include_directories(vamba PUBLIC ${CMAKE_SOURCE_DIR})
@@ -30,7 +32,6 @@ target_link_libraries(vamba
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC
-        juce::juce_recommended_config_flags
         nlohmann_json::nlohmann_json
         fmt::fmt
         spdlog::spdlog
@@ -44,6 +45,9 @@ target_compile_definitions(vamba
         JUCE_STANDALONE_APPLICATION=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
+        JUCE_ALSA=1
+        JUCE_JACK=1
+        JUCE_JACK_CLIENT_NAME="Vamba"
         JUCE_APPLICATION_NAME_STRING="Vamba"
         JUCE_APPLICATION_VERSION_STRING="1.0")
 
@@ -59,9 +63,36 @@ get_target_property(juce_core_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
 file(GLOB juce_module_units ${juce_core_path}/juce_*/juce_*.cpp)
 set_source_files_properties(${juce_module_units} TARGET_DIRECTORY vamba PROPERTIES COMPILE_OPTIONS "-w")
 
-# The per-sample DSP code gains from the optimiser's loop transformations (unrolling, vectorising
-# the block loops); the rest of the program does not need them.
-file(GLOB_RECURSE vamba_dsp_units CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dsp/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+# The modules the audio thread never enters (windows, drawing, messages, devices, file formats)
+# compile at -O1: they are the largest units of the build and the -O2 passes are most of their
+# time. juce_core, juce_audio_basics (buffers, vector operations, MIDI), juce_audio_processors
+# (the parameters' range conversions) and juce_dsp serve the audio path and keep the build type's level.
+set(juce_modules_off_the_audio_path
+    juce_data_structures juce_events juce_graphics juce_gui_basics juce_gui_extra
+    juce_audio_devices juce_audio_formats juce_audio_utils)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set_source_files_properties(${vamba_dsp_units} TARGET_DIRECTORY vamba PROPERTIES COMPILE_OPTIONS "-O3")
+    foreach(module IN LISTS juce_modules_off_the_audio_path)
+        file(GLOB units ${juce_core_path}/${module}/${module}*.cpp)
+        set_source_files_properties(${units} TARGET_DIRECTORY vamba PROPERTIES COMPILE_OPTIONS "-w;-O1")
+    endforeach()
 endif()
+
+# The per-sample DSP code gains from the optimiser's loop transformations (unrolling, vectorising
+# the block loops); the rest of the program does not need them. An object library with vamba's
+# usage requirements, so the option is the target's and the units can still be batched.
+add_library(vamba_dsp OBJECT ${VAMBA_DSP_SOURCES})
+target_include_directories(vamba_dsp PRIVATE $<TARGET_PROPERTY:vamba,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(vamba_dsp PRIVATE $<TARGET_PROPERTY:vamba,INTERFACE_COMPILE_DEFINITIONS>)
+target_compile_options(vamba_dsp PRIVATE $<TARGET_PROPERTY:vamba,INTERFACE_COMPILE_OPTIONS>)
+target_link_libraries(vamba_dsp PRIVATE vamba_warnings)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(vamba_dsp PRIVATE -O3)
+endif()
+target_sources(vamba PRIVATE $<TARGET_OBJECTS:vamba_dsp>)
+
+# VAMBA_UNITY_BUILD compiles the library's own units in batches of VAMBA_UNITY_BATCH_SIZE, one
+# compiler run per batch: each run parses JUCE's headers (most of a unit's time) once for the batch.
+option(VAMBA_UNITY_BUILD "Compile the library's units in batches" OFF)
+set(VAMBA_UNITY_BATCH_SIZE 8 CACHE STRING "Units per batch when VAMBA_UNITY_BUILD is on")
+set_target_properties(vamba vamba_dsp PROPERTIES
+    UNITY_BUILD ${VAMBA_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${VAMBA_UNITY_BATCH_SIZE})

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "dsp/mix/output_bus_layout.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vamba
 {
 /** "Main" and the sixteen further outputs "Bus 1" ... "Bus 16". */
-inline constexpr int num_output_buses = 17;
+using dsp::num_output_buses;
 
 /** The layouts the instrument plays into. Outside the AAX wrapper: no input bus and either the
     main output alone or all seventeen outputs, every one of them stereo. Inside AAX: no input

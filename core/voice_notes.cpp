@@ -4,30 +4,6 @@
 
 namespace vamba
 {
-std::optional<Voice> voice_for_note (int note) noexcept
-{
-    for (size_t v = 0; v < num_voices; ++v)
-    {
-        const int high = constants::voice_notes[v];
-        if (note == high || note == high - low_note_offset)
-            return static_cast<Voice> (v);
-    }
-    return std::nullopt;
-}
-
-std::optional<Voice> voice_for_event (const juce::MidiMessageMetadata& event) noexcept
-{
-    if (event.data == nullptr || event.numBytes < 3)
-        return std::nullopt;
-
-    const auto status = event.data[0];
-    const auto velocity = event.data[2];
-    if ((status & 0xf0) != 0x90 || velocity == 0)
-        return std::nullopt;
-
-    return voice_for_note (event.data[1]);
-}
-
 std::optional<std::string_view> note_name (int note) noexcept
 {
     if (const auto voice = voice_for_note (note))

@@ -7,21 +7,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/params/voice.h"
+#include "dsp/params/voice_notes.h"
 
 namespace vamba
 {
-/** Voice v answers two notes on any channel: 60 + v and the note two octaves lower, 36 + v.
-    Every other note plays nothing. */
-inline constexpr int low_note_offset = 24;
-
-/** The voice a note number plays, if any. */
-std::optional<Voice> voice_for_note (int note) noexcept;
-
-/** The voice a MIDI event plays: a note-on (any channel) with a velocity above 0 of one of the
-    voices' notes. Note-offs, a note-on of velocity 0 and every other message play nothing.
-    Reads the event's bytes in place; safe on the audio thread. */
-std::optional<Voice> voice_for_event (const juce::MidiMessageMetadata& event) noexcept;
-
 /** The name a host shows for a note: the voice's name for its two notes, none otherwise. */
 std::optional<std::string_view> note_name (int note) noexcept;
 

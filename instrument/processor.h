@@ -99,7 +99,6 @@ public:
     dsp::DrumSwing& get_swing() noexcept { return swing; }
     /** The eighteen voices; reach one through `get_voices().voices[v]`. */
     dsp::DrumVoices& get_voices() noexcept { return voices; }
-    const dsp::DrumHumanizer& get_humaniser() const noexcept { return humaniser; }
     /** The hit counters the pads listen to; message thread. */
     Trigger_Counters& get_trigger_counters() noexcept { return trigger_counters; }
     /** Mixes the voices into the outputs; the editor reads its output level. */

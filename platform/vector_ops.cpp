@@ -62,6 +62,24 @@ void scale_and_add (float* dest, const float* a, float scale, const float* b, in
         dest[i] = a[i] * scale + b[i];
 }
 
+void apply_gain (float* dest, const float* src, const float* ramp, float gain, int count) noexcept
+{
+    if (ramp != nullptr)
+        multiply (dest, src, ramp, count);
+    else
+        scale (dest, src, gain, count);
+}
+
+void add_with_gain (float* dest, const float* src, const float* ramp, float gain, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    if (ramp != nullptr)
+        FVO::addWithMultiply (dest, src, ramp, count);
+    else
+        FVO::addWithMultiply (dest, src, gain, count);
+}
+
 void offset (float* dest, const float* src, float offset, int count) noexcept
 {
     if (count > 0)

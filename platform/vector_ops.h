@@ -29,6 +29,14 @@ void scale (float* dest, const float* src, float scale, int count) noexcept;
 /** dest[i] = a[i] * scale + b[i]  (with dest == b: accumulate a scaled signal into b) */
 void scale_and_add (float* dest, const float* a, float scale, const float* b, int count) noexcept;
 
+/** dest[i] = src[i] * (ramp != nullptr ? ramp[i] : gain): a block through a smoothed gain, sample by
+    sample along the ramp while the gain glides and by its one settled value otherwise. */
+void apply_gain (float* dest, const float* src, const float* ramp, float gain, int count) noexcept;
+
+/** dest[i] += src[i] * (ramp != nullptr ? ramp[i] : gain): the same smoothed gain, its result added
+    onto dest (a send feeding its bus). */
+void add_with_gain (float* dest, const float* src, const float* ramp, float gain, int count) noexcept;
+
 /** dest[i] = src[i] + offset */
 void offset (float* dest, const float* src, float offset, int count) noexcept;
 

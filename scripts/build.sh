@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures (once) and builds incrementally into build/.
+# JOBS sets the number of compiler runs at once (default: the number of cores; each takes up to
+# about 2 GB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build "$@"
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "${JOBS:-$(nproc)}" "$@"

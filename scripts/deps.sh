@@ -3,12 +3,12 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache
+    cmake ninja-build g++ pkg-config ccache lld
     juce-modules-source
     nlohmann-json3-dev libfmt-dev libspdlog-dev
     libconcurrentqueue-dev libreaderwriterqueue-dev
     libsamplerate0-dev libxsimd-dev
-    libasound2-dev libjack-jackd2-dev
+    libasound2-dev libjack-jackd2-dev jackd2
     libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev

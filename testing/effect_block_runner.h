@@ -2,6 +2,7 @@
 
 #include "dsp/effects/voice_effect.h"
 #include "framework/float_parameter.h"
+#include "testing/test_signals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,6 @@ namespace vamba::test
 {
 using Signal = std::vector<float>;
 using Channels = std::vector<Signal>;
-
-/** Sets a parameter to a plain value, as the host would. */
-inline void set_plain (chowdsp::FloatParameter& parameter, float plainValue)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-}
 
 class EffectBlockRunner
 {
@@ -58,26 +53,6 @@ public:
     chowdsp::ArenaAllocator<std::vector<std::byte>> scratch;
 };
 
-/** Deterministic white noise in [-amplitude, amplitude). */
-inline Signal noise (int numSamples, float amplitude = 1.0f, std::uint32_t seed = 12345u)
-{
-    Signal signal ((size_t) numSamples);
-    for (auto& x : signal)
-    {
-        seed = seed * 196314165u + 907633515u;
-        x = amplitude * ((float) (seed >> 8) * (2.0f / 16777216.0f) - 1.0f);
-    }
-    return signal;
-}
-
-inline Signal sine (int numSamples, double frequency, double sampleRate, float amplitude = 1.0f)
-{
-    Signal signal ((size_t) numSamples);
-    for (int n = 0; n < numSamples; ++n)
-        signal[(size_t) n] = amplitude * (float) std::sin (2.0 * std::numbers::pi * frequency * n / sampleRate);
-    return signal;
-}
-
 /** Ten seconds of loud noise with a full-scale-times-four impulse every 0.37 s: what an effect
     must survive without going non-finite or running away. */
 inline Signal stress_signal (double sampleRate)
@@ -86,19 +61,6 @@ inline Signal stress_signal (double sampleRate)
     for (size_t n = 0; n < signal.size(); n += (size_t) (0.37 * sampleRate))
         signal[n] = (n / 2) % 2 == 0 ? 4.0f : -4.0f;
     return signal;
-}
-
-/** Largest magnitude of a signal; infinity when any sample is not finite. */
-inline float peak_of (const Signal& signal)
-{
-    float peak = 0.0f;
-    for (auto x : signal)
-    {
-        if (! std::isfinite (x))
-            return INFINITY;
-        peak = std::max (peak, std::abs (x));
-    }
-    return peak;
 }
 
 /** Gain in dB at `frequency` between the input and output of a steady sine: both Hann-windowed

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "testing/test_signals.h"
+
 /** Measuring filters the way a listener meets them: by running signals through them. */
 namespace vamba::test
 {
@@ -46,26 +48,13 @@ inline double warped_ratio (double frequency, double cornerHz, double sampleRate
 
 inline double to_db (double gain) { return 20.0 * std::log10 (gain); }
 
-/** Deterministic full-scale white noise in [-1, 1). */
-inline std::vector<float> white_noise (int numSamples)
-{
-    std::vector<float> noise ((std::size_t) numSamples);
-    std::uint32_t state = 12345u;
-    for (auto& x : noise)
-    {
-        state = state * 196314165u + 907633515u;
-        x = (float) (state >> 8) * (2.0f / 16777216.0f) - 1.0f;
-    }
-    return noise;
-}
-
 /** Largest output magnitude when `process` runs one second of white noise; infinity if any
     output is not finite. */
 template <typename Process>
 float peak_on_noise (Process&& process, double sampleRate)
 {
     float peak = 0.0f;
-    for (auto x : white_noise ((int) sampleRate))
+    for (auto x : noise ((std::size_t) sampleRate))
     {
         const auto y = process (x);
         if (! std::isfinite (y))

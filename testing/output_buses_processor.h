@@ -2,30 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "testing/test_processor.h"
+
 namespace vamba::test
 {
 /** A processor with the instrument's output layouts: "Main" alone, or "Main" and sixteen
     further stereo buses that start disabled. */
-struct OutputBusesProcessor : juce::AudioProcessor
+struct OutputBusesProcessor : TestProcessor
 {
-    explicit OutputBusesProcessor (int numBuses) : juce::AudioProcessor (properties (numBuses)) {}
-
-    const juce::String getName() const override { return "outputs"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    explicit OutputBusesProcessor (int numBuses) : TestProcessor (properties (numBuses)) {}
 
     void enable_bus (int bus, bool shouldBeEnabled = true) { getBus (false, bus)->enable (shouldBeEnabled); }
 

@@ -20,12 +20,6 @@
 
 namespace vamba::test
 {
-/** Sets a float parameter's plain value as the host would. */
-inline void setParam (chowdsp::FloatParameter& param, float value)
-{
-    param.setValueNotifyingHost (param.convertTo0to1 (value));
-}
-
 inline juce::ParameterID testParamId (const char* id) { return juce::ParameterID { id, 10000 }; }
 
 /** A voice parameter set in miniature: a choice and a switch among six float parameters

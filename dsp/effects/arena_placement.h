@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/memory/arena_allocator.h"
+#include "dsp/effects/arenas.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,7 +18,7 @@ namespace vamba::dsp
     arena's fill level is put back. The object is never freed: whoever holds it runs its
     destructor in place. */
 template <typename T, typename... Args>
-T* constructInArena (chowdsp::ArenaAllocator<std::vector<std::byte>>& arena, size_t alignment, Args&&... args)
+T* constructInArena (ConstructionArena& arena, size_t alignment, Args&&... args)
 {
     const auto mark = arena.get_bytes_used();
     void* memory = arena.allocate_bytes (sizeof (T), std::max (alignment, alignof (T)));

@@ -1,7 +1,9 @@
 #include "dsp/effects/compressor_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/precise_exp_log.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 #include <algorithm>
@@ -12,15 +14,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr size_t bufferAlignment = 16;
-
-    /** Bytes of `numBuffers` aligned float buffers of `maxBlockSize` samples taken together: each
-        is padded to whole groups of four, or an odd block size would not fit the later ones. */
-    constexpr size_t scratchBytes (size_t numBuffers, int maxBlockSize) noexcept
-    {
-        if (maxBlockSize <= 0)
-            return 0;
-        return numBuffers * (((size_t) maxBlockSize + 3) & ~(size_t) 3) * sizeof (float);
-    }
 
     /** Below this the follower's level would give the knee's power a zero base. */
     constexpr float silentLevel = 1.0e-15f;
@@ -74,13 +67,13 @@ size_t CompressorEffect::prepareToPlay (double sampleRate, int maxBlockSize)
 {
     threshold_smoother.prepare (sampleRate, maxBlockSize, false);
     ratio_smoother.prepare (sampleRate, maxBlockSize, false);
-    ms_per_sample = 1000.0f / (float) sampleRate;
+    sample_rate = (float) sampleRate;
     // sqrt 5 and 2 exp (-sqrt 5): a full-scale positive sample drives the detector to exactly 2.
     detector_k = 2.236068f;
     detector_c = 0.21375585f;
     envelope = silent_level();
     makeup_smoother.prepare (sampleRate, maxBlockSize, false);
-    return scratchBytes (4, maxBlockSize);
+    return scratch_bytes_for_buffers (4, maxBlockSize);
 }
 
 float CompressorEffect::silent_level() const noexcept
@@ -117,8 +110,8 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     ratio_smoother.process (params.ratio->get_modulated_value(), numSamples, ratios);
 
     const float speedMs = params.speed->get_modulated_value();
-    const float attack = std::exp (-ms_per_sample / speedMs);
-    const float release = std::exp (-ms_per_sample / release_time_ms (speedMs));
+    const float attack = one_pole_coefficient (speedMs, sample_rate);
+    const float release = one_pole_coefficient (release_time_ms (speedMs), sample_rate);
     attack_coefficients = { attack, 1.0f - attack };
     release_coefficients = { release, 1.0f - release };
 
@@ -166,13 +159,7 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     makeup_smoother.process (makeup_gain (threshold_smoother.getCurrentValue(), ratio_smoother.getCurrentValue()), numSamples, makeup);
 
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* channel = block.getWritePointer (ch);
-        if (makeup_smoother.isSmoothing())
-            vec::multiply (channel, channel, makeup, numSamples);
-        else
-            vec::scale (channel, channel, makeup_smoother.getCurrentValue(), numSamples);
-    }
+        vec::apply_gain (block.getWritePointer (ch), block.getReadPointer (ch), makeup_smoother.getRamp(), makeup_smoother.getCurrentValue(), numSamples);
     scratch.rewind (makeupMark);
 }
 

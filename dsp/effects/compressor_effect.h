@@ -66,7 +66,7 @@ private:
     Coefficients attack_coefficients { 0.0f, 1.0f };
     Coefficients release_coefficients { 0.0f, 1.0f };
     float envelope = 0.0f;
-    float ms_per_sample = 1000.0f / 48000.0f;
+    float sample_rate = 48000.0f;
     CompressorParams& params;
     MultiplicativeSmoother threshold_smoother;
     MultiplicativeSmoother ratio_smoother;

@@ -1,5 +1,6 @@
 #include "dsp/effects/disperser_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
 #include "platform/avx_support.h"
 
 #include <cmath>
@@ -39,7 +40,7 @@ size_t DisperserEffect::prepareToPlay (double sampleRate, int maxBlockSize)
     dispersion_smoother.prepare (sampleRate, maxBlockSize, false);
     bank_dirty = true;
     reset();
-    return maxBlockSize > 0 ? (((size_t) maxBlockSize + 3) & ~(size_t) 3) * sizeof (float) : 0;
+    return scratch_bytes_for_buffers (1, maxBlockSize);
 }
 
 void DisperserEffect::reset()

@@ -1,7 +1,9 @@
 #include "dsp/effects/exciter_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/simd4.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +13,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr double gainRampSeconds = 0.05;
-
-    /** Bytes of one 16-byte-aligned buffer of `numSamples` floats, padding included. */
-    constexpr size_t alignedBufferBytes (int numSamples) noexcept
-    {
-        return ((size_t) std::max (numSamples, 0) * sizeof (float) + 15) & ~(size_t) 15;
-    }
 } // namespace
 
 ExciterEffect::ExciterEffect (ExciterParams& exciterParams) : params (exciterParams)
@@ -42,7 +38,7 @@ ExciterEffect::~ExciterEffect() = default;
 size_t ExciterEffect::scratchBytesFor (int numSamples) noexcept
 {
     // Three buffers live at once, plus up to 16 bytes to reach the first aligned address.
-    return 3 * alignedBufferBytes (numSamples) + 16;
+    return scratch_bytes_for_buffers (3, numSamples) + 16;
 }
 
 size_t ExciterEffect::prepareToPlay (double sampleRate, int maxBlockSize)
@@ -132,8 +128,8 @@ VoiceEffect::TweakGroups ExciterEffect::getTweakParams() const
 void ExciterEffect::EnvelopeFollower::prepare (float sampleRate) noexcept
 {
     // 0.1 ms attack, 1 ms release.
-    attack = std::exp (-1.0f / (sampleRate * 0.1f * 0.001f));
-    release = std::exp (-1.0f / (sampleRate * 0.001f));
+    attack = one_pole_coefficient (0.1f, sampleRate);
+    release = one_pole_coefficient (1.0f, sampleRate);
     oneMinusAttack = 1.0f - attack;
     oneMinusRelease = 1.0f - release;
     reset();

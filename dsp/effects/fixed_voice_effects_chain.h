@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace vamba::dsp
@@ -27,8 +28,6 @@ class FixedVoiceEffectsChain final : public VoiceEffect
     static_assert ((std::is_base_of_v<VoiceEffect, Effects> && ...), "every chain element is a VoiceEffect");
 
 public:
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
-
     /** Each effect starts on a 32-byte boundary, so wide (AVX) vector loads on its member state stay aligned. */
     static constexpr size_t effectAlignment = 32;
     /** Alignment of a chain object its owner places in a construction arena. */
@@ -38,21 +37,21 @@ public:
         per effect, in the same order). Throws std::bad_alloc when the arena cannot hold them; the
         effects already built are then destroyed and the arena's fill level put back. */
     template <typename... ParamSets>
+        requires (sizeof...(ParamSets) == sizeof...(Effects))
     explicit FixedVoiceEffectsChain (ConstructionArena& arena, ParamSets&&... paramSets)
     {
-        static_assert (sizeof...(ParamSets) == sizeof...(Effects), "one parameter set per effect");
+        build (arena, std::forward<ParamSets> (paramSets)...);
+    }
 
-        const auto mark = arena.get_bytes_used();
-        try
-        {
-            buildEffects (arena, std::index_sequence_for<Effects...> {}, std::forward<ParamSets> (paramSets)...);
-        }
-        catch (...)
-        {
-            destroyEffects();
-            arena.rewind (mark);
-            throw;
-        }
+    /** Builds a six-effect chain from a voice's effect parameters: an aggregate of six parameter
+        sets declared in processing order, handed on member by member as above. A set out of
+        place names the wrong type for its effect and does not compile. */
+    template <typename ChainParams>
+        requires (sizeof...(Effects) == 6 && std::is_aggregate_v<ChainParams>)
+    FixedVoiceEffectsChain (ConstructionArena& arena, ChainParams& sets)
+    {
+        auto& [first, second, third, fourth, fifth, sixth] = sets;
+        build (arena, first, second, third, fourth, fifth, sixth);
     }
 
     /** Places a chain object in the owner's construction arena, then its effects after it. */
@@ -118,6 +117,22 @@ public:
     }
 
 private:
+    template <typename... ParamSets>
+    void build (ConstructionArena& arena, ParamSets&&... paramSets)
+    {
+        const auto mark = arena.get_bytes_used();
+        try
+        {
+            buildEffects (arena, std::index_sequence_for<Effects...> {}, std::forward<ParamSets> (paramSets)...);
+        }
+        catch (...)
+        {
+            destroyEffects();
+            arena.rewind (mark);
+            throw;
+        }
+    }
+
     template <size_t... Is, typename... ParamSets>
     void buildEffects (ConstructionArena& arena, std::index_sequence<Is...>, ParamSets&&... paramSets)
     {

@@ -2,6 +2,7 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "platform/vector_ops.h"
 
 #include <cmath>
 
@@ -148,13 +149,7 @@ void MasterClipper::applyGain (const chowdsp::BufferView<float>& block, ScratchA
     gain_smoother.process (block.getNumSamples(), gains);
 
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* data = block.getWritePointer (ch);
-        if (gain_smoother.isSmoothing() && gains != nullptr)
-            juce::FloatVectorOperations::multiply (data, gains, block.getNumSamples());
-        else
-            juce::FloatVectorOperations::multiply (data, gain_smoother.getCurrentValue(), block.getNumSamples());
-    }
+        vec::apply_gain (block.getWritePointer (ch), block.getReadPointer (ch), gain_smoother.getRamp(), gain_smoother.getCurrentValue(), block.getNumSamples());
 }
 
 void MasterClipper::softClip (float* data, int numSamples, const float* curve, ChannelState& s) noexcept

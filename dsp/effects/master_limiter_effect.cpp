@@ -2,6 +2,8 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
+#include "platform/vector_ops.h"
 
 #include <cmath>
 
@@ -9,20 +11,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    /** Multiplies every channel by a smoother's block: sample by sample while it glides, else by its one value. */
-    template <typename Smoother>
-    void applySmoothedGain (const chowdsp::BufferView<float>& block, const Smoother& smoother, const float* gains) noexcept
-    {
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        {
-            auto* data = block.getWritePointer (ch);
-            if (smoother.isSmoothing() && gains != nullptr)
-                juce::FloatVectorOperations::multiply (data, gains, block.getNumSamples());
-            else
-                juce::FloatVectorOperations::multiply (data, smoother.getCurrentValue(), block.getNumSamples());
-        }
-    }
-
     /** The knee's edges as linear levels: -K/2 and +K/2 dB around full scale. */
     struct KneeEdges
     {
@@ -123,7 +111,8 @@ void MasterLimiterEffect::applyDrive (const chowdsp::BufferView<float>& block, S
     const auto frame = scratch.create_frame();
     auto* driveGains = scratch.allocate<float> ((size_t) block.getNumSamples(), scratchAlignment);
     drive_smoother.process (block.getNumSamples(), driveGains);
-    applySmoothedGain (block, drive_smoother, driveGains);
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        vec::apply_gain (block.getWritePointer (ch), block.getReadPointer (ch), drive_smoother.getRamp(), drive_smoother.getCurrentValue(), block.getNumSamples());
 }
 
 void MasterLimiterEffect::filterSideChain (float* side, int numSamples, ScratchArena& scratch) noexcept
@@ -156,7 +145,7 @@ void MasterLimiterEffect::followEnvelope (float* side, int numSamples) noexcept
 {
     // Instant attack; the release is a one-pole fall of time constant `release` ms.
     const auto releaseMs = params.release->get_modulated_value();
-    const auto r = std::exp (-1.0f / (releaseMs * sample_rate * 0.001f));
+    const auto r = one_pole_coefficient (releaseMs, sample_rate);
     const auto fall = 1.0f - r;
 
     auto e = envelope;

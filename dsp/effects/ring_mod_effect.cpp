@@ -2,6 +2,7 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/simd4.h"
+#include "platform/vector_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,22 +16,6 @@ namespace
 
     /** The low cut is a Butterworth-damped high-pass: Q = 1/sqrt2. */
     constexpr float lowCutQ = 0.70710677f;
-
-    /** Scales `data` by the smoother's block: per sample while it glides (and its buffer was
-        given), otherwise by its settled value. */
-    void applyGains (float* data, int numSamples, const chowdsp::SmoothedBufferValue<float>& smoother, const float* gains) noexcept
-    {
-        if (smoother.isSmoothing() && gains != nullptr)
-        {
-            for (int n = 0; n < numSamples; ++n)
-                data[n] *= gains[n];
-            return;
-        }
-
-        const auto gain = smoother.getCurrentValue();
-        for (int n = 0; n < numSamples; ++n)
-            data[n] *= gain;
-    }
 } // namespace
 
 RingModEffect::RingModEffect (RingModParams& ringModParams) : params (ringModParams)
@@ -213,9 +198,9 @@ void RingModEffect::processBlock (const chowdsp::BufferView<float>& block, Scrat
     auto* dryGains = scratch.allocate<float> ((size_t) numSamples, 16);
     dry_smoother.process (numSamples, dryGains);
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        applyGains (block.getWritePointer (ch), numSamples, dry_smoother, dryGains);
+        vec::apply_gain (block.getWritePointer (ch), block.getReadPointer (ch), dry_smoother.getRamp(), dry_smoother.getCurrentValue(), numSamples);
 
-    applyGains (processed, numSamples, wet_smoother, wetGains);
+    vec::apply_gain (processed, processed, wet_smoother.getRamp(), wet_smoother.getCurrentValue(), numSamples);
 
     auto* voice = block.getWritePointer (0);
     for (int n = 0; n < numSamples; ++n)

@@ -1,6 +1,7 @@
 #include "dsp/effects/saturation_effect.h"
 
 #include "dsp/effects/saturation_oversampled.h"
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/effects/warm_up_on_silence.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "platform/avx_support.h"
@@ -25,12 +26,6 @@ namespace
     /** Samples over which a freshly started processed signal fades in, under the cross-fade. */
     constexpr int fadeInSamples = 32;
 
-    /** Bytes of one 16-byte-aligned buffer of `numSamples` floats, padded to whole groups of four. */
-    constexpr size_t alignedBufferBytes (int numSamples) noexcept
-    {
-        return ((size_t) std::max (numSamples, 0) * sizeof (float) + 15) & ~(size_t) 15;
-    }
-
     /** Whether a smoother's next block toward the (mapped) `target` may hold a ramp. When it
         cannot, the block needs no buffer: the smoother's current value stands for every sample. */
     template <typename Smoother>
@@ -53,16 +48,6 @@ namespace
         auto* buffer = scratch.allocate<float> ((size_t) numSamples, 16);
         smoother.process (value, numSamples, buffer);
         return buffer;
-    }
-
-    /** dest = src x the smoother's block: per sample from `ramp`, or its steady value. */
-    template <typename Smoother>
-    void applyGain (float* dest, const float* src, const Smoother& smoother, const float* ramp, int numSamples) noexcept
-    {
-        if (ramp != nullptr)
-            vec::multiply (dest, src, ramp, numSamples);
-        else
-            vec::scale (dest, src, smoother.getCurrentValue(), numSamples);
     }
 
     /** 20 bytes per sample, or what the buffers truly take where that is more (very short blocks). */
@@ -126,7 +111,7 @@ size_t SaturationEffect::scratchBytesFor (int numSamples) noexcept
 {
     // Oversampled saturation values (2N) and the dry copy stay all block; one smoother buffer at a
     // time joins them; up to 16 bytes reach the first aligned address.
-    return alignedBufferBytes (2 * numSamples) + 2 * alignedBufferBytes (numSamples) + 16;
+    return scratch_bytes_for_buffers (1, 2 * numSamples) + scratch_bytes_for_buffers (2, numSamples) + 16;
 }
 
 size_t SaturationEffect::prepareToPlay (double sampleRate, int maxBlockSize)
@@ -248,7 +233,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     }
 
     auto* data = block.getWritePointer (0);
-    auto* dryCopy = scratch.allocate<float> (((size_t) numSamples + 3) & ~(size_t) 3, 16);
+    auto* dryCopy = scratch.allocate<float> (round_up_to_four (numSamples), 16);
     // While the dry gain rests at 0 (the saturation sounding), the copy would hold only zeros.
     const auto dryTarget = bypassing ? 1.0f : 0.0f;
     const auto dryIsSilent = ! glides (dry_smoother, dryTarget) && dry_smoother.getCurrentValue() == 0.0f;
@@ -256,7 +241,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
         const auto smootherFrame = scratch.create_frame();
         const auto* ramp = smoothBlock (dry_smoother, dryTarget, numSamples, scratch);
         if (! dryIsSilent)
-            applyGain (dryCopy, data, dry_smoother, ramp, numSamples);
+            vec::apply_gain (dryCopy, data, ramp, dry_smoother.getCurrentValue(), numSamples);
     }
     {
         const auto smootherFrame = scratch.create_frame();
@@ -267,7 +252,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     }
     {
         const auto smootherFrame = scratch.create_frame();
-        applyGain (data, data, drive_smoother, smoothBlock (drive_smoother, saturation, numSamples, scratch), numSamples);
+        vec::apply_gain (data, data, smoothBlock (drive_smoother, saturation, numSamples, scratch), drive_smoother.getCurrentValue(), numSamples);
     }
 
     // The model's curve makes harmonics well above the voice's band; at twice the rate they fold
@@ -277,7 +262,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
 
     {
         const auto smootherFrame = scratch.create_frame();
-        applyGain (data, data, makeup_smoother, smoothBlock (makeup_smoother, saturation, numSamples, scratch), numSamples);
+        vec::apply_gain (data, data, smoothBlock (makeup_smoother, saturation, numSamples, scratch), makeup_smoother.getCurrentValue(), numSamples);
     }
     {
         const auto smootherFrame = scratch.create_frame();
@@ -292,7 +277,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
         const auto smootherFrame = scratch.create_frame();
         const auto* ramp = smoothBlock (wet_smoother, bypassing ? 0.0f : 1.0f, numSamples, scratch);
         if (ramp != nullptr || wet_smoother.getCurrentValue() != 1.0f)
-            applyGain (data, data, wet_smoother, ramp, numSamples);
+            vec::apply_gain (data, data, ramp, wet_smoother.getCurrentValue(), numSamples);
     }
 
     if (fade_in_pending)

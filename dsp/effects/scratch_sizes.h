@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/kit/buffers/round_up_to_four.h"
+
 #include <cstddef>
 
 namespace vamba::dsp
@@ -12,9 +14,6 @@ inline constexpr size_t scratchAlignment = 16;
     it occupy, so an odd maximum block size still fits. */
 constexpr size_t scratch_bytes_for_buffers (size_t numBuffers, int maxBlockSize) noexcept
 {
-    if (maxBlockSize <= 0)
-        return 0;
-    const auto paddedSamples = ((size_t) maxBlockSize + 3) & ~(size_t) 3;
-    return numBuffers * paddedSamples * sizeof (float);
+    return numBuffers * round_up_to_four (maxBlockSize) * sizeof (float);
 }
 } // namespace vamba::dsp

@@ -2,6 +2,7 @@
 
 #include "dsp/kit/maths/fast_db.h"
 #include "platform/float_equality.h"
+#include "platform/vector_ops.h"
 
 #include <algorithm>
 #include <chrono>
@@ -318,12 +319,7 @@ void ReverbSend::processSendEffect (const chowdsp::BufferView<float>& bus, doubl
 
     level_smoother.process (numSamples);
     for (int ch = 0; ch < bus.getNumChannels(); ++ch)
-    {
-        if (level_smoother.isSmoothing())
-            juce::FloatVectorOperations::multiply (bus.getWritePointer (ch), level_smoother.getSmoothedBuffer(), numSamples);
-        else
-            juce::FloatVectorOperations::multiply (bus.getWritePointer (ch), level_smoother.getCurrentValue(), numSamples);
-    }
+        vec::apply_gain (bus.getWritePointer (ch), bus.getReadPointer (ch), level_smoother.getRamp(), level_smoother.getCurrentValue(), numSamples);
 
     // Saturate rather than overflow when the reverb stays awake for hours.
     active_samples = numSamples > INT_MAX - active_samples ? INT_MAX : active_samples + numSamples;

@@ -1,6 +1,8 @@
 #include "dsp/effects/subharmonics_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 #include <algorithm>
@@ -9,19 +11,7 @@
 namespace vamba::dsp
 {
 namespace
-{
-    /** Bytes of one 16-byte-aligned buffer of `numSamples` floats, padded to whole groups of four. */
-    constexpr size_t alignedBufferBytes (int numSamples) noexcept
-    {
-        return ((size_t) std::max (numSamples, 0) * sizeof (float) + 15) & ~(size_t) 15;
-    }
-
-    /** One-pole coefficient exp (-1 / (t fs)) for a time t in milliseconds. */
-    float timeCoefficient (float timeMs, float sampleRate) noexcept
-    {
-        return std::exp (-1.0f / (timeMs * sampleRate * 0.001f));
-    }
-} // namespace
+{} // namespace
 
 SubharmonicsEffect::SubharmonicsEffect (SubharmonicsParams& subParams) : params (subParams)
 {
@@ -40,7 +30,7 @@ SubharmonicsEffect::~SubharmonicsEffect() = default;
 
 size_t SubharmonicsEffect::scratchBytesFor (int numSamples) noexcept
 {
-    return 3 * alignedBufferBytes (numSamples) + 16;
+    return scratch_bytes_for_buffers (3, numSamples) + 16;
 }
 
 bool SubharmonicsEffect::isOn() const noexcept
@@ -117,10 +107,7 @@ void SubharmonicsEffect::processBlock (const chowdsp::BufferView<float>& block, 
     {
         const auto frame = scratch.create_frame();
         level_smoother.process (numSamples, scratch.allocate<float> (count, 16));
-        if (level_smoother.isSmoothing())
-            vec::multiply (sub, sub, level_smoother.getSmoothedBuffer(), numSamples);
-        else
-            vec::scale (sub, sub, level_smoother.getCurrentValue(), numSamples);
+        vec::apply_gain (sub, sub, level_smoother.getRamp(), level_smoother.getCurrentValue(), numSamples);
     }
 
     vec::add (data, data, sub, numSamples);
@@ -129,8 +116,8 @@ void SubharmonicsEffect::processBlock (const chowdsp::BufferView<float>& block, 
 
 void SubharmonicsEffect::trackInput (float* sub, const float* input, int numSamples) noexcept
 {
-    const auto attack = timeCoefficient (params.attack->get_modulated_value(), sample_rate);
-    const auto release = timeCoefficient (params.release->get_modulated_value(), sample_rate);
+    const auto attack = one_pole_coefficient (params.attack->get_modulated_value(), sample_rate);
+    const auto release = one_pole_coefficient (params.release->get_modulated_value(), sample_rate);
     const auto oneMinusAttack = 1.0f - attack;
     const auto oneMinusRelease = 1.0f - release;
 

@@ -1,5 +1,8 @@
 #include "dsp/effects/transient_shaper_effect.h"
 
+#include "dsp/effects/scratch_sizes.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
+
 #include <cmath>
 #include <type_traits>
 
@@ -8,21 +11,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr size_t bufferAlignment = 16;
-
-    /** Bytes of `numBuffers` aligned float buffers of `maxBlockSize` samples taken together: each
-        is padded to whole groups of four, or an odd block size would not fit the second one. */
-    constexpr size_t scratchBytes (size_t numBuffers, int maxBlockSize) noexcept
-    {
-        if (maxBlockSize <= 0)
-            return 0;
-        return numBuffers * (((size_t) maxBlockSize + 3) & ~(size_t) 3) * sizeof (float);
-    }
-
-    /** One-pole coefficient of a time constant of `timeMs` at `sampleRate`. */
-    float pole_for_ms (float timeMs, float sampleRate) noexcept
-    {
-        return std::exp (-1.0f / (timeMs * sampleRate * 0.001f));
-    }
 } // namespace
 
 TransientShaperEffect::~TransientShaperEffect() = default;
@@ -34,7 +22,7 @@ size_t TransientShaperEffect::prepareToPlay (double sampleRate, int maxBlockSize
     pump_smoother.prepare (sampleRate, maxBlockSize, false);
     env_fast = 0.0f;
     env_slow = 0.0f;
-    return scratchBytes (2, maxBlockSize);
+    return scratch_bytes_for_buffers (2, maxBlockSize);
 }
 
 void TransientShaperEffect::reset()
@@ -66,9 +54,9 @@ void TransientShaperEffect::processBlock (const chowdsp::BufferView<float>& bloc
     // 15 ms at speed 0 down to 1 ms at speed 1; the slow follower is ten times slower, and both
     // let go five times slower still, so the body reads as "slow" well into the tail.
     const float timeMs = std::pow (15.0f, 1.0f - params.speed->get_modulated_value());
-    const float fastAttack = 1.0f - pole_for_ms (timeMs, sample_rate);
-    const float slowAttack = 1.0f - pole_for_ms (10.0f * timeMs, sample_rate);
-    const float release = 1.0f - pole_for_ms (50.0f * timeMs, sample_rate);
+    const float fastAttack = 1.0f - one_pole_coefficient (timeMs, sample_rate);
+    const float slowAttack = 1.0f - one_pole_coefficient (10.0f * timeMs, sample_rate);
+    const float release = 1.0f - one_pole_coefficient (50.0f * timeMs, sample_rate);
 
     pump_smoother.process (params.pump->get_modulated_value(), numSamples, pump);
     trans_smoother.process (params.trans->get_modulated_value(), numSamples, trans);

@@ -3,6 +3,7 @@
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/effects/warm_up_on_silence.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "platform/vector_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,21 +40,6 @@ namespace
     size_t scratchBytes (int maxBlockSize) noexcept
     {
         return scratch_bytes_for_buffers (3, maxBlockSize);
-    }
-
-    /** Scales `data` by the smoother's block, or by its settled value when it does not glide. */
-    void applyGains (float* data, int numSamples, const chowdsp::SmoothedBufferValue<float>& smoother, const float* gains) noexcept
-    {
-        if (smoother.isSmoothing() && gains != nullptr)
-        {
-            for (int n = 0; n < numSamples; ++n)
-                data[n] *= gains[n];
-            return;
-        }
-
-        const auto gain = smoother.getCurrentValue();
-        for (int n = 0; n < numSamples; ++n)
-            data[n] *= gain;
     }
 
     /** One sample through a clipping stage; the block loop inlines it so consecutive stages'
@@ -238,15 +224,14 @@ void TransistorDriveEffect::processBlock (const chowdsp::BufferView<float>& bloc
         const auto smootherFrame = scratch.create_frame();
         auto* dryGains = scratch.allocate<float> ((size_t) numSamples, 16);
         dry_smoother.process (numSamples, dryGains);
-        std::copy_n (voice, numSamples, dry);
-        applyGains (dry, numSamples, dry_smoother, dryGains);
+        vec::apply_gain (dry, voice, dry_smoother.getRamp(), dry_smoother.getCurrentValue(), numSamples);
     }
 
     runCircuit (voice, numSamples);
 
     auto* wetGains = scratch.allocate<float> ((size_t) numSamples, 16);
     wet_smoother.process (numSamples, wetGains);
-    applyGains (voice, numSamples, wet_smoother, wetGains);
+    vec::apply_gain (voice, voice, wet_smoother.getRamp(), wet_smoother.getCurrentValue(), numSamples);
 
     for (int n = 0; n < numSamples; ++n)
         voice[n] += dry[n];

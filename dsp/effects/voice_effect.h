@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "framework/array.h"
-#include "framework/memory/arena_allocator.h"
 #include "framework/tweak_params.h"
 
 #include <cstddef>
@@ -29,7 +29,7 @@ public:
     using MainParams = Array<chowdsp::FloatParameter*, 5>;
     /** Calibration groups an effect offers to the calibration pages. */
     using TweakGroups = Array<TweakParams, 6>;
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
+    using ScratchArena = vamba::dsp::ScratchArena;
 
     VoiceEffect() = default;
     virtual ~VoiceEffect() = default;

@@ -1,14 +1,13 @@
 #include "dsp/mix/mixer.h"
 
 #include "dsp/effects/scratch_sizes.h"
+#include "dsp/kit/maths/broken_signal.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/simd4.h"
-#include "platform/float_equality.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace vamba::dsp
@@ -16,12 +15,9 @@ namespace vamba::dsp
 namespace
 {
     constexpr float sqrt2 = 1.4142135f;
-    /** Ducking deeper than this is silence. */
-    constexpr float duck_floor_db = -100.0f;
-
 
     /** One sample buffer from the scratch arena. */
-    float* take_buffer (Mixer::ScratchArena& scratch, int numSamples) noexcept
+    float* take_buffer (ScratchArena& scratch, int numSamples) noexcept
     {
         return scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
     }
@@ -99,6 +95,7 @@ Mixer::Mixer (const juce::AudioProcessor& owner,
     : params (mixerParams),
       output_stage (construction_arena, mixerParams),
       processor (owner),
+      ducking (drumVoices),
       voices (drumVoices),
       send_rack (mixerParams.send_effects, construction_arena),
       editor_open (editorOpen)
@@ -150,7 +147,7 @@ void Mixer::prepare (double sampleRate, int maxBlockSize)
     for (auto& smoother : gain_smoothers)
         smoother.prepare (sampleRate, maxBlockSize, false);
     silent_strips = {};
-    duck_source_changes.forget();
+    ducking.forget_sources();
 
     for (size_t v = 0; v < num_voices; ++v)
     {
@@ -187,7 +184,7 @@ void Mixer::begin_block (int numSamples) noexcept
     bus_layout = OutputBusLayout::of (processor);
     sample_solos();
     output_voice_counts = {};
-    refresh_duck_sources();
+    ducking.refresh_sources();
 }
 
 void Mixer::sample_solos() noexcept
@@ -197,24 +194,6 @@ void Mixer::sample_solos() noexcept
     {
         solo[v] = voices[v] != nullptr && voices[v]->mixerParams->solo->get();
         any_solo = any_solo || solo[v];
-    }
-}
-
-void Mixer::refresh_duck_sources() noexcept
-{
-    if (! duck_source_changes.moved())
-        return;
-
-    for (size_t v = 0; v < num_voices; ++v)
-    {
-        duck_sources[v] = 0;
-        if (voices[v] == nullptr)
-            continue;
-        // Never itself, nor a voice that does not exist.
-        const auto& switches = voices[v]->mixerParams->duck.switches;
-        for (size_t j = 0; j < num_voices; ++j)
-            if (j != v && voices[j] != nullptr && switches[j]->get())
-                duck_sources[v] |= 1u << j;
     }
 }
 
@@ -230,7 +209,7 @@ void Mixer::mix_voice (int voiceIndex, bool sounding, juce::AudioBuffer<float>& 
     const chowdsp::BufferView<float> block { voice.blockView.getArrayOfWritePointers(), voice.blockView.getNumChannels(), numSamples };
 
     // Ducking keeps moving whether the voice sounds or not.
-    advance_ducking (v);
+    ducking.advance (v, block_size);
 
     if (! sounding || block.getNumChannels() == 0)
     {
@@ -360,58 +339,21 @@ void Mixer::end_block (juce::AudioBuffer<float>& output, double tempoBpm) noexce
     }
 }
 
-void Mixer::advance_ducking (size_t v) noexcept
-{
-    // The loudest voice this one listens to, never itself.
-    float key = 0.0f;
-    for (auto sources = duck_sources[v]; sources != 0; sources &= sources - 1)
-    {
-        const auto j = (size_t) std::countr_zero (sources);
-        key = std::max (key, voices[j]->blockPeak.load (std::memory_order_acquire));
-    }
-    key = std::min (key, 1.0f);
-
-    // Instant attack, linear release over "duck_release".
-    auto& envelope = voices[v]->duckLevel;
-    if (key <= envelope.getCurrentValue() && key == envelope.getTargetValue() && ! envelope.isSmoothing())
-        return; // at rest on its key: nothing moves
-    if (key > envelope.getCurrentValue())
-    {
-        envelope.setCurrentAndTargetValue (key);
-    }
-    else
-    {
-        if (! floats_equal (key, envelope.getTargetValue()))
-            envelope.setTargetValue (key);
-        envelope.skip (block_size);
-    }
-}
-
 float Mixer::voice_gain (size_t v, float faderDb) noexcept
 {
-    auto& voice = *voices[v];
-    auto& strip = *voice.mixerParams;
-    auto& ducker = strip.duck;
-    const auto& envelope = voice.duckLevel;
-
-    const auto depth = ducker.duck_gain->getCurrentValue();
-    const auto envelopeDb = fast_gain_to_db (1.0f - envelope.getCurrentValue(), duck_floor_db);
-    const auto duckDb = 10.0f * std::pow (depth, 1.16f) * envelopeDb;
+    const auto& voice = *voices[v];
+    const auto& strip = *voice.mixerParams;
 
     // A soloed voice plays even when muted.
     if (! solo[v] && (any_solo || strip.mute->get()))
         return 0.0f;
 
     const auto fader = faderDb <= strip.gain->negative_infinity_db ? 0.0f : fast_db_to_gain (faderDb);
-    const auto ducking = duckDb <= duck_floor_db ? 0.0f : fast_db_to_gain (duckDb, duck_floor_db);
-    return fader * ducking;
+    return fader * VoiceDucking::gain (voice);
 }
 
 void Mixer::apply_duck_release() noexcept
 {
-    const auto releaseMs = params.duck_release->getCurrentValue();
-    for (auto* voice : voices)
-        if (voice != nullptr)
-            voice->duckLevel.reset ((int) std::floor (releaseMs * 0.001 * voice->sampleRate));
+    ducking.set_release (params.duck_release->getCurrentValue());
 }
 } // namespace vamba::dsp

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/mix/output_stage.h"
 #include "dsp/mix/send_effects_rack.h"
+#include "dsp/mix/voice_ducking.h"
 #include "dsp/mix/voice_send.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/params/mixer_params.h"
 #include "dsp/voices/drum_voice.h"
 #include "dsp/params/voice.h"
-#include "framework/memory/arena_allocator.h"
 #include "framework/parameter_changes.h"
 #include "framework/parameter_listeners.h"
 #include "platform/signals.h"
@@ -54,8 +55,6 @@ size_t mixer_scratch_bytes (int maxBlockSize, size_t largestChainNeed) noexcept;
 class Mixer
 {
 public:
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
     using Voices = std::array<DrumVoice*, num_voices>;
 
     /** Holds the master chain, the sixteen output chains and the reverb with its delay lines. */
@@ -106,20 +105,15 @@ private:
         float left_gain = 1.0f, right_gain = 1.0f;
     };
 
-    /** Advances voice `v`'s ducking envelope by one block, keyed by the loudest voice it listens
-        to. Runs once per voice and block, sounding or not. */
-    void advance_ducking (size_t v) noexcept;
     /** The target of voice `v`'s gain smoother for a fader at `faderDb`, from its ducking
         envelope as it stands: the mapping of its gain smoother. */
     float voice_gain (size_t v, float faderDb) noexcept;
     /** A silent voice: its smoothers settle at the knobs, unless nothing they read has moved
         since they last did. */
     void settle_silent_voice (size_t v) noexcept;
-    /** Reads which voices each voice listens to, when a parameter may have changed them. */
-    void refresh_duck_sources() noexcept;
     /** Reads every strip's solo switch for the gain functions. */
     void sample_solos() noexcept;
-    /** "duck_release" as every ducking envelope's release ramp; the envelopes jump to their targets. */
+    /** "duck_release" as every ducking envelope's release ramp. */
     void apply_duck_release() noexcept;
 
     MixerParams& params;
@@ -133,9 +127,7 @@ private:
     OutputBusLayout bus_layout;
     bool any_solo = false;
     std::array<bool, num_voices> solo {};
-    /** Per voice, the voices (bit j) whose peaks duck it; read again when a parameter changed. */
-    std::array<uint32_t, num_voices> duck_sources {};
-    chowdsp::ParameterChangeWatch duck_source_changes;
+    VoiceDucking ducking;
     /** A silent voice whose smoothers sit where its knobs and ducking envelope put them need not
         settle them again until a knob or the envelope moves. */
     struct SilentStrip

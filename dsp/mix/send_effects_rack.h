@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/effects/send_effect.h"
 #include "dsp/params/send_params.h"
-#include "framework/memory/arena_allocator.h"
 
 #include <array>
 #include <cstddef>
@@ -20,8 +20,8 @@ public:
     static constexpr int numSendEffects = 1;
     static constexpr int numBusChannels = 2;
 
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
+    using ConstructionArena = vamba::dsp::ConstructionArena;
+    using ScratchArena = vamba::dsp::ScratchArena;
 
     SendEffectsRack (SendEffectsParams& sendParams, ConstructionArena& arena);
     /** Runs the effects' destructors; their memory belongs to the arena. */

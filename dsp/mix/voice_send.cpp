@@ -2,6 +2,7 @@
 
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "platform/vector_ops.h"
 
 #include <algorithm>
 
@@ -134,10 +135,7 @@ void VoiceSend::add_buffer (ScratchArena scratch, const chowdsp::BufferView<cons
         for (int ch = 0; ch < bus.getNumChannels(); ++ch)
         {
             const auto* source = filtered.getReadPointer (std::min (ch, numChannels - 1));
-            if (smoother.isSmoothing() && gains[e] != nullptr)
-                juce::FloatVectorOperations::addWithMultiply (bus.getWritePointer (ch), source, gains[e], std::min (numSamples, bus.getNumSamples()));
-            else
-                juce::FloatVectorOperations::addWithMultiply (bus.getWritePointer (ch), source, smoother.getCurrentValue(), std::min (numSamples, bus.getNumSamples()));
+            vec::add_with_gain (bus.getWritePointer (ch), source, smoother.getRamp(), smoother.getCurrentValue(), std::min (numSamples, bus.getNumSamples()));
         }
     }
 }

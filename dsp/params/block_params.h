@@ -1,12 +1,7 @@
 #pragma once
 
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/compressor_params.h"
-#include "dsp/params/effects/disperser_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
@@ -34,16 +29,7 @@ public:
     chowdsp::OptionalPointer<vamba::TweakTimeMsParameter> pulse_width;
 
     /** The voice's effect chain, in processing order. */
-    struct BlockEffectsParams
-    {
-        DisperserParams disperser;
-        ExciterParams exciter;
-        SaturationParams saturation;
-        TransientParams transients;
-        CompressorParams compressor;
-        FilterParams filter;
-    };
-    BlockEffectsParams effects;
+    SnareClapEffectsParams effects;
 
     VoiceMixerParams mixer;
 

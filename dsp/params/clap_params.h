@@ -2,13 +2,8 @@
 
 #include <array>
 
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/compressor_params.h"
-#include "dsp/params/effects/disperser_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"
@@ -45,16 +40,7 @@ public:
     chowdsp::OptionalPointer<vamba::PercentParameter> res_rmult;
 
     /** The clap's effect chain, in processing order. */
-    struct ClapEffectsParams
-    {
-        DisperserParams disperser;
-        ExciterParams exciter;
-        SaturationParams saturation;
-        TransientParams transients;
-        CompressorParams compressor;
-        FilterParams filter;
-    };
-    ClapEffectsParams effects;
+    SnareClapEffectsParams effects;
 
     VoiceMixerParams mixer;
 

@@ -1,12 +1,7 @@
 #pragma once
 
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/compressor_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/transient_params.h"
-#include "dsp/params/effects/transistor_drive_params.h"
 #include "framework/metric_parameter.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
@@ -77,16 +72,7 @@ public:
     chowdsp::OptionalPointer<vamba::FloatParameterBase> res_rfb;
 
     /** The voice's effect chain, in processing order. */
-    struct CongaEffectsParams
-    {
-        ExciterParams exciter;
-        TransistorDriveParams transistor_drive;
-        SaturationParams saturation;
-        TransientParams transients;
-        CompressorParams compressor;
-        FilterParams filter;
-    };
-    CongaEffectsParams effects;
+    TonalEffectsParams effects;
 
     VoiceMixerParams mixer;
 

@@ -69,8 +69,8 @@ CowbellParams::CowbellParams (chowdsp::ParamHolder* parent)
     // modulator's delay precedes its low cut and the saturation precedes the cymbal equaliser.
     add (snappy, pitch, cutoff,
          pitchOsc1, pitchOsc2, gainOsc1, gainOsc2, bpfQ);
-    effect_params::add_sets (*this, effects.ringMod, effects.tilt, effects.saturation,
-                             effects.cymbalEQ, effects.transients, effects.filter);
+    effect_params::add_sets (*this, effects.ring_mod, effects.tilt, effects.saturation,
+                             effects.cymbal_eq, effects.transients, effects.filter);
     add (mixer);
 }
 

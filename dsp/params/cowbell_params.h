@@ -1,12 +1,7 @@
 #pragma once
 
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/cymbal_eq_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/ring_mod_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/tilt_eq_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"
@@ -39,16 +34,7 @@ public:
     chowdsp::OptionalPointer<vamba::FloatParameterBase> bpfQ;
 
     /** The voice's effect chain, in processing order. */
-    struct CowbellEffectsParams
-    {
-        RingModParams ringMod;
-        TiltEQParams tilt;
-        CymbalEQParams cymbalEQ;
-        SaturationParams saturation;
-        TransientParams transients;
-        FilterParams filter;
-    };
-    CowbellEffectsParams effects;
+    CymbalEffectsParams effects;
 
     VoiceMixerParams mixer;
 

@@ -1,13 +1,8 @@
 #pragma once
 
 #include "dsp/params/hat_mode.h"
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/ring_mod_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/tilt_eq_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
@@ -36,16 +31,7 @@ public:
     chowdsp::OptionalPointer<vamba::FloatParameterBase> res_rmult;
 
     /** The voice's effect chain, in processing order. */
-    struct HatAEffectsParams
-    {
-        RingModParams ring_mod;
-        ExciterParams exciter;
-        TiltEQParams tilt;
-        SaturationParams saturation;
-        TransientParams transients;
-        FilterParams filter;
-    };
-    HatAEffectsParams effects;
+    HatEffectsParams effects;
 
     VoiceMixerParams mixer;
 

@@ -3,13 +3,8 @@
 #include <array>
 
 #include "dsp/params/hat_mode.h"
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/ring_mod_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/tilt_eq_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
@@ -47,16 +42,7 @@ public:
     chowdsp::OptionalPointer<vamba::TweakFreqParameter> bal_cutoff;
 
     /** The voice's effect chain, in processing order. */
-    struct HatBEffectsParams
-    {
-        RingModParams ring_mod;
-        ExciterParams exciter;
-        TiltEQParams tilt;
-        SaturationParams saturation;
-        TransientParams transients;
-        FilterParams filter;
-    };
-    HatBEffectsParams effects;
+    HatEffectsParams effects;
 
     VoiceMixerParams mixer;
 

@@ -2,13 +2,8 @@
 
 #include <array>
 
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/subharmonics_params.h"
-#include "dsp/params/effects/tilt_eq_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"
@@ -42,16 +37,7 @@ public:
     chowdsp::OptionalPointer<vamba::FloatParameterBase> damp_range;
 
     /** The kick's effect chain, in processing order. */
-    struct KickAEffectsParams
-    {
-        SubharmonicsParams subharmonics;
-        ExciterParams exciter;
-        TiltEQParams tilt;
-        SaturationParams saturation;
-        TransientParams transients;
-        FilterParams filter;
-    };
-    KickAEffectsParams effects;
+    KickEffectsParams effects;
 
     VoiceMixerParams mixer;
 

@@ -1,13 +1,8 @@
 #pragma once
 
 #include "dsp/params/repitched_voice_params.h"
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/cymbal_eq_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/ring_mod_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/tilt_eq_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"
@@ -43,16 +38,7 @@ public:
     chowdsp::OptionalPointer<vamba::TweakFreqParameter> ring_cutoff;
 
     /** The voice's effect chain, in processing order. */
-    struct CymbalBEffectsParams
-    {
-        RingModParams ring_mod;
-        TiltEQParams tilt;
-        CymbalEQParams cymbal_eq;
-        SaturationParams saturation;
-        TransientParams transients;
-        FilterParams filter;
-    };
-    CymbalBEffectsParams effects;
+    CymbalEffectsParams effects;
 
     /** The repitch amount, the first control the humaniser varies. */
     RepitchedVoiceParams<RepitchMode::Exponential> repitch;

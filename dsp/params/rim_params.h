@@ -2,13 +2,8 @@
 
 #include <array>
 
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/compressor_params.h"
-#include "dsp/params/effects/disperser_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/metric_parameter.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
@@ -51,16 +46,7 @@ public:
     PerResonator<vamba::TweakGainParameter> oscGain;
 
     /** The voice's effect chain, in processing order. */
-    struct RimEffectsParams
-    {
-        DisperserParams disperser;
-        ExciterParams exciter;
-        SaturationParams saturation;
-        TransientParams transients;
-        CompressorParams compressor;
-        FilterParams filter;
-    };
-    RimEffectsParams effects;
+    SnareClapEffectsParams effects;
 
     VoiceMixerParams mixer;
 

@@ -1,13 +1,8 @@
 #pragma once
 
 #include "dsp/params/repitched_voice_params.h"
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/compressor_params.h"
-#include "dsp/params/effects/disperser_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/transient_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"
@@ -44,16 +39,7 @@ public:
     chowdsp::OptionalPointer<vamba::TweakFreqParameter> tone_low_cut;
 
     /** The snare's effect chain, in processing order. */
-    struct SnareBEffectsParams
-    {
-        DisperserParams disperser;
-        ExciterParams exciter;
-        SaturationParams saturation;
-        TransientParams transients;
-        CompressorParams compressor;
-        FilterParams filter;
-    };
-    SnareBEffectsParams effects;
+    SnareClapEffectsParams effects;
 
     RepitchedVoiceParams<RepitchMode::Exponential> repitch;
 

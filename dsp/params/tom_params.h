@@ -1,12 +1,7 @@
 #pragma once
 
+#include "dsp/params/effects/effects_chain_params.h"
 #include "dsp/params/voice_mixer_params.h"
-#include "dsp/params/effects/compressor_params.h"
-#include "dsp/params/effects/exciter_params.h"
-#include "dsp/params/effects/filter_params.h"
-#include "dsp/params/effects/saturation_params.h"
-#include "dsp/params/effects/transient_params.h"
-#include "dsp/params/effects/transistor_drive_params.h"
 #include "framework/optional_pointer.h"
 #include "framework/param_holder.h"
 #include "framework/string_literal.h"
@@ -73,16 +68,7 @@ public:
     chowdsp::OptionalPointer<vamba::TweakFreqParameter> pitch_high;
 
     /** The voice's effect chain, in processing order. */
-    struct TomEffectsParams
-    {
-        ExciterParams exciter;
-        TransistorDriveParams transistor_drive;
-        SaturationParams saturation;
-        TransientParams transients;
-        CompressorParams compressor;
-        FilterParams filter;
-    };
-    TomEffectsParams effects;
+    TonalEffectsParams effects;
 
     VoiceMixerParams mixer;
 

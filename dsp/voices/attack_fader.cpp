@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "platform/vector_ops.h"
 
 namespace vamba::dsp
@@ -9,8 +10,7 @@ namespace vamba::dsp
 chowdsp::BufferView<float> AttackFader::processBlock (int hitPosition, int numSamples, ScratchArena& scratch) noexcept
 {
     const auto count = std::max (numSamples, 0);
-    const auto rounded = static_cast<size_t> ((count + 3) & ~3);
-    auto* gains = scratch.allocate<float> (rounded, 16);
+    auto* gains = scratch.allocate<float> (round_up_to_four (count), 16);
     if (gains == nullptr)
         return {};
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <span>
 
+#include "dsp/effects/arenas.h"
 #include "dsp/kit/buffers/buffer_view.h"
-#include "framework/memory/arena_allocator.h"
 
 namespace vamba::dsp
 {
@@ -21,8 +21,6 @@ namespace vamba::dsp
 class AttackFader
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-
     /** Keeps the owner's rate for its milliseconds-to-samples conversion. */
     void prepare (float newSampleRate) noexcept { sampleRate = newSampleRate; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/params/humanizer_params.h"
+#include "dsp/params/voice_notes.h"
 #include "dsp/voices/drum_voice.h"
 #include "platform/vector_ops.h"
 
@@ -17,13 +18,6 @@ namespace
     int pulseSamples (double lengthMs, float sampleRate) noexcept
     {
         return static_cast<int> (lengthMs * 0.001 * static_cast<double> (sampleRate));
-    }
-
-    /** The note voice v answers (the other one lies 24 lower); a voice outside the set answers kick a's. */
-    int noteOf (Voice voice) noexcept
-    {
-        const auto index = voice_index (voice);
-        return constants::voice_notes[index < num_voices ? index : 0];
     }
 
     float modulatedOrZero (const vamba::FloatParameterBase* param) noexcept
@@ -74,19 +68,9 @@ bool BaseTrigger::processHits (const chowdsp::BufferView<float>& block,
 
     if (midiEnabled && ! midi.isEmpty())
     {
-        const auto note = noteOf (voice);
         for (const auto event : midi)
-        {
-            if (event.numBytes < 3)
-                continue;
-            const auto* bytes = event.data;
-            const bool isNoteOn = (bytes[0] & 0xf0) == 0x90;
-            const int eventNote = bytes[1];
-            const int eventVelocity = bytes[2];
-            // A note-on of velocity 0 is a note-off in disguise: it plays nothing.
-            if (isNoteOn && eventVelocity != 0 && (eventNote == note || eventNote == note - lowerNoteOffset))
-                openPulse (std::max (0, event.samplePosition), eventVelocity, humanizer, velocityParams, voice, drumVoice);
-        }
+            if (const auto strike = strike_of (event); strike && note_plays (strike->note, voice))
+                openPulse (std::max (0, event.samplePosition), strike->velocity, humanizer, velocityParams, voice, drumVoice);
     }
 
     return writePulses (block);

@@ -41,8 +41,6 @@ public:
     };
 
     static constexpr size_t numSlots = 4;
-    /** Voice v answers note 60 + v and this many notes lower. */
-    static constexpr int lowerNoteOffset = 24;
 
     BaseTrigger() = default;
     virtual ~BaseTrigger() = default;

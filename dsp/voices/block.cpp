@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "dsp/effects/snare_clap_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/filters/prewarp.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/voices/semitone_snap.h"
@@ -12,11 +13,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    size_t roundUpToGroupsOfFour (int numSamples) noexcept
-    {
-        return (static_cast<size_t> (std::max (numSamples, 0)) + 3) / 4 * 4;
-    }
-
     /** The pulse circuit's load and leak in the block: a near-open node, so the pulse passes
         almost whole and only the diode bends its top. */
     constexpr float blockLoadResistance = 6666667.0f;
@@ -65,13 +61,7 @@ namespace
 
 BlockVoice::BlockVoice (BlockParams& blockParams, ConstructionArena* constructionArena)
     : DrumVoice (blockParams.mixer,
-                 placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                           blockParams.effects.disperser,
-                                                           blockParams.effects.exciter,
-                                                           blockParams.effects.saturation,
-                                                           blockParams.effects.transients,
-                                                           blockParams.effects.compressor,
-                                                           blockParams.effects.filter)),
+                 placeEffectsChain<SnareClapEffectsChain> (constructionArena, blockParams.effects)),
       params (blockParams)
 {
     toneSmoother.setParameterHandle (params.tone.get());
@@ -128,7 +118,7 @@ size_t BlockVoice::prepare (double newSampleRate, int maxBlockSize)
     toneSmoother.prepare (newSampleRate, maxBlockSize, false);
 
     // The drive buffer is a 16-byte-aligned request: room for its rounding and its alignment.
-    return 4 * roundUpToGroupsOfFour (maxBlockSize) + 16;
+    return 4 * round_up_to_four (maxBlockSize) + 16;
 }
 
 void BlockVoice::resetVoice()
@@ -234,7 +224,7 @@ void BlockVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
     const auto k = 0.95f * params.fb->get_modulated_value();
     updateResonator (frequency, r, k);
 
-    auto* const drives = scratch.allocate<float> (roundUpToGroupsOfFour (numSamples), 16);
+    auto* const drives = scratch.allocate<float> (round_up_to_four (numSamples), 16);
     toneSmoother.process (numSamples, drives);
     const auto ramping = toneSmoother.isSmoothing() && drives != nullptr;
     if (! ramping)

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/simd4.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 
 namespace vamba::dsp
 {
 namespace
 {
-    /** Samples rounded up to whole groups of four, the length of every work buffer. */
-    int paddedLength (int numSamples) noexcept { return (numSamples + 3) & ~3; }
-
     /** One attack/release follower step: the envelope moves toward x by the attack share while x
         is above it, by the release share otherwise. */
     inline float follow (float& envelope, float x, float attack, float release) noexcept
@@ -37,7 +36,7 @@ namespace
 
 float ClapHands::followerCoefficient (float timeMs, float sampleRate) noexcept
 {
-    return 1.0f - std::exp (-1.0f / (timeMs * 0.001f * sampleRate));
+    return 1.0f - one_pole_coefficient (timeMs, sampleRate);
 }
 
 ClapHands::HandDelays ClapHands::computeHandDelays (int numHands, float spreadMs, float sampleRate, const GapRatios& gapRatios) noexcept
@@ -135,13 +134,7 @@ void ClapHands::process (const float* shaped, float* gate, float* work, int numS
 
 ClapVoice::ClapVoice (ClapParams& clapParams, ConstructionArena* constructionArena)
     : DrumVoice (clapParams.mixer,
-                 placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                           clapParams.effects.disperser,
-                                                           clapParams.effects.exciter,
-                                                           clapParams.effects.saturation,
-                                                           clapParams.effects.transients,
-                                                           clapParams.effects.compressor,
-                                                           clapParams.effects.filter)),
+                 placeEffectsChain<SnareClapEffectsChain> (constructionArena, clapParams.effects)),
       params (clapParams)
 {
 }
@@ -190,7 +183,7 @@ size_t ClapVoice::prepare (double newSampleRate, int maxBlockSize)
     modelRate = static_cast<float> (newSampleRate);
     hands.prepare (modelRate);
     resonator.prepare (modelRate);
-    return 2 * sizeof (float) * static_cast<size_t> (paddedLength (maxBlockSize));
+    return 2 * sizeof (float) * round_up_to_four (maxBlockSize);
 }
 
 void ClapVoice::resetVoice()
@@ -219,8 +212,8 @@ void ClapVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Scr
     shapeTrigger (data, numSamples);
     readParameters();
 
-    auto* gate = scratch.allocate<float> ((size_t) paddedLength (numSamples), 16);
-    auto* work = scratch.allocate<float> ((size_t) paddedLength (numSamples), 16);
+    auto* gate = scratch.allocate<float> (round_up_to_four (numSamples), 16);
+    auto* work = scratch.allocate<float> (round_up_to_four (numSamples), 16);
     if (gate == nullptr || work == nullptr)
     {
         block.clear();

@@ -42,7 +42,7 @@ public:
         GapRatios gapRatios { 1.0f, 1.1f, 1.2f, 0.985f, 1.05f, 1.0f };
     };
 
-    /** Follower coefficient of a time constant: 1 - exp (-1 / (ms 0.001 fs)). */
+    /** Follower coefficient of a time constant: 1 - exp (-1 / (ms fs 0.001)). */
     static float followerCoefficient (float timeMs, float sampleRate) noexcept;
 
     /** The delays of hands 1 .. N - 1 after the first, each held within 1 .. 8191 samples so it

@@ -1,6 +1,8 @@
 #include "dsp/voices/conga_voice.h"
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_log_sin.h"
+#include "platform/vector_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,21 +18,13 @@ namespace
     constexpr float pulseDrive = 100.0f;
     constexpr float halfPi = 1.5707964f, twoPi = 6.2831855f, pi = 3.1415927f;
 
-    int roundUpToFour (int n) noexcept { return (n + 3) & ~3; }
-
     bool finite (float x) noexcept { return std::isfinite (x); }
 } // namespace
 
 template <CongaMode mode>
 CongaVoice<mode>::CongaVoice (Params& voiceParams, ConstructionArena* arena)
     : DrumVoice (voiceParams.mixer,
-                 placeEffectsChain<TonalEffectsChain> (arena,
-                                                       voiceParams.effects.exciter,
-                                                       voiceParams.effects.transistor_drive,
-                                                       voiceParams.effects.saturation,
-                                                       voiceParams.effects.transients,
-                                                       voiceParams.effects.compressor,
-                                                       voiceParams.effects.filter)),
+                 placeEffectsChain<TonalEffectsChain> (arena, voiceParams.effects)),
       params (voiceParams)
 {
 }
@@ -93,7 +87,7 @@ size_t CongaVoice<mode>::prepare (double sampleRate, int maxBlockSize)
     y = 0.0f;
 
     // The noise and the slap level; the fade's gains come and go before them.
-    return 8 * (size_t) roundUpToFour (maxBlockSize);
+    return 8 * round_up_to_four (maxBlockSize);
 }
 
 template <CongaMode mode>
@@ -171,8 +165,8 @@ void CongaVoice<mode>::shapePulses (float* x, int numSamples) noexcept
 template <CongaMode mode>
 void CongaVoice<mode>::addSlap (float* x, int numSamples, ScratchArena& scratch) noexcept
 {
-    auto* g = scratch.allocate<float> ((size_t) roundUpToFour (numSamples), scratchAlignment);
-    auto* level = scratch.allocate<float> ((size_t) roundUpToFour (numSamples), scratchAlignment);
+    auto* g = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
+    auto* level = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
     if (g == nullptr || level == nullptr)
         return;
 
@@ -191,10 +185,7 @@ void CongaVoice<mode>::addSlap (float* x, int numSamples, ScratchArena& scratch)
     }
 
     slapLevel.process (modulatedSlap(), numSamples, level);
-    if (slapLevel.isSmoothing())
-        juce::FloatVectorOperations::multiply (g, level, numSamples);
-    else
-        juce::FloatVectorOperations::multiply (g, slapLevel.getCurrentValue(), numSamples);
+    vec::apply_gain (g, g, slapLevel.getRamp(), slapLevel.getCurrentValue(), numSamples);
 
     for (int n = 0; n < numSamples; ++n)
         x[n] *= 1.0f + g[n];

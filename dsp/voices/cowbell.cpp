@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/effects/cymbal_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/voices/semitone_snap.h"
 #include "platform/vector_ops.h"
@@ -11,11 +12,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    size_t roundUpToGroupsOfFour (int numSamples) noexcept
-    {
-        return (static_cast<size_t> (std::max (numSamples, 0)) + 3) / 4 * 4;
-    }
-
     constexpr float outputGain = 2.5f;
     /** The band-pass's quality until the first block reads "bpf_q". */
     constexpr float preparedQ = 3.5f;
@@ -30,13 +26,7 @@ namespace
 
 CowbellVoice::CowbellVoice (CowbellParams& cowbellParams, ConstructionArena* constructionArena)
     : DrumVoice (cowbellParams.mixer,
-                 placeEffectsChain<CymbalEffectsChain> (constructionArena,
-                                                        cowbellParams.effects.ringMod,
-                                                        cowbellParams.effects.tilt,
-                                                        cowbellParams.effects.cymbalEQ,
-                                                        cowbellParams.effects.saturation,
-                                                        cowbellParams.effects.transients,
-                                                        cowbellParams.effects.filter)),
+                 placeEffectsChain<CymbalEffectsChain> (constructionArena, cowbellParams.effects)),
       params (cowbellParams)
 {
 }
@@ -78,7 +68,7 @@ size_t CowbellVoice::prepare (double sampleRate, int maxBlockSize)
     oscillator2.prepare (fs);
     bandPass.prepare (sampleRate);
     bandPass.setQValue (preparedQ);
-    return 3 * roundUpToGroupsOfFour (maxBlockSize) * sizeof (float);
+    return 3 * round_up_to_four (maxBlockSize) * sizeof (float);
 }
 
 void CowbellVoice::resetVoice()
@@ -101,7 +91,7 @@ void CowbellVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, 
     oscillator1.setFrequency (frequency1);
     oscillator2.setFrequency (frequency2);
 
-    const auto length = roundUpToGroupsOfFour (numSamples);
+    const auto length = round_up_to_four (numSamples);
     auto* const a = scratch.allocate<float> (length, 16);
     auto* const b = scratch.allocate<float> (length, 16);
     if (a == nullptr || b == nullptr)

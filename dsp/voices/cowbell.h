@@ -38,7 +38,6 @@ public:
     static float envelopeCapacitance (float snappy) noexcept;
 
     float getEnvelopeCapacitance() const noexcept { return cap.getCapacitanceValue(); }
-    float getOscillatorFrequency (int index) const noexcept { return index == 0 ? frequency1 : frequency2; }
 
 private:
     using Resistor = chowdsp::wdft::ResistorT<float>;

@@ -4,19 +4,16 @@
 #include <cmath>
 
 #include "dsp/effects/cymbal_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/delay/lagrange3.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 namespace vamba::dsp
 {
 namespace
-{
-    size_t paddedFloats (int numSamples) { return static_cast<size_t> ((std::max (numSamples, 0) + 3) & ~3); }
-
-    /** Pole of a one-pole follower with time constant `ms`: exp (-1 / (ms fs / 1000)). */
-    float pole (float ms, float sampleRate) { return std::exp (-1.0f / (ms * sampleRate * 0.001f)); }
-} // namespace
+{} // namespace
 
 // ---- comb ----------------------------------------------------------------------------------------
 
@@ -72,13 +69,7 @@ void CrashSweepLowpass::process (float* data, const float* envelope, int numSamp
 
 CrashVoice::CrashVoice (CrashParams& crashParams, ConstructionArena* constructionArena)
     : DrumVoice (crashParams.mixer,
-                 placeEffectsChain<CymbalEffectsChain> (constructionArena,
-                                                        crashParams.effects.ring_mod,
-                                                        crashParams.effects.tilt,
-                                                        crashParams.effects.cymbal_eq,
-                                                        crashParams.effects.saturation,
-                                                        crashParams.effects.transients,
-                                                        crashParams.effects.filter)),
+                 placeEffectsChain<CymbalEffectsChain> (constructionArena, crashParams.effects)),
       params (crashParams)
 {
     feedback.setParameterHandle (params.resonance.get());
@@ -119,7 +110,7 @@ size_t CrashVoice::prepare (double sampleRate, int maxBlockSize)
     feedback.prepare (sampleRate, maxBlockSize);
 
     // One block of noise.
-    return sizeof (float) * paddedFloats (maxBlockSize);
+    return sizeof (float) * round_up_to_four (maxBlockSize);
 }
 
 void CrashVoice::resetVoice()
@@ -148,8 +139,8 @@ void CrashVoice::setPulseWidth() noexcept
 
 void CrashVoice::followPulses (float* data, int numSamples) noexcept
 {
-    const auto attack = pole (params.pulse_attack->get_modulated_value(), fs);
-    const auto release = pole (params.decay->get_modulated_value(), fs);
+    const auto attack = one_pole_coefficient (params.pulse_attack->get_modulated_value(), fs);
+    const auto release = one_pole_coefficient (params.decay->get_modulated_value(), fs);
     for (int n = 0; n < numSamples; ++n)
     {
         const auto x = std::abs (data[n]);
@@ -170,7 +161,7 @@ void CrashVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
     setPulseWidth();
     followPulses (data, numSamples);
 
-    const auto padded = paddedFloats (numSamples);
+    const auto padded = round_up_to_four (numSamples);
     auto* excitation = scratch.allocate<float> (padded, 16);
     if (excitation == nullptr)
     {

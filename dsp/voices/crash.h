@@ -40,7 +40,6 @@ public:
     void process (float* data, const float* feedback, int numSamples, float delaySamples) noexcept;
 
     const std::array<float, 2 * circleLength>& getLine() const noexcept { return line; }
-    int getWriteIndex() const noexcept { return writeIndex; }
 
 private:
     std::array<float, 2 * circleLength> line {};

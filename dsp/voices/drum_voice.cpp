@@ -14,13 +14,6 @@ namespace
 {
     /** The ducking ramp's length at preparation, given in single precision like every ramp time. */
     constexpr float duckRampSeconds = 0.05f;
-
-    /** A channel is broken when a sample is not finite or reaches the guard limit; the largest
-        magnitude is NaN or infinite in the first case, so one comparison catches all three. */
-    bool isBroken (float channelPeak) noexcept
-    {
-        return ! (channelPeak < DrumVoice::guardLimit);
-    }
 } // namespace
 
 DrumVoice::DrumVoice (VoiceMixerParams& mixerStrip, VoiceEffect* chain)
@@ -157,7 +150,8 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
     for (int ch = 0; ch < blockView.getNumChannels(); ++ch)
     {
         const auto channelPeak = vec::max_magnitude (blockView.getReadPointer (ch), numSamples);
-        broken = broken || isBroken (channelPeak);
+        // The largest magnitude is NaN or infinite when a sample is: one test catches all three.
+        broken = broken || is_broken_magnitude (channelPeak);
         finite = finite && std::isfinite (channelPeak);
         peak = std::max (peak, channelPeak);
     }

@@ -15,6 +15,7 @@
 #include "dsp/effects/arena_placement.h"
 #include "dsp/effects/voice_effect.h"
 #include "dsp/kit/buffers/buffer_view.h"
+#include "dsp/kit/maths/broken_signal.h"
 #include "dsp/params/voice_mixer_params.h"
 #include "dsp/voices/base_trigger.h"
 #include "dsp/voices/drum_humanizer.h"
@@ -58,8 +59,8 @@ namespace vamba::dsp
 class DrumVoice
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-    using ConstructionArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
+    using ScratchArena = vamba::dsp::ScratchArena;
+    using ConstructionArena = vamba::dsp::ConstructionArena;
     /** Up to five parameters the humaniser offsets per hit; null where fewer. */
     using VoiceParameters = std::array<chowdsp::FloatParameter*, 5>;
     /** The calibration groups a voice shows, in page order. */
@@ -73,7 +74,7 @@ public:
     /** After the hold, a block peak below this (about -55 dB) clears the activity flag and the hit step. */
     static constexpr float activityThreshold = 0.0017821742f;
     /** Output at or above this magnitude counts as broken. */
-    static constexpr float guardLimit = 100.0f;
+    static constexpr float guardLimit = broken_magnitude;
     /** The tallest pulse sample one hit can make: the velocity curve's top (1) times the
         humaniser's largest accent (1 + 0.5 x 1.2); overlapping hits are held to it. */
     static constexpr float maxPulseHeight = 1.6f;
@@ -167,8 +168,11 @@ public:
     Trigger trigger;
     /** The voice's effect chain, living in the construction arena; may be null. */
     chowdsp::DestructiblePointer<VoiceEffect> effectsChain;
-    /** This voice; the mixer skips a voice as its own ducking source. */
+    /** This voice; the mixer's ducking compares it with the other voices to skip the voice as
+        its own ducking source. */
     DrumVoice* duckSelf = nullptr;
+    /** The Duck group of the voice's strip (duck amount and the eighteen ducking switches); read
+        by the mixer's ducking. */
     VoiceDuckerParams* duckParams = nullptr;
     /** Ducking level, smoothed by the mixer; the voice only resets it when prepared. */
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> duckLevel;
@@ -198,8 +202,9 @@ protected:
         voice's mixer strip; a `BaseTrigger` with its initial values. */
     DrumVoice (VoiceMixerParams& mixerStrip, VoiceEffect* chain);
 
-    /** Builds a chain of type Chain (16-byte aligned) in `arena` from the given parameter sets:
-        `Chain (arena, paramSets...)`. Null without an arena. */
+    /** Builds a chain of type Chain (16-byte aligned) in `arena`: `Chain (arena, paramSets...)`,
+        where a voice hands its whole effects set and the chain takes one member per effect.
+        Null without an arena. */
     template <typename Chain, typename... ParamSets>
     static VoiceEffect* placeEffectsChain (ConstructionArena* arena, ParamSets&&... paramSets)
     {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/effects/hat_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "platform/vector_ops.h"
 
 namespace vamba::dsp
@@ -18,20 +19,12 @@ namespace
 
     constexpr float minSquareHz = 10.0f;
     constexpr float maxSquareHz = 20000.0f;
-
-    size_t scratchFloats (int numSamples) { return static_cast<size_t> ((std::max (numSamples, 0) + 3) & ~3); }
 } // namespace
 
 template <HatMode mode>
 HatVoiceA<mode>::HatVoiceA (HatAParams<mode>& voiceParams, ConstructionArena* constructionArena)
     : DrumVoice (voiceParams.mixer,
-                 placeEffectsChain<HatEffectsChain> (constructionArena,
-                                                     voiceParams.effects.ring_mod,
-                                                     voiceParams.effects.exciter,
-                                                     voiceParams.effects.tilt,
-                                                     voiceParams.effects.saturation,
-                                                     voiceParams.effects.transients,
-                                                     voiceParams.effects.filter)),
+                 placeEffectsChain<HatEffectsChain> (constructionArena, voiceParams.effects)),
       params (voiceParams)
 {
     follower.setParameters (1.0f, 25.0f);
@@ -79,7 +72,7 @@ size_t HatVoiceA<mode>::prepare (double newSampleRate, int maxBlockSize)
     bankB.prepare (fs);
     highPass.prepare (newSampleRate);
     resonator.prepare (fs);
-    return sizeof (float) * scratchFloats (maxBlockSize);
+    return sizeof (float) * round_up_to_four (maxBlockSize);
 }
 
 template <HatMode mode>
@@ -122,7 +115,7 @@ void HatVoiceA<mode>::processVoiceBuffer (const chowdsp::BufferView<float>& bloc
     bankB.setFrequency (frequenciesB);
 
     const auto mark = scratch.get_bytes_used();
-    auto* source = scratch.allocate<float> (scratchFloats (numSamples), bufferAlignment);
+    auto* source = scratch.allocate<float> (round_up_to_four (numSamples), bufferAlignment);
     if (source == nullptr)
     {
         // An arena smaller than the prepared need: the block stays silent rather than overrun.

@@ -4,26 +4,16 @@
 #include <cmath>
 
 #include "dsp/effects/hat_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "platform/vector_ops.h"
 
 namespace vamba::dsp
 {
-namespace
-{
-    size_t scratchFloats (int numSamples) { return static_cast<size_t> ((std::max (numSamples, 0) + 3) & ~3); }
-} // namespace
-
 template <HatMode mode>
 HatVoiceB<mode>::HatVoiceB (HatBParams<mode>& voiceParams, ConstructionArena* constructionArena)
     : DrumVoice (voiceParams.mixer,
-                 placeEffectsChain<HatEffectsChain> (constructionArena,
-                                                     voiceParams.effects.ring_mod,
-                                                     voiceParams.effects.exciter,
-                                                     voiceParams.effects.tilt,
-                                                     voiceParams.effects.saturation,
-                                                     voiceParams.effects.transients,
-                                                     voiceParams.effects.filter)),
+                 placeEffectsChain<HatEffectsChain> (constructionArena, voiceParams.effects)),
       params (voiceParams)
 {
     follower.setParameters (1.0f, 25.0f);
@@ -76,7 +66,7 @@ size_t HatVoiceB<mode>::prepare (double newSampleRate, int maxBlockSize)
     }
 
     // The metal buffer and the fader's gains are taken one after the other, never both at once.
-    return sizeof (float) * scratchFloats (maxBlockSize);
+    return sizeof (float) * round_up_to_four (maxBlockSize);
 }
 
 template <HatMode mode>

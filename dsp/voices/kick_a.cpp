@@ -28,13 +28,7 @@ namespace
 
 KickVoiceA::KickVoiceA (KickAParams& kickParams, ConstructionArena* arena)
     : DrumVoice (kickParams.mixer,
-                 placeEffectsChain<KickEffectsChain> (arena,
-                                                      kickParams.effects.subharmonics,
-                                                      kickParams.effects.exciter,
-                                                      kickParams.effects.tilt,
-                                                      kickParams.effects.saturation,
-                                                      kickParams.effects.transients,
-                                                      kickParams.effects.filter)),
+                 placeEffectsChain<KickEffectsChain> (arena, kickParams.effects)),
       params (kickParams)
 {
 }

@@ -4,8 +4,10 @@
 #include <numbers>
 
 #include "dsp/effects/kick_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "dsp/voices/semitone_snap.h"
 #include "platform/vector_ops.h"
 
@@ -26,22 +28,11 @@ namespace
     constexpr float clipDrive = 2.0f;
     /** Below the kick's lowest note; only drift and offsets are taken away. */
     constexpr float highPassCutoff = 10.0f;
-
-    size_t roundUpToGroupsOfFour (int numSamples) noexcept
-    {
-        return (static_cast<size_t> (std::max (numSamples, 0)) + 3) / 4 * 4;
-    }
 } // namespace
 
 KickVoiceB::KickVoiceB (KickBParams& kickParams, ConstructionArena* constructionArena)
     : DrumVoice (kickParams.mixer,
-                 placeEffectsChain<KickEffectsChain> (constructionArena,
-                                                      kickParams.effects.subharmonics,
-                                                      kickParams.effects.exciter,
-                                                      kickParams.effects.tilt,
-                                                      kickParams.effects.saturation,
-                                                      kickParams.effects.transients,
-                                                      kickParams.effects.filter)),
+                 placeEffectsChain<KickEffectsChain> (constructionArena, kickParams.effects)),
       params (kickParams)
 {
 }
@@ -101,7 +92,7 @@ size_t KickVoiceB::prepare (double sampleRate, int maxBlockSize)
     pitchEnvelope.attack = 1.0f;
     feedbackFilter.z = 0.0f;
     lastOutput = 0.0f;
-    return roundUpToGroupsOfFour (maxBlockSize) * sizeof (float);
+    return round_up_to_four (maxBlockSize) * sizeof (float);
 }
 
 void KickVoiceB::resetVoice()
@@ -130,7 +121,7 @@ void KickVoiceB::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
     // The trigger has already written this block's pulses: a new width shapes the next block's.
     trigger->pulseLengthMs = static_cast<double> (params.pulse_width->get_modulated_value());
 
-    auto* const multiplier = scratch.allocate<float> (roundUpToGroupsOfFour (numSamples), 16);
+    auto* const multiplier = scratch.allocate<float> (round_up_to_four (numSamples), 16);
     if (multiplier == nullptr)
     {
         // Sized from prepare, so this does not happen; silence rather than a raw pulse click.
@@ -141,7 +132,7 @@ void KickVoiceB::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
 
     // Pitch envelope: m = 1 + scale depth level.
     const auto releaseMs = params.pitch_mod_decay->get_modulated_value();
-    const auto release = 1.0f - std::exp (-1.0f / (releaseMs * fs * 0.001f));
+    const auto release = 1.0f - one_pole_coefficient (releaseMs, fs);
     followPulses (x, multiplier, numSamples, release);
     const auto depth = params.pitch_mod_scale->get_modulated_value() * params.pitch_mod->get_modulated_value();
     vec::scale (multiplier, multiplier, depth, numSamples);

@@ -1,5 +1,7 @@
 #include "dsp/voices/metallic_noise.h"
 
+#include "dsp/kit/buffers/round_up_to_four.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ chowdsp::BufferView<float> HatBMetalNoise::processBlock (const chowdsp::BufferVi
     const auto centre = float4::load_aligned (centres.data());
     const auto deviation = float4::load_aligned (deviations.data());
 
-    auto* out = scratch.allocate<float> (static_cast<size_t> ((count + 3) & ~3), 16);
+    auto* out = scratch.allocate<float> (round_up_to_four (count), 16);
     if (out == nullptr)
         return {};
 

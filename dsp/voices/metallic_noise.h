@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <span>
 
+#include "dsp/effects/arenas.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/kit/maths/simd4.h"
 #include "dsp/kit/sources/dpw_sawtooth.h"
-#include "framework/memory/arena_allocator.h"
 
 namespace vamba::dsp
 {
@@ -25,8 +25,6 @@ namespace vamba::dsp
 class HatBMetalNoise
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-
     /** Every lane takes the rate and the oscillators go back to their start phases. */
     void prepare (float sampleRate) noexcept;
 

@@ -4,41 +4,23 @@
 #include <cmath>
 
 #include "dsp/effects/cymbal_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "platform/vector_ops.h"
 
 namespace vamba::dsp
 {
 namespace
 {
-    size_t paddedFloats (int numSamples) { return static_cast<size_t> ((std::max (numSamples, 0) + 3) & ~3); }
-
-    /** Pole of a one-pole follower with time constant `ms`: exp (-1 / (ms fs / 1000)). */
-    float pole (float ms, float sampleRate) { return std::exp (-1.0f / (ms * sampleRate * 0.001f)); }
-
     /** Level trims of the hiss: 1 / 0.816 on the pink noise, 1 / 0.705 after its first difference. */
     constexpr float pinkNormalise = 1.2254902f;
     constexpr float differenceNormalise = 1.4184397f;
-
-    /** Multiplies `data` by the smoother's block: per sample while it glides, else by its value. */
-    void applyLevel (float* data, const chowdsp::SmoothedBufferValue<float>& level, int numSamples) noexcept
-    {
-        if (level.isSmoothing())
-            vec::multiply (data, data, level.getSmoothedBuffer(), numSamples);
-        else
-            vec::scale (data, data, level.getCurrentValue(), numSamples);
-    }
 } // namespace
 
 RideVoice::RideVoice (RideParams& rideParams, ConstructionArena* constructionArena)
     : RepitchedDrumVoice (rideParams.mixer,
-                          placeEffectsChain<CymbalEffectsChain> (constructionArena,
-                                                                 rideParams.effects.ring_mod,
-                                                                 rideParams.effects.tilt,
-                                                                 rideParams.effects.cymbal_eq,
-                                                                 rideParams.effects.saturation,
-                                                                 rideParams.effects.transients,
-                                                                 rideParams.effects.filter),
+                          placeEffectsChain<CymbalEffectsChain> (constructionArena, rideParams.effects),
                           rideParams.repitch),
       params (rideParams)
 {
@@ -94,7 +76,7 @@ void RideVoice::prepareRepitched (const juce::dsp::ProcessSpec& spec)
     fader.prepare (hostRate);
 
     // The tone, the noise and one level ramp at a time.
-    scratchBytes = 3u * sizeof (float) * paddedFloats (capacity);
+    scratchBytes = 3u * sizeof (float) * round_up_to_four (capacity);
 }
 
 void RideVoice::resetRepitched()
@@ -114,7 +96,7 @@ void RideVoice::resetRepitched()
 void RideVoice::renderBellAndNoise (float* out, int numSamples) noexcept
 {
     auto& arena = *blockArena;
-    const auto padded = paddedFloats (numSamples);
+    const auto padded = round_up_to_four (numSamples);
     const auto start = arena.get_bytes_used();
 
     bell.setFrequency (params.ring_osc->get_modulated_value());
@@ -127,7 +109,7 @@ void RideVoice::renderBellAndNoise (float* out, int numSamples) noexcept
     if (auto* ramp = arena.allocate<float> (padded, 16))
     {
         bellLevel.process (bellGain (params.ring->get_modulated_value()), numSamples, ramp);
-        applyLevel (out, bellLevel, numSamples);
+        vec::apply_gain (out, out, bellLevel.getRamp(), bellLevel.getCurrentValue(), numSamples);
     }
     arena.rewind (start);
 
@@ -146,7 +128,7 @@ void RideVoice::renderBellAndNoise (float* out, int numSamples) noexcept
     if (auto* ramp = arena.allocate<float> (padded, 16))
     {
         noiseLevel.process (fast_db_to_gain (params.noise_level->get_modulated_value()), numSamples, ramp);
-        applyLevel (hiss, noiseLevel, numSamples);
+        vec::apply_gain (hiss, hiss, noiseLevel.getRamp(), noiseLevel.getCurrentValue(), numSamples);
     }
     vec::add (out, out, hiss, numSamples);
     arena.rewind (start);
@@ -159,7 +141,7 @@ void RideVoice::processVoiceRepitched (const chowdsp::BufferView<float>& interna
         return;
     auto* data = internalBlock.getWritePointer (0);
 
-    auto* tone = blockArena != nullptr ? blockArena->allocate<float> (paddedFloats (numSamples), 16) : nullptr;
+    auto* tone = blockArena != nullptr ? blockArena->allocate<float> (round_up_to_four (numSamples), 16) : nullptr;
     if (tone == nullptr)
     {
         // An arena smaller than the prepared need: silence rather than an overrun.
@@ -167,11 +149,11 @@ void RideVoice::processVoiceRepitched (const chowdsp::BufferView<float>& interna
         return;
     }
     const auto afterTone = blockArena->get_bytes_used();
-    vec::clear (tone, (int) paddedFloats (numSamples));
+    vec::clear (tone, (int) round_up_to_four (numSamples));
     renderBellAndNoise (tone, numSamples);
 
-    const auto attack = pole (attackMs, modelRate);
-    const auto release = pole (params.decay->get_modulated_value(), modelRate);
+    const auto attack = one_pole_coefficient (attackMs, modelRate);
+    const auto release = one_pole_coefficient (params.decay->get_modulated_value(), modelRate);
     for (int n = 0; n < numSamples; ++n)
     {
         const auto x = std::abs (data[n]);

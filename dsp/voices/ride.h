@@ -71,9 +71,7 @@ public:
     /** Bell gain for a "ride_ring" value: its level range in dB (0 is -100 dB, exactly silent). */
     float bellGain (float ring) const noexcept;
 
-    const RideBellOscillator& getBell() const noexcept { return bell; }
     const AttackFader& getFader() const noexcept { return fader; }
-    float getModelSampleRate() const noexcept { return modelRate; }
 
 private:
     /** Tone and noise summed into `out`; the arena's blocks are given back. */

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/effects/snare_clap_effects_chain.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/filters/prewarp.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/fast_db.h"
@@ -10,23 +11,9 @@
 
 namespace vamba::dsp
 {
-namespace
-{
-    size_t roundUpToGroupsOfFour (int numSamples) noexcept
-    {
-        return (static_cast<size_t> (std::max (numSamples, 0)) + 3) / 4 * 4;
-    }
-} // namespace
-
 RimVoice::RimVoice (RimParams& rimParams, ConstructionArena* constructionArena)
     : DrumVoice (rimParams.mixer,
-                 placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                           rimParams.effects.disperser,
-                                                           rimParams.effects.exciter,
-                                                           rimParams.effects.saturation,
-                                                           rimParams.effects.transients,
-                                                           rimParams.effects.compressor,
-                                                           rimParams.effects.filter)),
+                 placeEffectsChain<SnareClapEffectsChain> (constructionArena, rimParams.effects)),
       params (rimParams)
 {
 }
@@ -78,7 +65,7 @@ size_t RimVoice::prepare (double sampleRate, int maxBlockSize)
     y1 = y2 = 0.0f;
     feedback1.z = feedback2.z = 0.0f;
     highPass.prepare (sampleRate);
-    return 2 * roundUpToGroupsOfFour (maxBlockSize) * sizeof (float);
+    return 2 * round_up_to_four (maxBlockSize) * sizeof (float);
 }
 
 void RimVoice::resetVoice()
@@ -139,7 +126,7 @@ void RimVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Scra
     const auto lowCut = params.lowCut->get_modulated_value();
     highPass.setCutoffFrequency (lowCut);
 
-    const auto workLength = roundUpToGroupsOfFour (numSamples);
+    const auto workLength = round_up_to_four (numSamples);
     auto* const work1 = scratch.allocate<float> (workLength, 16);
     auto* const work2 = scratch.allocate<float> (workLength, 16);
     if (work1 == nullptr || work2 == nullptr || numSamples == 0)

@@ -73,7 +73,6 @@ public:
 
     float getUpPortResistance() const noexcept { return rtype.wdf.R; }
     const auto& getScatteringMatrix() const noexcept { return rtype.getSMatrix(); }
-    float getDiodeResistance() const noexcept { return diode.wdf.R; }
 
 private:
     bool storedWavesFinite() const noexcept;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/simd4.h"
@@ -11,8 +12,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    int paddedLength (int numSamples) noexcept { return (numSamples + 3) & ~3; }
-
     /** x <- asinh (x) gain, four samples at a time: rounds the modes' peaks without a hard knee. */
     void asinhScaled (float* data, int numSamples, float gain) noexcept
     {
@@ -47,7 +46,7 @@ size_t SnareExtraModes::prepare (double newSampleRate, int maxBlockSize)
     osc1.setFrequency (186.0f);
     osc2.setFrequency (335.0f);
     envelope = 0.0f;
-    return sizeof (float) * static_cast<size_t> (paddedLength (maxBlockSize));
+    return sizeof (float) * round_up_to_four (maxBlockSize);
 }
 
 void SnareExtraModes::reset() noexcept
@@ -68,8 +67,8 @@ void SnareExtraModes::process (const float* pulses, float* out, int numSamples) 
     osc1.process (context); // each adds its wave to what the block holds
     osc2.process (context);
 
-    const auto attackPole = snare_follower_pole (fastAttackMs, sampleRate);
-    const auto releasePole = snare_follower_pole (decay, sampleRate);
+    const auto attackPole = one_pole_coefficient (fastAttackMs, sampleRate);
+    const auto releasePole = one_pole_coefficient (decay, sampleRate);
     for (int i = 0; i < numSamples; ++i)
     {
         const auto e = snare_follow (envelope, std::abs (pulses[i]), attackPole, releasePole);
@@ -86,13 +85,7 @@ void SnareExtraModes::process (const float* pulses, float* out, int numSamples) 
 
 SnareVoiceA::SnareVoiceA (SnareAParams& snareParams, ConstructionArena* constructionArena)
     : RepitchedDrumVoice (snareParams.mixer,
-                          placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                                    snareParams.effects.disperser,
-                                                                    snareParams.effects.exciter,
-                                                                    snareParams.effects.saturation,
-                                                                    snareParams.effects.transients,
-                                                                    snareParams.effects.compressor,
-                                                                    snareParams.effects.filter),
+                          placeEffectsChain<SnareClapEffectsChain> (constructionArena, snareParams.effects),
                           snareParams.repitch),
       params (snareParams)
 {
@@ -191,10 +184,10 @@ void SnareVoiceA::renderLowModes (const float* pulses, float* out, int numSample
     const auto f1 = modeBase * std::pow (modeRange / modeBase, 1.0f - size);
     const auto f2 = modeRatio * f1;
 
-    const auto attack = snare_follower_pole (fastAttackMs, modeRate);
-    const auto pitchRise = snare_follower_pole (pitchTime, modeRate);
-    const auto pitchFall = snare_follower_pole (2.5f * pitchTime, modeRate);
-    const auto release = snare_follower_pole (ring, modeRate);
+    const auto attack = one_pole_coefficient (fastAttackMs, modeRate);
+    const auto pitchRise = one_pole_coefficient (pitchTime, modeRate);
+    const auto pitchFall = one_pole_coefficient (2.5f * pitchTime, modeRate);
+    const auto release = one_pole_coefficient (ring, modeRate);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -222,20 +215,20 @@ void SnareVoiceA::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     loadNoiseSettings();
     loadModeSettings();
 
-    auto* lowModes = blockArena != nullptr ? blockArena->allocate<float> ((size_t) paddedLength (numSamples), 16) : nullptr;
+    auto* lowModes = blockArena != nullptr ? blockArena->allocate<float> (round_up_to_four (numSamples), 16) : nullptr;
     if (lowModes == nullptr)
     {
         internalBlock.clear();
         return;
     }
-    std::fill_n (lowModes, paddedLength (numSamples), 0.0f);
+    std::fill_n (lowModes, round_up_to_four (numSamples), 0.0f);
     renderLowModes (data, lowModes, numSamples);
 
     // The high modes' buffer is given back as soon as it is summed in.
     const auto afterLowModes = blockArena->get_bytes_used();
-    if (auto* highModes = blockArena->allocate<float> ((size_t) paddedLength (numSamples), 16))
+    if (auto* highModes = blockArena->allocate<float> (round_up_to_four (numSamples), 16))
     {
-        std::fill_n (highModes, paddedLength (numSamples), 0.0f);
+        std::fill_n (highModes, round_up_to_four (numSamples), 0.0f);
         extraModes.process (data, highModes, numSamples);
         juce::FloatVectorOperations::add (lowModes, highModes, numSamples);
     }

@@ -62,8 +62,6 @@ public:
     /** Writes the high modes of `numSamples` into `out` (cleared by the caller). */
     void process (const float* pulses, float* out, int numSamples) noexcept;
 
-    const juce::dsp::Oscillator<float>& getOscillator (int index) const noexcept { return index == 0 ? osc1 : osc2; }
-
 private:
     juce::dsp::Oscillator<float> osc1, osc2;
     float envelope = 0.0f;
@@ -100,7 +98,6 @@ public:
     const SnareModeOscillator& getBodyMode() const noexcept { return mode1; }
     const SnareModeOscillator& getOvertoneMode() const noexcept { return mode2; }
     float getPitchEnvelope() const noexcept { return pitchEnv; }
-    const SnareExtraModes& getExtraModes() const noexcept { return extraModes; }
 
 private:
     void loadNoiseSettings() noexcept;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/voices/snare_trigger.h"
 
@@ -12,8 +13,6 @@ namespace vamba::dsp
 {
 namespace
 {
-    int paddedLength (int numSamples) noexcept { return (numSamples + 3) & ~3; }
-
     constexpr float twoPi = 6.2831855f;
     /** The bridge resistor, fixed in both resonators: the tuning uses sqrt (1e6 R). */
     constexpr float bridgeOhms = SnareResonatorWDF::bridgeResistance;
@@ -32,13 +31,7 @@ namespace
 
 SnareVoiceB::SnareVoiceB (SnareBParams& snareParams, ConstructionArena* constructionArena)
     : RepitchedDrumVoice (snareParams.mixer,
-                          placeEffectsChain<SnareClapEffectsChain> (constructionArena,
-                                                                    snareParams.effects.disperser,
-                                                                    snareParams.effects.exciter,
-                                                                    snareParams.effects.saturation,
-                                                                    snareParams.effects.transients,
-                                                                    snareParams.effects.compressor,
-                                                                    snareParams.effects.filter),
+                          placeEffectsChain<SnareClapEffectsChain> (constructionArena, snareParams.effects),
                           snareParams.repitch),
       params (snareParams)
 {
@@ -123,7 +116,7 @@ void SnareVoiceB::prepareRepitched (const juce::dsp::ProcessSpec& spec)
     overtoneResonator.prepare (modelRate);
 
     // The body and pitch buffers, or the body and overtone buffers: two at a time.
-    scratchBytes += 2 * sizeof (float) * static_cast<size_t> (paddedLength (maxBlockSize));
+    scratchBytes += 2 * sizeof (float) * round_up_to_four (maxBlockSize);
 
     pitchEnvelope = pulseEnvelope = feedbackSample = 0.0f;
     toneDamp.prepare (modelRate);
@@ -171,13 +164,13 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     bodyFrequency = f;
 
     // 2. The pulse envelope replaces the pulses: it softens the trigger's square edges.
-    const auto pulseAttack = snare_follower_pole (params.pulse_attack->get_modulated_value(), fs);
-    const auto pulseRelease = snare_follower_pole (params.pulse_decay->get_modulated_value(), fs);
+    const auto pulseAttack = one_pole_coefficient (params.pulse_attack->get_modulated_value(), fs);
+    const auto pulseRelease = one_pole_coefficient (params.pulse_decay->get_modulated_value(), fs);
     for (int i = 0; i < numSamples; ++i)
         data[i] = snare_follow (pulseEnvelope, std::abs (data[i]), pulseAttack, pulseRelease);
 
     // 3. Body output and pitch multiplier.
-    const auto padded = (size_t) paddedLength (numSamples);
+    const auto padded = round_up_to_four (numSamples);
     auto* body = blockArena != nullptr ? blockArena->allocate<float> (padded, 16) : nullptr;
     const auto afterBody = blockArena != nullptr ? blockArena->get_bytes_used() : 0;
     auto* pitch = blockArena != nullptr ? blockArena->allocate<float> (padded, 16) : nullptr;
@@ -188,8 +181,8 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     }
 
     // 4. The pitch dip: 1 + scale x a fast-attack follower of the pulse envelope, at least 1.
-    const auto pitchAttack = snare_follower_pole (pitchAttackMs, fs);
-    const auto pitchRelease = snare_follower_pole (params.pitchmod_decay->get_modulated_value(), fs);
+    const auto pitchAttack = one_pole_coefficient (pitchAttackMs, fs);
+    const auto pitchRelease = one_pole_coefficient (params.pitchmod_decay->get_modulated_value(), fs);
     for (int i = 0; i < numSamples; ++i)
         pitch[i] = snare_follow (pitchEnvelope, std::abs (data[i]), pitchAttack, pitchRelease);
     juce::FloatVectorOperations::multiply (pitch, params.pitchmod_scale->get_modulated_value(), numSamples);

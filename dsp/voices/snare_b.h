@@ -60,7 +60,6 @@ public:
     static float bodyResistance (float body) noexcept;
 
     const SnareResonatorWDF& getBodyResonator() const noexcept { return bodyResonator; }
-    const SnareResonatorWDF& getOvertoneResonator() const noexcept { return overtoneResonator; }
     /** The body frequency the last internal block was tuned to, before the pitch dip. */
     float getBodyFrequency() const noexcept { return bodyFrequency; }
 

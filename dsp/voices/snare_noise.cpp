@@ -2,25 +2,13 @@
 
 #include <algorithm>
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/kit/maths/fast_log_sin.h"
+#include "platform/vector_ops.h"
 
 namespace vamba::dsp
 {
-namespace
-{
-    int paddedLength (int numSamples) noexcept { return (numSamples + 3) & ~3; }
-
-    /** The smoother's ramp when it moved in this block, otherwise its one value. */
-    void applyGain (float* data, int numSamples, const chowdsp::SmoothedBufferValue<float, juce::ValueSmoothingTypes::Multiplicative>& smoother) noexcept
-    {
-        if (smoother.isSmoothing())
-            juce::FloatVectorOperations::multiply (data, smoother.getSmoothedBuffer(), numSamples);
-        else
-            juce::FloatVectorOperations::multiply (data, smoother.getCurrentValue(), numSamples);
-    }
-} // namespace
-
 float SnareNoise::levelGain() const noexcept
 {
     return fast_db_to_gain (level - 12.0f);
@@ -40,7 +28,7 @@ size_t SnareNoise::prepare (double newSampleRate, int maxBlockSize)
     scaleSmoother.prepare (newSampleRate, maxBlockSize, true);
     scaleSmoother.reset (driveTarget());
 
-    return 2 * sizeof (float) * static_cast<size_t> (paddedLength (maxBlockSize));
+    return 2 * sizeof (float) * round_up_to_four (maxBlockSize);
 }
 
 void SnareNoise::reset() noexcept
@@ -68,18 +56,18 @@ chowdsp::BufferView<float> SnareNoise::processBlock (const chowdsp::BufferView<c
     const auto numSamples = pulses.getNumSamples();
     lowpass.setCutoffAndQ (cutoff, q); // the filter holds its cutoff at or below 0.49 fs
 
-    auto* data = arena.allocate<float> ((size_t) paddedLength (numSamples), 16);
+    auto* data = arena.allocate<float> (round_up_to_four (numSamples), 16);
     if (data == nullptr || pulses.getNumChannels() == 0)
         return {};
-    std::fill_n (data, paddedLength (numSamples), 0.0f);
+    std::fill_n (data, round_up_to_four (numSamples), 0.0f);
 
     // Pairs of Gaussian values: an odd count writes its last into the buffer's spare slot.
     random.fillGaussian (data, numSamples);
     juce::FloatVectorOperations::multiply (data, 0.70710677f, numSamples);
     lowpass.processBlock (data, numSamples);
 
-    const auto attackPole = snare_follower_pole (attack, sampleRate);
-    const auto releasePole = snare_follower_pole (decay, sampleRate);
+    const auto attackPole = one_pole_coefficient (attack, sampleRate);
+    const auto releasePole = one_pole_coefficient (decay, sampleRate);
     const auto* pulse = pulses.getReadPointer (0);
     for (int i = 0; i < numSamples; ++i)
     {
@@ -90,16 +78,13 @@ chowdsp::BufferView<float> SnareNoise::processBlock (const chowdsp::BufferView<c
     // The logistic curve: the drive decides how far the enveloped noise swings into its knees.
     scaleSmoother.process (driveTarget(), numSamples);
     juce::FloatVectorOperations::add (data, -0.25f, numSamples);
-    applyGain (data, numSamples, scaleSmoother);
+    vec::apply_gain (data, data, scaleSmoother.getRamp(), scaleSmoother.getCurrentValue(), numSamples);
     for (int i = 0; i < numSamples; ++i)
         data[i] = 1.0f / (1.0f + fast_exp2 (std::max (-1.442695f * data[i], -126.0f)));
 
-    auto* levelRamp = arena.allocate<float> ((size_t) paddedLength (numSamples), 16);
+    auto* levelRamp = arena.allocate<float> (round_up_to_four (numSamples), 16);
     levelSmoother.process (levelGain(), numSamples, levelRamp);
-    if (levelRamp != nullptr)
-        applyGain (data, numSamples, levelSmoother);
-    else
-        juce::FloatVectorOperations::multiply (data, levelSmoother.getCurrentValue(), numSamples);
+    vec::apply_gain (data, data, levelSmoother.getRamp(), levelSmoother.getCurrentValue(), numSamples);
 
     return { data, numSamples };
 }

@@ -5,20 +5,15 @@
 #include <cstdint>
 #include <span>
 
+#include "dsp/effects/arenas.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/kit/filters/state_variable_filter.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/kit/sources/lcg_noise.h"
-#include "framework/memory/arena_allocator.h"
 
 namespace vamba::dsp
 {
-/** Pole of the snares' envelope followers for a time in ms: exp (-1 / (fs T 0.001)). */
-inline float snare_follower_pole (float timeMs, float sampleRate) noexcept
-{
-    return std::exp (-1.0f / (sampleRate * timeMs * 0.001f));
-}
-
 /** One step of the snares' envelope follower: the attack pole while x rises above the envelope,
     the release pole otherwise; e <- e + (1 - pole) (x - e). */
 inline float snare_follow (float& envelope, float x, float attackPole, float releasePole) noexcept
@@ -42,7 +37,6 @@ inline float snare_follow (float& envelope, float x, float attackPole, float rel
 class SnareNoise
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
     static constexpr std::uint32_t noiseSeed = 19088161u;
 
     // ---- settings, loaded by the owner ----------------------------------------------------------

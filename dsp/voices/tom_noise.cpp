@@ -1,6 +1,9 @@
 #include "dsp/voices/tom_noise.h"
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
+#include "platform/vector_ops.h"
 
 #include <cmath>
 
@@ -9,8 +12,6 @@ namespace vamba::dsp
 namespace
 {
     constexpr size_t alignment = 16;
-
-    int roundUpToFour (int n) noexcept { return (n + 3) & ~3; }
 } // namespace
 
 TomsNoise::TomsNoise()
@@ -63,18 +64,18 @@ float TomsNoise::targetGain() const noexcept
 
 float TomsNoise::attackCoefficient (float sampleRate) noexcept
 {
-    return std::exp (-1.0f / (sampleRate * 0.01f * 0.001f));
+    return one_pole_coefficient (0.01f, sampleRate);
 }
 
 float TomsNoise::releaseCoefficient (float sampleRate, float dampingValue) noexcept
 {
-    return std::exp (-1.0f / (sampleRate * 0.001f * 50.0f * std::pow (1.5f, 1.0f - dampingValue)));
+    return one_pole_coefficient (50.0f * std::pow (1.5f, 1.0f - dampingValue), sampleRate);
 }
 
 chowdsp::BufferView<float> TomsNoise::process (const chowdsp::BufferView<const float>& input, ScratchArena& scratch) noexcept
 {
     const auto n = input.getNumSamples();
-    auto* noise = scratch.allocate<float> ((size_t) roundUpToFour (n), alignment);
+    auto* noise = scratch.allocate<float> (round_up_to_four (n), alignment);
 
     for (int i = 0; i < n; ++i)
         noise[i] = pink.processSample();
@@ -83,23 +84,13 @@ chowdsp::BufferView<float> TomsNoise::process (const chowdsp::BufferView<const f
         const auto mark = scratch.get_bytes_used();
         auto* gains = scratch.allocate<float> ((size_t) n, alignment);
         gainSmoother.process (targetGain(), n, gains);
-        if (gainSmoother.isSmoothing())
-        {
-            for (int i = 0; i < n; ++i)
-                noise[i] *= gains[i];
-        }
-        else
-        {
-            const auto gain = gainSmoother.getCurrentValue();
-            for (int i = 0; i < n; ++i)
-                noise[i] *= gain;
-        }
+        vec::apply_gain (noise, noise, gainSmoother.getRamp(), gainSmoother.getCurrentValue(), n);
         scratch.rewind (mark);
     }
 
     {
         const auto mark = scratch.get_bytes_used();
-        auto* env = scratch.allocate<float> ((size_t) roundUpToFour (n), alignment);
+        auto* env = scratch.allocate<float> (round_up_to_four (n), alignment);
         const auto ca = attackCoefficient (fs);
         const auto cr = releaseCoefficient (fs, damping);
         const auto* x = input.getReadPointer (0);

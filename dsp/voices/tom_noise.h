@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dsp/effects/arenas.h"
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/kit/filters/first_order_filters.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/kit/sources/lcg_noise.h"
-#include "framework/memory/arena_allocator.h"
 
 #include <cstdint>
 #include <span>
@@ -18,8 +18,6 @@ namespace vamba::dsp
 class TomsNoise
 {
 public:
-    using ScratchArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
-
     /** Seed of the rumble's generator; it is never reseeded, so successive hits draw new noise. */
     static constexpr std::uint32_t seed = 0x43212345u;
 

@@ -1,5 +1,6 @@
 #include "dsp/voices/tom_voice.h"
 
+#include "dsp/kit/buffers/round_up_to_four.h"
 #include "dsp/kit/maths/fast_db.h"
 
 #include <algorithm>
@@ -13,20 +14,12 @@ namespace
     /** Q of the pulse low-pass and the makeup shelf: Butterworth-flat, no bump at the corner. */
     constexpr float flatQ = 0.70710677f;
     constexpr double makeupRampSeconds = 0.05;
-
-    int roundUpToFour (int n) noexcept { return (n + 3) & ~3; }
 } // namespace
 
 template <TomsMode mode>
 TomVoice<mode>::TomVoice (Params& voiceParams, ConstructionArena* arena)
     : DrumVoice (voiceParams.mixer,
-                 placeEffectsChain<TonalEffectsChain> (arena,
-                                                       voiceParams.effects.exciter,
-                                                       voiceParams.effects.transistor_drive,
-                                                       voiceParams.effects.saturation,
-                                                       voiceParams.effects.transients,
-                                                       voiceParams.effects.compressor,
-                                                       voiceParams.effects.filter)),
+                 placeEffectsChain<TonalEffectsChain> (arena, voiceParams.effects)),
       params (voiceParams)
 {
     pulseLowpass.setCutoffAndQ (1000.0f, flatQ);
@@ -109,7 +102,7 @@ size_t TomVoice<mode>::prepare (double sampleRate, int maxBlockSize)
     makeupShelf.prepare (fs);
 
     // The noise block stays while the rumble's and the makeup's working buffers come and go.
-    return 8 * (size_t) (roundUpToFour (maxBlockSize) + maxBlockSize);
+    return 8 * (round_up_to_four (maxBlockSize) + (size_t) maxBlockSize);
 }
 
 template <TomsMode mode>

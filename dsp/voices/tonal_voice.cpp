@@ -44,13 +44,7 @@ void TonalVoice::Lowpass::process (float* x, int numSamples) noexcept
 
 TonalVoice::TonalVoice (TonalParams& voiceParams, ConstructionArena* arena)
     : DrumVoice (voiceParams.mixer,
-                 placeEffectsChain<TonalEffectsChain> (arena,
-                                                       voiceParams.effects.exciter,
-                                                       voiceParams.effects.transistor_drive,
-                                                       voiceParams.effects.saturation,
-                                                       voiceParams.effects.transients,
-                                                       voiceParams.effects.compressor,
-                                                       voiceParams.effects.filter)),
+                 placeEffectsChain<TonalEffectsChain> (arena, voiceParams.effects)),
       params (voiceParams)
 {
 }

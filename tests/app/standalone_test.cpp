@@ -2,100 +2,32 @@
 
 #include <juce_core/juce_core.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/folders.h"
-
-extern char** environ;
+#include "tests/app/app_path.h"
+#include "tests/app/app_windows.h"
+#include "tests/app/child_process.h"
 
 // Runs the real application binary: with the virtual display (ctest runs under xvfb-run), without
 // one, and killed by a fatal signal. The binary's path comes from the build (VAMBA_APP_PATH).
 namespace
 {
-juce::String app_path()
-{
-#ifdef VAMBA_APP_PATH
-    return VAMBA_APP_PATH;
-#else
-    if (const char* path = std::getenv ("VAMBA_APP"))
-        return path;
-    return {};
-#endif
-}
-
-/** Waits for a condition, giving up after `seconds`; the application's start takes a moment. */
-bool wait_for (const std::function<bool()>& condition, double seconds = 30.0)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-    return condition();
-}
+using vamba::test::app_path;
+using vamba::test::Display;
+using vamba::test::wait_for;
 
 /** One run of the application, its output kept in a file. */
-struct AppRun
+struct AppRun : vamba::test::ChildProcess
 {
-    pid_t pid = -1;
-    int status = 0;
-    bool exited = false;
-
     bool start (bool withDisplay)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (withDisplay || std::string (*e).rfind ("DISPLAY=", 0) != 0)
-                env.emplace_back (*e);
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back (e.data());
-        envp.push_back (nullptr);
-
-        const auto path = app_path().toStdString();
-        const auto output = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vamba-app", ".out").getFullPathName().toStdString();
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-        char* argv[] = { const_cast<char*> (path.c_str()), nullptr };
-        const auto result = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy (&actions);
-        return result == 0;
-    }
-
-    bool has_ended()
-    {
-        if (! exited && waitpid (pid, &status, WNOHANG) == pid)
-            exited = true;
-        return exited;
-    }
-
-    bool wait_end (double seconds = 30.0) { return wait_for ([this] { return has_ended(); }, seconds); }
-
-    ~AppRun()
-    {
-        if (pid > 0 && ! has_ended())
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, &status, 0);
-        }
+        return ChildProcess::start ({ app_path().toStdString() }, vamba::test::environment_with ({}, withDisplay ? std::vector<std::string> {} : std::vector<std::string> { "DISPLAY" }));
     }
 };
 
@@ -130,114 +62,6 @@ juce::StringArray stored_keys()
             keys.add (value->getStringAttribute ("name"));
     return keys;
 }
-
-//==============================================================================
-/** The few Xlib calls the test makes, loaded at run time (the framework loads Xlib the same way). */
-struct Xlib
-{
-    void* library = dlopen ("libX11.so.6", RTLD_LAZY);
-#define VAMBA_XLIB_FN(name) decltype (&::name) name = library != nullptr ? reinterpret_cast<decltype (&::name)> (dlsym (library, #name)) : nullptr
-    VAMBA_XLIB_FN (XOpenDisplay);
-    VAMBA_XLIB_FN (XCloseDisplay);
-    VAMBA_XLIB_FN (XInternAtom);
-    VAMBA_XLIB_FN (XQueryTree);
-    VAMBA_XLIB_FN (XGetWindowProperty);
-    VAMBA_XLIB_FN (XGetWindowAttributes);
-    VAMBA_XLIB_FN (XFree);
-    VAMBA_XLIB_FN (XSendEvent);
-    VAMBA_XLIB_FN (XFlush);
-    VAMBA_XLIB_FN (XSetErrorHandler);
-#undef VAMBA_XLIB_FN
-};
-
-/** A connection to the virtual display that finds the application's windows and asks them to close
-    the way a window manager does (WM_DELETE_WINDOW). It stays open for the whole test: the atoms it
-    creates live only as long as some client is connected to the bare server. */
-struct Display
-{
-    Xlib x;
-    ::Display* display = nullptr;
-    Atom protocols = 0, deleteWindow = 0, pidAtom = 0;
-
-    Display()
-    {
-        if (x.XOpenDisplay == nullptr || std::getenv ("DISPLAY") == nullptr)
-            return;
-        display = x.XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return;
-        x.XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; }); // windows may go away while we look
-        protocols = x.XInternAtom (display, "WM_PROTOCOLS", False);
-        deleteWindow = x.XInternAtom (display, "WM_DELETE_WINDOW", False);
-        pidAtom = x.XInternAtom (display, "_NET_WM_PID", False);
-        x.XFlush (display);
-    }
-
-    ~Display()
-    {
-        if (display != nullptr)
-            x.XCloseDisplay (display);
-    }
-
-    struct Found
-    {
-        Window window;
-        juce::String name;
-        int width, height;
-    };
-
-    /** The viewable top-level windows of a process. */
-    std::vector<Found> windows_of (pid_t pid)
-    {
-        std::vector<Found> found;
-        Window root {}, parent {}, *children = nullptr;
-        unsigned int count = 0;
-        if (x.XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
-            return found;
-
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            Atom type {};
-            int format = 0;
-            unsigned long numItems = 0, remaining = 0;
-            unsigned char* data = nullptr;
-            if (x.XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &numItems, &remaining, &data) != Success)
-                continue;
-            const bool ours = data != nullptr && numItems == 1 && (pid_t) *reinterpret_cast<unsigned long*> (data) == pid;
-            if (data != nullptr)
-                x.XFree (data);
-
-            XWindowAttributes attributes {};
-            if (! ours || x.XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
-                continue;
-
-            juce::String name;
-            if (x.XGetWindowProperty (display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &numItems, &remaining, &data) == Success
-                && data != nullptr)
-            {
-                name = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) numItems);
-                x.XFree (data);
-            }
-            found.push_back ({ children[i], name, attributes.width, attributes.height });
-        }
-        if (children != nullptr)
-            x.XFree (children);
-        return found;
-    }
-
-    void request_close (Window window)
-    {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = protocols;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) deleteWindow;
-        event.xclient.data.l[1] = CurrentTime;
-        x.XSendEvent (display, window, False, NoEventMask, &event);
-        x.XFlush (display);
-    }
-};
 
 struct StandaloneApp : testing::Test
 {

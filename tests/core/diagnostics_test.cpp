@@ -4,7 +4,7 @@
 
 #include "core/diagnostics.h"
 #include "core/logger.h"
-#include "tests/support/test_processor.h"
+#include "testing/test_processor.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 
 #include "core/randomiser.h"
 #include "core/state.h"
+#include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
 
 using vamba::state::Random_Param;
@@ -195,7 +196,7 @@ TEST (Randomiser, KickADrive1DrawsUpToDrive0PlusOneOrFour)
         {
             TestParam drive0 { "kick_a_drive0", 0.0f, 5.0f, 1.0f, 0.7f };
             TestParam drive1 { "kick_a_drive1", 0.0f, 5.0f, 1.0f, 0.7f };
-            drive0.param.setValueNotifyingHost (drive0.param.convertTo0to1 (drive0Value));
+            vamba::test::setParameter (drive0.param, drive0Value);
 
             juce::Random twin (seed);
             const auto expected = stored (drive1.param, drawIn (twin, drive1.param, 0.0f, upper));
@@ -241,7 +242,7 @@ TEST (Randomiser, DefaultsAndCoinsHappenAboutAsOftenAsTheRulesSay)
 TEST (Randomiser, AnEqualDrawNotifiesNobody)
 {
     TestParam harmonics { "tonal_harmonics", 0.0f, 8.0f, 3.0f };
-    harmonics.param.setValueNotifyingHost (harmonics.param.convertTo0to1 (1.0f));
+    vamba::test::setParameter (harmonics.param, 1.0f);
     juce::Random random (99);
     auto unchanged = 0;
     for (int run = 0; run < 300; ++run)

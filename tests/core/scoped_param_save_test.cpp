@@ -6,14 +6,14 @@
 
 #include "core/scoped_param_save.h"
 #include "core/state.h"
+#include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
 
 using vamba::state::Scoped_Param_Save;
 
 namespace
 {
-void setPlain (chowdsp::FloatParameter& p, float v) { p.setValueNotifyingHost (p.convertTo0to1 (v)); }
-void setIndex (chowdsp::ChoiceParameter& p, int i) { p.setValueNotifyingHost (p.convertTo0to1 ((float) i)); }
+using vamba::test::setParameter;
 void setBool (chowdsp::BoolParameter& p, bool b) { p.setValueNotifyingHost (b ? 1.0f : 0.0f); }
 
 struct ScopedParamSaveTest : testing::Test
@@ -38,10 +38,10 @@ TEST_F (ScopedParamSaveTest, RestoresFloatsChoicesAndTheBoolsOfAGroup)
     const auto syncBefore = sync.get();
     {
         Scoped_Param_Save guard { params.mixer.master_gain.get(), params.swing.rhythm.get(), reverb, params.humanizer.humanize.get() };
-        setPlain (gain, -3.0f);
-        setPlain (humanize, 0.6f);
-        setIndex (rhythm, 0);
-        setPlain (decay, decay.convertFrom0to1 (0.9f));
+        setParameter (gain, -3.0f);
+        setParameter (humanize, 0.6f);
+        setParameter (rhythm, 0.0f);
+        setParameter (decay, decay.convertFrom0to1 (0.9f));
         setBool (sync, ! syncBefore);
     }
 
@@ -65,10 +65,10 @@ TEST_F (ScopedParamSaveTest, NotifiesInListOrderWithTheRecordedNormalisedValue)
     vamba::test::HostNotifications host { processor };
     {
         Scoped_Param_Save guard { params.mixer.master_gain.get(), params.swing.rhythm.get(), reverb, params.humanizer.humanize.get() };
-        setPlain (gain, -3.0f);
-        setPlain (humanize, 0.6f);
-        setIndex (rhythm, 0);
-        setPlain (decay, decay.convertFrom0to1 (0.9f));
+        setParameter (gain, -3.0f);
+        setParameter (humanize, 0.6f);
+        setParameter (rhythm, 0.0f);
+        setParameter (decay, decay.convertFrom0to1 (0.9f));
         setBool (sync, ! syncBefore);
         host.changed.clear();
         host.values.clear();
@@ -87,14 +87,14 @@ TEST_F (ScopedParamSaveTest, LeavesWhatDidNotChangeOrChangedWithinTolerance)
 {
     auto& humanize = *params.humanizer.humanize;
     auto& rhythm = *params.swing.rhythm;
-    setPlain (humanize, 0.75f);
+    setParameter (humanize, 0.75f);
 
     vamba::test::HostNotifications host { processor };
     {
         Scoped_Param_Save guard { params.humanizer.humanize.get(), params.swing.rhythm.get(), params.mixer };
-        setPlain (humanize, std::nextafter (0.75f, 1.0f));
-        setIndex (rhythm, 0);
-        setIndex (rhythm, 1);
+        setParameter (humanize, std::nextafter (0.75f, 1.0f));
+        setParameter (rhythm, 0.0f);
+        setParameter (rhythm, 1.0f);
         host.changed.clear();
     }
 
@@ -107,7 +107,7 @@ TEST_F (ScopedParamSaveTest, AGuardWithoutItemsDoesNothing)
     vamba::test::HostNotifications host { processor };
     {
         Scoped_Param_Save guard {};
-        setPlain (*params.humanizer.humanize, 0.2f);
+        setParameter (*params.humanizer.humanize, 0.2f);
         host.changed.clear();
     }
     EXPECT_TRUE (host.changed.empty());
@@ -121,7 +121,7 @@ TEST_F (ScopedParamSaveTest, RestoresParametersOfSubGroups)
     const auto before = size.get();
     {
         Scoped_Param_Save guard { sends };
-        setPlain (size, 0.99f);
+        setParameter (size, 0.99f);
     }
     EXPECT_FLOAT_EQ (size.get(), before);
 }
@@ -133,7 +133,7 @@ TEST_F (ScopedParamSaveTest, RestoresWhenTheOperationThrows)
     try
     {
         Scoped_Param_Save guard { params.mixer.master_gain.get() };
-        setPlain (gain, -12.0f);
+        setParameter (gain, -12.0f);
         throw std::runtime_error ("preset did not apply");
     }
     catch (const std::runtime_error&)

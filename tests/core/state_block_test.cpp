@@ -10,6 +10,7 @@
 #include "core/param_values_json.h"
 #include "core/state.h"
 #include "platform/float_equality.h"
+#include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
 
 using json = nlohmann::json;
@@ -17,6 +18,7 @@ using vamba::state::State;
 
 namespace
 {
+using vamba::test::setParameter;
 using vamba::test::Bytes;
 using vamba::test::bytesOf;
 using vamba::test::sameDocument;
@@ -29,20 +31,18 @@ std::string asciiFromUTF16 (const Bytes& bytes, size_t from)
     return text;
 }
 
-void setPlain (chowdsp::FloatParameter& p, float v) { p.setValueNotifyingHost (p.convertTo0to1 (v)); }
-void setIndex (chowdsp::ChoiceParameter& p, int i) { p.setValueNotifyingHost (p.convertTo0to1 ((float) i)); }
 void setBool (chowdsp::BoolParameter& p, bool b) { p.setValueNotifyingHost (b ? 1.0f : 0.0f); }
 
 /** Moves every kind of value away from its default. */
 void changeEverything (State& state)
 {
     auto& p = state.params;
-    setPlain (*p.humanizer.humanize, 0.7f);
-    setPlain (*p.humanizer.accent_x, 1.1f);
-    setIndex (*p.swing.rhythm, 0);
-    setPlain (*p.swing.amount, 0.33f);
+    setParameter (*p.humanizer.humanize, 0.7f);
+    setParameter (*p.humanizer.accent_x, 1.1f);
+    setParameter (*p.swing.rhythm, 0.0f);
+    setParameter (*p.swing.amount, 0.33f);
     setBool (*p.mixer.bypass, true);
-    setPlain (*p.mixer.master_gain, -6.5f);
+    setParameter (*p.mixer.master_gain, -6.5f);
 
     auto& e = state.nonParams;
     e.editor_size = 0.8;
@@ -240,7 +240,7 @@ TEST_F (StateBlockTest, AcceptsNumbersLeniently)
 TEST_F (StateBlockTest, AMissingMemberMeansTheDefaultAndNotifiesOnlyAChange)
 {
     auto& humanize = *state.params.humanizer.humanize;
-    setPlain (humanize, 0.5f);
+    setParameter (humanize, 0.5f);
     auto document = State::serialize (state);
     document["params"].erase (id (humanize));
 
@@ -452,8 +452,8 @@ TEST_F (StateBlockTest, ReadsTheOlderArrayForm)
 
     for (const auto& c : cases)
     {
-        setPlain (humanize, 0.5f);
-        setIndex (rhythm, 0);
+        setParameter (humanize, 0.5f);
+        setParameter (rhythm, 0.0f);
         state.nonParams.editor_size = 0.8;
         auto names = state.nonParams.voice_preset_states.get();
         names[0] = "changed";

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/logger.h"
-#include "tests/support/test_processor.h"
+#include "testing/test_processor.h"
 
 namespace vamba::test
 {

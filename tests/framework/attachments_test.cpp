@@ -1,7 +1,7 @@
 #include "framework/attachments/button_attachment.h"
 #include "framework/attachments/parameter_attachment.h"
 #include "framework/attachments/slider_attachment.h"
-#include "tests/support/test_processor.h"
+#include "testing/test_processor.h"
 
 #include <gtest/gtest.h>
 

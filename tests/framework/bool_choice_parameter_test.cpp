@@ -5,6 +5,7 @@
 #include "framework/bool_parameter.h"
 #include "framework/choice_parameter.h"
 #include "dsp/params/velocity_mode.h"
+#include "testing/set_parameter.h"
 
 namespace test_enums
 {
@@ -109,7 +110,7 @@ TEST (ChoiceParameter, IndexesNormaliseOverTheChoices)
     EXPECT_EQ (r.getDefaultValue(), 0.5f);
     for (const auto& c : choiceCases)
     {
-        r.setValueNotifyingHost (r.convertTo0to1 ((float) c.index));
+        vamba::test::setParameter (r, (float) c.index);
         EXPECT_EQ (r.getValue(), c.normalised);
         EXPECT_EQ (param.getIndex(), c.index);
         EXPECT_EQ (r.getText (c.normalised, 0), c.text);

@@ -4,6 +4,7 @@
 
 #include "framework/float_parameter.h"
 #include "framework/param_utils.h"
+#include "testing/set_parameter.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ TEST (FloatParameter, CurrentValueEqualsValueWithoutModulation)
     auto& ranged = static_cast<juce::RangedAudioParameter&> (param);
     for (auto v : values)
     {
-        ranged.setValueNotifyingHost (ranged.convertTo0to1 (v));
+        vamba::test::setParameter (ranged, v);
         EXPECT_NEAR (param.getCurrentValue(), param.get(), param.get() * 1.0e-5f) << v;
     }
 }

@@ -8,7 +8,7 @@
 #include "framework/string_literal.h"
 #include "framework/unit_parameters.h"
 #include "tests/support/alloc_counter.h"
-#include "tests/support/test_processor.h"
+#include "testing/test_processor.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "framework/parameter_listeners.h"
 #include "tests/support/alloc_counter.h"
-#include "tests/support/test_processor.h"
+#include "testing/test_processor.h"
 
 #include <gtest/gtest.h>
 

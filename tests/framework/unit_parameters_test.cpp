@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "framework/unit_parameters.h"
+#include "testing/set_parameter.h"
 
 namespace
 {
+using vamba::test::setParameter;
 using namespace vamba;
 
 juce::ParameterID pid (const char* id) { return { id, 10000 }; }
 
 juce::RangedAudioParameter& ranged (juce::RangedAudioParameter& p) { return p; }
 
-void setPlain (juce::RangedAudioParameter& p, float plain) { p.setValueNotifyingHost (p.convertTo0to1 (plain)); }
 
 struct ModulatedCase
 {
@@ -32,7 +33,7 @@ TEST (FloatParameterBase, ModulatedValueAddsBothOffsets)
     for (const auto& c : modulatedCases)
     {
         FloatParameterBase param (pid ("p"), "p", { 0.0f, 10.0f, c.interval }, 0.0f, &chowdsp::ParamUtils::floatValToString);
-        setPlain (param, c.plain);
+        setParameter (param, c.plain);
         param.applyMonophonicModulation ((double) c.modulation);
         param.humanize_offset.store (c.humanize, std::memory_order_relaxed);
         EXPECT_NEAR (param.get_modulated_value(), c.expected, 1.0e-5f) << c.plain << " " << c.modulation << " " << c.humanize;
@@ -61,7 +62,7 @@ TEST (TweakRatioParameter, AlwaysDefaultsToFourAndAHalf)
     TweakRatioParameter param (pid ("ratio"), "ratio", range, 12.0f);
     EXPECT_FLOAT_EQ (ranged (param).getDefaultValue(), range.convertTo0to1 (4.5f));
     EXPECT_FLOAT_EQ (param.get(), 4.5f);
-    setPlain (param, 10.0f);
+    setParameter (param, 10.0f);
     ranged (param).setValueNotifyingHost (ranged (param).getDefaultValue());
     EXPECT_FLOAT_EQ (param.get(), 4.5f);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "instrument/processor.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/fake_play_head.h"
 #include "tests/support/instrument_host.h"
@@ -202,7 +203,7 @@ TEST (InstrumentStress, ABusyMinuteStaysFiniteTakesNoMemoryAndNeverClearsTheOutp
         if (std::abs (marker.convertFrom0to1 (marker.getValue()) - savedMarker) < 0.01f)
         {
             ++loadsApplied;
-            marker.setValueNotifyingHost (marker.convertTo0to1 (unloadedMarker));
+            vamba::test::setParameter (marker, unloadedMarker);
         }
     }
 

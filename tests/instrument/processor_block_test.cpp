@@ -6,8 +6,8 @@
 
 #include "dsp/timing/host_position.h"
 #include "instrument/processor.h"
+#include "testing/set_parameter.h"
 #include "tests/support/fake_play_head.h"
-#include "tests/support/set_parameter.h"
 
 namespace
 {

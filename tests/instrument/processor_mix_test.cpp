@@ -4,18 +4,15 @@
 #include <vector>
 
 #include "instrument/processor.h"
+#include "testing/set_parameter.h"
 
 namespace
 {
+using vamba::test::setParameter;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 /** More than the 50 ms master level ramp: 2400 samples. */
 constexpr int fadeBlocks = 5;
-
-void setParameter (juce::RangedAudioParameter& param, float plainValue)
-{
-    param.setValueNotifyingHost (param.convertTo0to1 (plainValue));
-}
 
 /** The loudest sample of a pair of channels. */
 float magnitude (const juce::AudioBuffer<float>& buffer, int firstChannel)

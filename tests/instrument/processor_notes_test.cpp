@@ -83,7 +83,10 @@ TEST (ProcessorNotes, OnlyNoteOnsWithVelocityPlayAVoiceOnAnyChannel)
         { juce::MidiMessage::programChange (1, 60), std::nullopt },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (vamba::voice_for_event (metadataOf (c.message)), c.voice) << c.message.getDescription();
+    {
+        const auto strike = vamba::strike_of (metadataOf (c.message));
+        EXPECT_EQ (strike ? vamba::voice_for_note (strike->note) : std::nullopt, c.voice) << c.message.getDescription();
+    }
 }
 
 struct EntryCase

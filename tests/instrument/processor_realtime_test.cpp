@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "instrument/processor.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/fake_play_head.h"
-#include "tests/support/set_parameter.h"
 
 using vamba::test::setParameter;
 

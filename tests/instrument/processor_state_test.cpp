@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "instrument/processor.h"
-#include "tests/support/set_parameter.h"
+#include "testing/set_parameter.h"
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "instrument/processor.h"
+#include "testing/set_parameter.h"
 #include "tests/support/log_capture.h"
 
 using namespace vamba;
@@ -96,7 +97,7 @@ TEST_F (ProcessorVoices, TwoFreshlyPreparedProcessorsRenderTheSameSamples)
     const auto humanise = [] (Vamba& p)
     {
         auto& humanize = *p.getState().params.humanizer.humanize;
-        humanize.setValueNotifyingHost (humanize.convertTo0to1 (0.8f));
+        vamba::test::setParameter (humanize, 0.8f);
     };
     juce::MidiBuffer midi;
     for (int v = 0; v < (int) num_voices; ++v)

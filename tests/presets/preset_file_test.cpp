@@ -8,10 +8,12 @@
 #include "presets/preset_database.h"
 #include "presets/preset_file.h"
 #include "presets/preset_file_name.h"
+#include "testing/set_parameter.h"
 #include "tests/presets/preset_state_fixture.h"
 
 namespace
 {
+using vamba::test::setParameter;
 struct PresetFileTest : vamba::test::PresetStateTest
 {
     juce::File pack() { return root().getChildFile ("Mine"); }
@@ -158,7 +160,7 @@ TEST_F (PresetFileTest, InitialPresetIsWrittenOnceFromTheDefaults)
     EXPECT_EQ (init.loadFileAsString(), "mine");
 
     init.deleteFile();
-    set_plain (*state().params.mixer.master_gain, -10.0f); // the defaults, not the state as it stands
+    setParameter (*state().params.mixer.master_gain, -10.0f); // the defaults, not the state as it stands
     ASSERT_TRUE (vamba::presets::write_missing_initial_preset (state().params));
     EXPECT_EQ (bytes_of (init), first);
 

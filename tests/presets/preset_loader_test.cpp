@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "presets/preset_loader.h"
+#include "testing/set_parameter.h"
 #include "tests/presets/preset_state_fixture.h"
 
 namespace
 {
+using vamba::test::setParameter;
 struct PresetLoaderTest : vamba::test::PresetStateTest
 {
     /** A document holding the state's current values, named and versioned as the writer does. */
@@ -77,7 +79,7 @@ TEST_F (PresetLoaderTest, KeepsSessionParametersWithoutEverTouchingThem)
     values["velocity_mode"] = 1;
     values["kick_a_mixer_pan"] = 0.5;
     values.erase ("kick_b_mixer_pan");
-    set_plain (*p.drum_voices.kick_b.mixer.pan, -0.25f);
+    setParameter (*p.drum_voices.kick_b.mixer.pan, -0.25f);
     state().nonParams.preset_dirty_state.set (true);
     state().nonParams.voice_preset_states.set ({ "a", "b" });
 

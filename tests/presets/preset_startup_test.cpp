@@ -3,10 +3,12 @@
 #include "instrument/processor.h"
 #include "presets/preset_file.h"
 #include "presets/preset_startup.h"
+#include "testing/set_parameter.h"
 #include "tests/presets/preset_state_fixture.h"
 
 namespace
 {
+using vamba::test::setParameter;
 struct PresetStartupTest : vamba::test::PresetStateTest
 {
     vamba::presets::PresetDatabase database;
@@ -27,7 +29,7 @@ TEST_F (PresetStartupTest, FreshMachineLoadsTheInitialPresetAndHasNoDefault)
     EXPECT_EQ (std::count_if (log.lines.begin(), log.lines.end(), [] (const std::string& l) { return l.find ("No default preset") != std::string::npos; }), 1);
     EXPECT_FALSE (log.contains ("Loading default preset"));
 
-    set_plain (*state().params.drum_voices.kick_a.mixer.pan, 0.5f); // the listeners are in place
+    setParameter (*state().params.drum_voices.kick_a.mixer.pan, 0.5f); // the listeners are in place
     EXPECT_TRUE (state().nonParams.preset_dirty_state.get());
 }
 

@@ -25,12 +25,6 @@ struct PresetStateTest : PresetFolders
 
     state::State& state() { return *owned; }
 
-    /** Sets a parameter by its plain value as an edit would: on the message thread, with notification. */
-    static void set_plain (juce::RangedAudioParameter& param, float plain)
-    {
-        param.setValueNotifyingHost (param.convertTo0to1 (plain));
-    }
-
     /** Every parameter value of the tree, as the parameter-values writer gives them. */
     nlohmann::json values() { return chowdsp::ParamHolderJson::serialize_json (state().params); }
 };

@@ -2,10 +2,12 @@
 
 #include "presets/preset_loader.h"
 #include "presets/unsaved_changes.h"
+#include "testing/set_parameter.h"
 #include "tests/presets/preset_state_fixture.h"
 
 namespace
 {
+using vamba::test::setParameter;
 struct UnsavedChangesTest : vamba::test::PresetStateTest
 {
     void SetUp() override
@@ -28,9 +30,9 @@ TEST_F (UnsavedChangesTest, AChangeAwayMarksThePresetEvenWhenMovedBack)
 {
     load (values());
     auto& pan = *state().params.drum_voices.kick_a.mixer.pan;
-    set_plain (pan, 0.5f);
+    setParameter (pan, 0.5f);
     EXPECT_TRUE (dirty());
-    set_plain (pan, 0.0f);
+    setParameter (pan, 0.0f);
     EXPECT_TRUE (dirty());
 
     load (values()); // a load clears it
@@ -59,9 +61,9 @@ TEST_F (UnsavedChangesTest, ComparesEachKindWithTheStoredValueOrTheDefault)
     {
         load (stored);
         state().nonParams.is_loading = true;
-        set_plain (*param, from);
+        setParameter (*param, from);
         state().nonParams.is_loading = false;
-        set_plain (*param, to);
+        setParameter (*param, to);
         EXPECT_EQ (dirty(), marks) << param->paramID << " " << from << " -> " << to;
     }
 
@@ -70,7 +72,7 @@ TEST_F (UnsavedChangesTest, ComparesEachKindWithTheStoredValueOrTheDefault)
     auto numberForBool = state().nonParams.preset_state.get();
     numberForBool["state"]["kick_b_mixer_mute"] = 1;
     state().nonParams.preset_state.set (numberForBool);
-    set_plain (*p.kick_b.mixer.mute, 1.0f);
+    setParameter (*p.kick_b.mixer.mute, 1.0f);
     EXPECT_TRUE (dirty());
 }
 
@@ -78,12 +80,12 @@ TEST_F (UnsavedChangesTest, StaysQuietWhileLoadingAndWithoutAReadablePreset)
 {
     load (values());
     state().nonParams.is_loading = true;
-    set_plain (*state().params.drum_voices.kick_a.mixer.pan, 0.5f);
+    setParameter (*state().params.drum_voices.kick_a.mixer.pan, 0.5f);
     EXPECT_FALSE (dirty());
     state().nonParams.is_loading = false;
 
     state().nonParams.preset_state.set (nullptr);
-    set_plain (*state().params.drum_voices.kick_a.mixer.pan, 0.5f);
+    setParameter (*state().params.drum_voices.kick_a.mixer.pan, 0.5f);
     EXPECT_TRUE (dirty());
 }
 
@@ -93,7 +95,7 @@ TEST_F (UnsavedChangesTest, MatchesWithinFloatTolerance)
     auto& pan = *state().params.drum_voices.kick_a.mixer.pan;
     stored["kick_a_mixer_pan"] = 0.25;
     load (stored);
-    set_plain (pan, 0.25f);
+    setParameter (pan, 0.25f);
     EXPECT_TRUE (vamba::presets::matches_loaded_preset (state(), pan));
     EXPECT_FALSE (dirty());
 }

@@ -13,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "instrument/plugin_factory.h"
+#include "testing/set_parameter.h"
 #include "tests/support/fake_play_head.h"
 
 namespace vamba::test
@@ -111,7 +112,7 @@ public:
     void set (const juce::String& id, float plainValue)
     {
         auto& param = parameter (id);
-        param.setValueNotifyingHost (param.convertTo0to1 (plainValue));
+        setParameter (param, plainValue);
     }
 
     /** The parameter with identifier `id`; the test fails and stops where it is missing. */

@@ -52,13 +52,13 @@ double hann (std::size_t m, std::size_t length)
     return 0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * (double) m / (double) length);
 }
 
-/** |FFT|^2 of one Hann-windowed frame zero-padded to `size`; adds the window's energy to `windowEnergy`. */
-std::vector<double> framePower (std::span<const float> frame, std::size_t size, double& windowEnergy)
+/** |FFT|^2 of one windowed frame zero-padded to `size`; adds the window's energy to `windowEnergy`. */
+std::vector<double> framePower (std::span<const float> frame, std::size_t size, double& windowEnergy, Window window = Window::hann)
 {
     std::vector<std::complex<double>> data (size);
     for (std::size_t m = 0; m < frame.size(); ++m)
     {
-        const auto w = hann (m, frame.size());
+        const auto w = window == Window::hann ? hann (m, frame.size()) : 1.0;
         data[m] = w * (double) frame[m];
         windowEnergy += w * w;
     }
@@ -167,11 +167,11 @@ Spectrum Spectrum::smoothed (double octaves) const
     return s;
 }
 
-Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize)
+Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize, Window window)
 {
     const auto size = powerOfTwoAtLeast (std::max (minSize, x.size()));
     double windowEnergy = 0.0;
-    const auto power = framePower (x, size, windowEnergy);
+    const auto power = framePower (x, size, windowEnergy, window);
 
     Spectrum s;
     s.binHz = sampleRate / (double) size;
@@ -245,7 +245,11 @@ double peak (std::span<const float> x)
 {
     double p = 0.0;
     for (auto v : x)
+    {
+        if (! std::isfinite (v))
+            return std::numeric_limits<double>::infinity();
         p = std::max (p, (double) std::abs (v));
+    }
     return p;
 }
 
@@ -407,5 +411,195 @@ std::vector<float> zeroPhaseLowpass (std::span<const float> x, double sampleRate
 std::vector<float> zeroPhaseHighpass (std::span<const float> x, double sampleRate, double cutoffHz)
 {
     return zeroPhase (x, sampleRate, cutoffHz, true);
+}
+
+// ---- Whole-sound energy, decay slope and the change between two renders ----------------------
+
+namespace
+{
+    /** The unwindowed FFT of `x` zero-padded to a power of two of at least `minSize`. */
+    std::vector<std::complex<double>> wholeTransform (std::span<const float> x, std::size_t minSize)
+    {
+        std::vector<std::complex<double>> data (powerOfTwoAtLeast (std::max (std::max<std::size_t> (x.size(), 2), minSize)));
+        std::copy (x.begin(), x.end(), data.begin());
+        fft (data);
+        return data;
+    }
+} // namespace
+
+Spectrum wholeSpectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize)
+{
+    const auto data = wholeTransform (x, minSize);
+    const auto size = data.size();
+    Spectrum s;
+    s.binHz = sampleRate / (double) size;
+    s.powerScale = x.empty() ? 0.0 : 2.0 / ((double) size * (double) x.size());
+    for (std::size_t k = 0; k <= size / 2; ++k)
+        s.magnitude.push_back (std::abs (data[k]));
+    return s;
+}
+
+double bandEnergy (std::span<const float> x, double sampleRate, double lowHz, double highHz)
+{
+    const auto data = wholeTransform (x, 2);
+    const auto size = data.size();
+
+    // Parseval over the one-sided spectrum: every bin but DC and Nyquist stands for two.
+    const auto binHz = sampleRate / (double) size;
+    const auto first = (std::size_t) std::max (0.0, std::ceil (lowHz / binHz));
+    const auto last = std::min (size / 2, (std::size_t) std::floor (highHz / binHz));
+    double sum = 0.0;
+    for (auto k = first; k <= last; ++k)
+        sum += std::norm (data[k]) * (k == 0 || k == size / 2 ? 1.0 : 2.0);
+    return sum / (double) size;
+}
+
+double bandGainDb (std::span<const float> reference, std::span<const float> changed, double sampleRate, double lowHz,
+                   double highHz)
+{
+    return 10.0 * std::log10 (bandEnergy (changed, sampleRate, lowHz, highHz) / bandEnergy (reference, sampleRate, lowHz, highHz));
+}
+
+double decayBetween (std::span<const float> x, double sampleRate, double fromDropDb, double toDropDb, double windowMs)
+{
+    const auto from = timeBelowPeak (x, sampleRate, fromDropDb, windowMs), to = timeBelowPeak (x, sampleRate, toDropDb, windowMs);
+    if (from < 0.0 || to <= from)
+        return -1.0;
+    const auto hopSeconds = (double) std::max<std::size_t> (1, (std::size_t) (0.001 * sampleRate)) / sampleRate;
+    const auto rate = fallRate (rmsEnvelope (x, sampleRate, windowMs), hopSeconds, from, to + 0.5 * hopSeconds);
+    return rate > 0.0 ? (toDropDb - fromDropDb) / rate : -1.0;
+}
+
+double autocorrelationPeakLag (std::span<const float> x, double minLag, double maxLag)
+{
+    const auto at = [&] (long lag)
+    {
+        double sum = 0.0;
+        for (auto n = (std::size_t) std::max (lag, 0L); n < x.size(); ++n)
+            sum += (double) x[n] * (double) x[n - (std::size_t) lag];
+        return sum;
+    };
+    auto best = (long) std::ceil (minLag);
+    auto bestValue = at (best);
+    for (auto lag = best + 1; lag <= (long) std::floor (maxLag); ++lag)
+        if (const auto value = at (lag); value > bestValue)
+            best = lag, bestValue = value;
+
+    const auto a = at (best - 1), c = at (best + 1);
+    const auto denominator = a - 2.0 * bestValue + c;
+    return (double) best + (denominator == 0.0 ? 0.0 : 0.5 * (a - c) / denominator);
+}
+
+double strayDb (std::span<const double> expected, std::span<const float> x)
+{
+    double stray = 0.0, energy = 0.0;
+    for (std::size_t n = 0; n < expected.size() && n < x.size(); ++n)
+    {
+        stray += ((double) x[n] - expected[n]) * ((double) x[n] - expected[n]);
+        energy += expected[n] * expected[n];
+    }
+    return 10.0 * std::log10 (stray / energy);
+}
+
+// ---- Reference curves the measurements are held against -------------------------------------
+
+namespace
+{
+    /** The analog frequency, relative to the corner, that the pre-warped bilinear transform maps `hz` onto. */
+    double warped (double hz, double cornerHz, double sampleRate)
+    {
+        return std::tan (std::numbers::pi * hz / sampleRate) / std::tan (std::numbers::pi * cornerHz / sampleRate);
+    }
+
+    /** |s^2 + s / q + 1| at s = j w. */
+    double secondOrderDenominator (double w, double q) { return std::hypot (1.0 - w * w, w / q); }
+} // namespace
+
+double lowPassGain (double hz, double cornerHz, double q, double sampleRate)
+{
+    return 1.0 / secondOrderDenominator (warped (hz, cornerHz, sampleRate), q);
+}
+
+double highPassGain (double hz, double cornerHz, double q, double sampleRate)
+{
+    const auto w = warped (hz, cornerHz, sampleRate);
+    return w * w / secondOrderDenominator (w, q);
+}
+
+double followerPole (double ms, double sampleRate) { return std::exp (-1000.0 / (ms * sampleRate)); }
+
+std::vector<double> pulseFollower (int pulseSamples, double height, double attackPole, double releasePole, int length,
+                                   bool firstFallAtAttack)
+{
+    std::vector<double> level ((std::size_t) std::max (length, 0));
+    double y = 0.0;
+    for (int n = 0; n < length; ++n)
+    {
+        const auto x = n < pulseSamples ? height : 0.0;
+        const auto pole = x > y || (firstFallAtAttack && n == pulseSamples) ? attackPole : releasePole;
+        y += (1.0 - pole) * (x - y);
+        level[(std::size_t) n] = y;
+    }
+    return level;
+}
+
+double centredRangeValue (double start, double end, double centre, double x)
+{
+    const auto skew = std::log (0.5) / std::log ((centre - start) / (end - start));
+    return start + (end - start) * std::pow (x, 1.0 / skew);
+}
+
+double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
+                      double fromSeconds, double toSeconds, double frameSeconds)
+{
+    std::vector<double> times, levels;
+    for (auto start = fromSeconds; start + frameSeconds <= toSeconds + 1.0e-12; start += frameSeconds)
+    {
+        times.push_back (start + 0.5 * frameSeconds);
+        levels.push_back (toDb (bandRms (slice (x, sampleRate, start, start + frameSeconds), sampleRate, lowHz, highHz)));
+    }
+    return -fittedSlope (times, levels);
+}
+
+// ---- Steady tones and responses ----------------------------------------------------------------
+
+double toneAmplitude (std::span<const float> x, double sampleRate, double hz)
+{
+    const auto w = 2.0 * std::numbers::pi * hz / sampleRate;
+    std::complex<double> sum {};
+    double windowSum = 0.0;
+    for (std::size_t n = 0; n < x.size(); ++n)
+    {
+        const auto window = hann (n, x.size());
+        sum += window * (double) x[n] * std::polar (1.0, -w * (double) n);
+        windowSum += window;
+    }
+    return windowSum > 0.0 ? 2.0 * std::abs (sum) / windowSum : 0.0;
+}
+
+double ringAmplitude (std::span<const float> x, double sampleRate, double hz, double fallDbPerSecond,
+                      double atSeconds, double fromSeconds, double toSeconds)
+{
+    // x (t) ~ e^(-k (t - at)) (p cos w t + q sin w t): the normal equations of p and q.
+    const auto w = 2.0 * std::numbers::pi * hz, k = fallDbPerSecond * std::log (10.0) / 20.0;
+    const auto first = (std::size_t) std::max (0.0, std::ceil (fromSeconds * sampleRate));
+    const auto last = std::min (x.size(), (std::size_t) std::max (0.0, toSeconds * sampleRate));
+    double cc = 0.0, cs = 0.0, ss = 0.0, xc = 0.0, xs = 0.0;
+    for (auto n = first; n < last; ++n)
+    {
+        const auto t = (double) n / sampleRate;
+        const auto envelope = std::exp (-k * (t - atSeconds));
+        const auto c = envelope * std::cos (w * t), s = envelope * std::sin (w * t);
+        cc += c * c;
+        cs += c * s;
+        ss += s * s;
+        xc += x[n] * c;
+        xs += x[n] * s;
+    }
+    const auto determinant = cc * ss - cs * cs;
+    if (determinant == 0.0)
+        return 0.0;
+    const auto p = (xc * ss - xs * cs) / determinant, q = (xs * cc - xc * cs) / determinant;
+    return std::hypot (p, q);
 }
 } // namespace vamba::test::measure

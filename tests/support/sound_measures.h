@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -44,7 +46,15 @@ struct Spectrum
     double powerScale = 0.0; // 2 / (N * sum of the squared window)
 };
 
-Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize = 1 << 16);
+/** How a frame is weighed before its transform: Hann tames the leakage of a steady tone; a
+    rectangular window weighs every sample alike, so a decaying ring's loud start counts in full. */
+enum class Window
+{
+    hann,
+    rectangular,
+};
+
+Spectrum spectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize = 1 << 16, Window window = Window::hann);
 
 /** The average spectrum of `x` cut into Hann-windowed frames of `frameSize` samples that overlap by
     half (Welch's method): a steady noise band shows its shape without the single frame's scatter. */
@@ -63,7 +73,7 @@ double decayTime (std::span<const float> x, double sampleRate, double dropDb, do
 double rms (std::span<const float> x);
 double rmsDb (std::span<const float> x);
 
-/** Largest magnitude in `x`. */
+/** Largest magnitude in `x`; infinity when any sample is not finite. */
 double peak (std::span<const float> x);
 
 /** The RMS of `x` in the band [lowHz, highHz], from its spectrum (Parseval over the window). */
@@ -109,4 +119,118 @@ double timeBelowPeak (std::span<const float> x, double sampleRate, double dropDb
     corner). For taking a ring out of the noise around it before timing it. */
 std::vector<float> zeroPhaseLowpass (std::span<const float> x, double sampleRate, double cutoffHz);
 std::vector<float> zeroPhaseHighpass (std::span<const float> x, double sampleRate, double cutoffHz);
+
+// ---- Whole-sound energy, decay slope and the change between two renders ----------------------
+
+/** The energy (sum of squares) of `x` within [lowHz, highHz], from the unwindowed spectrum of the
+    whole of `x` zero-padded (Parseval). For a sound that has died away inside `x`, a linear filter
+    applied to it scales each bin's energy by exactly the filter's power response there. */
+double bandEnergy (std::span<const float> x, double sampleRate, double lowHz, double highHz);
+
+/** The spectrum of the whole of `x`, unwindowed and zero-padded to at least `minSize` (a power of
+    two): for a sound that dies away inside `x`, its own envelope is the window, and its loud start
+    is not faded out as a Hann window across `x` would fade it. */
+Spectrum wholeSpectrumOf (std::span<const float> x, double sampleRate, std::size_t minSize = 1 << 16);
+
+/** 10 log10 of the energy `changed` carries within [lowHz, highHz] over the energy `reference`
+    carries there: for two renders that differ only in one linear stage, that stage's change of
+    response, averaged over the band by energy. */
+double bandGainDb (std::span<const float> reference, std::span<const float> changed, double sampleRate, double lowHz,
+                   double highHz);
+
+/** Seconds the sound takes to fall by `toDropDb - fromDropDb` dB, from the slope of a straight line
+    fitted (least squares) to its envelope in dB (RMS over `windowMs` windows, one per millisecond)
+    between where it first lies `fromDropDb` and `toDropDb` below its loudest point: the rate of an
+    exponential decay, wherever the peak sits and however a noise's level scatters from window to
+    window. Negative when it never falls that far. */
+double decayBetween (std::span<const float> x, double sampleRate, double fromDropDb, double toDropDb, double windowMs = 5.0);
+
+/** The lag in samples, refined by a parabola through its neighbours, at which the autocorrelation
+    of `x` is largest between `minLag` and `maxLag`: the period of a repetition in the sound (a
+    comb's delay), however its spectrum is tilted by the filters around it. */
+double autocorrelationPeakLag (std::span<const float> x, double minLag, double maxLag);
+
+/** 10 log10 of the energy of `x - expected` over the energy of `expected` (over their common
+    length): how far below an expected sound a rendered one strays from it, sample for sample. */
+double strayDb (std::span<const double> expected, std::span<const float> x);
+
+// ---- Reference curves the measurements are held against -------------------------------------
+
+/** Magnitude at `hz` of the second-order low-pass 1 / (s^2 + s / q + 1) with its corner at
+    `cornerHz`, bilinear with pre-warping at the corner (a state-variable filter's low-pass output
+    or the matching biquad): the analog response at tan (pi f / fs) / tan (pi fc / fs). */
+double lowPassGain (double hz, double cornerHz, double q, double sampleRate);
+
+/** The same for the high-pass s^2 / (s^2 + s / q + 1). */
+double highPassGain (double hz, double cornerHz, double q, double sampleRate);
+
+/** The pole exp (-1000 / (fs t)) of a one-pole follower with a time constant of `ms`. */
+double followerPole (double ms, double sampleRate);
+
+/** The level of a one-pole follower, y += (1 - pole) (x - y), over `length` samples: a rectangular
+    pulse of `pulseSamples` at `height` from rest, then silence. It takes `attackPole` while it
+    rises and `releasePole` once the pulse has ended; with `firstFallAtAttack` the first sample
+    after the pulse still moves at the attack (a follower that keeps the direction of its last
+    step), otherwise at the release (one that compares the input with its level). */
+std::vector<double> pulseFollower (int pulseSamples, double height, double attackPole, double releasePole, int length,
+                                   bool firstFallAtAttack);
+
+/** The value a knob position x (0..1) gives on a range from `start` to `end` skewed so that
+    `centre` sits at the middle: start + (end - start) x^(1/s), s = ln 0.5 / ln ((centre - start) / (end - start)). */
+double centredRangeValue (double start, double end, double centre, double x);
+
+// ---- A band's decay, for sounds of several partials ----------------------------------------------
+
+/** How fast the energy in [lowHz, highHz] dies away between two times, in dB per second (positive
+    while it decays): a least-squares line through the band's RMS in dB over consecutive frames
+    `frameSeconds` long. For a sound of several partials, one partial at a time; each frame's Hann
+    window weighs an exponential decay alike, so the line's slope is the partial's own. */
+double bandDecayRate (std::span<const float> x, double sampleRate, double lowHz, double highHz,
+                      double fromSeconds, double toSeconds, double frameSeconds);
+
+// ---- Steady tones and responses, for the effects' sound tests --------------------------------
+
+/** The amplitude of the partial at exactly `hz` in `x`: the Hann-windowed correlation of `x` with
+    a complex tone at `hz`, scaled so that a steady sine of amplitude a reads a. Other steady
+    partials leak nothing measurable when `x` holds many of their cycles. */
+double toneAmplitude (std::span<const float> x, double sampleRate, double hz);
+
+/** The amplitude of harmonic `harmonic` of curve (amplitude sin theta): the Fourier sine
+    coefficient of a static, odd curve driven by a sine, summed over one period (exact for a
+    smooth curve). What a waveshaper does to a steady tone, from its curve alone. */
+template <typename Curve>
+double sineHarmonic (Curve&& curve, double amplitude, int harmonic)
+{
+    constexpr int points = 4096;
+    double sum = 0.0;
+    for (int m = 0; m < points; ++m)
+    {
+        const auto theta = 2.0 * std::numbers::pi * (m + 0.5) / points;
+        sum += curve (amplitude * std::sin (theta)) * std::sin (harmonic * theta);
+    }
+    return std::abs (2.0 * sum / points);
+}
+
+/** The frequency in [lowHz, highHz] at which `gainDbAt (hz)`, monotonic there, crosses `levelDb`:
+    bisection on a logarithmic frequency scale, to a few parts per million. Where a filter's
+    corner or a shelf's pivot lies, from its measured response. */
+template <typename Response>
+double crossingFrequency (Response&& gainDbAt, double lowHz, double highHz, double levelDb)
+{
+    const auto below = [&] (double hz) { return gainDbAt (hz) < levelDb; };
+    const auto lowIsBelow = below (lowHz);
+    for (int step = 0; step < 24; ++step)
+    {
+        const auto middle = std::sqrt (lowHz * highHz);
+        (below (middle) == lowIsBelow ? lowHz : highHz) = middle;
+    }
+    return std::sqrt (lowHz * highHz);
+}
+
+/** The amplitude at `atSeconds` of the damped sine of frequency `hz` that falls `fallDbPerSecond`
+    and fits `x` best over [fromSeconds, toSeconds) (least squares over its sine and cosine, so its
+    phase does not matter): how loud a ring of known pole is, where a window's RMS of a fast decay
+    would hang on the ring's phase. */
+double ringAmplitude (std::span<const float> x, double sampleRate, double hz, double fallDbPerSecond,
+                      double atSeconds, double fromSeconds, double toSeconds);
 } // namespace vamba::test::measure

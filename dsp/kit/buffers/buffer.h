@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/kit/buffers/buffer_view.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,7 @@ public:
     void setMaxSize (int numChannels, int numSamples)
     {
         assert (numChannels >= 0 && numChannels <= maxBufferChannels && numSamples >= 0);
-        stride = (numSamples + 3) & ~3;
+        stride = (int) vamba::dsp::round_up_to_four (numSamples);
         storage.assign ((std::size_t) (numChannels * stride) + 4, SampleType {});
         maxChannels = currentChannels = numChannels;
         maxSamples = currentSamples = numSamples;

@@ -27,10 +27,6 @@ public:
     /** Clears the stored samples and the read and write positions. */
     void reset() noexcept { line.reset(); }
 
-    /** Sets the length and clears. Allocates: not for the audio thread. */
-    void setMaximumDelayInSamples (int maximumDelayInSamples) { line.setMaximumDelayInSamples (maximumDelayInSamples); }
-    int getMaximumDelayInSamples() const noexcept { return line.getMaximumDelayInSamples(); }
-
     void setDelay (NumericType delayInSamples) noexcept
     {
         line.setDelay ((SampleType) std::clamp (delayInSamples, (NumericType) 0, (NumericType) line.getMaximumDelayInSamples()));

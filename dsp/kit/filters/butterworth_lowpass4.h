@@ -60,8 +60,6 @@ public:
             processBlock (block.getWritePointer (ch), block.getNumSamples(), ch);
     }
 
-    const IIRFilter<2>& getSection (int i) const noexcept { return sections[i]; }
-
 private:
     IIRFilter<2> sections[2];
     float fs = 48000.0f;

@@ -33,7 +33,6 @@ public:
 
     /** Where the glides stand now. */
     float getCurrentCutoffFrequency() const noexcept { return frequency.current; }
-    float getCurrentQValue() const noexcept { return q.current; }
     float getCurrentGain() const noexcept { return gain.current; }
 
     /** Prepares the filter for the rate (state cleared) and puts every setting at its target. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/kit/buffers/buffer_view.h"
+#include "dsp/kit/buffers/round_up_to_four.h"
 
 #include <array>
 #include <cstddef>
@@ -73,7 +74,7 @@ private:
     void copyDry (const BufferView<float>& block, ScratchArena& scratch) noexcept
     {
         // Padded to whole groups of four and 16-byte aligned, like every scratch sample buffer.
-        const auto padded = (size_t) ((block.getNumSamples() + 3) & ~3);
+        const auto padded = vamba::dsp::round_up_to_four (block.getNumSamples());
         for (int ch = 0; ch < block.getNumChannels(); ++ch)
         {
             auto* copy = scratch.template allocate<float> (padded, 16);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/kit/buffers/buffer_view.h"
+#include "dsp/kit/smoothing/one_pole_coefficient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace chowdsp
 {
 /** Envelope follower with separate attack and release, chosen by the direction of the last step:
         c = attack if rising else release,  y' = y + c (x - y),  rising = y' > y,  y = y'
-    with a coefficient 1 - exp ((-1000 / fs) / t) for a time t in milliseconds (0 below 0.001 ms,
+    with a coefficient 1 - exp (-1 / (t fs 0.001)) for a time t in milliseconds (0 below 0.001 ms,
     which freezes that direction). Following the last step's direction rather than comparing x
     with y means the first falling sample still moves at the attack rate.
     The input is followed as given: rectify it first where a magnitude is wanted. */
@@ -21,7 +22,7 @@ public:
         level restarts from 0. Not for the audio thread. */
     void prepare (float sampleRate, int maxBlockSize)
     {
-        exponentFactor = -1000.0f / sampleRate;
+        rate = sampleRate;
         levels.assign ((size_t) std::max (maxBlockSize, 0), 0.0f);
         reset();
     }
@@ -31,8 +32,8 @@ public:
     {
         attackMs = attackMsIn;
         releaseMs = releaseMsIn;
-        attackCoefficient = coefficient (attackMs, exponentFactor);
-        releaseCoefficient = coefficient (releaseMs, exponentFactor);
+        attackCoefficient = coefficient (attackMs, rate);
+        releaseCoefficient = coefficient (releaseMs, rate);
     }
 
     void reset() noexcept
@@ -65,15 +66,15 @@ public:
     float getAttackCoefficient() const noexcept { return attackCoefficient; }
     float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
 
-    /** 1 - exp (exponentFactor / t), or 0 for t below 0.001 ms. */
-    static float coefficient (float timeMs, float exponentFactor) noexcept
+    /** 1 - the one-pole coefficient of `timeMs` at `sampleRate`, or 0 for t below 0.001 ms. */
+    static float coefficient (float timeMs, float sampleRate) noexcept
     {
-        return timeMs >= 0.001f ? 1.0f - std::exp (exponentFactor / timeMs) : 0.0f;
+        return timeMs >= 0.001f ? 1.0f - vamba::dsp::one_pole_coefficient (timeMs, sampleRate) : 0.0f;
     }
 
 private:
     float attackMs = 1.0f, releaseMs = 25.0f;
-    float exponentFactor = -1000.0f / 48000.0f;
+    float rate = 48000.0f;
     float level = 0.0f;
     bool rising = true;
     float attackCoefficient = 1.0f, releaseCoefficient = 1.0f;

@@ -87,11 +87,7 @@ public:
         return resampler.process (internalBlock);
     }
 
-    float getMaxRepitchFactor() const noexcept { return maxRepitchFactor; }
-    int getMaxInternalBlockSize() const noexcept { return maxInternalBlockSize; }
-
     ResamplingProcessor<ResamplerType>& getResampler() noexcept { return resampler; }
-    Buffer<float>& getSourceBuffer() noexcept { return sourceBuffer; }
 
 private:
     ResamplingProcessor<ResamplerType> resampler;

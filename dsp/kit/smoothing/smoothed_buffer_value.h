@@ -82,7 +82,6 @@ public:
         smoother.reset (sampleRate, rampLengthSeconds);
     }
 
-    double getRampLength() const noexcept { return rampLengthSeconds; }
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** Jumps without a ramp: to the bound parameter's mapped current value, or, when unbound, stays
@@ -122,6 +121,11 @@ public:
     /** True when the last processed block held a ramp (false after a reset). */
     bool isSmoothing() const noexcept { return smoothingThisBlock; }
 
+    /** The last processed block's ramp, or null when it held none (settled, reset, or processed
+        without a buffer). With `getCurrentValue()` it is what `vec::apply_gain` takes to apply the
+        smoothed value: along the ramp while it glides, as one value otherwise. */
+    const FloatType* getRamp() const noexcept { return rampInUse; }
+
     /** With false, a block without a ramp leaves the buffer as it was: for an owner that reads
         `getCurrentValue()` whenever `isSmoothing()` is false and would only waste the fill. */
     void setFillsSettledBlocks (bool shouldFill) noexcept { fillsSettledBlocks = shouldFill; }
@@ -140,6 +144,7 @@ private:
     {
         smoother.setCurrentAndTargetValue (value);
         smoothingThisBlock = false;
+        rampInUse = nullptr;
     }
 
     void setTarget (FloatType target) noexcept
@@ -165,6 +170,7 @@ private:
     {
         setTarget (target);
         smoothingThisBlock = smoother.isSmoothing();
+        rampInUse = smoothingThisBlock ? buffer : nullptr;
 
         // Without an own or a lent buffer the glide still advances, it just writes nothing.
         if (buffer == nullptr)
@@ -192,6 +198,7 @@ private:
 
     std::vector<FloatType> ownBuffer;
     FloatType* bufferInUse = nullptr;
+    const FloatType* rampInUse = nullptr;
     int maxBlockSize = 0;
 
     double sampleRate = 48000.0;

@@ -136,15 +136,6 @@ public:
         propagateImpedanceChange();
     }
 
-    void setAlpha (T newAlpha)
-    {
-        if (newAlpha == alpha)
-            return;
-        alpha = newAlpha;
-        updateCoefficients();
-        propagateImpedanceChange();
-    }
-
     T getCapacitanceValue() const noexcept { return capacitanceValue; }
 
     void calcImpedance() override

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/kit/buffers/round_up_to_four.h"
+
 #include <array>
 #include <cstddef>
 #include <type_traits>
@@ -78,7 +80,7 @@ public:
 
 private:
     static constexpr bool vectorised = std::is_same_v<T, float>;
-    static constexpr std::size_t paddedRows = (N + 3) / 4 * 4;
+    static constexpr std::size_t paddedRows = vamba::dsp::round_up_to_four ((int) N);
     static constexpr std::size_t numGroups = paddedRows / 4;
     using Lanes = xsimd::make_sized_batch_t<float, 4>;
 

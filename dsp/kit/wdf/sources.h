@@ -24,7 +24,6 @@ public:
     }
 
     void setVoltage (T newVoltage) noexcept { vs = newVoltage; }
-    T getVoltage() const noexcept { return vs; }
 
     void calcImpedance() override
     {
@@ -61,7 +60,6 @@ public:
     }
 
     void setVoltage (T newVoltage) noexcept { vs = newVoltage; }
-    T getVoltage() const noexcept { return vs; }
 
     /** An ideal source has no port resistance of its own: nothing to recompute. */
     void calcImpedance() override {}

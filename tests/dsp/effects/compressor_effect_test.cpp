@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "dsp/effects/compressor_effect.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
 
 namespace
 {
+using vamba::test::setParameter;
 using vamba::dsp::CompressorEffect;
 using vamba::dsp::CompressorParams;
 using chowdsp::StringLiteral;
@@ -23,11 +25,6 @@ constexpr int blockSize = 256;
 // The detector after preparation: c exp (k x) with k = sqrt 5 and c = 2 exp (-sqrt 5).
 const double detectorK = std::sqrt (5.0);
 const double detectorC = 2.0 * std::exp (-std::sqrt (5.0));
-
-void set (chowdsp::FloatParameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
 
 struct Scratch
 {
@@ -42,7 +39,7 @@ struct Compressor
     Compressor (float amount, float speedMs, float ratio, double fs = sampleRate)
         : params (std::make_unique<CompressorParams> (StringLiteral { "snare_a_" } + CompressorParams::prefix, StringLiteral { "snare a" }, speedMs, amount)),
           effect (*params),
-          scratch ((set (*params->ratio, ratio), effect.prepareToPlay (fs, blockSize)))
+          scratch ((setParameter (*params->ratio, ratio), effect.prepareToPlay (fs, blockSize)))
     {
         effect.updateParametersInactive();
     }
@@ -282,8 +279,8 @@ TEST (CompressorEffect, TakesNoHeapMemoryOnTheAudioThread)
     auto left = hits (blockSize * 8, 600), right = left;
     vamba::test::AllocationCounter counter;
     compressor.run (left, &right);
-    set (*compressor.params->amount, 0.2f); // the smoothers glide through the next blocks
-    set (*compressor.params->ratio, 2.0f);
+    setParameter (*compressor.params->amount, 0.2f); // the smoothers glide through the next blocks
+    setParameter (*compressor.params->ratio, 2.0f);
     compressor.run (left, &right);
     compressor.effect.reset();
     compressor.effect.updateParametersInactive();

@@ -5,15 +5,18 @@
 #include <vector>
 
 #include "dsp/effects/cymbal_eq_effect.h"
+#include "testing/set_parameter.h"
 #include "tests/dsp/effects/voice_effect_runner.h"
 #include "testing/filter_response.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/sound_measures.h"
 
 namespace
 {
+namespace measure = vamba::test::measure;
+using vamba::test::setParameter;
 using vamba::dsp::CymbalEQEffect;
 using vamba::dsp::CymbalEQParams;
-using vamba::test::set_plain;
 using vamba::test::VoiceEffectRunner;
 
 std::unique_ptr<CymbalEQParams> makeParams (float amount, float body, float hard, float bright)
@@ -171,7 +174,7 @@ TEST (CymbalEQEffect, TakesNoHeapMemoryOnTheAudioThread)
 
     vamba::test::AllocationCounter counter;
     runner.process (signal);
-    set_plain (*params->amount, 0.8f); // (the host's parameter write itself is not the audio thread's)
+    setParameter (*params->amount, 0.8f); // (the host's parameter write itself is not the audio thread's)
     counter.reset();
     runner.process (signal);
     effect.reset();
@@ -191,7 +194,7 @@ TEST (CymbalEQEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
         auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
         runner.process (signal);
         // Three +22.5 dB bands on full-scale noise: loud, never unbounded.
-        EXPECT_LT (vamba::test::peak_of (signal), 200.0f) << sampleRate;
+        EXPECT_LT (measure::peak (signal), 200.0f) << sampleRate;
     }
 }
 } // namespace

@@ -10,10 +10,12 @@
 
 #include "dsp/effects/disperser_effect.h"
 #include "platform/avx_support.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
 
 namespace
 {
+using vamba::test::setParameter;
 using vamba::dsp::DisperserEffect;
 using vamba::dsp::DisperserFilterBank;
 using vamba::dsp::DisperserGrouping;
@@ -23,11 +25,6 @@ using chowdsp::StringLiteral;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int glideSamples = 2400; // 0.05 s at 48 kHz
-
-void set (chowdsp::FloatParameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
 
 std::vector<float> noise (size_t numSamples, unsigned seed = 1)
 {
@@ -45,7 +42,7 @@ struct Disperser
 {
     explicit Disperser (float dispersion, DisperserGrouping grouping = DisperserGrouping::FourWide, double fs = sampleRate)
         : params (std::make_unique<DisperserParams> (StringLiteral { "clap_" } + DisperserParams::prefix, StringLiteral { "clap" }, 400.0f, 0.7f)),
-          effect ((set (*params->dispersion, dispersion), *params), grouping),
+          effect ((setParameter (*params->dispersion, dispersion), *params), grouping),
           arena (effect.prepareToPlay (fs, blockSize))
     {
     }
@@ -156,7 +153,7 @@ TEST (DisperserEffect, ReturnsExactlyToTheInputWhereAGlideReachesZero)
     auto warm = noise (4 * blockSize, 3);
     disperser.run (warm);
 
-    set (*disperser.params->dispersion, 0.0f);
+    setParameter (*disperser.params->dispersion, 0.0f);
     const auto input = noise (4096, 4);
     auto output = input;
     disperser.run (output);
@@ -172,12 +169,12 @@ TEST (DisperserEffect, ClearsItsUsedBankOnceItRestsAtZero)
     Disperser used (1.0f), fresh (0.0f);
     auto signal = noise (4 * blockSize, 5);
     used.run (signal);
-    set (*used.params->dispersion, 0.0f);
+    setParameter (*used.params->dispersion, 0.0f);
     std::vector<float> glideAndRest (glideSamples + blockSize, 0.1f);
     used.run (glideAndRest); // the glide ends, then a resting block clears the bank
 
     for (auto* disperser : { &used, &fresh })
-        set (*disperser->params->dispersion, 1.0f);
+        setParameter (*disperser->params->dispersion, 1.0f);
     auto fromUsed = noise (8 * blockSize, 6), fromFresh = fromUsed;
     used.run (fromUsed);
     fresh.run (fromFresh);
@@ -193,7 +190,7 @@ TEST (DisperserEffect, FollowsAFrequencyChangeFromTheNextBlock)
     runBank (bank, expectedFirst, 88.0f);
     EXPECT_EQ (first, expectedFirst);
 
-    set (*disperser.params->freq, 401.0f);
+    setParameter (*disperser.params->freq, 401.0f);
     bank.set_coefficients (disperser.params->freq->get_modulated_value(), disperser.params->q->get_modulated_value(), (float) sampleRate);
     auto second = noise (blockSize, 8), expectedSecond = second;
     disperser.run (second);
@@ -204,7 +201,7 @@ TEST (DisperserEffect, FollowsAFrequencyChangeFromTheNextBlock)
 TEST (DisperserEffect, JumpsToTheKnobWhileIdle)
 {
     Disperser disperser (0.0f);
-    set (*disperser.params->dispersion, 1.0f);
+    setParameter (*disperser.params->dispersion, 1.0f);
     disperser.effect.updateParametersInactive();
 
     auto bank = disperser.referenceBank();
@@ -223,8 +220,8 @@ TEST (DisperserEffect, TakesNoHeapMemoryOnTheAudioThread)
         auto signal = noise (8 * blockSize);
         vamba::test::AllocationCounter counter;
         disperser.run (signal);
-        set (*disperser.params->freq, 700.0f);
-        set (*disperser.params->dispersion, 0.0f);
+        setParameter (*disperser.params->freq, 700.0f);
+        setParameter (*disperser.params->dispersion, 0.0f);
         disperser.run (signal);
         disperser.effect.updateParametersInactive();
         disperser.effect.reset();
@@ -239,8 +236,8 @@ TEST (DisperserEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
         for (double fs : { 44100.0, 48000.0, 96000.0 })
         {
             Disperser disperser (1.0f, grouping, fs);
-            set (*disperser.params->freq, 1000.0f);
-            set (*disperser.params->q, 2.0f);
+            setParameter (*disperser.params->freq, 1000.0f);
+            setParameter (*disperser.params->q, 2.0f);
             auto signal = noise ((size_t) (10.0 * fs), 11);
             for (size_t n = 0; n < signal.size(); n += 4410)
                 signal[n] = 1.0f;

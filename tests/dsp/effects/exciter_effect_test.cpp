@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "dsp/effects/exciter_effect.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
-#include "tests/support/test_noise.h"
+#include "testing/test_signals.h"
 
 namespace
 {
+using vamba::test::setParameter;
 using vamba::test::noise;
 using vamba::dsp::ExciterEffect;
 using vamba::dsp::ExciterParams;
@@ -17,12 +19,6 @@ using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-
-template <typename Parameter>
-void setValue (Parameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
 
 struct Knobs
 {
@@ -41,9 +37,9 @@ struct Exciter
 
     void set (Knobs knobs)
     {
-        setValue (*params.mix, knobs.mix);
-        setValue (*params.drive, knobs.drive);
-        setValue (*params.depth, knobs.depth);
+        setParameter (*params.mix, knobs.mix);
+        setParameter (*params.drive, knobs.drive);
+        setParameter (*params.depth, knobs.depth);
     }
 
     /** Runs `signal` through in blocks of at most `blockSize`. */

@@ -4,7 +4,9 @@
 #include "dsp/kit/filters/nth_order_filter.h"
 #include "testing/effect_block_runner.h"
 #include "testing/filter_response.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/sound_measures.h"
 
 #include <cmath>
 #include <memory>
@@ -26,9 +28,9 @@ std::unique_ptr<FilterParams> make_params()
 /** Sets the knobs, then lets the effect settle there at once, as an idle voice does. */
 void settle (FilterEffect& filter, FilterParams& params, float hiCut, float loCut, float resonance)
 {
-    set_plain (*params.lpf_freq_hz, hiCut);
-    set_plain (*params.hpf_freq_hz, loCut);
-    set_plain (*params.resonance, resonance);
+    setParameter (*params.lpf_freq_hz, hiCut);
+    setParameter (*params.hpf_freq_hz, loCut);
+    setParameter (*params.resonance, resonance);
     filter.updateParametersInactive();
 }
 
@@ -67,7 +69,7 @@ TEST (FilterEffect, PassesTheBlockBitForBitWithBothCutoffsAtTheirEndStops)
                 auto params = make_params();
                 FilterEffect filter { *params };
                 filter.prepareToPlay (sampleRate, blockSize);
-                set_plain (*params->resonance, resonance); // glides, and still changes nothing
+                setParameter (*params->resonance, resonance); // glides, and still changes nothing
 
                 Channels input;
                 for (int ch = 0; ch < numChannels; ++ch)
@@ -152,7 +154,7 @@ TEST (FilterEffect, HiCutFadesInOverTheFirstBlockWhileItGlides)
     filter.prepareToPlay (fs, blockSize);
 
     const auto input = noise (blockSize);
-    set_plain (*params->lpf_freq_hz, target);
+    setParameter (*params->lpf_freq_hz, target);
     EffectBlockRunner runner;
     const auto output = runner.process (filter, input, blockSize);
 
@@ -181,7 +183,7 @@ TEST (FilterEffect, HiCutStaysInWhileGlidingBackAndFadesOutOnceAtItsEndStop)
     filter.prepareToPlay (fs, blockSize);
     settle (filter, *params, 1000.0f, FilterParams::minFreqHz, 0.5f);
 
-    set_plain (*params->lpf_freq_hz, FilterParams::maxFreqHz);
+    setParameter (*params->lpf_freq_hz, FilterParams::maxFreqHz);
     const auto glideSamples = (int) (0.05 * fs); // 2400: the value lands on 20 kHz in block 9
     const auto lastGlideBlock = (glideSamples - 1) / blockSize;
 
@@ -233,12 +235,12 @@ TEST (FilterEffect, InactiveUpkeepClearsTheStateAndJumpsToTheKnobs)
     auto params = make_params();
     FilterEffect used { *params };
     used.prepareToPlay (fs, blockSize);
-    set_plain (*params->lpf_freq_hz, 800.0f); // starts a glide and fills the state
+    setParameter (*params->lpf_freq_hz, 800.0f); // starts a glide and fills the state
     EffectBlockRunner runner;
     runner.process (used, noise (1000), blockSize);
 
-    set_plain (*params->lpf_freq_hz, 500.0f);
-    set_plain (*params->hpf_freq_hz, 60.0f);
+    setParameter (*params->lpf_freq_hz, 500.0f);
+    setParameter (*params->hpf_freq_hz, 60.0f);
     used.updateParametersInactive();
 
     FilterEffect fresh { *params };
@@ -258,7 +260,7 @@ TEST (FilterEffect, TakesNoHeapMemoryOnTheAudioPath)
     Channels block { noise (blockSize), noise (blockSize, 1.0f, 3u) };
 
     AllocationCounter counter;
-    set_plain (*params->lpf_freq_hz, 900.0f);
+    setParameter (*params->lpf_freq_hz, 900.0f);
     counter.reset();
     for (int b = 0; b < 4; ++b)
         runner.processBlock (filter, block, 0, blockSize);
@@ -274,7 +276,7 @@ TEST (FilterEffect, StaysFiniteAndBoundedOnAStressSignal)
         auto params = make_params();
         FilterEffect filter { *params };
         filter.prepareToPlay (sampleRate, blockSize);
-        set_plain (*params->resonance, 1.0f);
+        setParameter (*params->resonance, 1.0f);
 
         auto signal = stress_signal (sampleRate);
         EffectBlockRunner runner;
@@ -284,11 +286,11 @@ TEST (FilterEffect, StaysFiniteAndBoundedOnAStressSignal)
         const auto quarter = (int) signal.size() / 4;
         for (int stretch = 0; stretch < 4; ++stretch)
         {
-            set_plain (*params->lpf_freq_hz, hiCuts[stretch]);
-            set_plain (*params->hpf_freq_hz, loCuts[stretch]);
+            setParameter (*params->lpf_freq_hz, hiCuts[stretch]);
+            setParameter (*params->hpf_freq_hz, loCuts[stretch]);
             Channels channels { Signal (signal.begin() + stretch * quarter, signal.begin() + (stretch + 1) * quarter) };
             runner.process (filter, channels, blockSize);
-            EXPECT_LT (peak_of (channels[0]), 50.0f) << sampleRate << " Hz, stretch " << stretch;
+            EXPECT_LT (measure::peak (channels[0]), 50.0f) << sampleRate << " Hz, stretch " << stretch;
         }
     }
 }

@@ -7,7 +7,9 @@
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/params/mixer_params.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/sound_measures.h"
 
 #include <array>
 #include <cmath>
@@ -89,7 +91,7 @@ TEST (MasterChains, RunAStereoBlockInPlaceAndGiveTheScratchBack)
 {
     Outputs outputs;
     outputs.prepare();
-    set_plain (*outputs.params->filter.lpf_freq_hz, 5000.0f); // the filter fades in: stereo copies too
+    setParameter (*outputs.params->filter.lpf_freq_hz, 5000.0f); // the filter fades in: stereo copies too
 
     ConstructionArena scratch { 1 << 16 };
     Channels block { noise (blockSize, 3.0f), noise (blockSize, 3.0f, 9u) };
@@ -106,8 +108,8 @@ TEST (MasterChains, RunAStereoBlockInPlaceAndGiveTheScratchBack)
     }
 
     const auto c = fast_db_to_gain (-0.1f);
-    EXPECT_LE (peak_of (block[0]), c);
-    EXPECT_LE (peak_of (block[1]), c);
+    EXPECT_LE (measure::peak (block[0]), c);
+    EXPECT_LE (measure::peak (block[1]), c);
 }
 
 TEST (MasterChains, OpenMasterFilterLeavesTheMasterChainEqualToABusChain)
@@ -127,10 +129,10 @@ TEST (MasterChains, MasterLimiterKnobActsOnEveryBusChain)
 {
     Outputs outputs;
     auto& limiter = outputs.params->limiter;
-    set_plain (*limiter.drive, 0.0f);
-    set_plain (*limiter.drive_offset, 0.0f);
-    set_plain (*limiter.hpf, 10.0f);
-    set_plain (*limiter.knee, 0.0f);
+    setParameter (*limiter.drive, 0.0f);
+    setParameter (*limiter.drive_offset, 0.0f);
+    setParameter (*limiter.hpf, 10.0f);
+    setParameter (*limiter.knee, 0.0f);
     outputs.prepare();
     for (auto& bus : outputs.buses)
         bus->reset();
@@ -151,7 +153,7 @@ TEST (MasterChains, MasterLimiterKnobActsOnEveryBusChain)
     EffectBlockRunner runner;
     for (auto [driveDb, expected] : steps)
     {
-        set_plain (*limiter.drive, driveDb);
+        setParameter (*limiter.drive, driveDb);
         for (int bus = 0; bus < numBuses; ++bus)
         {
             Channels block { Signal (8 * blockSize, 0.5f), Signal (8 * blockSize, 0.5f) };
@@ -165,7 +167,7 @@ TEST (MasterChains, MasterLimiterKnobActsOnEveryBusChain)
 TEST (MasterChains, MasterClipperCeilingBoundsEveryBusChain)
 {
     Outputs outputs;
-    set_plain (*outputs.params->clipper.ceiling, -6.0f);
+    setParameter (*outputs.params->clipper.ceiling, -6.0f);
     outputs.prepare();
     for (auto& bus : outputs.buses)
         bus->reset();
@@ -175,8 +177,8 @@ TEST (MasterChains, MasterClipperCeilingBoundsEveryBusChain)
     {
         Channels block { noise (2 * blockSize, 4.0f), noise (2 * blockSize, 4.0f, 21u) };
         runner.process (*bus, block, blockSize);
-        EXPECT_LE (peak_of (block[0]), fast_db_to_gain (-6.0f));
-        EXPECT_LE (peak_of (block[1]), fast_db_to_gain (-6.0f));
+        EXPECT_LE (measure::peak (block[0]), fast_db_to_gain (-6.0f));
+        EXPECT_LE (measure::peak (block[1]), fast_db_to_gain (-6.0f));
     }
 }
 
@@ -186,8 +188,8 @@ TEST (MasterChains, TakeNoHeapMemoryOnTheAudioPath)
     outputs.prepare();
     EffectBlockRunner runner;
     Channels block { noise (blockSize, 2.0f), noise (blockSize, 2.0f, 3u) };
-    set_plain (*outputs.params->filter.hpf_freq_hz, 120.0f);
-    set_plain (*outputs.params->limiter.drive, 6.0f);
+    setParameter (*outputs.params->filter.hpf_freq_hz, 120.0f);
+    setParameter (*outputs.params->limiter.drive, 6.0f);
 
     AllocationCounter counter;
     for (int b = 0; b < 3; ++b)
@@ -208,17 +210,17 @@ TEST (MasterChains, MasterChainStaysFiniteAndBoundedOnAStressSignal)
     for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
         Outputs outputs;
-        set_plain (*outputs.params->filter.resonance, 1.0f);
-        set_plain (*outputs.params->filter.lpf_freq_hz, 8000.0f);
-        set_plain (*outputs.params->filter.hpf_freq_hz, 60.0f);
-        set_plain (*outputs.params->limiter.drive, 12.0f);
+        setParameter (*outputs.params->filter.resonance, 1.0f);
+        setParameter (*outputs.params->filter.lpf_freq_hz, 8000.0f);
+        setParameter (*outputs.params->filter.hpf_freq_hz, 60.0f);
+        setParameter (*outputs.params->limiter.drive, 12.0f);
         outputs.master.prepareToPlay (sampleRate, blockSize);
 
         Channels channels { stress_signal (sampleRate), stress_signal (sampleRate) };
         EffectBlockRunner runner;
         runner.process (outputs.master, channels, blockSize);
-        EXPECT_LE (peak_of (channels[0]), fast_db_to_gain (-0.1f)) << sampleRate;
-        EXPECT_LE (peak_of (channels[1]), fast_db_to_gain (-0.1f)) << sampleRate;
+        EXPECT_LE (measure::peak (channels[0]), fast_db_to_gain (-0.1f)) << sampleRate;
+        EXPECT_LE (measure::peak (channels[1]), fast_db_to_gain (-0.1f)) << sampleRate;
     }
 }
 } // namespace

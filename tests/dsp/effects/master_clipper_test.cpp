@@ -3,7 +3,9 @@
 #include "dsp/effects/master_clipper.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/sound_measures.h"
 
 #include <cmath>
 #include <limits>
@@ -27,8 +29,8 @@ struct Clipper
 
     Clipper (float ceilingDb = -0.1f, float gainDb = 0.0f)
     {
-        set_plain (*params->ceiling, ceilingDb);
-        set_plain (*params->gain, gainDb);
+        setParameter (*params->ceiling, ceilingDb);
+        setParameter (*params->gain, gainDb);
         effect.prepareToPlay (fs, blockSize);
         effect.reset();
     }
@@ -61,8 +63,8 @@ TEST (MasterClipper, NoSampleExceedsTheCeiling)
         const auto c = fast_db_to_gain (ceilingDb);
         Channels channels { sine (8000, 997.0, fs, amplitude), noise (8000, amplitude) };
         clipper.runner.process (clipper.effect, channels, 100); // blocks with a tail of the four-wide path
-        EXPECT_LE (peak_of (channels[0]), c) << ceilingDb;
-        EXPECT_LE (peak_of (channels[1]), c) << ceilingDb;
+        EXPECT_LE (measure::peak (channels[0]), c) << ceilingDb;
+        EXPECT_LE (measure::peak (channels[1]), c) << ceilingDb;
     }
 }
 
@@ -74,7 +76,7 @@ TEST (MasterClipper, FullScaleSineAtPlusSixDecibelsIsSoftenedBelowTheCeiling)
     const auto c = fast_db_to_gain (-0.1f);
 
     // The soft curve rounds the top: the peak comes close to c without a flat run pinned at it.
-    const auto peak = peak_of (output);
+    const auto peak = measure::peak (output);
     EXPECT_GT (peak, 0.8f * c);
     EXPECT_LE (peak, c);
     int pinned = 0;
@@ -134,7 +136,7 @@ TEST (MasterClipper, RaisingTheCeilingGlidesTheCurveByConstantRatios)
     Clipper clipper;
     clipper.runner.process (clipper.effect, Signal (1024, 1000.0f), blockSize);
 
-    set_plain (*clipper.params->ceiling, 6.0f);
+    setParameter (*clipper.params->ceiling, 6.0f);
     const auto output = clipper.runner.process (clipper.effect, Signal (4096, 1000.0f), blockSize);
 
     const double c0 = fast_db_to_gain (-0.1f), c1 = fast_db_to_gain (6.0f);
@@ -197,8 +199,8 @@ TEST (MasterClipper, TakesNoHeapMemoryOnTheAudioPath)
 {
     Clipper clipper;
     Channels block { noise (blockSize, 3.0f), noise (blockSize, 3.0f, 5u) };
-    set_plain (*clipper.params->gain, 3.0f);
-    set_plain (*clipper.params->ceiling, -6.0f);
+    setParameter (*clipper.params->gain, 3.0f);
+    setParameter (*clipper.params->ceiling, -6.0f);
 
     AllocationCounter counter;
     for (int b = 0; b < 4; ++b)
@@ -216,8 +218,8 @@ TEST (MasterClipper, StaysFiniteAndBoundedOnAStressSignal)
         clipper.effect.prepareToPlay (sampleRate, blockSize);
         Channels channels { stress_signal (sampleRate), stress_signal (sampleRate) };
         clipper.runner.process (clipper.effect, channels, blockSize);
-        EXPECT_LE (peak_of (channels[0]), fast_db_to_gain (3.0f)) << sampleRate;
-        EXPECT_LE (peak_of (channels[1]), fast_db_to_gain (3.0f)) << sampleRate;
+        EXPECT_LE (measure::peak (channels[0]), fast_db_to_gain (3.0f)) << sampleRate;
+        EXPECT_LE (measure::peak (channels[1]), fast_db_to_gain (3.0f)) << sampleRate;
     }
 }
 } // namespace

@@ -3,7 +3,9 @@
 #include "dsp/effects/master_limiter_effect.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/sound_measures.h"
 
 #include <cmath>
 #include <limits>
@@ -27,9 +29,9 @@ std::unique_ptr<MasterLimiterParams> make_params()
     answer for the follower, which then simply holds the input's level. */
 void make_transparent_detector (MasterLimiterParams& params)
 {
-    set_plain (*params.drive, 0.0f);
-    set_plain (*params.drive_offset, 0.0f);
-    set_plain (*params.hpf, 10.0f);
+    setParameter (*params.drive, 0.0f);
+    setParameter (*params.drive_offset, 0.0f);
+    setParameter (*params.hpf, 10.0f);
 }
 
 struct Limiter
@@ -137,7 +139,7 @@ TEST (MasterLimiterEffect, DetectorHighPassIgnoresSteadyLevelsAboveItsLowestSett
     for (auto [hpf, expectedGain] : cases)
     {
         Limiter limiter;
-        set_plain (*limiter.params->hpf, hpf);
+        setParameter (*limiter.params->hpf, hpf);
         limiter.effect.prepareToPlay (fs, blockSize); // the detector's cut-off jumps there
 
         // Two seconds of DC at 4: the high-passed detector forgets it; the unfiltered one holds it.
@@ -150,7 +152,7 @@ TEST (MasterLimiterEffect, DetectorHighPassIgnoresSteadyLevelsAboveItsLowestSett
 TEST (MasterLimiterEffect, ReleasesWithTheSetTimeConstant)
 {
     Limiter limiter { true };
-    set_plain (*limiter.params->knee, 0.0f);
+    setParameter (*limiter.params->knee, 0.0f);
 
     // A block at 16, then a steady 4: the follower falls as 4 + 12 r^(n + 1).
     Signal input (2000, 4.0f);
@@ -180,8 +182,8 @@ TEST (MasterLimiterEffect, TakesNoHeapMemoryOnTheAudioPath)
 {
     Limiter limiter { false };
     Channels block { noise (blockSize, 3.0f), noise (blockSize, 3.0f, 5u) };
-    set_plain (*limiter.params->drive, 6.0f);
-    set_plain (*limiter.params->hpf, 300.0f);
+    setParameter (*limiter.params->drive, 6.0f);
+    setParameter (*limiter.params->hpf, 300.0f);
 
     AllocationCounter counter;
     for (int b = 0; b < 4; ++b)
@@ -198,15 +200,15 @@ TEST (MasterLimiterEffect, StaysFiniteAndBoundedOnAStressSignal)
         auto params = make_params();
         MasterLimiterEffect limiter { *params };
         limiter.prepareToPlay (sampleRate, blockSize);
-        set_plain (*params->drive, 12.0f);
-        set_plain (*params->release, 10.0f);
+        setParameter (*params->drive, 12.0f);
+        setParameter (*params->release, 10.0f);
 
         Channels channels { stress_signal (sampleRate), stress_signal (sampleRate) };
         EffectBlockRunner runner;
         runner.process (limiter, channels, blockSize);
         // 2:1 above 0 dB: even +28 dB of drive on a peak of 4 stays within a few times full scale.
-        EXPECT_LT (peak_of (channels[0]), 20.0f) << sampleRate;
-        EXPECT_LT (peak_of (channels[1]), 20.0f) << sampleRate;
+        EXPECT_LT (measure::peak (channels[0]), 20.0f) << sampleRate;
+        EXPECT_LT (measure::peak (channels[1]), 20.0f) << sampleRate;
     }
 }
 } // namespace

@@ -5,14 +5,17 @@
 #include <vector>
 
 #include "dsp/effects/ring_mod_effect.h"
+#include "testing/set_parameter.h"
 #include "tests/dsp/effects/voice_effect_runner.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/sound_measures.h"
 
 namespace
 {
+namespace measure = vamba::test::measure;
+using vamba::test::setParameter;
 using vamba::dsp::RingModEffect;
 using vamba::dsp::RingModParams;
-using vamba::test::set_plain;
 using vamba::test::VoiceEffectRunner;
 
 std::unique_ptr<RingModParams> makeParams (float rateHz = 60.5f, float delayMs = 2.5f, float lowCutHz = 1500.0f)
@@ -164,7 +167,7 @@ TEST (RingModEffect, ImpulseAtCarrierZeroPassesOnlyDry)
     // The carrier starts at 0: p = s/2 and q = -s/2, so the four diodes cancel and only the dry
     // impulse at 0.7071068 remains; silence after it stays silent (p = q).
     auto params = makeParams();
-    set_plain (*params->ringmod, 1.0f);
+    setParameter (*params->ringmod, 1.0f);
     RingModEffect effect { *params };
     VoiceEffectRunner runner { effect, 48000.0, 256 };
 
@@ -189,8 +192,8 @@ TEST (RingModEffect, DelaysTheModulatedPathUpToTheLineLength)
     for (auto [sampleRate, expectedDelay] : cases)
     {
         auto params = makeParams (150.0f, 10.0f, 100.0f);
-        set_plain (*params->ringmod, 1.0f);
-        set_plain (*params->delay, 10.0f);
+        setParameter (*params->ringmod, 1.0f);
+        setParameter (*params->delay, 10.0f);
         RingModEffect effect { *params };
         VoiceEffectRunner runner { effect, sampleRate, 512 };
 
@@ -213,7 +216,7 @@ TEST (RingModEffect, FollowsItsEquationsAcrossRateChangesWithoutAPhaseJump)
     constexpr float fs = 48000.0f;
     constexpr size_t blockSize = 64;
     auto params = makeParams (60.5f, 2.5f, 1500.0f);
-    set_plain (*params->ringmod, 1.0f);
+    setParameter (*params->ringmod, 1.0f);
     RingModEffect effect { *params };
     VoiceEffectRunner runner { effect, fs, (int) blockSize };
     RingModReference reference { fs, 1.0f };
@@ -225,7 +228,7 @@ TEST (RingModEffect, FollowsItsEquationsAcrossRateChangesWithoutAPhaseJump)
     for (size_t b = 0; b < 40; ++b)
     {
         const auto rate = rates[(b / 10) % 4];
-        set_plain (*params->rate, rate);
+        setParameter (*params->rate, rate);
         const auto actualRate = params->rate->get_modulated_value();
         runner.processBlock (std::span { output }.subspan (b * blockSize, blockSize));
         reference.processBlock (expected, b * blockSize, blockSize, actualRate, params->lowcut->get_modulated_value(), params->delay->get_modulated_value());
@@ -242,12 +245,12 @@ TEST (RingModEffect, ZeroAmountClearsSoTheNextHitStartsTheCarrierFromZero)
 
     // Effect A sounds, then sits at zero long enough to finish its glide down.
     auto paramsA = makeParams();
-    set_plain (*paramsA->ringmod, 1.0f);
+    setParameter (*paramsA->ringmod, 1.0f);
     RingModEffect a { *paramsA };
     VoiceEffectRunner runnerA { a, 48000.0, blockSize };
     auto scratchSignal = noise;
     runnerA.process (std::span { scratchSignal }.first (9600));
-    set_plain (*paramsA->ringmod, 0.0f);
+    setParameter (*paramsA->ringmod, 0.0f);
     runnerA.process (std::span { scratchSignal }.subspan (9600, 9600));
 
     // Effect B has never sounded.
@@ -257,8 +260,8 @@ TEST (RingModEffect, ZeroAmountClearsSoTheNextHitStartsTheCarrierFromZero)
     std::vector<float> silentBlock (blockSize, 0.0f);
     runnerB.process (silentBlock);
 
-    set_plain (*paramsA->ringmod, 1.0f);
-    set_plain (*paramsB->ringmod, 1.0f);
+    setParameter (*paramsA->ringmod, 1.0f);
+    setParameter (*paramsB->ringmod, 1.0f);
     auto outA = std::vector<float> (noise.begin(), noise.begin() + 4800);
     auto outB = outA;
     runnerA.process (outA);
@@ -269,7 +272,7 @@ TEST (RingModEffect, ZeroAmountClearsSoTheNextHitStartsTheCarrierFromZero)
 TEST (RingModEffect, LeavesTheVoiceAsItIsWhenTheScratchArenaHasNoRoom)
 {
     auto params = makeParams();
-    set_plain (*params->ringmod, 1.0f);
+    setParameter (*params->ringmod, 1.0f);
     RingModEffect effect { *params };
     effect.prepareToPlay (48000.0, 256);
 
@@ -283,7 +286,7 @@ TEST (RingModEffect, LeavesTheVoiceAsItIsWhenTheScratchArenaHasNoRoom)
 TEST (RingModEffect, TakesNoHeapMemoryOnTheAudioThread)
 {
     auto params = makeParams();
-    set_plain (*params->ringmod, 0.6f);
+    setParameter (*params->ringmod, 0.6f);
     RingModEffect effect { *params };
     VoiceEffectRunner runner { effect, 48000.0, 480 };
     auto signal = vamba::test::noise_and_impulses (4800, 1000);
@@ -301,13 +304,13 @@ TEST (RingModEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
     for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
         auto params = makeParams (150.0f, 10.0f, 100.0f);
-        set_plain (*params->ringmod, 1.0f);
+        setParameter (*params->ringmod, 1.0f);
         RingModEffect effect { *params };
         VoiceEffectRunner runner { effect, sampleRate, 480 };
 
         auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
         runner.process (signal);
-        EXPECT_LT (vamba::test::peak_of (signal), 8.0f) << sampleRate;
+        EXPECT_LT (measure::peak (signal), 8.0f) << sampleRate;
     }
 }
 } // namespace

@@ -11,11 +11,13 @@
 #include "dsp/effects/saturation_effect.h"
 #include "dsp/effects/subharmonics_effect.h"
 #include "platform/vector_ops.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
-#include "tests/support/test_noise.h"
+#include "testing/test_signals.h"
 
 namespace
 {
+using vamba::test::setParameter;
 using vamba::test::noise;
 using vamba::dsp::SaturationEffect;
 using vamba::dsp::SaturationParams;
@@ -24,12 +26,6 @@ using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-
-template <typename Parameter>
-void setValue (Parameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
 
 struct Knobs
 {
@@ -48,12 +44,12 @@ struct Saturation
 
     void set (Knobs knobs)
     {
-        setValue (*params.saturation, knobs.saturation);
-        setValue (*params.bias, knobs.bias);
-        setValue (*params.bassboost, knobs.bassDb);
+        setParameter (*params.saturation, knobs.saturation);
+        setParameter (*params.bias, knobs.bias);
+        setParameter (*params.bassboost, knobs.bassDb);
     }
 
-    void setSaturation (float value) { setValue (*params.saturation, value); }
+    void setSaturation (float value) { setParameter (*params.saturation, value); }
 
     void process (float* data, int numSamples)
     {
@@ -267,7 +263,7 @@ TEST (SaturationEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
     saturation.process (signal);  // the bypass path
     saturation.setSaturation (0.8f);
     saturation.process (signal);  // fade-in, cross-fade and glides
-    setValue (*saturation.params.bassboost, 12.0f);
+    setParameter (*saturation.params.bassboost, 12.0f);
     saturation.process (signal);  // the shelf's glide
     saturation.setSaturation (0.0f);
     saturation.process (signal);  // fade-out

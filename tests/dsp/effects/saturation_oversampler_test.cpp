@@ -7,7 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/effects/saturation_oversampler.h"
-#include "tests/support/test_noise.h"
+#include "testing/test_signals.h"
 
 namespace
 {

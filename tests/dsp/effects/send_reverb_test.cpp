@@ -3,6 +3,7 @@
 #include "dsp/effects/send_reverb.h"
 #include "dsp/params/reverb_params.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@
 
 namespace
 {
+using vamba::test::setParameter;
 using namespace vamba::dsp;
-using vamba::test::set_plain;
 
 constexpr double fs = 48000.0;
 constexpr int blockSize = 480;
@@ -113,8 +114,8 @@ TEST (ReverbSend, PreDelayFollowsRhythmOrTime)
     for (const auto& c : preDelayCases)
     {
         rig.set_sync (c.sync);
-        set_plain (*rig.params.predelay_rhythm, c.rhythm);
-        set_plain (*rig.params.predelay, c.milliseconds);
+        setParameter (*rig.params.predelay_rhythm, c.rhythm);
+        setParameter (*rig.params.predelay, c.milliseconds);
         EXPECT_FLOAT_EQ (rig.reverb->predelay_samples (c.tempo), c.samples) << c.sync << " " << c.rhythm << " " << c.milliseconds << " " << c.tempo;
     }
 }
@@ -123,7 +124,7 @@ TEST (ReverbSend, SyncedPreDelayHoldsBackTheWholeTail)
 {
     ReverbRig rig;
     rig.set_sync (true);
-    set_plain (*rig.params.predelay_rhythm, 4.0f);
+    setParameter (*rig.params.predelay_rhythm, 4.0f);
     rig.prepare();
 
     const auto ir = rig.impulse_response (40);
@@ -154,8 +155,8 @@ TEST (ReverbSend, StaysIdleAndUntouchedWithoutSendInput)
 TEST (ReverbSend, WakesOnAnImpulseAndIdlesAfterItsTailDies)
 {
     ReverbRig rig;
-    set_plain (*rig.params.decay, 300.0f);
-    set_plain (*rig.params.level, 0.0f); // gain 1: the bus peak is the reverb's own peak
+    setParameter (*rig.params.decay, 300.0f);
+    setParameter (*rig.params.level, 0.0f); // gain 1: the bus peak is the reverb's own peak
     rig.prepare();
 
     std::vector<float> impulse (blockSize, 0.0f);
@@ -183,7 +184,7 @@ TEST (ReverbSend, WakesOnAnImpulseAndIdlesAfterItsTailDies)
 TEST (ReverbSend, ReturnLevelAtItsFloorIsSilent)
 {
     ReverbRig rig;
-    set_plain (*rig.params.level, -60.0f);
+    setParameter (*rig.params.level, -60.0f);
     rig.prepare();
     const auto ir = rig.impulse_response (20);
     EXPECT_EQ (block_peak (ir), 0.0f);
@@ -227,7 +228,7 @@ TEST (ReverbSend, WithoutDampingEveryLineFilterIsAPlainGain)
     const auto ir = rig.impulse_response (2); // awake, damped
     EXPECT_NE (rig.reverb->get_fdn_config().decay_filters[0].a1, 0.0f);
 
-    set_plain (*rig.params.damp_amount, 0.0f);
+    setParameter (*rig.params.damp_amount, 0.0f);
     for (int b = 0; b < 10; ++b) // 0.1 s: the 0.05 s glides have settled
         rig.process (nullptr, nullptr, true);
     for (const auto& c : rig.reverb->get_fdn_config().decay_filters)
@@ -242,8 +243,8 @@ TEST (ReverbSend, WithoutDampingEveryLineFilterIsAPlainGain)
 TEST (ReverbSend, WidthSpreadsOddAndEvenLinesOrFoldsThemToMono)
 {
     ReverbRig wide, mono;
-    set_plain (*wide.params.damp_width, 1.0f);
-    set_plain (*mono.params.damp_width, 0.0f);
+    setParameter (*wide.params.damp_width, 1.0f);
+    setParameter (*mono.params.damp_width, 0.0f);
     wide.prepare();
     mono.prepare();
     const auto w = wide.impulse_response (10);
@@ -272,7 +273,7 @@ TEST (ReverbSend, ProcessingAndResetDoNotAllocate)
     vamba::test::AllocationCounter counter;
     for (int b = 0; b < 200; ++b)
     {
-        set_plain (*rig.params.size, (float) (b % 10) / 10.0f); // keep the glides moving
+        setParameter (*rig.params.size, (float) (b % 10) / 10.0f); // keep the glides moving
         rig.process (left.data(), right.data(), b % 3 != 0, b % 2 == 0 ? 90.0 : 140.0);
     }
     rig.reverb->reset();

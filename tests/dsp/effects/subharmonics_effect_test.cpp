@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "dsp/effects/subharmonics_effect.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
-#include "tests/support/test_noise.h"
+#include "testing/test_signals.h"
 
 namespace
 {
+using vamba::test::setParameter;
 using vamba::test::noise;
 using vamba::dsp::SubharmonicsEffect;
 using vamba::dsp::SubharmonicsParams;
@@ -18,12 +20,6 @@ using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-
-template <typename Parameter>
-void setValue (Parameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
 
 /** A subharmonics stage with its own parameters (in-band filters around a 60 Hz kick) and scratch,
     prepared and reset. */
@@ -38,8 +34,8 @@ struct Subharmonics
 
     void set (float amount, float depth)
     {
-        setValue (*params.amount, amount);
-        setValue (*params.depth, depth);
+        setParameter (*params.amount, amount);
+        setParameter (*params.depth, depth);
     }
 
     void process (float* data, int numSamples)
@@ -244,10 +240,10 @@ TEST (SubharmonicsEffect, StaysFiniteAndBoundedUnderStress)
     for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
         Subharmonics sub { 1.0f, 1.0f, rate };
-        setValue (*sub.params.in_lpf, 500.0f);
-        setValue (*sub.params.in_hpf, 5.0f);
-        setValue (*sub.params.out_lpf, 500.0f);
-        setValue (*sub.params.attack, 0.01f);
+        setParameter (*sub.params.in_lpf, 500.0f);
+        setParameter (*sub.params.in_hpf, 5.0f);
+        setParameter (*sub.params.out_lpf, 500.0f);
+        setParameter (*sub.params.attack, 0.01f);
         auto signal = noise ((size_t) (10.0 * rate), 0.5f, 7);
         for (size_t n = 0; n < signal.size(); n += (size_t) (rate / 8.0))
             signal[n] = 1.0f; // impulses

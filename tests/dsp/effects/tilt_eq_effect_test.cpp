@@ -3,7 +3,9 @@
 #include "dsp/effects/tilt_eq_effect.h"
 #include "testing/effect_block_runner.h"
 #include "testing/filter_response.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/sound_measures.h"
 
 #include <cmath>
 #include <memory>
@@ -28,9 +30,9 @@ struct Tilt
 
     Tilt (float tilt, float rangeDb = 6.0f, float pivotHz = 1000.0f, double sampleRate = fs)
     {
-        set_plain (*params->tilt, tilt);
-        set_plain (*params->gain, rangeDb);
-        set_plain (*params->tone, pivotHz);
+        setParameter (*params->tilt, tilt);
+        setParameter (*params->gain, rangeDb);
+        setParameter (*params->tone, pivotHz);
         effect.prepareToPlay (sampleRate, blockSize);
         effect.updateParametersInactive(); // at the knobs without a glide
     }
@@ -116,7 +118,7 @@ TEST (TiltEQEffect, TurningTheTiltGlidesTheGainsOverFiftyMilliseconds)
 {
     // A steady input shows the low gain: its glide from 0 dB to -6 dB is straight in decibels.
     Tilt tilt { 0.0f };
-    set_plain (*tilt.params->tilt, 1.0f);
+    setParameter (*tilt.params->tilt, 1.0f);
     const auto output = tilt.runner.process (tilt.effect, Signal (4000, 1.0f), blockSize);
 
     const auto steps = 0.05 * fs;
@@ -138,7 +140,7 @@ TEST (TiltEQEffect, ProcessesChannelZeroOnly)
 TEST (TiltEQEffect, ResetClearsTheFilterAndInactiveUpkeepAlsoJumpsTheGains)
 {
     Tilt used { 0.0f }, fresh { 1.0f };
-    set_plain (*used.params->tilt, 1.0f); // a glide under way
+    setParameter (*used.params->tilt, 1.0f); // a glide under way
     used.runner.process (used.effect, noise (600), blockSize);
 
     Signal impulse (64, 0.0f);
@@ -155,7 +157,7 @@ TEST (TiltEQEffect, TakesNoHeapMemoryOnTheAudioPath)
 {
     Tilt tilt { 0.0f };
     Channels block { noise (blockSize) };
-    set_plain (*tilt.params->tilt, -1.0f);
+    setParameter (*tilt.params->tilt, -1.0f);
 
     AllocationCounter counter;
     for (int b = 0; b < 4; ++b)
@@ -172,7 +174,7 @@ TEST (TiltEQEffect, StaysFiniteAndBoundedOnAStressSignal)
         Tilt tilt { 1.0f, 16.0f, 10000.0f, sampleRate };
         const auto output = tilt.runner.process (tilt.effect, stress_signal (sampleRate), blockSize);
         // +16 dB at most (x6.3) on peaks of 4.
-        EXPECT_LT (peak_of (output), 30.0f) << sampleRate;
+        EXPECT_LT (measure::peak (output), 30.0f) << sampleRate;
     }
 }
 } // namespace

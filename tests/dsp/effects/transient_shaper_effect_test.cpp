@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "dsp/effects/transient_shaper_effect.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
 
 namespace
 {
+using vamba::test::setParameter;
 using vamba::dsp::TransientParams;
 using vamba::dsp::TransientShaperEffect;
 using chowdsp::StringLiteral;
@@ -23,11 +25,6 @@ constexpr int blockSize = 256;
 std::unique_ptr<TransientParams> makeParams (float trans, float pump, float speed)
 {
     return std::make_unique<TransientParams> (StringLiteral { "snare_a_" } + TransientParams::prefix, StringLiteral { "snare a" }, trans, pump, speed);
-}
-
-void set (chowdsp::FloatParameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
 }
 
 /** The owner's scratch: sized as the effect asked, with its shared fill level. */
@@ -204,7 +201,7 @@ TEST (TransientShaperEffect, ResetFreezesTheSmoothersSoANewKnobGlides)
 {
     Shaper shaper (0.0f, 0.0f, 1.0f);
     shaper.effect.reset();
-    set (*shaper.params->trans, 1.0f);
+    setParameter (*shaper.params->trans, 1.0f);
     // The first samples still carry almost no shaping: the transient amount ramps over 50 ms.
     std::vector<float> signal (16, 4.0f);
     run (shaper.effect, shaper.scratch, signal);

@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "dsp/effects/transistor_drive_effect.h"
+#include "testing/set_parameter.h"
 #include "tests/dsp/effects/voice_effect_runner.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/sound_measures.h"
 
 namespace
 {
+namespace measure = vamba::test::measure;
+using vamba::test::setParameter;
 using vamba::dsp::TransistorDriveEffect;
 using vamba::dsp::TransistorDriveParams;
-using vamba::test::set_plain;
 using vamba::test::VoiceEffectRunner;
 using Stage = TransistorDriveEffect::ClippingStage;
 
@@ -114,7 +117,7 @@ TEST (TransistorDriveEffect, SwitchesInAndOutOverOneBlock)
     const auto block = [&] (int b) { return std::span { output }.subspan ((size_t) (b * blockSize), blockSize); };
 
     // Switching on: the first sample is still the dry one, the block's end is driven.
-    set_plain (*params.amount, 1.0f);
+    setParameter (*params.amount, 1.0f);
     runner.processBlock (block (0));
     EXPECT_EQ (output[0], input[0]);
     EXPECT_NE (output[blockSize - 1], input[blockSize - 1]);
@@ -122,7 +125,7 @@ TEST (TransistorDriveEffect, SwitchesInAndOutOverOneBlock)
         runner.processBlock (block (b));
 
     // Switching off: one block fades back to dry, from then on the voice passes untouched.
-    set_plain (*params.amount, 0.0f);
+    setParameter (*params.amount, 0.0f);
     runner.processBlock (block (6));
     EXPECT_NE (output[6 * blockSize], input[6 * blockSize]);
     EXPECT_NEAR (output[7 * blockSize - 1], input[7 * blockSize - 1], 0.02f);
@@ -197,14 +200,14 @@ TEST (TransistorDriveEffect, StartsFromItsSettledStateWithoutATransient)
 
     std::vector<float> silence (4800, 0.0f);
     runner.process (silence);
-    const auto afterPrepare = vamba::test::peak_of (silence);
+    const auto afterPrepare = measure::peak (silence);
 
     auto noise = vamba::test::noise_and_impulses (4800, 1000);
     runner.process (noise);
     effect.reset();
     std::fill (silence.begin(), silence.end(), 0.0f);
     runner.process (silence);
-    const auto afterReset = vamba::test::peak_of (silence);
+    const auto afterReset = measure::peak (silence);
 
     // A cleared pair of stages on the same silence swings by tenths of a volt.
     auto first = Stage {}, second = Stage {};
@@ -238,7 +241,7 @@ TEST (TransistorDriveEffect, SilenceAfterAResetStaysSilentAtEveryRate)
             effect.reset();
             std::vector<float> silence ((size_t) (0.2 * sampleRate), 0.0f);
             runner.process (silence);
-            EXPECT_LT (vamba::test::peak_of (silence), 1.0e-5f) << sampleRate << " Hz, drive " << drive;
+            EXPECT_LT (measure::peak (silence), 1.0e-5f) << sampleRate << " Hz, drive " << drive;
         }
     }
 }
@@ -265,7 +268,7 @@ TEST (TransistorDriveEffect, TakesNoHeapMemoryOnTheAudioThread)
 
     vamba::test::AllocationCounter counter;
     runner.process (signal);
-    set_plain (*params.amount, 0.7f); // (the host's parameter write itself is not the audio thread's)
+    setParameter (*params.amount, 0.7f); // (the host's parameter write itself is not the audio thread's)
     counter.reset();
     runner.process (signal);
     effect.reset();
@@ -284,7 +287,7 @@ TEST (TransistorDriveEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses
 
         auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
         runner.process (signal);
-        EXPECT_LT (vamba::test::peak_of (signal), 4.0f) << sampleRate;
+        EXPECT_LT (measure::peak (signal), 4.0f) << sampleRate;
     }
 }
 } // namespace

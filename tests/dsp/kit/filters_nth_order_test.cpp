@@ -137,7 +137,7 @@ TEST (NthOrderFilter, BlockAndSampleProcessingAgree)
         f->setCutoffFrequency (800.0f);
         f->setQValue (1.2f);
     }
-    const auto input = vamba::test::white_noise (256);
+    const auto input = vamba::test::noise (256);
     auto left = input, right = input;
     float* channels[] = { left.data(), right.data() };
     byBlock.processBlock (chowdsp::BufferView<float> { channels, 2, 256 });
@@ -156,7 +156,7 @@ TEST (NthOrderFilter, BlockGivesTheSameSamplesAsSampleBySample)
         f->setCutoffFrequency (120.0f);
         f->setQValue (2.0f);
     }
-    const auto input = vamba::test::white_noise (300);
+    const auto input = vamba::test::noise (300);
     auto output = input;
     byBlock.processBlock (output.data(), 100);
     byBlock.processBlock (output.data() + 100, 200);

@@ -3,6 +3,7 @@
 #include "dsp/mix/mixer.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "testing/output_buses_processor.h"
+#include "testing/set_parameter.h"
 #include "testing/test_voice.h"
 #include "tests/support/alloc_counter.h"
 
@@ -107,12 +108,12 @@ TEST (Mixer, PansAVoiceAtConstantPower)
 {
     MixerRig rig;
     rig.levels[0] = 0.5f; // kick a: trim 1
-    setParam (*rig.strip (0).pan, -1.0f);
+    setParameter (*rig.strip (0).pan, -1.0f);
     auto out = rig.settled_mix();
     EXPECT_NEAR (out.getSample (0, 100), 0.5f * 1.4142135f, 1.0e-6f);
     EXPECT_EQ (out.getSample (1, 100), 0.0f);
 
-    setParam (*rig.strip (0).pan, 0.0f);
+    setParameter (*rig.strip (0).pan, 0.0f);
     out = rig.settled_mix();
     EXPECT_NEAR (out.getSample (0, 100), 0.5f, 1.0e-6f);
     EXPECT_NEAR (out.getSample (1, 100), 0.5f, 1.0e-6f);
@@ -137,12 +138,12 @@ TEST (Mixer, FaderAtItsFloorGivesExactSilence)
 {
     MixerRig rig;
     rig.levels[0] = 0.5f;
-    setParam (*rig.strip (0).gain, -36.0f);
+    setParameter (*rig.strip (0).gain, -36.0f);
     auto out = rig.settled_mix();
     EXPECT_EQ (out.getMagnitude (0, 0, blockSize), 0.0f);
     EXPECT_EQ (out.getMagnitude (1, 0, blockSize), 0.0f);
 
-    setParam (*rig.strip (0).gain, -35.9f);
+    setParameter (*rig.strip (0).gain, -35.9f);
     out = rig.settled_mix();
     EXPECT_GT (out.getMagnitude (0, 0, blockSize), 0.0f);
 }
@@ -170,7 +171,7 @@ TEST (Mixer, DucksByTheLoudestVoiceItListensTo)
         MixerRig rig;
         // Voice 0 (trim 1), centred, is ducked; voice 2 is the silent key whose peak the test sets.
         rig.levels[0] = 0.5f;
-        setParam (*rig.strip (0).duck.duck_gain, duckGain);
+        setParameter (*rig.strip (0).duck.duck_gain, duckGain);
         rig.strip (0).duck.switches[ownSwitch ? 0 : 2]->setValueNotifyingHost (1.0f);
         rig.voices[0]->blockPeak.store (1.0f);
         rig.voices[2]->blockPeak.store (key);
@@ -207,8 +208,8 @@ TEST (Mixer, FoldsMuteAndSoloIntoTheGain)
         // Voice 0 hard left, voice 2 hard right (both trim 1).
         rig.levels[0] = 0.5f;
         rig.levels[2] = 0.5f;
-        setParam (*rig.strip (0).pan, -1.0f);
-        setParam (*rig.strip (2).pan, 1.0f);
+        setParameter (*rig.strip (0).pan, -1.0f);
+        setParameter (*rig.strip (2).pan, 1.0f);
         rig.strip (0).mute->setValueNotifyingHost (c.mute0 ? 1.0f : 0.0f);
         rig.strip (0).solo->setValueNotifyingHost (c.solo0 ? 1.0f : 0.0f);
         rig.strip (2).mute->setValueNotifyingHost (c.mute1 ? 1.0f : 0.0f);
@@ -238,8 +239,8 @@ TEST (Mixer, ASilentVoiceMeetsItsNextHitAtItsKnobs)
         rig.mixed_block();
 
     // Turned while the voice is silent: its first hit starts at the new fader and pan, no glide.
-    setParam (*rig.strip (0).gain, -12.0f);
-    setParam (*rig.strip (0).pan, 1.0f);
+    setParameter (*rig.strip (0).gain, -12.0f);
+    setParameter (*rig.strip (0).pan, 1.0f);
     rig.mixed_block();
     rig.levels[0] = 0.5f;
     const auto out = rig.mixed_block();
@@ -251,7 +252,7 @@ TEST (Mixer, ASilentVoiceMeetsItsNextHitAtItsKnobs)
 TEST (Mixer, ASilentDuckedVoiceFollowsItsReleasingEnvelope)
 {
     MixerRig rig;
-    setParam (*rig.strip (0).duck.duck_gain, 1.0f);
+    setParameter (*rig.strip (0).duck.duck_gain, 1.0f);
     rig.strip (0).duck.switches[2]->setValueNotifyingHost (1.0f);
 
     // Voice 2's peak ducks silent voice 0; then the key falls away and the envelope releases
@@ -295,8 +296,8 @@ TEST (Mixer, RoutesToTheChosenBusOrFallsBack)
             rig.mixer->prepare (fs, blockSize);
         }
         rig.levels[0] = 0.5f;
-        setParam (*rig.strip (0).sends.reverb_level, 0.0f);
-        rig.strip (0).bus->setValueNotifyingHost (rig.strip (0).bus->convertTo0to1 ((float) choice));
+        setParameter (*rig.strip (0).sends.reverb_level, 0.0f);
+        setParameter (*rig.strip (0).bus, (float) choice);
 
         auto out = rig.settled_mix();
         for (int ch = 0; ch < out.getNumChannels(); ++ch)
@@ -353,8 +354,8 @@ TEST (Mixer, RecoversFromANonFiniteVoiceOnABusAndInTheReverb)
     rig.processor->enable_bus (3);
     rig.mixer->prepare (fs, blockSize);
     rig.levels[0] = 0.5f;
-    rig.strip (0).bus->setValueNotifyingHost (rig.strip (0).bus->convertTo0to1 (3.0f));
-    setParam (*rig.strip (0).sends.reverb_level, 0.0f);
+    setParameter (*rig.strip (0).bus, 3.0f);
+    setParameter (*rig.strip (0).sends.reverb_level, 0.0f);
     rig.settled_mix();
 
     auto output = rig.processor->make_buffer (blockSize);
@@ -435,13 +436,13 @@ TEST (Mixer, ScratchHoldsAFullMixAtAnyBlockSizeWithoutTheHeap)
         EXPECT_EQ (rig.mixer->get_scratch_bytes(), std::max (fiveBuffers, chainNeed) + fixedBytes) << maxBlockSize;
 
         rig.editorOpen = true;
-        setParam (*rig.params->master_effects.filter.lpf_freq_hz, 3000.0f);
+        setParameter (*rig.params->master_effects.filter.lpf_freq_hz, 3000.0f);
         for (size_t v = 0; v < num_voices; ++v)
         {
             rig.levels[v] = 0.1f;
-            setParam (*rig.strip (v).sends.reverb_level, -6.0f);
-            setParam (*rig.strip (v).pan, v % 2 == 0 ? -0.5f : 0.5f);
-            rig.strip (v).bus->setValueNotifyingHost (rig.strip (v).bus->convertTo0to1 (v % 3 == 0 ? 2.0f : 0.0f));
+            setParameter (*rig.strip (v).sends.reverb_level, -6.0f);
+            setParameter (*rig.strip (v).pan, v % 2 == 0 ? -0.5f : 0.5f);
+            setParameter (*rig.strip (v).bus, v % 3 == 0 ? 2.0f : 0.0f);
         }
 
         AllocationCounter counter;

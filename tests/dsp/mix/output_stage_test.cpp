@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "dsp/mix/output_stage.h"
+#include "dsp/mix/silence_scan.h"
 #include "dsp/kit/maths/fast_db.h"
 #include "framework/param_holder.h"
 #include "testing/effect_block_runner.h"
 #include "testing/output_buses_processor.h"
+#include "testing/set_parameter.h"
+#include "tests/support/sound_measures.h"
 
 #include <cmath>
 #include <limits>
@@ -37,36 +40,6 @@ TEST (MasterLevelGain, IsSilenceWhenBypassedOrAtTheFloor)
     };
     for (auto [db, bypass, expected] : cases)
         EXPECT_EQ (master_level_gain (db, bypass, MixerParams::master_gain_floor_db), expected) << db << " " << bypass;
-}
-
-struct GuardCase
-{
-    float sample;
-    bool broken;
-};
-
-TEST (OutputsAreBroken, CatchesNonFiniteAndHundredOnAnyChannel)
-{
-    const GuardCase cases[] = {
-        { 0.0f, false },
-        { 99.9f, false },
-        { -99.9f, false },
-        { 100.0f, true },
-        { -100.0f, true },
-        { std::numeric_limits<float>::quiet_NaN(), true },
-        { std::numeric_limits<float>::infinity(), true },
-        { -std::numeric_limits<float>::infinity(), true },
-    };
-    for (auto [sample, broken] : cases)
-    {
-        for (int channel = 0; channel < 4; ++channel)
-        {
-            juce::AudioBuffer<float> buffer { 4, 64 };
-            buffer.clear();
-            buffer.setSample (channel, 17, sample);
-            EXPECT_EQ (outputs_are_broken (buffer), broken) << sample << " on channel " << channel;
-        }
-    }
 }
 
 struct MeterFixture : ::testing::Test
@@ -166,7 +139,7 @@ TEST_F (OutputStageFixture, BypassFadesMainWithinFiftyMillisecondsWhileBusesPlay
     auto before = block();
     EXPECT_GT (before.getMagnitude (0, 0, blockSize), 0.2f);
 
-    set_plain (*params->master_gain, 0.0f);
+    setParameter (*params->master_gain, 0.0f);
     params->bypass->setValueNotifyingHost (1.0f);
     // 50 ms at 48 kHz is five blocks of 480.
     for (int b = 0; b < 5; ++b)
@@ -184,7 +157,7 @@ TEST_F (OutputStageFixture, BypassFadesMainWithinFiftyMillisecondsWhileBusesPlay
 
 TEST_F (OutputStageFixture, MasterLevelRampIsLinearOverFiftyMilliseconds)
 {
-    set_plain (*params->master_gain, 0.0f);
+    setParameter (*params->master_gain, 0.0f);
     block();
     const auto unity = block().getSample (0, blockSize / 2 - 1);
     params->bypass->setValueNotifyingHost (1.0f);
@@ -198,7 +171,7 @@ TEST_F (OutputStageFixture, MasterLevelRampIsLinearOverFiftyMilliseconds)
 
 TEST_F (OutputStageFixture, MasterGainAtItsFloorIsExactSilence)
 {
-    set_plain (*params->master_gain, -25.0f);
+    setParameter (*params->master_gain, -25.0f);
     for (int b = 0; b < 6; ++b)
         block();
     auto buffer = block();
@@ -249,7 +222,7 @@ TEST (OutputBusLayout, FollowsTheProcessorsEnabledBuses)
 TEST_F (OutputStageFixture, SilentMainRestsAndWakesAsAFreshChainWould)
 {
     // Loud noise leaves state in the filter, the limiter's follower and the clipper.
-    set_plain (*params->master_effects.filter.hpf_freq_hz, 200.0f);
+    setParameter (*params->master_effects.filter.hpf_freq_hz, 200.0f);
     bool silent = true;
     main_block (stage, noise (blockSize, 2.0f, 7u), silent);
     EXPECT_FALSE (silent);
@@ -264,7 +237,7 @@ TEST_F (OutputStageFixture, SilentMainRestsAndWakesAsAFreshChainWould)
     {
         const auto out = main_block (stage, {}, silent);
         EXPECT_TRUE (silent) << "stays at rest";
-        EXPECT_EQ (peak_of (out), 0.0f);
+        EXPECT_EQ (measure::peak (out), 0.0f);
     }
 
     chowdsp::ArenaAllocator<std::vector<std::byte>> freshArena { 1 << 20 };
@@ -283,9 +256,9 @@ TEST_F (OutputStageFixture, GlidesMoveOnWhileMainRests)
 
     // Knobs turned while "Main" rests glide as if it ran: after their 50 ms (five blocks of 480)
     // a sound meets them at their new places, as a stage prepared there would.
-    set_plain (*params->master_effects.clipper.gain, -6.0f);
-    set_plain (*params->master_effects.limiter.drive, 6.0f);
-    set_plain (*params->master_gain, -6.0f);
+    setParameter (*params->master_effects.clipper.gain, -6.0f);
+    setParameter (*params->master_effects.limiter.drive, 6.0f);
+    setParameter (*params->master_gain, -6.0f);
     bool silent = false;
     for (int b = 0; b < 5; ++b)
     {

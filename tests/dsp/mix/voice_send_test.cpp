@@ -4,6 +4,7 @@
 #include "dsp/mix/voice_send.h"
 #include "dsp/kit/filters/state_variable_filter.h"
 #include "testing/effect_block_runner.h"
+#include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
 
 #include <memory>
@@ -12,8 +13,8 @@
 
 namespace
 {
+using vamba::test::setParameter;
 using namespace vamba::dsp;
-using vamba::test::set_plain;
 
 constexpr double fs = 48000.0;
 constexpr int blockSize = 480;
@@ -95,7 +96,7 @@ TEST (VoiceSend, RaisingTheLevelSendsInTheVeryFirstBlock)
     auto rig = std::make_unique<SendRig>();
     rig->prepare();
     const auto x = noise (blockSize, 2);
-    set_plain (*rig->voiceA.reverb_level, -6.0f);
+    setParameter (*rig->voiceA.reverb_level, -6.0f);
     rig->begin_block();
     rig->add (rig->sendA, x, x);
     EXPECT_TRUE (rig->effect().has_input);
@@ -130,7 +131,7 @@ struct ReferenceBand
 TEST (VoiceSend, BandLimitsEachChannelAndFollowsCutsFromTheNextBlock)
 {
     auto rig = std::make_unique<SendRig>();
-    set_plain (*rig->voiceA.reverb_level, 0.0f); // unity gain, settled from the start
+    setParameter (*rig->voiceA.reverb_level, 0.0f); // unity gain, settled from the start
     rig->prepare();
     ReferenceBand reference;
 
@@ -142,8 +143,8 @@ TEST (VoiceSend, BandLimitsEachChannelAndFollowsCutsFromTheNextBlock)
     unsigned seed = 10;
     for (const auto [low, high] : cuts)
     {
-        set_plain (*rig->params.low_cut, low);
-        set_plain (*rig->params.high_cut, high);
+        setParameter (*rig->params.low_cut, low);
+        setParameter (*rig->params.high_cut, high);
         const auto left = noise (blockSize, seed++), right = noise (blockSize, seed++);
         rig->begin_block();
         rig->add (rig->sendA, left, right);
@@ -160,8 +161,8 @@ TEST (VoiceSend, BandLimitsEachChannelAndFollowsCutsFromTheNextBlock)
 TEST (VoiceSend, SeveralVoicesAddUpOnTheSameBus)
 {
     auto rig = std::make_unique<SendRig>();
-    set_plain (*rig->voiceA.reverb_level, 0.0f);
-    set_plain (*rig->voiceB.reverb_level, 0.0f);
+    setParameter (*rig->voiceA.reverb_level, 0.0f);
+    setParameter (*rig->voiceB.reverb_level, 0.0f);
     rig->prepare();
     const auto x = noise (blockSize, 3);
 
@@ -177,7 +178,7 @@ TEST (VoiceSend, SeveralVoicesAddUpOnTheSameBus)
 TEST (VoiceSend, ResetForgetsTheFiltersWithoutAllocating)
 {
     auto rig = std::make_unique<SendRig>();
-    set_plain (*rig->voiceA.reverb_level, 0.0f);
+    setParameter (*rig->voiceA.reverb_level, 0.0f);
     rig->prepare();
     const auto x = noise (blockSize, 5);
 
@@ -202,7 +203,7 @@ TEST (VoiceSend, ASendThatClosedReopensOnCleanFilters)
     // One send plays, closes (its 50 ms glide down is five blocks) and stays closed a while; the
     // other has been closed from the start. Opened again on the same signal, both send the same.
     auto used = std::make_unique<SendRig>();
-    set_plain (*used->voiceA.reverb_level, 0.0f);
+    setParameter (*used->voiceA.reverb_level, 0.0f);
     used->prepare();
     unsigned seed = 20;
     for (int b = 0; b < 3; ++b)
@@ -211,7 +212,7 @@ TEST (VoiceSend, ASendThatClosedReopensOnCleanFilters)
         used->begin_block();
         used->add (used->sendA, x, x);
     }
-    set_plain (*used->voiceA.reverb_level, VoiceSendParams::min_level_db);
+    setParameter (*used->voiceA.reverb_level, VoiceSendParams::min_level_db);
     for (int b = 0; b < 8; ++b)
     {
         const auto x = noise (blockSize, seed++);
@@ -228,7 +229,7 @@ TEST (VoiceSend, ASendThatClosedReopensOnCleanFilters)
     const auto left = noise (blockSize, 40), right = noise (blockSize, 41);
     for (auto* rig : { used.get(), fresh.get() })
     {
-        set_plain (*rig->voiceA.reverb_level, 0.0f);
+        setParameter (*rig->voiceA.reverb_level, 0.0f);
         rig->begin_block();
         rig->add (rig->sendA, left, right);
         EXPECT_TRUE (rig->effect().has_input);

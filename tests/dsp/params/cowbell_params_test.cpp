@@ -90,12 +90,12 @@ TEST_F (CowbellParamsTest, MembersReferToTheRegisteredParameters)
     EXPECT_EQ (params[3], cowbell.pitchOsc1.get());
     EXPECT_EQ (params[5], cowbell.gainOsc1.get());
     EXPECT_EQ (params[7], cowbell.bpfQ.get());
-    EXPECT_EQ (params[10], cowbell.effects.ringMod.delay.get());
-    EXPECT_EQ (params[11], cowbell.effects.ringMod.lowcut.get());
+    EXPECT_EQ (params[10], cowbell.effects.ring_mod.delay.get());
+    EXPECT_EQ (params[11], cowbell.effects.ring_mod.lowcut.get());
     EXPECT_EQ (params[17], cowbell.effects.saturation.bias.get());
-    EXPECT_EQ (params[18], cowbell.effects.cymbalEQ.amount.get());
+    EXPECT_EQ (params[18], cowbell.effects.cymbal_eq.amount.get());
     for (bool owned : { cowbell.snappy.is_owned(), cowbell.bpfQ.is_owned(), cowbell.gainOsc2.is_owned(),
-                        cowbell.effects.ringMod.rate.is_owned(), cowbell.effects.cymbalEQ.bright.is_owned(),
+                        cowbell.effects.ring_mod.rate.is_owned(), cowbell.effects.cymbal_eq.bright.is_owned(),
                         cowbell.effects.filter.lpf_freq_hz.is_owned() })
         EXPECT_FALSE (owned);
 }

@@ -7,6 +7,7 @@
 #include "dsp/params/mixer_params.h"
 #include "dsp/params/swing_params.h"
 #include "framework/memory/local_pointer.h"
+#include "testing/set_parameter.h"
 #include "tests/dsp/params/mixer_param_rows.h"
 
 namespace
@@ -82,7 +83,7 @@ TEST_F (HumanizerSwingTest, RhythmIsAnIndexOverTheGrid)
     EXPECT_EQ (swing.rhythm->choices, juce::StringArray ({ "1/8", "1/16" }));
     EXPECT_EQ (swing.rhythm->get(), dsp::SwingRhythm::Sixteenth);
 
-    swing.rhythm->setValueNotifyingHost (swing.rhythm->convertTo0to1 (0.0f));
+    vamba::test::setParameter (*swing.rhythm, 0.0f);
     EXPECT_EQ (swing.rhythm->getIndex(), 0);
     EXPECT_EQ (swing.rhythm->get(), dsp::SwingRhythm::Eighth);
     EXPECT_EQ (swing.rhythm->getCurrentValueAsText(), "1/8");

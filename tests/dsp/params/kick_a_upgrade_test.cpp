@@ -2,9 +2,11 @@
 
 #include "dsp/params/drum_voices_params.h"
 #include "dsp/params/kick_a_params.h"
+#include "testing/set_parameter.h"
 
 namespace
 {
+using vamba::test::setParameter;
 using chowdsp::Version;
 
 /** Counts the value-changed messages a parameter sends to its listeners. */
@@ -41,7 +43,7 @@ const UpgradeCase upgradeCases[] = {
 
 void setLength (vamba::dsp::KickAParams& kick, float value)
 {
-    kick.length->setValueNotifyingHost (kick.length->convertTo0to1 (value));
+    setParameter (*kick.length, value);
 }
 
 TEST (KickAUpgrade, RescalesLengthsOfVersionsBefore0_2_23)

@@ -6,6 +6,7 @@
 
 #include "dsp/params/mixer_params.h"
 #include "framework/param_utils.h"
+#include "testing/set_parameter.h"
 #include "tests/dsp/params/mixer_param_rows.h"
 
 namespace
@@ -257,7 +258,7 @@ TEST (PreDelayRhythm, TypedLabelSelectsItsEntry)
 TEST_F (MixerParamsTest, TypedRhythmLabelSetsTheParameter)
 {
     auto& param = *mixer.send_effects.reverb.predelay_rhythm;
-    param.setValueNotifyingHost (param.convertTo0to1 (mixer_param_rows::value_for_text (param, "1/16 D")));
+    vamba::test::setParameter (param, mixer_param_rows::value_for_text (param, "1/16 D"));
     EXPECT_FLOAT_EQ (param.get(), 2.0f);
     EXPECT_EQ (param.getCurrentValueAsText(), "1/16 D");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/params/tom_params.h"
+#include "testing/set_parameter.h"
 #include "tests/dsp/params/voice_set_rows.h"
 #include "tests/support/alloc_counter.h"
 
@@ -99,12 +100,6 @@ constexpr Row tomLowRows[] = {
     { 55, "tom_low_mixer_dkCrash", "tom low duck crash", Cls::Bool, 0.0f, 1.0f, linear, 1.0f, 0.0f, "" },
 };
 
-/** As the host sets a value: normalised through the parameter's range. */
-void set (juce::RangedAudioParameter& param, float value)
-{
-    param.setValueNotifyingHost (param.convertTo0to1 (value));
-}
-
 template <typename Tom>
 void expect_shape (Tom& tom, std::string_view name)
 {
@@ -191,13 +186,13 @@ TEST_F (TomParamsTest, PitchMapsBetweenPitchLowAndPitchHigh)
 TEST_F (TomParamsTest, PitchMappingFollowsItsRangeParametersAtOnce)
 {
     // Pitch low above pitch high: the frequency falls as the knob rises.
-    set (*high.pitch_low, 700.0f);
-    set (*high.pitch_high, 100.0f);
+    setParameter (*high.pitch_low, 700.0f);
+    setParameter (*high.pitch_high, 100.0f);
     EXPECT_NEAR (high.pitch->to_frequency (0.25), 550.0, 1.0e-3);
 
     // Modulation past the ends of the ranges stops at them.
-    set (*high.pitch_low, 100.0f);
-    set (*high.pitch_high, 200.0f);
+    setParameter (*high.pitch_low, 100.0f);
+    setParameter (*high.pitch_high, 200.0f);
     high.pitch_high->humanize_offset = 1.0f;
     high.pitch_low->humanize_offset = -1.0f;
     EXPECT_NEAR (high.pitch->to_frequency (1.0), 1000.0, 1.0e-3);
@@ -240,9 +235,9 @@ TEST_F (TomParamsTest, TextsOfTheCalibrationParameters)
 
 TEST_F (TomParamsTest, ResetRestoresTheDefaults)
 {
-    set (*high.rumble, 0.1f);
-    set (*high.pitch_high, 900.0f);
-    set (*high.makeup_gain, -10.0f);
+    setParameter (*high.rumble, 0.1f);
+    setParameter (*high.pitch_high, 900.0f);
+    setParameter (*high.makeup_gain, -10.0f);
     high.reset();
 
     const float defaults[] = { 0.65f, 0.65f, 0.3f, 0.5f, 3800.0f, 1.8f, -4.0f, 1000.0f, 4.0f, 268.0f, 723.0f, 3.0f, 100.0f, 200.0f };

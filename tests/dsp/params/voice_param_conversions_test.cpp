@@ -5,6 +5,7 @@
 #include "dsp/params/voice_param_conversions.h"
 #include "framework/param_utils.h"
 #include "framework/unit_parameters.h"
+#include "testing/set_parameter.h"
 
 namespace
 {
@@ -159,8 +160,8 @@ TEST (TomPitchMapping, FollowsTheModulatedEnds)
 TEST (TomPitchMapping, LowAboveHighFallsWithoutError)
 {
     TomLike tom;
-    tom.low.setValueNotifyingHost (tom.low.convertTo0to1 (150.0f));
-    tom.high.setValueNotifyingHost (tom.high.convertTo0to1 (50.0f));
+    vamba::test::setParameter (tom.low, 150.0f);
+    vamba::test::setParameter (tom.high, 50.0f);
     EXPECT_NEAR (tom.pitch.to_frequency (0.0), 150.0, 1.0e-4);
     EXPECT_NEAR (tom.pitch.to_frequency (0.5), 100.0, 1.0e-4);
     EXPECT_NEAR (tom.pitch.to_frequency (1.0), 50.0, 1.0e-4);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dsp/timing/swing.h"
+#include "testing/set_parameter.h"
 
 using vamba::dsp::DrumSwing;
 
@@ -29,7 +30,7 @@ struct SwingFixture : ::testing::Test
     void set (float amount, vamba::dsp::SwingRhythm rhythm)
     {
         params.amount->setValueNotifyingHost (amount);
-        params.rhythm->setValueNotifyingHost (params.rhythm->convertTo0to1 ((float) vamba::enum_index (rhythm).value_or (0)));
+        vamba::test::setParameter (*params.rhythm, (float) vamba::enum_index (rhythm).value_or (0));
     }
 
     static juce::MidiBuffer noteAt (int samplePosition, int note = 60)

@@ -15,7 +15,7 @@ struct FaderRig
 {
     std::vector<float> run (int hitPosition, int numSamples)
     {
-        auto arena = AttackFader::ScratchArena { scratch };
+        auto arena = vamba::dsp::ScratchArena { scratch };
         const auto frame = arena.create_frame();
         const auto gains = fader.processBlock (hitPosition, numSamples, arena);
         if (gains.getNumChannels() == 0)
@@ -106,7 +106,7 @@ TEST (AttackFader, KeepsTheOwnersRateAndTakesNoHeap)
     EXPECT_EQ (rig.fader.getSampleRate(), 96000.0f);
     rig.fader.setFadeLength (100);
 
-    auto arena = AttackFader::ScratchArena { rig.scratch };
+    auto arena = vamba::dsp::ScratchArena { rig.scratch };
     vamba::test::AllocationCounter counter;
     for (int b = 0; b < 8; ++b)
     {

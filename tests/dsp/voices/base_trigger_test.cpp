@@ -9,6 +9,7 @@
 #include "dsp/voices/drum_humanizer.h"
 #include "dsp/voices/snare_trigger.h"
 #include "framework/unit_parameters.h"
+#include "testing/set_parameter.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 
@@ -236,7 +237,7 @@ TEST (SnareTrigger, PulseFollowsItsWidthParameter)
 
     for (auto [ms, samples] : { std::pair { 0.5f, 24 }, std::pair { 1.0f, 48 }, std::pair { 0.1f, 4 } })
     {
-        test::setParam (width, ms);
+        test::setParameter (width, ms);
         trigger.pendingVelocity.store (127);
         EXPECT_EQ (countNonZero (runTrigger (trigger, 512, {}, Voice::Snare_B).samples), samples) << ms;
     }
@@ -256,8 +257,6 @@ struct HumanizerTest : ::testing::Test
         trigger.prepareToPlay (48000.0, 512);
     }
 
-    void set (vamba::FloatParameterBase* param, float value) { test::setParam (*param, value); }
-
     chowdsp::ParamHolder root;
     dsp::HumanizerParams params { &root };
     dsp::DrumHumanizer humanizer { &params };
@@ -269,10 +268,10 @@ struct HumanizerTest : ::testing::Test
 
 TEST_F (HumanizerTest, DrawsDelayThenAccentThenEachParameter)
 {
-    set (params.humanize.get(), 1.0f);
-    set (params.time_x.get(), 1.0f);
-    set (params.accent_x.get(), 0.4f);
-    set (params.params_x.get(), 0.3f);
+    test::setParameter (*params.humanize, 1.0f);
+    test::setParameter (*params.time_x, 1.0f);
+    test::setParameter (*params.accent_x, 0.4f);
+    test::setParameter (*params.params_x, 0.3f);
 
     juce::Random reference { dsp::DrumHumanizer::preparationSeed };
     const auto u1 = reference.nextFloat();
@@ -303,8 +302,8 @@ TEST_F (HumanizerTest, DrawsDelayThenAccentThenEachParameter)
 
 TEST_F (HumanizerTest, DelayedHitStartsWithinAnEighthBeat)
 {
-    set (params.humanize.get(), 1.0f);
-    set (params.time_x.get(), 1.0f);
+    test::setParameter (*params.humanize, 1.0f);
+    test::setParameter (*params.time_x, 1.0f);
 
     for (int hit = 0; hit < 20; ++hit)
     {
@@ -328,7 +327,7 @@ TEST_F (HumanizerTest, DelayedHitStartsWithinAnEighthBeat)
 
 TEST_F (HumanizerTest, AmountZeroIsNeutralButStillDraws)
 {
-    set (params.humanize.get(), 0.0f);
+    test::setParameter (*params.humanize, 0.0f);
     voiceParams.level->humanize_offset.store (0.25f);
 
     trigger.pendingVelocity.store (64);

@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "dsp/voices/block.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
 
 namespace
 {
 using namespace vamba;
 using dsp::BlockVoice;
-using test::setParam;
+using test::setParameter;
 namespace checks = test::voice_checks;
 
-struct BlockTest : ::testing::Test
+struct BlockTest : ::testing::Test, test::VoiceUnderTest<BlockVoice, dsp::BlockParams>
 {
-    BlockTest() { voice.voiceIndex = Voice::Block; }
+    BlockTest() : VoiceUnderTest (Voice::Block) {}
 
     /** Runs the model alone over `block`, as the voice's block does after its trigger. */
     void renderModel (std::vector<float>& block)
@@ -26,12 +26,6 @@ struct BlockTest : ::testing::Test
         chowdsp::ArenaAllocator<std::vector<std::byte>> scratch { 4 * block.size() + 64 };
         voice.processVoiceBuffer (chowdsp::BufferView<float> { block.data(), (int) block.size() }, dsp::DrumVoice::ScratchArena { scratch });
     }
-
-    chowdsp::ParamHolder root;
-    dsp::BlockParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    BlockVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 TEST (BlockPulseShaper, ShapesARectangularPulse)
@@ -74,7 +68,7 @@ TEST_F (BlockTest, DecayAndToneMappings)
     voice.prepareToPlay (48000.0, 512);
     for (auto [decay, r] : decays)
     {
-        setParam (*params.decay, decay);
+        setParameter (*params.decay, decay);
         std::vector<float> block (64, 0.0f);
         renderModel (block);
         EXPECT_NEAR (voice.getResonatorSettings().r, r, 2.0e-5f) << decay;
@@ -84,7 +78,7 @@ TEST_F (BlockTest, DecayAndToneMappings)
         EXPECT_NEAR (BlockVoice::toneDrive (params, tone), drive, 1.0e-4f * drive) << tone;
         EXPECT_NEAR (BlockVoice::makeupGain (BlockVoice::toneDrive (params, tone)), makeup, 1.0e-4f * makeup) << tone;
     }
-    setParam (*params.fb, 1.0f);
+    setParameter (*params.fb, 1.0f);
     std::vector<float> block (64, 0.0f);
     renderModel (block);
     EXPECT_NEAR (voice.getResonatorSettings().k, 0.95f, 1.0e-6f);
@@ -131,7 +125,7 @@ TEST_F (BlockTest, ToneRampsWhileSoundingAndJumpsWhileSilent)
     rig.prepare (48000.0, 480);
     rig.press (127);
     rig.render (480);
-    setParam (*params.tone, 0.0f);
+    setParameter (*params.tone, 0.0f);
     rig.render (480);
     EXPECT_GT (voice.getDrive(), 0.21825f);
     EXPECT_LT (voice.getDrive(), 10.0f);
@@ -140,18 +134,11 @@ TEST_F (BlockTest, ToneRampsWhileSoundingAndJumpsWhileSilent)
     EXPECT_NEAR (voice.getDrive(), 10.0f, 1.0e-4f);
 
     while (rig.render (480).first) {}
-    setParam (*params.tone, 1.0f);
+    setParameter (*params.tone, 1.0f);
     rig.render (480);
     rig.press (127);
     rig.render (480);
     EXPECT_NEAR (voice.getDrive(), 0.05f, 1.0e-6f);
-}
-
-TEST_F (BlockTest, HumanisedTargetsAndCalibrationGroup)
-{
-    checks::expectHumanisedParameters (voice, { "block_freq", "block_fb", "block_decay", "block_tone", "block_cutoff" });
-    checks::expectVoiceGroups (voice, { { "pulse", { "block_pulse_width" } } });
-    EXPECT_EQ (voice.getName(), "block");
 }
 
 TEST_F (BlockTest, ScratchNeedIsOneAlignedDriveBuffer)
@@ -162,20 +149,4 @@ TEST_F (BlockTest, ScratchNeedIsOneAlignedDriveBuffer)
         EXPECT_EQ (voice.prepare (48000.0, block), bytes) << block;
 }
 
-TEST_F (BlockTest, EachHitSoundsThroughItsHoldAndEnds)
-{
-    // The final clip holds the dry block within 0.5; the high-pass may overshoot a little.
-    checks::expectHitLives (rig, 1.0f);
-}
-
-TEST_F (BlockTest, NoHeapMemoryOverAHitTrain)
-{
-    checks::expectNoHeapMemoryOverHitTrain (rig, 60 + (int) Voice::Block);
-}
-
-TEST_F (BlockTest, RenderForListening)
-{
-    checks::writeRenderIfAsked ("block.wav", checks::renderHits (rig, 4, 0.25, 1.5), 48000.0);
-    checks::writeRenderIfAsked ("block_dry.wav", checks::renderHits (rig, 4, 0.25, 1.5, false), 48000.0);
-}
 } // namespace

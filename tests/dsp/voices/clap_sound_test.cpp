@@ -4,6 +4,7 @@
 #include <complex>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/clap.h"
 #include "testing/filter_response.h"
 #include "testing/test_voice.h"
@@ -19,7 +20,7 @@
 namespace
 {
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
@@ -104,9 +105,9 @@ TEST (ClapTimbre, NoiseBandSitsWhereTheCircuitIsTuned)
     for (auto [pitch, rfb, scale] : bands)
     {
         ClapSoundVoice clap;
-        setParam (*clap.params.resfreq, pitch);
-        setParam (*clap.params.resonatorRfb, rfb);
-        setParam (*clap.params.res_rmult, scale);
+        setParameter (*clap.params.resfreq, pitch);
+        setParameter (*clap.params.resonatorRfb, rfb);
+        setParameter (*clap.params.res_rmult, scale);
 
         std::vector<float> all;
         for (const auto& x : clap.hits (40, 0.05f))
@@ -139,8 +140,8 @@ TEST (ClapTimbre, HandsDieAwayAsTheirSquaredFollowers)
     for (auto [earlyMs, lateMs] : decays)
     {
         ClapSoundVoice clap;
-        setParam (*clap.params.early_decay, earlyMs);
-        setParam (*clap.params.late_decay, lateMs);
+        setParameter (*clap.params.early_decay, earlyMs);
+        setParameter (*clap.params.late_decay, lateMs);
         const auto envelope = clapAverageEnvelope (clap.hits (40, 0.05f), 1.0);
 
         const auto early = 40.0 / std::log (10.0) / (earlyMs * 0.001);
@@ -163,7 +164,7 @@ TEST (ClapTimbre, TailIsTheNoiseThroughTheCircuitUnderTheLastHandsGate)
     for (auto pitch : { 1000.0f, 300.0f })
     {
         ClapSoundVoice clap;
-        setParam (*clap.params.resfreq, pitch);
+        setParameter (*clap.params.resfreq, pitch);
         const auto hits = clap.hits (100, height);
 
         const auto circuit = clapCircuit (pitch, 80000.0, 0.6);

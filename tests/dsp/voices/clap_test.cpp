@@ -1,27 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "dsp/voices/clap.h"
-#include "tests/dsp/voices/snare_clap_voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/dsp/voices/voice_checks.h"
 
 namespace
 {
 using namespace vamba;
 using dsp::ClapHands;
-using test::setParam;
+using test::setParameter;
+namespace checks = test::voice_checks;
 
-struct ClapTest : ::testing::Test
+struct ClapTest : ::testing::Test, test::VoiceUnderTest<dsp::ClapVoice, dsp::ClapParams>
 {
-    ClapTest()
-    {
-        voice.voiceIndex = Voice::Clap;
-        voice.trigger->midiEnabled = true;
-    }
+    ClapTest() : VoiceUnderTest (Voice::Clap) {}
 
     /** Runs the model alone over `block`, as the voice's block does after its trigger. */
     void renderModel (std::vector<float>& block)
@@ -29,12 +25,6 @@ struct ClapTest : ::testing::Test
         chowdsp::ArenaAllocator<std::vector<std::byte>> scratch { 8 * block.size() + 64 };
         voice.processVoiceBuffer (chowdsp::BufferView<float> { block.data(), (int) block.size() }, dsp::DrumVoice::ScratchArena { scratch });
     }
-
-    chowdsp::ParamHolder root;
-    dsp::ClapParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::ClapVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 /** Sample indices where the gate starts to rise steeply: the hands' onsets. */
@@ -145,7 +135,7 @@ TEST_F (ClapTest, ReadsTheHandCountOfItsParameterEachBlock)
     rig.prepare (48000.0, 256);
     for (auto [value, hands] : { std::pair { 3.5f, 4 }, std::pair { 2.5f, 2 } })
     {
-        setParam (*params.numHands, value);
+        setParameter (*params.numHands, value);
         std::vector<float> block (256, 0.0f);
         renderModel (block);
         EXPECT_EQ (voice.getHands().settings.numHands, hands) << value;
@@ -181,61 +171,9 @@ TEST_F (ClapTest, NoiseNeverReachesTheOutputWithoutAHand)
 TEST_F (ClapTest, PadPressAtVelocity64HasTheClapsHeight)
 {
     rig.prepare (48000.0, 512);
-    const auto [height, length] = test::snare_clap::padPulse (voice);
+    const auto [height, length] = checks::padPulse (voice);
     EXPECT_NEAR (height, 0.5177f, 1.0e-4f) << "floor 0.25^0.75 raised by (64/127)^2";
     EXPECT_EQ (length, 48);
 }
 
-TEST_F (ClapTest, HitSoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        for (const auto wet : { false, true })
-        {
-            const auto life = test::snare_clap::renderOneHit (rig, rate, 512, wet);
-            EXPECT_TRUE (life.finite) << rate;
-            EXPECT_GE (life.soundingSamples, (int) (rate * 0.25)) << rate;
-            EXPECT_LE (life.soundingSamples, (int) (rate * 1.0)) << rate;
-            EXPECT_TRUE (life.silentAfterwards) << rate;
-            EXPECT_GT (life.peak, 0.1f) << rate;
-            EXPECT_LE (life.peak, wet ? 8.0f : 1.0005f) << rate << (wet ? " wet" : " dry");
-        }
-    }
-}
-
-TEST_F (ClapTest, NameHumanisedParametersAndCalibrationGroups)
-{
-    EXPECT_EQ (voice.getName(), "clap");
-    test::snare_clap::expectHumanisedParameters (voice, { "clap_resfreq", "clap_num_hands", "clap_spread", "clap_early_decay", "clap_late_decay" });
-    test::snare_clap::expectVoiceGroups (voice, { { "resonator", { "clap_res_rmult", "clap_res_rfb" } },
-                                                  { "hands", { "clap_hands_off0", "clap_hands_off1", "clap_hands_off2", "clap_hands_off3" } },
-                                                  { "envelope", { "clap_env_early_att", "clap_env_late_att" } } });
-    test::snare_clap::expectSnareClapChainGroups (voice);
-}
-
-TEST_F (ClapTest, WaveformCopyIsAClapOfItsOwn)
-{
-    chowdsp::ChainedArenaAllocator voiceArena { 65536 };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> copyArena { test::voiceConstructionArenaBytes };
-    auto* copy = voice.getWaveformVoice (voiceArena, &copyArena);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_EQ (copy->getName(), "clap");
-    EXPECT_EQ (copy->humanizer, nullptr);
-
-    copy->trigger->midiEnabled = true;
-    test::VoiceRig copyRig { *copy };
-    const auto life = test::snare_clap::renderOneHit (copyRig, 48000.0, 480, false);
-    EXPECT_GT (life.peak, 0.1f);
-    std::destroy_at (copy);
-}
-
-TEST_F (ClapTest, BlocksTakeNoHeapMemory)
-{
-    test::snare_clap::expectNoHeapMemoryOverHitTrain (rig, 60 + (int) Voice::Clap);
-}
-
-TEST_F (ClapTest, RendersForListeningWhenAsked)
-{
-    test::snare_clap::writeRenderIfAsked ("clap.wav", test::snare_clap::renderHits (rig, 4, 0.25, 1.5), 48000.0);
-}
 } // namespace

@@ -1,34 +1,27 @@
 #include "dsp/voices/conga_voice.h"
 
-#include "tests/dsp/voices/voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/support/sound_measures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <vector>
 
 using namespace vamba;
 using dsp::CongaMode;
-namespace checks = vamba::test::voice_checks;
 
 namespace
 {
-/** A conga on its own parameter set, with its chain in its own construction arena. */
+namespace measure = vamba::test::measure;
+/** A conga on its own parameter set, as constructed. */
 template <CongaMode mode>
-struct Conga
-{
-    dsp::CongaParams<mode> params { nullptr };
-    dsp::DrumVoice::ConstructionArena arena { test::voiceConstructionArenaBytes };
-    dsp::CongaVoice<mode> voice { params, &arena };
-    test::VoiceRig rig { voice };
-};
+using Conga = test::VoiceUnderTest<dsp::CongaVoice<mode>, dsp::CongaParams<mode>>;
 
 template <CongaMode m>
-struct Mode
+struct CongaModeTag
 {
     static constexpr CongaMode value = m;
 };
@@ -38,42 +31,9 @@ class CongaVoiceTest : public ::testing::Test
 {
 };
 
-using Modes = ::testing::Types<Mode<CongaMode::Low>, Mode<CongaMode::High>>;
-TYPED_TEST_SUITE (CongaVoiceTest, Modes);
-
-constexpr const char* nameOf (CongaMode mode) { return mode == CongaMode::Low ? "conga low" : "conga high"; }
+using CongaModes = ::testing::Types<CongaModeTag<CongaMode::Low>, CongaModeTag<CongaMode::High>>;
+TYPED_TEST_SUITE (CongaVoiceTest, CongaModes);
 } // namespace
-
-TYPED_TEST (CongaVoiceTest, NameHumaniserTargetsAndCalibrationGroups)
-{
-    constexpr auto mode = TypeParam::value;
-    Conga<mode> conga;
-    auto& p = conga.params;
-    EXPECT_EQ (conga.voice.getName(), nameOf (mode));
-
-    const dsp::DrumVoice::VoiceParameters targets { p.tone.get(), p.pitch.get(), p.decay.get(), p.bite.get(), p.pulse_cutoff.get() };
-    EXPECT_EQ (conga.voice.getVoiceParameters(), targets);
-
-    struct Group
-    {
-        const char* name;
-        std::vector<chowdsp::FloatParameter*> members;
-    };
-    const Group groups[] = {
-        { "pitch", { p.pitch_low.get(), p.pitch_high.get() } },
-        { "resonator", { p.res_rfb.get() } },
-        { "pulse", { p.pulse_rp.get(), p.attack.get() } },
-    };
-    const auto tweaks = conga.voice.getVoiceTweakParameters();
-    ASSERT_EQ (tweaks.size(), std::size (groups));
-    for (size_t g = 0; g < tweaks.size(); ++g)
-    {
-        EXPECT_EQ (tweaks[g].name, groups[g].name);
-        EXPECT_EQ (std::vector<chowdsp::FloatParameter*> (tweaks[g].params.begin(), tweaks[g].params.end()), groups[g].members) << groups[g].name;
-    }
-    ASSERT_NE (conga.voice.effectsChain.get(), nullptr);
-    EXPECT_EQ (conga.voice.effectsChain->getParams().size(), 4u);
-}
 
 struct FeedbackCase
 {
@@ -113,8 +73,8 @@ TYPED_TEST (CongaVoiceTest, KnobsSetTheResonatorsParts)
     };
     for (auto [pitch, tone, rg, capacitance] : cases)
     {
-        test::setParam (*conga.params.pitch, pitch);
-        test::setParam (*conga.params.tone, tone);
+        test::setParameter (*conga.params.pitch, pitch);
+        test::setParameter (*conga.params.tone, tone);
         const auto values = conga.voice.resonatorValues();
         EXPECT_FLOAT_EQ (values.rg, rg) << pitch;
         EXPECT_FLOAT_EQ (values.capacitance, capacitance) << tone;
@@ -149,31 +109,13 @@ TEST (CongaVoice, VelocityHeightsAtVelocity64)
         EXPECT_NEAR (dsp::BaseTrigger::velocityHeight (64, velocity, voice), height, 1.0e-4f);
 }
 
-TYPED_TEST (CongaVoiceTest, SoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    constexpr auto mode = TypeParam::value;
-    const auto make = [] { return std::make_unique<Conga<mode>>(); };
-    checks::expectSoundsForItsHoldThenSilence (make, false, 1.0f, 4.0);
-    checks::expectSoundsForItsHoldThenSilence (make, true, dsp::DrumVoice::guardLimit, 6.0);
-
-    // The hardest slap too.
-    const auto slapped = []
-    {
-        auto conga = std::make_unique<Conga<mode>>();
-        test::setParam (*conga->params.bite, 1.0f);
-        test::setParam (*conga->params.attack, 5.0f);
-        return conga;
-    };
-    checks::expectSoundsForItsHoldThenSilence (slapped, false, 1.0f, 4.0);
-}
-
 TEST (CongaVoice, BothModesSoundAlikeOnEqualSettings)
 {
     Conga<CongaMode::Low> low;
     Conga<CongaMode::High> high;
-    test::setParam (*low.params.tone, 0.55f);
-    test::setParam (*low.params.bite, 0.4f);
-    test::setParam (*high.params.bite, 0.4f);
+    test::setParameter (*low.params.tone, 0.55f);
+    test::setParameter (*low.params.bite, 0.4f);
+    test::setParameter (*high.params.bite, 0.4f);
     low.rig.prepare (48000.0, 512);
     high.rig.prepare (48000.0, 512);
     low.rig.press (100);
@@ -188,7 +130,7 @@ TEST (CongaVoice, AttackFadesTheClickIn)
     for (int slow = 0; slow < 2; ++slow)
     {
         Conga<CongaMode::Low> conga;
-        test::setParam (*conga.params.attack, slow ? 5.0f : 0.0f);
+        test::setParameter (*conga.params.attack, slow ? 5.0f : 0.0f);
         conga.rig.prepare (48000.0, 480);
         conga.rig.press (127);
         out[slow] = conga.rig.renderBlocks (1, 480, false);
@@ -221,43 +163,6 @@ TEST (CongaVoice, ResetZeroesBrokenWavesAndKeepsTheRest)
     const auto out = conga.rig.renderBlocks (20, 256, false);
     for (auto v : out)
         ASSERT_TRUE (std::isfinite (v));
-    EXPECT_GT (checks::peakOf (out), 0.05f);
+    EXPECT_GT (measure::peak (out), 0.05f);
 }
 
-TYPED_TEST (CongaVoiceTest, PreviewCopyPlaysLikeAFreshVoice)
-{
-    constexpr auto mode = TypeParam::value;
-    Conga<mode> conga;
-    chowdsp::ChainedArenaAllocator voiceArena { 4096 };
-    dsp::DrumVoice::ConstructionArena copyArena { test::voiceConstructionArenaBytes };
-    auto* copy = conga.voice.getWaveformVoice (voiceArena, &copyArena);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_NE (dynamic_cast<dsp::CongaVoice<mode>*> (copy), nullptr);
-    EXPECT_GT (copyArena.get_bytes_used(), 0u);
-
-    test::VoiceRig copyRig { *copy };
-    conga.rig.prepare (48000.0, 512);
-    copyRig.prepare (48000.0, 512);
-    conga.rig.press (100);
-    copyRig.press (100);
-    EXPECT_EQ (conga.rig.renderBlocks (40, 512), copyRig.renderBlocks (40, 512));
-    std::destroy_at (copy);
-}
-
-TYPED_TEST (CongaVoiceTest, HitTrainAllocatesNothing)
-{
-    constexpr auto mode = TypeParam::value;
-    Conga<mode> conga;
-    test::setParam (*conga.params.bite, 0.5f);
-    test::setParam (*conga.params.attack, 2.0f);
-    checks::expectNoHeapMemoryOverHitTrain (conga.rig, 60);
-}
-
-TYPED_TEST (CongaVoiceTest, RendersForListening)
-{
-    constexpr auto mode = TypeParam::value;
-    Conga<mode> conga;
-    const auto out = checks::renderHits (conga.rig, 4, 0.25, 1.5);
-    checks::writeRenderIfAsked (mode == CongaMode::Low ? "conga_low.wav" : "conga_high.wav", out, 48000.0);
-    EXPECT_GT (checks::peakOf (out), 0.05f);
-}

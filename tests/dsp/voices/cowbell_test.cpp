@@ -4,20 +4,22 @@
 #include <vector>
 
 #include "dsp/voices/cowbell.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "tests/support/sound_measures.h"
 
 namespace
 {
+namespace measure = vamba::test::measure;
 using namespace vamba;
 using dsp::CowbellVoice;
-using test::setParam;
+using test::setParameter;
 namespace checks = test::voice_checks;
 
-struct CowbellTest : ::testing::Test
+struct CowbellTest : ::testing::Test, test::VoiceUnderTest<CowbellVoice, dsp::CowbellParams>
 {
-    CowbellTest() { voice.voiceIndex = Voice::Cowbell; }
+    CowbellTest() : VoiceUnderTest (Voice::Cowbell) {}
 
     void renderModel (std::vector<float>& block)
     {
@@ -35,12 +37,6 @@ struct CowbellTest : ::testing::Test
         renderModel (block);
         return block;
     }
-
-    chowdsp::ParamHolder root;
-    dsp::CowbellParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    CowbellVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 TEST_F (CowbellTest, SnappySetsTheEnvelopeCapacitor)
@@ -51,7 +47,7 @@ TEST_F (CowbellTest, SnappySetsTheEnvelopeCapacitor)
     for (auto [snappy, farads] : cases)
     {
         EXPECT_NEAR (CowbellVoice::envelopeCapacitance (snappy), farads, 1.0e-6f * farads) << snappy;
-        setParam (*params.snappy, snappy);
+        setParameter (*params.snappy, snappy);
         std::vector<float> block (64, 0.0f);
         renderModel (block);
         EXPECT_NEAR (voice.getEnvelopeCapacitance(), farads, 1.0e-6f * farads) << snappy;
@@ -70,22 +66,22 @@ TEST_F (CowbellTest, PitchSnapMovesBothTonesToSemitonesMeasuredFromTheRender)
 {
     struct Case { bool snap; float pitch; double tone1, tone2; };
     const Case cases[] = { { false, 0.0f, 800.0, 540.0 }, { true, 0.0f, 783.99, 554.37 }, { true, -0.5f, 392.0, 277.18 } };
-    setParam (*params.snappy, 0.0f);
+    setParameter (*params.snappy, 0.0f);
     for (const auto& c : cases)
     {
         voice.pitchSnap = c.snap;
-        setParam (*params.pitch, c.pitch);
+        setParameter (*params.pitch, c.pitch);
         const auto hit = renderDryHit (9600);
-        EXPECT_NEAR (checks::strongestFrequency (hit, 48000.0, c.tone1 - 60.0, c.tone1 + 60.0), c.tone1, 0.5) << c.snap << " " << c.pitch;
-        EXPECT_NEAR (checks::strongestFrequency (hit, 48000.0, c.tone2 - 40.0, c.tone2 + 40.0), c.tone2, 0.5) << c.snap << " " << c.pitch;
+        EXPECT_NEAR (measure::spectrumOf (hit, 48000.0).peakFrequency (c.tone1 - 60.0, c.tone1 + 60.0), c.tone1, 0.5) << c.snap << " " << c.pitch;
+        EXPECT_NEAR (measure::spectrumOf (hit, 48000.0).peakFrequency (c.tone2 - 40.0, c.tone2 + 40.0), c.tone2, 0.5) << c.snap << " " << c.pitch;
     }
 }
 
 TEST_F (CowbellTest, LevelsScaleTheOscillatorSum)
 {
     const auto full = renderDryHit (2400);
-    setParam (*params.gainOsc1, -12.0f);
-    setParam (*params.gainOsc2, -12.0f);
+    setParameter (*params.gainOsc1, -12.0f);
+    setParameter (*params.gainOsc2, -12.0f);
     const auto quiet = renderDryHit (2400);
     double fullEnergy = 0.0, quietEnergy = 0.0;
     for (size_t n = 0; n < full.size(); ++n)
@@ -115,13 +111,6 @@ TEST_F (CowbellTest, PadPulseHeightAtVelocity64)
     EXPECT_EQ (length, 48);
 }
 
-TEST_F (CowbellTest, HumanisedTargetsAndCalibrationGroups)
-{
-    checks::expectHumanisedParameters (voice, { "cowbell_pitch", "cowbell_gain_osc1", "cowbell_gain_osc2", "cowbell_snappy", "cowbell_cutoff" });
-    checks::expectVoiceGroups (voice, { { "pitch", { "cowbell_pitch_osc1", "cowbell_pitch_osc2" } }, { "balance", { "cowbell_bpf_q" } } });
-    EXPECT_EQ (voice.getName(), "cowbell");
-}
-
 TEST_F (CowbellTest, ScratchNeedIsThreeBuffers)
 {
     struct Case { int block; size_t bytes; };
@@ -130,19 +119,4 @@ TEST_F (CowbellTest, ScratchNeedIsThreeBuffers)
         EXPECT_EQ (voice.prepare (48000.0, block), bytes) << block;
 }
 
-TEST_F (CowbellTest, EachHitSoundsThroughItsHoldAndEnds)
-{
-    checks::expectHitLives (rig, 20.0f);
-}
-
-TEST_F (CowbellTest, NoHeapMemoryOverAHitTrain)
-{
-    checks::expectNoHeapMemoryOverHitTrain (rig, 60 + (int) Voice::Cowbell);
-}
-
-TEST_F (CowbellTest, RenderForListening)
-{
-    checks::writeRenderIfAsked ("cowbell.wav", checks::renderHits (rig, 4, 0.25, 1.5), 48000.0);
-    checks::writeRenderIfAsked ("cowbell_dry.wav", checks::renderHits (rig, 4, 0.25, 1.5, false), 48000.0);
-}
 } // namespace

@@ -1,43 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "dsp/voices/crash.h"
-#include "tests/dsp/voices/snare_clap_voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/dsp/voices/voice_checks.h"
 
 namespace
 {
 using namespace vamba;
-using test::setParam;
-namespace checks = test::snare_clap;
+using test::setParameter;
+namespace checks = test::voice_checks;
 
-struct CrashTest : ::testing::Test
+struct CrashTest : ::testing::Test, test::VoiceUnderTest<dsp::CrashVoice, dsp::CrashParams>
 {
-    CrashTest()
-    {
-        voice.voiceIndex = Voice::Crash;
-        voice.trigger->midiEnabled = true;
-    }
-
-    chowdsp::ParamHolder root;
-    dsp::CrashParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::CrashVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
+    CrashTest() : VoiceUnderTest (Voice::Crash) {}
 };
-
-TEST_F (CrashTest, NameHumanisedParametersAndCalibrationGroups)
-{
-    EXPECT_EQ (voice.getName(), "crash");
-    checks::expectHumanisedParameters (voice, { "crash_low_cut", "crash_decay", "crash_pitch", "crash_noise_q", "crash_warp" });
-    checks::expectVoiceGroups (voice,
-                               { { "pulse", { "crash_pulse_width", "crash_pulse_attack" } },
-                                 { "noise", { "crash_noise_scale", "crash_resonance" } } });
-}
 
 TEST_F (CrashTest, PadPressAtVelocity64HasItsHeightAndThePulseWidthOfTheControl)
 {
@@ -114,7 +94,7 @@ TEST_F (CrashTest, CombFeedbackMapsResonance)
 
     // A silent crash takes a new resonance at once.
     rig.prepare (48000.0, 256);
-    setParam (*params.resonance, 1.0f);
+    setParameter (*params.resonance, 1.0f);
     rig.render (256);
     EXPECT_NEAR (voice.getFeedbackSmoother().getCurrentValue(), 0.995f, 1.0e-6f);
     EXPECT_FALSE (voice.getFeedbackSmoother().isSmoothing());
@@ -156,31 +136,14 @@ TEST_F (CrashTest, SweepFiltersSeventySamplesInStretchesOf32_32And6)
     EXPECT_FLOAT_EQ (sweep.filter.getCutoffFrequency(), cutoffs[2]);
 }
 
-TEST_F (CrashTest, HitSoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        for (const auto wet : { false, true })
-        {
-            const auto life = checks::renderOneHit (rig, rate, 512, wet);
-            EXPECT_TRUE (life.finite) << rate;
-            EXPECT_GE (life.soundingSamples, (int) (rate * 0.25)) << rate;
-            EXPECT_LE (life.soundingSamples, (int) (rate * 4.0)) << rate;
-            EXPECT_TRUE (life.silentAfterwards) << rate;
-            EXPECT_GT (life.peak, 0.05f) << rate;
-            EXPECT_LE (life.peak, wet ? 8.0f : 1.5f) << rate << (wet ? " wet" : " dry");
-        }
-    }
-}
-
 TEST_F (CrashTest, ExtremeSettingsStayFiniteAtLowRates)
 {
-    setParam (*params.low_cut, 8000.0f);
-    setParam (*params.noise_q, 5.0f);
-    setParam (*params.resonance, 1.0f);
-    setParam (*params.noise_scale, 10.0f);
-    setParam (*params.pitch, 1.0f);
-    setParam (*params.warp, 1.0f);
+    setParameter (*params.low_cut, 8000.0f);
+    setParameter (*params.noise_q, 5.0f);
+    setParameter (*params.resonance, 1.0f);
+    setParameter (*params.noise_scale, 10.0f);
+    setParameter (*params.pitch, 1.0f);
+    setParameter (*params.warp, 1.0f);
     for (const auto rate : { 16000.0, 22050.0 })
     {
         const auto life = checks::renderOneHit (rig, rate, 333, false);
@@ -190,25 +153,4 @@ TEST_F (CrashTest, ExtremeSettingsStayFiniteAtLowRates)
     }
 }
 
-TEST_F (CrashTest, WaveformCopyIsACrashOfItsOwn)
-{
-    chowdsp::ChainedArenaAllocator voiceArena { 65536 };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> copyArena { test::voiceConstructionArenaBytes };
-    auto* copy = voice.getWaveformVoice (voiceArena, &copyArena);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_EQ (copy->getName(), "crash");
-    test::VoiceRig copyRig { *copy };
-    EXPECT_GT (checks::renderOneHit (copyRig, 48000.0, 480, false).peak, 0.05f);
-    std::destroy_at (copy);
-}
-
-TEST_F (CrashTest, BlocksTakeNoHeapMemory)
-{
-    checks::expectNoHeapMemoryOverHitTrain (rig, 60 + (int) Voice::Crash);
-}
-
-TEST_F (CrashTest, RendersForListeningWhenAsked)
-{
-    checks::writeRenderIfAsked ("crash.wav", checks::renderHits (rig, 4, 0.25, 3.0), 48000.0);
-}
 } // namespace

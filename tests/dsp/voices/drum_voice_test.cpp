@@ -8,6 +8,7 @@
 
 #include "dsp/params/humanizer_params.h"
 #include "dsp/voices/drum_voice.h"
+#include "testing/set_parameter.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
@@ -15,7 +16,7 @@
 namespace
 {
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 
 constexpr float kickHeightAt64 = 0.2773f;
 
@@ -203,7 +204,7 @@ TEST_F (VoiceTest, SilentUpkeepRunsForAHoldAfterAnythingMovesThenRests)
         std::function<void()> apply;
     };
     const Nudge nudges[] = {
-        { "a parameter", [this] { setParam (*params.tone, 0.7f); } },
+        { "a parameter", [this] { setParameter (*params.tone, 0.7f); } },
         { "a switch", [this] { params.toggle->setValueNotifyingHost (1.0f); } },
         { "the host's modulation", [this] { params.decay->applyMonophonicModulation (0.1); } },
         { "the pitch snap", [this] { voice.pitchSnap = ! voice.pitchSnap; } },
@@ -425,8 +426,8 @@ TEST_F (VoiceTest, EveryPreparationRepeatsTheHumanisedRender)
 {
     chowdsp::ParamHolder root;
     dsp::HumanizerParams humanizerParams { &root };
-    setParam (*humanizerParams.humanize, 1.0f);
-    setParam (*humanizerParams.time_x, 0.2f);
+    setParameter (*humanizerParams.humanize, 1.0f);
+    setParameter (*humanizerParams.time_x, 0.2f);
     dsp::DrumHumanizer humanizer { &humanizerParams };
     voice.humanizer = &humanizer;
     model.feedback = 0.999f;
@@ -466,7 +467,7 @@ TEST_F (VoiceTest, BlocksTakeNoHeapMemory)
 {
     chowdsp::ParamHolder root;
     dsp::HumanizerParams humanizerParams { &root };
-    setParam (*humanizerParams.humanize, 1.0f);
+    setParameter (*humanizerParams.humanize, 1.0f);
     dsp::DrumHumanizer humanizer { &humanizerParams };
     humanizer.sampleRate = 48000.0f;
     voice.humanizer = &humanizer;

@@ -1,43 +1,16 @@
 #include "dsp/voices/hat_a.h"
 
-#include "testing/hat_voice_rig.h"
-#include "tests/dsp/voices/voice_checks.h"
-#include "testing/test_voice.h"
-#include "tests/support/alloc_counter.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 namespace
 {
 using namespace vamba;
 using HatA = dsp::HatVoiceA<dsp::HatMode::Closed>;
-using HatASetup = test::HatVoiceSetup<dsp::HatAParams<dsp::HatMode::Closed>, HatA>;
-
-std::vector<std::string> idsOf (const dsp::DrumVoice::VoiceParameters& params)
-{
-    std::vector<std::string> ids;
-    for (auto* p : params)
-        ids.push_back (p == nullptr ? "" : p->paramID.toStdString());
-    return ids;
-}
+using HatASetup = test::VoiceUnderTest<HatA, dsp::HatAParams<dsp::HatMode::Closed>>;
 } // namespace
-
-TEST (HatA, NameHumaniserTargetsAndCalibrationGroup)
-{
-    HatASetup hat;
-    EXPECT_EQ (hat.voice.getName(), "hat a");
-    EXPECT_EQ (idsOf (hat.voice.getVoiceParameters()),
-               (std::vector<std::string> { "hat_a_brightness", "hat_a_pitch", "hat_a_decay", "hat_a_tone", "hat_a_lo_cut" }));
-
-    const auto groups = hat.voice.getVoiceTweakParameters();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "resonator");
-    ASSERT_EQ (groups[0].params.size(), 2u);
-    EXPECT_EQ (groups[0].params[0]->paramID, "hat_a_res_rmult");
-    EXPECT_EQ (groups[0].params[1]->paramID, "hat_a_res_rfb");
-}
 
 TEST (HatA, SquareFrequenciesFollowToneAndPitch)
 {
@@ -70,29 +43,11 @@ TEST (HatA, SquareFrequenciesFollowToneAndPitch)
     EXPECT_GT (HatA::bankFrequencies (0.05f, -1.0f)[0].get (0), 10.0f);
 }
 
-TEST (HatA, SoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    for (double fs : { 44100.0, 48000.0, 96000.0 })
-    {
-        HatASetup hat;
-        hat.rig.prepare (fs, 256);
-        const auto report = test::hitAndListen (hat.rig, fs, 256, 3.0);
-        test::voice_checks::writeRenderIfAsked ("hat_a_" + std::to_string ((int) fs) + ".wav", report.samples, fs);
-
-        EXPECT_TRUE (report.allFinite) << fs;
-        EXPECT_GT (report.peak, 0.01f) << fs;
-        EXPECT_LT (report.peak, 10.0f) << fs;
-        EXPECT_GE (report.soundingSamples, hat.voice.holdSamples) << fs;
-        EXPECT_TRUE (report.fellSilent) << fs;
-        EXPECT_FALSE (hat.rig.active()) << fs;
-    }
-}
-
 TEST (HatA, PulseWidthGoesToTheTriggerEveryBlock)
 {
     HatASetup hat;
     hat.rig.prepare (48000.0, 128);
-    test::setParam (*hat.params.pulse_width, 3.5f);
+    test::setParameter (*hat.params.pulse_width, 3.5f);
     hat.rig.render (128);
     EXPECT_NEAR (hat.voice.trigger->pulseLengthMs, 3.5, 1.0e-4);
     // The trigger turns the width into samples when its next block starts: trunc (3.5 ms x 48 kHz),
@@ -100,43 +55,8 @@ TEST (HatA, PulseWidthGoesToTheTriggerEveryBlock)
     hat.rig.render (128);
     EXPECT_NEAR (hat.voice.trigger->pulseLength, 168, 1);
 
-    test::setParam (*hat.params.pulse_width, 0.5f);
+    test::setParameter (*hat.params.pulse_width, 0.5f);
     hat.rig.press();
     hat.rig.render (128);
     EXPECT_NEAR (hat.voice.trigger->pulseLengthMs, 0.5, 1.0e-4);
-}
-
-TEST (HatA, PreviewCopyPlaysLikeTheVoice)
-{
-    HatASetup hat;
-    chowdsp::ChainedArenaAllocator copyArena { 1 << 16 };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> copyConstruction { test::voiceConstructionArenaBytes };
-    auto* copy = hat.voice.getWaveformVoice (copyArena, &copyConstruction);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_EQ (copy->getName(), "hat a");
-    EXPECT_NE (copy, &hat.voice);
-    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (copy) % 16, 0u);
-
-    test::VoiceRig copyRig { *copy };
-    hat.rig.prepare (48000.0, 256);
-    copyRig.prepare (48000.0, 256);
-    const auto live = test::hitAndListen (hat.rig, 48000.0, 256, 0.3);
-    const auto preview = test::hitAndListen (copyRig, 48000.0, 256, 0.3);
-    EXPECT_EQ (live.samples, preview.samples);
-    std::destroy_at (copy);
-}
-
-TEST (HatA, HitTrainTakesNoHeap)
-{
-    HatASetup hat;
-    hat.rig.prepare (48000.0, 512);
-    vamba::test::AllocationCounter counter;
-    for (int block = 0; block < 200; ++block)
-    {
-        if (block % 12 == 0)
-            hat.rig.press (100);
-        hat.rig.render (block % 5 == 0 ? 97 : 512);
-    }
-    hat.voice.reset (hat.rig.arena());
-    EXPECT_EQ (counter.count(), 0u);
 }

@@ -4,6 +4,7 @@
 #include <complex>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/kick_a.h"
 #include "testing/filter_response.h"
 #include "testing/test_voice.h"
@@ -17,7 +18,7 @@
 namespace
 {
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
@@ -110,9 +111,9 @@ TEST (KickATimbre, TailRingsAtTheResonatorsPole)
     for (auto [frequency, length, dampRange] : rings)
     {
         KickASoundVoice kick;
-        setParam (*kick.params.frequency, frequency);
-        setParam (*kick.params.length, length);
-        setParam (*kick.params.damp_range, dampRange);
+        setParameter (*kick.params.frequency, frequency);
+        setParameter (*kick.params.length, length);
+        setParameter (*kick.params.damp_range, dampRange);
 
         const KickAResonatorReference resonator { frequency, 0.45, length, dampRange };
         const auto z = resonator.pole();
@@ -153,10 +154,10 @@ TEST (KickATimbre, QuietSinePassesShaperResonatorToneAndTheSaturationsSlope)
     for (auto [length, dampRange, tone, cutoff, probeHz] : cases)
     {
         KickASoundVoice kick;
-        setParam (*kick.params.length, length);
-        setParam (*kick.params.damp_range, dampRange);
-        setParam (*kick.params.tone, tone);
-        setParam (*kick.params.cutoff, cutoff);
+        setParameter (*kick.params.length, length);
+        setParameter (*kick.params.damp_range, dampRange);
+        setParameter (*kick.params.tone, tone);
+        setParameter (*kick.params.cutoff, cutoff);
 
         const KickAResonatorReference resonator { 50.0, 0.45, length, dampRange };
         const auto expected = 40.0 * std::abs (circuits::kickPulseShaper (probeHz, cutoff, kickARate))

@@ -2,107 +2,30 @@
 
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <numbers>
-#include <string>
 #include <vector>
 
-#include "dsp/params/humanizer_params.h"
 #include "dsp/voices/kick_a.h"
 #include "dsp/voices/semitone_snap.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
-#include "tests/support/alloc_counter.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/support/sound_measures.h"
 
 namespace
 {
+namespace measure = vamba::test::measure;
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 
-struct KickA
+/** Kick a as the voice set plays it: velocity on, MIDI on. */
+struct KickA : test::VoiceUnderTest<dsp::KickVoiceA, dsp::KickAParams>
 {
-    KickA()
-    {
-        voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
-        voice.trigger->midiEnabled = true;
-    }
-
-    chowdsp::ParamHolder root;
-    dsp::KickAParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::KickVoiceA voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
+    KickA() : VoiceUnderTest (Voice::Kick_A) {}
 };
 
 struct KickATest : ::testing::Test, KickA
 {
 };
-
-std::vector<std::string> idsOf (const auto& parameters)
-{
-    std::vector<std::string> ids;
-    for (auto* p : parameters)
-        ids.push_back (p != nullptr ? p->paramID.toStdString() : "");
-    return ids;
-}
-
-/** Mean ring frequency over the zero crossings (linearly interpolated) between two times. */
-double ringFrequency (const std::vector<float>& x, double sampleRate, double fromSeconds, double toSeconds)
-{
-    std::vector<double> crossings;
-    const auto first = static_cast<size_t> (fromSeconds * sampleRate), last = static_cast<size_t> (toSeconds * sampleRate);
-    for (auto n = first + 1; n < last && n < x.size(); ++n)
-        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
-            crossings.push_back (double (n - 1) + x[n - 1] / double (x[n - 1] - x[n]));
-    if (crossings.size() < 2)
-        return 0.0;
-    return sampleRate * double (crossings.size() - 1) / (crossings.back() - crossings.front());
-}
-
-TEST_F (KickATest, NamesItsHumanisedParametersAndCalibrationGroups)
-{
-    EXPECT_EQ (voice.getName(), "kick a");
-    EXPECT_EQ (idsOf (voice.getVoiceParameters()),
-               (std::vector<std::string> { "kick_a_frequency", "kick_a_length", "kick_a_q_val", "kick_a_tone", "kick_a_cutoff" }));
-
-    struct Group
-    {
-        const char* name;
-        std::vector<std::string> ids;
-    };
-    const Group voiceGroups[] = {
-        { "resonator drive", { "kick_a_drive0", "kick_a_drive1", "kick_a_drive2" } },
-        { "resonator", { "kick_a_portamento", "kick_a_damp_range" } },
-    };
-    const auto groups = voice.getVoiceTweakParameters();
-    ASSERT_EQ (groups.size(), std::size (voiceGroups));
-    for (size_t g = 0; g < groups.size(); ++g)
-    {
-        EXPECT_EQ (groups[g].name, voiceGroups[g].name);
-        EXPECT_EQ (idsOf (groups[g].params), voiceGroups[g].ids) << voiceGroups[g].name;
-    }
-}
-
-TEST_F (KickATest, ItsChainOffersTheKickEffectsCalibrationGroups)
-{
-    struct Group
-    {
-        const char* name;
-        size_t count;
-    };
-    constexpr Group chainGroups[] = { { "Subharmonics", 6 }, { "Exciter", 2 }, { "Tilt", 2 }, { "Saturation", 2 }, { "Transient Shaper", 3 }, { "Filter", 3 } };
-
-    ASSERT_NE (voice.effectsChain.get(), nullptr);
-    const auto groups = voice.effectsChain->getTweakParams();
-    ASSERT_EQ (groups.size(), std::size (chainGroups));
-    for (size_t g = 0; g < groups.size(); ++g)
-    {
-        EXPECT_EQ (groups[g].name, chainGroups[g].name);
-        EXPECT_EQ (groups[g].params.size(), chainGroups[g].count) << chainGroups[g].name;
-        for (auto* p : groups[g].params)
-            EXPECT_TRUE (p != nullptr && p->paramID.startsWith ("kick_a_")) << chainGroups[g].name;
-    }
-}
 
 TEST_F (KickATest, ModelNeedsNoScratch)
 {
@@ -207,7 +130,7 @@ TEST_F (KickATest, SemitoneSnapMovesTheResonatorOntoANote)
     rig.prepare (48000.0, 512);
     for (auto c : cases)
     {
-        setParam (*params.frequency, c.parameter);
+        setParameter (*params.frequency, c.parameter);
         voice.pitchSnap = c.snap;
         rig.press();
         rig.render (512);
@@ -228,7 +151,7 @@ TEST (KickASound, SnappedKickRingsOnTheNoteBelow)
         kick.voice.pitchSnap = snap;
         kick.rig.prepare (48000.0, 480);
         kick.rig.press();
-        return ringFrequency (kick.rig.renderBlocks (60, 480, false), 48000.0, 0.3, 0.6);
+        return measure::ringFrequency (kick.rig.renderBlocks (60, 480, false), 48000.0, 0.3, 0.6);
     };
     const auto plain = measure (false), snapped = measure (true);
     EXPECT_NEAR (plain, 50.0, 0.5);
@@ -238,7 +161,7 @@ TEST (KickASound, SnappedKickRingsOnTheNoteBelow)
 TEST_F (KickATest, PortamentoChangesNothingInTheSound)
 {
     KickA other;
-    setParam (*other.params.portamento, 150.0f);
+    setParameter (*other.params.portamento, 150.0f);
     for (auto* kick : { static_cast<KickA*> (this), &other })
     {
         kick->rig.prepare (48000.0, 256);
@@ -258,7 +181,7 @@ TEST_F (KickATest, ToneGlidesOverFiftyMillisecondsWhileSounding)
     EXPECT_EQ (tone.getRemainingGlideSteps(), 0) << "the first hit starts on the knob's tone";
     EXPECT_NEAR (tone.getCurrentCutoff(), 3000.0f, 0.1f);
 
-    setParam (*params.tone, 1500.0f);
+    setParameter (*params.tone, 1500.0f);
     rig.render (512);
     EXPECT_EQ (tone.getRemainingGlideSteps(), 2400 - 512);
     EXPECT_NEAR (tone.getCurrentCutoff(), 3000.0f * std::pow (0.5f, 512.0f / 2400.0f), 0.5f);
@@ -269,12 +192,12 @@ TEST_F (KickATest, ToneGlidesOverFiftyMillisecondsWhileSounding)
     for (int b = 0; voice.sounding; ++b)
     {
         lastTarget = b % 2 == 0 ? 6000.0f : 1500.0f;
-        setParam (*params.tone, lastTarget);
+        setParameter (*params.tone, lastTarget);
         rig.render (512);
     }
     EXPECT_EQ (tone.getRemainingGlideSteps(), 0);
     EXPECT_NEAR (tone.getCurrentCutoff(), lastTarget, 0.5f);
-    setParam (*params.tone, 300.0f);
+    setParameter (*params.tone, 300.0f);
     rig.renderBlocks (3, 512);
     EXPECT_NEAR (tone.getCurrentCutoff(), lastTarget, 0.5f);
 }
@@ -302,8 +225,8 @@ TEST_F (KickATest, SettledSilentModelRendersSilence)
 TEST_F (KickATest, ModelOutputStaysWithinTheSaturation)
 {
     // Longest ring and least damping: a peak gain near 900 before the saturations.
-    setParam (*params.length, 1.0f);
-    setParam (*params.damp_range, 0.1f);
+    setParameter (*params.length, 1.0f);
+    setParameter (*params.damp_range, 0.1f);
     voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f };
     rig.prepare (48000.0, 509); // 509 = 127 groups of four and 1 exact sample
     rig.press();
@@ -312,89 +235,4 @@ TEST_F (KickATest, ModelOutputStaysWithinTheSaturation)
         ASSERT_LE (std::abs (x), 1.0005f);
 }
 
-TEST (KickASound, SoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        KickA kick;
-        const int blockSize = 256;
-        kick.rig.prepare (rate, blockSize);
-        kick.rig.press();
-
-        int sounding = 0;
-        float peak = 0.0f;
-        for (int b = 0; b < int (4.0 * rate) / blockSize && kick.rig.render (blockSize).first; ++b)
-        {
-            for (auto x : kick.rig.output())
-            {
-                ASSERT_TRUE (std::isfinite (x)) << rate;
-                peak = std::max (peak, std::abs (x));
-            }
-            sounding += blockSize;
-        }
-        EXPECT_GE (sounding, int (rate * 0.25)) << rate;
-        EXPECT_LT (sounding, int (4.0 * rate) - blockSize) << "falls silent: " << rate;
-        EXPECT_GT (peak, 0.1f) << rate;
-        EXPECT_LT (peak, 4.0f) << rate;
-        EXPECT_FALSE (kick.rig.render (blockSize).first);
-        EXPECT_EQ (kick.rig.peak(), 0.0f);
-        EXPECT_FALSE (kick.rig.active());
-    }
-}
-
-TEST_F (KickATest, HitsHumaniseItsFiveMainParameters)
-{
-    dsp::HumanizerParams humanizerParams { &root };
-    setParam (*humanizerParams.humanize, 1.0f);
-    setParam (*humanizerParams.params_x, 1.0f);
-    dsp::DrumHumanizer humanizer { &humanizerParams };
-    humanizer.sampleRate = 48000.0f;
-    humanizer.random.setSeed (dsp::DrumHumanizer::preparationSeed);
-    voice.humanizer = &humanizer;
-    rig.prepare (48000.0, 512);
-
-    rig.press();
-    rig.renderBlocks (8, 512);
-    for (auto* p : voice.getVoiceParameters())
-        EXPECT_NE (dynamic_cast<FloatParameterBase*> (p)->humanize_offset.load(), 0.0f) << p->paramID;
-    for (auto* p : { params.drive[0].get(), params.drive[1].get(), params.drive[2].get(), params.damp_range.get() })
-        EXPECT_EQ (p->humanize_offset.load(), 0.0f) << p->paramID;
-}
-
-TEST_F (KickATest, WaveformCopySoundsLikeTheVoice)
-{
-    chowdsp::ChainedArenaAllocator voiceArena { 16384 };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> copyArena { test::voiceConstructionArenaBytes };
-    auto* copy = voice.getWaveformVoice (voiceArena, &copyArena);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_NE (dynamic_cast<dsp::KickVoiceA*> (copy), nullptr);
-    EXPECT_EQ (copy->getName(), "kick a");
-    EXPECT_EQ (copy->humanizer, nullptr);
-    EXPECT_GT (copyArena.get_bytes_used(), 0u);
-
-    test::VoiceRig copyRig { *copy };
-    copy->velocityParams = voice.velocityParams;
-    rig.prepare (48000.0, 480);
-    copyRig.prepare (48000.0, 480);
-    rig.press();
-    copyRig.press();
-    EXPECT_EQ (rig.renderBlocks (20, 480), copyRig.renderBlocks (20, 480));
-    std::destroy_at (copy);
-}
-
-TEST_F (KickATest, HitTrainTakesNoHeapMemory)
-{
-    rig.prepare (48000.0, 512);
-    test::AllocationCounter counter;
-    for (int b = 0; b < 200; ++b)
-    {
-        if (b % 12 == 0)
-            rig.press();
-        if (b % 12 == 6)
-            rig.noteOn (36, 300, 90);
-        rig.render (512, b % 16);
-    }
-    voice.reset (rig.arena());
-    EXPECT_EQ (counter.count(), 0u);
-}
 } // namespace

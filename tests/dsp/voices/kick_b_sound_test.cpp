@@ -4,6 +4,7 @@
 #include <complex>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/kick_b.h"
 #include "testing/filter_response.h"
 #include "testing/test_voice.h"
@@ -18,7 +19,7 @@
 namespace
 {
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
@@ -115,8 +116,8 @@ TEST (KickBTimbre, TailRingsOnTheClosedLoopsPole)
     for (auto [frequency, decay] : rings)
     {
         KickBSoundVoice kick;
-        setParam (*kick.params.frequency, frequency);
-        setParam (*kick.params.decay, decay);
+        setParameter (*kick.params.frequency, frequency);
+        setParameter (*kick.params.decay, decay);
 
         const auto z = KickBCircuitReference { frequency, decay }.pole();
         const auto decayRate = circuits::poleDecayDbPerSecond (z, kickBRate);
@@ -154,9 +155,9 @@ TEST (KickBTimbre, HitBendsTheRingByItsPitchEnvelope)
     for (auto [pitchMod, scale, releaseMs] : bends)
     {
         KickBSoundVoice kick;
-        setParam (*kick.params.pitch_mod, pitchMod);
-        setParam (*kick.params.pitch_mod_scale, scale);
-        setParam (*kick.params.pitch_mod_decay, releaseMs);
+        setParameter (*kick.params.pitch_mod, pitchMod);
+        setParameter (*kick.params.pitch_mod_scale, scale);
+        setParameter (*kick.params.pitch_mod_decay, releaseMs);
 
         const auto ringHz = circuits::poleHz (KickBCircuitReference { 55.001, 0.3 }.pole(), kickBRate);
         const auto x = kick.hit (0.1);
@@ -192,8 +193,8 @@ TEST (KickBTimbre, QuietSinePassesDriveShaperCircuitToneAndHighPass)
     for (auto [trigAmp, tone, probeHz] : cases)
     {
         KickBSoundVoice kick;
-        setParam (*kick.params.trig_amp, trigAmp);
-        setParam (*kick.params.tone, tone);
+        setParameter (*kick.params.trig_amp, trigAmp);
+        setParameter (*kick.params.tone, tone);
 
         const auto expected = std::pow (10.0, (4.0 + 20.0 * trigAmp) / 20.0) * std::abs (circuits::kickPulseShaper (probeHz, 500.0, kickBRate))
                               * std::abs (KickBCircuitReference { 55.001, 0.3 }.response (probeHz)) * 2.0
@@ -212,7 +213,7 @@ TEST (KickBTimbre, ToneKnobAtItsLowEndLowPassesTheHit)
     auto hitWithTone = [] (float tone)
     {
         KickBSoundVoice kick;
-        setParam (*kick.params.tone, tone);
+        setParameter (*kick.params.tone, tone);
         auto x = kick.hit (1.5); // to silence: a tail cut short would click across the spectrum
         // mid-frame, where the analysis window is nearly flat
         std::vector<float> framed (x.size() * 3, 0.0f);

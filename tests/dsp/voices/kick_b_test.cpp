@@ -1,108 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "dsp/params/humanizer_params.h"
 #include "dsp/voices/kick_b.h"
 #include "dsp/voices/semitone_snap.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
-#include "tests/support/alloc_counter.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/support/sound_measures.h"
 
 namespace
 {
+namespace measure = vamba::test::measure;
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 
-struct KickB
+/** Kick b as the voice set plays it: at its position, velocity on, MIDI on. */
+struct KickB : test::VoiceUnderTest<dsp::KickVoiceB, dsp::KickBParams>
 {
-    KickB()
-    {
-        voice.voiceIndex = Voice::Kick_B;
-        voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
-        voice.trigger->midiEnabled = true;
-    }
-
-    chowdsp::ParamHolder root;
-    dsp::KickBParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::KickVoiceB voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
+    KickB() : VoiceUnderTest (Voice::Kick_B) {}
 };
 
 struct KickBTest : ::testing::Test, KickB
 {
 };
-
-std::vector<std::string> idsOf (const auto& parameters)
-{
-    std::vector<std::string> ids;
-    for (auto* p : parameters)
-        ids.push_back (p != nullptr ? p->paramID.toStdString() : "");
-    return ids;
-}
-
-/** Mean ring frequency over the zero crossings (linearly interpolated) between two times. */
-double ringFrequency (const std::vector<float>& x, double sampleRate, double fromSeconds, double toSeconds)
-{
-    std::vector<double> crossings;
-    const auto first = static_cast<size_t> (fromSeconds * sampleRate), last = static_cast<size_t> (toSeconds * sampleRate);
-    for (auto n = first + 1; n < last && n < x.size(); ++n)
-        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
-            crossings.push_back (double (n - 1) + x[n - 1] / double (x[n - 1] - x[n]));
-    if (crossings.size() < 2)
-        return 0.0;
-    return sampleRate * double (crossings.size() - 1) / (crossings.back() - crossings.front());
-}
-
-TEST_F (KickBTest, NamesItsHumanisedParametersAndCalibrationGroups)
-{
-    EXPECT_EQ (voice.getName(), "kick b");
-    EXPECT_EQ (idsOf (voice.getVoiceParameters()),
-               (std::vector<std::string> { "kick_b_frequency", "kick_b_decay", "kick_b_pitch_mod", "kick_b_tone", "kick_b_trig_amp" }));
-
-    struct Group
-    {
-        const char* name;
-        std::vector<std::string> ids;
-    };
-    const Group voiceGroups[] = {
-        { "pulse", { "kick_b_pulse_cutoff", "kick_b_pulse_width" } },
-        { "pitch mod", { "kick_b_pitch_mod_scale", "kick_b_pitch_mod_decay" } },
-        { "resonator", { "kick_b_res_rfb", "kick_b_res_rg" } },
-    };
-    const auto groups = voice.getVoiceTweakParameters();
-    ASSERT_EQ (groups.size(), std::size (voiceGroups));
-    for (size_t g = 0; g < groups.size(); ++g)
-    {
-        EXPECT_EQ (groups[g].name, voiceGroups[g].name);
-        EXPECT_EQ (idsOf (groups[g].params), voiceGroups[g].ids) << voiceGroups[g].name;
-    }
-}
-
-TEST_F (KickBTest, ItsChainOffersTheKickEffectsCalibrationGroups)
-{
-    struct Group
-    {
-        const char* name;
-        size_t count;
-    };
-    constexpr Group chainGroups[] = { { "Subharmonics", 6 }, { "Exciter", 2 }, { "Tilt", 2 }, { "Saturation", 2 }, { "Transient Shaper", 3 }, { "Filter", 3 } };
-
-    ASSERT_NE (voice.effectsChain.get(), nullptr);
-    const auto groups = voice.effectsChain->getTweakParams();
-    ASSERT_EQ (groups.size(), std::size (chainGroups));
-    for (size_t g = 0; g < groups.size(); ++g)
-    {
-        EXPECT_EQ (groups[g].name, chainGroups[g].name);
-        EXPECT_EQ (groups[g].params.size(), chainGroups[g].count) << chainGroups[g].name;
-        for (auto* p : groups[g].params)
-            EXPECT_TRUE (p != nullptr && p->paramID.startsWith ("kick_b_")) << chainGroups[g].name;
-    }
-}
 
 TEST_F (KickBTest, ModelNeedsOneEnvelopeBufferOfWholeGroupsOfFour)
 {
@@ -190,7 +111,7 @@ TEST_F (KickBTest, SemitoneSnapPlaysTheNearestNote)
     rig.prepare (48000.0, 512);
     for (auto c : cases)
     {
-        setParam (*params.frequency, c.parameter);
+        setParameter (*params.frequency, c.parameter);
         voice.pitchSnap = c.snap;
         rig.press();
         rig.render (512);
@@ -207,10 +128,10 @@ TEST (KickBSound, BodyRingsNearItsFrequency)
     for (float frequency : { 32.0f, 55.001f, 120.0f, 200.0f })
     {
         KickB kick;
-        setParam (*kick.params.frequency, frequency);
+        setParameter (*kick.params.frequency, frequency);
         kick.rig.prepare (48000.0, 480);
         kick.rig.press();
-        const auto ring = ringFrequency (kick.rig.renderBlocks (40, 480, false), 48000.0, 0.1, 0.4);
+        const auto ring = measure::ringFrequency (kick.rig.renderBlocks (40, 480, false), 48000.0, 0.1, 0.4);
         EXPECT_NEAR (ring, frequency, 0.03 * frequency);
     }
 }
@@ -253,7 +174,7 @@ TEST_F (KickBTest, PulseWidthReachesTheTriggerInEveryBlock)
     rig.prepare (48000.0, 512);
 
     // While silent: the next hit already has the new width.
-    setParam (*params.pulse_width, 2.0f);
+    setParameter (*params.pulse_width, 2.0f);
     EXPECT_FALSE (rig.render (512).first);
     EXPECT_FLOAT_EQ (float (voice.trigger->pulseLengthMs), 2.0f);
     rig.press();
@@ -261,7 +182,7 @@ TEST_F (KickBTest, PulseWidthReachesTheTriggerInEveryBlock)
     EXPECT_EQ (voice.trigger->pulseLength, 96);
 
     // While sounding: stored at once, heard from the next block.
-    setParam (*params.pulse_width, 4.0f);
+    setParameter (*params.pulse_width, 4.0f);
     rig.press();
     rig.render (512);
     EXPECT_FLOAT_EQ (float (voice.trigger->pulseLengthMs), 4.0f);
@@ -284,7 +205,7 @@ TEST_F (KickBTest, ToneChangeWhileSilentGlidesFromTheNextHit)
     ASSERT_FALSE (voice.sounding);
 
     // The silent upkeep only stores the target: the glide waits.
-    setParam (*params.tone, 5000.0f);
+    setParameter (*params.tone, 5000.0f);
     for (int b = 0; b < 20; ++b)
         rig.render (512);
     EXPECT_NEAR (tone.getCurrentCutoff(), 1900.0f, 0.1f);
@@ -302,7 +223,7 @@ TEST_F (KickBTest, LongerDecayRingsLonger)
     auto ringSeconds = [] (float decay)
     {
         KickB kick;
-        setParam (*kick.params.decay, decay);
+        setParameter (*kick.params.decay, decay);
         kick.rig.prepare (48000.0, 480);
         kick.rig.press();
         const auto x = kick.rig.renderBlocks (400, 480, false);
@@ -319,7 +240,7 @@ TEST_F (KickBTest, LongerDecayRingsLonger)
 
 TEST_F (KickBTest, ModelOutputStaysWithinItsSoftClip)
 {
-    setParam (*params.trig_amp, 1.0f);
+    setParameter (*params.trig_amp, 1.0f);
     voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f };
     rig.prepare (48000.0, 509);
     rig.press();
@@ -332,90 +253,4 @@ TEST_F (KickBTest, ModelOutputStaysWithinItsSoftClip)
     EXPECT_LE (peak, 2.0f);
 }
 
-TEST (KickBSound, SoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        KickB kick;
-        const int blockSize = 256;
-        kick.rig.prepare (rate, blockSize);
-        kick.rig.press();
-
-        int sounding = 0;
-        float peak = 0.0f;
-        for (int b = 0; b < int (6.0 * rate) / blockSize && kick.rig.render (blockSize).first; ++b)
-        {
-            for (auto x : kick.rig.output())
-            {
-                ASSERT_TRUE (std::isfinite (x)) << rate;
-                peak = std::max (peak, std::abs (x));
-            }
-            sounding += blockSize;
-        }
-        EXPECT_GE (sounding, int (rate * 0.25)) << rate;
-        EXPECT_LT (sounding, int (6.0 * rate) - blockSize) << "falls silent: " << rate;
-        EXPECT_GT (peak, 0.1f) << rate;
-        EXPECT_LT (peak, 4.0f) << rate;
-        EXPECT_FALSE (kick.rig.render (blockSize).first);
-        EXPECT_EQ (kick.rig.peak(), 0.0f);
-        EXPECT_FALSE (kick.rig.active());
-    }
-}
-
-TEST_F (KickBTest, HitsHumaniseItsFiveMainParameters)
-{
-    dsp::HumanizerParams humanizerParams { &root };
-    setParam (*humanizerParams.humanize, 1.0f);
-    setParam (*humanizerParams.params_x, 1.0f);
-    dsp::DrumHumanizer humanizer { &humanizerParams };
-    humanizer.sampleRate = 48000.0f;
-    humanizer.random.setSeed (dsp::DrumHumanizer::preparationSeed);
-    voice.humanizer = &humanizer;
-    rig.prepare (48000.0, 512);
-
-    rig.press();
-    rig.renderBlocks (8, 512);
-    for (auto* p : voice.getVoiceParameters())
-        EXPECT_NE (dynamic_cast<FloatParameterBase*> (p)->humanize_offset.load(), 0.0f) << p->paramID;
-    for (FloatParameterBase* p : std::initializer_list<FloatParameterBase*> { params.pulse_width.get(), params.pulse_cutoff.get(), params.pitch_mod_scale.get(), params.resonatorRg.get() })
-        EXPECT_EQ (p->humanize_offset.load(), 0.0f) << p->paramID;
-}
-
-TEST_F (KickBTest, WaveformCopySoundsLikeTheVoice)
-{
-    chowdsp::ChainedArenaAllocator voiceArena { 16384 };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> copyArena { test::voiceConstructionArenaBytes };
-    auto* copy = voice.getWaveformVoice (voiceArena, &copyArena);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_NE (dynamic_cast<dsp::KickVoiceB*> (copy), nullptr);
-    EXPECT_EQ (copy->getName(), "kick b");
-    EXPECT_EQ (copy->humanizer, nullptr);
-    EXPECT_GT (copyArena.get_bytes_used(), 0u);
-
-    test::VoiceRig copyRig { *copy };
-    copy->voiceIndex = voice.voiceIndex;
-    copy->velocityParams = voice.velocityParams;
-    rig.prepare (48000.0, 480);
-    copyRig.prepare (48000.0, 480);
-    rig.press();
-    copyRig.press();
-    EXPECT_EQ (rig.renderBlocks (20, 480), copyRig.renderBlocks (20, 480));
-    std::destroy_at (copy);
-}
-
-TEST_F (KickBTest, HitTrainTakesNoHeapMemory)
-{
-    rig.prepare (48000.0, 512);
-    test::AllocationCounter counter;
-    for (int b = 0; b < 200; ++b)
-    {
-        if (b % 12 == 0)
-            rig.press();
-        if (b % 12 == 6)
-            rig.noteOn (61, 300, 90);
-        rig.render (512, b % 16);
-    }
-    voice.reset (rig.arena());
-    EXPECT_EQ (counter.count(), 0u);
-}
 } // namespace

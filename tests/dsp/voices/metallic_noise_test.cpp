@@ -79,7 +79,7 @@ struct MetalRig
 
     std::vector<float> run (int numSamples)
     {
-        auto arena = HatBMetalNoise::ScratchArena { scratch };
+        auto arena = vamba::dsp::ScratchArena { scratch };
         const auto frame = arena.create_frame();
         std::vector<float> dummy (1);
         const auto out = metal.processBlock (chowdsp::BufferView<float> { dummy.data(), numSamples }, arena);
@@ -203,7 +203,7 @@ TEST (MetallicNoise, BlocksTakeNoHeap)
 {
     MetalRig rig { 48000.0f };
     rig.metal.baseFrequencies = defaultMetal;
-    auto arena = HatBMetalNoise::ScratchArena { rig.scratch };
+    auto arena = vamba::dsp::ScratchArena { rig.scratch };
     std::vector<float> dummy (1);
     vamba::test::AllocationCounter counter;
     for (int b = 0; b < 8; ++b)

@@ -7,6 +7,7 @@
 
 #include "dsp/params/repitched_voice_params.h"
 #include "dsp/voices/repitched_drum_voice.h"
+#include "testing/set_parameter.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
@@ -14,7 +15,7 @@
 namespace
 {
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 
 /** Hands its input straight back, minus `shortfall` samples per call: a converter that comes up short. */
 struct ShortResampler
@@ -136,7 +137,7 @@ TEST_F (RepitchTest, AtRepitchZeroTheVoiceTrailsItsCoreBy16PlusTheConverter)
 
 TEST_F (RepitchTest, QueueStaysNearItsPrimingOverLongRuns)
 {
-    setParam (*params.repitch.repitch, 0.23f); // snare a's default
+    setParameter (*params.repitch.repitch, 0.23f); // snare a's default
     voice.floor = 0.01f;                       // keeps the voice sounding throughout
     rig.prepare (48000.0, 512);
     rig.press();
@@ -179,7 +180,7 @@ TEST_F (RepitchTest, InternalBlocksFollowTheFactor)
     };
     for (auto c : { Case { 1.0f, 1.5 }, Case { -1.0f, 1.0 / 1.5 } })
     {
-        setParam (*params.repitch.repitch, c.repitch);
+        setParameter (*params.repitch.repitch, c.repitch);
         voice.floor = 0.01f;
         rig.prepare (48000.0, 512);
         rig.press();
@@ -202,7 +203,7 @@ TEST_F (RepitchTest, InternalBlocksFollowTheFactor)
 
 TEST_F (RepitchTest, APulseIsHeldAtTheInternalRate)
 {
-    setParam (*params.repitch.repitch, 1.0f); // r = 1.5
+    setParameter (*params.repitch.repitch, 1.0f); // r = 1.5
     rig.prepare (48000.0, 512);
     rig.noteOn (60, 500);
     rig.render (512);
@@ -227,7 +228,7 @@ TEST_F (RepitchTest, WhileSilentOnlyAFactorChangeRendersOneInternalBlock)
     EXPECT_EQ (voice.coreBlocks, 0);
 
     voice.queueCount = 20;
-    setParam (*params.repitch.repitch, 0.5f);
+    setParameter (*params.repitch.repitch, 0.5f);
     EXPECT_FALSE (rig.render (512).first);
     EXPECT_EQ (voice.coreBlocks, 1);
     EXPECT_EQ (voice.queueCount, 20);
@@ -260,7 +261,7 @@ TEST_F (RepitchTest, BlocksTakeNoHeapMemory)
 {
     voice.coreScratch = 512;
     voice.floor = 0.001f;
-    setParam (*params.repitch.repitch, 0.23f);
+    setParameter (*params.repitch.repitch, 0.23f);
     rig.prepare (48000.0, 512);
     rig.noteOn (60, 300);
 

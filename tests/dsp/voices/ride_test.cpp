@@ -1,27 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "dsp/voices/ride.h"
-#include "tests/dsp/voices/snare_clap_voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/dsp/voices/voice_checks.h"
 
 namespace
 {
 using namespace vamba;
-using test::setParam;
-namespace checks = test::snare_clap;
+using test::setParameter;
+namespace checks = test::voice_checks;
 
-struct RideTest : ::testing::Test
+struct RideTest : ::testing::Test, test::VoiceUnderTest<dsp::RideVoice, dsp::RideParams>
 {
-    RideTest()
-    {
-        voice.voiceIndex = Voice::Ride;
-        voice.trigger->midiEnabled = true;
-    }
+    RideTest() : VoiceUnderTest (Voice::Ride) {}
 
     /** One pad press at full velocity, rendered dry in blocks of `blockSize` for `seconds`. */
     std::vector<float> renderDryHit (double seconds, int blockSize = 480)
@@ -31,12 +26,6 @@ struct RideTest : ::testing::Test
         rig.press (127);
         return rig.renderBlocks ((int) (seconds * 48000.0 / blockSize), blockSize, false);
     }
-
-    chowdsp::ParamHolder root;
-    dsp::RideParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::RideVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 /** Where a hit sounds: the first and last sample above `share` of its peak, and the zero
@@ -75,15 +64,6 @@ Extent extentOf (const std::vector<float>& x, float share)
     return e;
 }
 
-TEST_F (RideTest, NameHumanisedParametersAndCalibrationGroups)
-{
-    EXPECT_EQ (voice.getName(), "ride");
-    checks::expectHumanisedParameters (voice, { "ride_repitch_repitch", "ride_decay", "ride_ring", "ride_noise_cutoff", "ride_cutoff" });
-    checks::expectVoiceGroups (voice,
-                               { { "bell", { "ride_ring_osc", "ride_ring_cutoff" } },
-                                 { "noise", { "ride_attack", "ride_noise_q", "ride_noise_level" } } });
-}
-
 TEST_F (RideTest, PadPressAtVelocity64HasItsHeight)
 {
     rig.prepare (48000.0, 512);
@@ -117,7 +97,7 @@ TEST_F (RideTest, RepitchRatioTable)
     constexpr Case cases[] = { { 0.0f, 1.0f }, { -1.0f, 0.4f }, { 1.0f, 2.5f }, { 0.5f, 1.5811388f } };
     for (auto [repitch, ratio] : cases)
     {
-        setParam (*params.repitch.repitch, repitch);
+        setParameter (*params.repitch.repitch, repitch);
         rig.prepare (48000.0, 256);
         EXPECT_NEAR (voice.repitchFactor, ratio, 1.0e-5f) << repitch;
     }
@@ -176,9 +156,9 @@ TEST_F (RideTest, FirstDrySampleComesAtLeast16SamplesAfterTheHit)
 TEST_F (RideTest, RepitchMinusOneMakesTheRide2_5TimesLowerAndLonger)
 {
     // Long decay so the tail is long enough to measure well.
-    setParam (*params.decay, 200.0f);
+    setParameter (*params.decay, 200.0f);
     const auto plain = extentOf (renderDryHit (2.0), 0.01f);
-    setParam (*params.repitch.repitch, -1.0f);
+    setParameter (*params.repitch.repitch, -1.0f);
     const auto slow = extentOf (renderDryHit (3.0), 0.01f);
 
     // The energy's mean time is a quarter of the 200 ms envelope decay after the hit (e^4 squared).
@@ -193,34 +173,17 @@ TEST_F (RideTest, RepitchMinusOneMakesTheRide2_5TimesLowerAndLonger)
     EXPECT_NEAR (slowRate / plainRate, 0.4f, 0.05f);
 }
 
-TEST_F (RideTest, HitSoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        for (const auto wet : { false, true })
-        {
-            const auto life = checks::renderOneHit (rig, rate, 512, wet);
-            EXPECT_TRUE (life.finite) << rate;
-            EXPECT_GE (life.soundingSamples, (int) (rate * 0.25)) << rate;
-            EXPECT_LE (life.soundingSamples, (int) (rate * 4.0)) << rate;
-            EXPECT_TRUE (life.silentAfterwards) << rate;
-            EXPECT_GT (life.peak, 0.05f) << rate;
-            EXPECT_LE (life.peak, 8.0f) << rate << (wet ? " wet" : " dry");
-        }
-    }
-}
-
 TEST_F (RideTest, ExtremeSettingsStayFiniteAtLowRates)
 {
-    setParam (*params.ring_cutoff, 20000.0f);
-    setParam (*params.noise_cutoff, 20000.0f);
-    setParam (*params.cutoff, 12000.0f);
-    setParam (*params.noise_q, 5.0f);
-    setParam (*params.ring, 1.0f);
-    setParam (*params.noise_level, 6.0f);
+    setParameter (*params.ring_cutoff, 20000.0f);
+    setParameter (*params.noise_cutoff, 20000.0f);
+    setParameter (*params.cutoff, 12000.0f);
+    setParameter (*params.noise_q, 5.0f);
+    setParameter (*params.ring, 1.0f);
+    setParameter (*params.noise_level, 6.0f);
     for (const auto repitch : { -1.0f, 1.0f })
     {
-        setParam (*params.repitch.repitch, repitch);
+        setParameter (*params.repitch.repitch, repitch);
         const auto life = checks::renderOneHit (rig, 22050.0, 333, false);
         EXPECT_TRUE (life.finite) << repitch;
         EXPECT_LT (life.peak, 10.0f) << repitch;
@@ -239,7 +202,7 @@ TEST_F (RideTest, AttackFadeLengthFollowsItsControl)
     constexpr Case cases[] = { { 48000.0, 4.0001f, 192 }, { 44100.0, 10.0f, 441 }, { 96000.0, 0.0f, 0 } };
     for (auto [fs, attackMs, length] : cases)
     {
-        setParam (*params.attack, attackMs);
+        setParameter (*params.attack, attackMs);
         rig.prepare (fs, 256);
         rig.press();
         rig.render (256);
@@ -247,25 +210,4 @@ TEST_F (RideTest, AttackFadeLengthFollowsItsControl)
     }
 }
 
-TEST_F (RideTest, WaveformCopyIsARideOfItsOwn)
-{
-    chowdsp::ChainedArenaAllocator voiceArena { 65536 };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> copyArena { test::voiceConstructionArenaBytes };
-    auto* copy = voice.getWaveformVoice (voiceArena, &copyArena);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_EQ (copy->getName(), "ride");
-    test::VoiceRig copyRig { *copy };
-    EXPECT_GT (checks::renderOneHit (copyRig, 48000.0, 480, false).peak, 0.05f);
-    std::destroy_at (copy);
-}
-
-TEST_F (RideTest, BlocksTakeNoHeapMemory)
-{
-    checks::expectNoHeapMemoryOverHitTrain (rig, 60 + (int) Voice::Ride);
-}
-
-TEST_F (RideTest, RendersForListeningWhenAsked)
-{
-    checks::writeRenderIfAsked ("ride.wav", checks::renderHits (rig, 4, 0.25, 3.0), 48000.0);
-}
 } // namespace

@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "dsp/voices/rim.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
 
 namespace
 {
 using namespace vamba;
 using dsp::RimVoice;
 using dsp::RimshotResonatorWDF;
-using test::setParam;
+using test::setParameter;
 namespace checks = test::voice_checks;
 
-struct RimTest : ::testing::Test
+struct RimTest : ::testing::Test, test::VoiceUnderTest<RimVoice, dsp::RimParams>
 {
-    RimTest() { voice.voiceIndex = Voice::Rimshot; }
+    RimTest() : VoiceUnderTest (Voice::Rimshot) {}
 
     /** Runs the model alone over `block`, as the voice's block does after its trigger. */
     void renderModel (std::vector<float>& block)
@@ -34,12 +34,6 @@ struct RimTest : ::testing::Test
         std::fill_n (block.begin(), pulseLength, height);
         return block;
     }
-
-    chowdsp::ParamHolder root;
-    dsp::RimParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    RimVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 double capacitorResistance (double c, double fs) { return 1.0 / (2.0 * c * fs); }
@@ -68,7 +62,7 @@ TEST_F (RimTest, SnappySetsTheEnvelopeCapacitor)
     for (auto [snappy, farads] : cases)
     {
         EXPECT_NEAR (RimVoice::envelopeCapacitance (snappy), farads, 1.0e-6f * farads) << snappy;
-        setParam (*params.snappy, snappy);
+        setParameter (*params.snappy, snappy);
         std::vector<float> block (64, 0.0f);
         renderModel (block);
         EXPECT_NEAR (voice.getEnvelopeCapacitance(), farads, 1.0e-6f * farads) << snappy;
@@ -106,16 +100,6 @@ TEST_F (RimTest, PadPulseHeightAtVelocity64)
     const auto [height, length] = checks::padPulse (voice);
     EXPECT_NEAR (height, 0.5177f, 1.0e-4f);
     EXPECT_EQ (length, 48);
-}
-
-TEST_F (RimTest, HumanisedTargetsAndCalibrationGroups)
-{
-    checks::expectHumanisedParameters (voice, { "rim_pitch1", "rim_pitch2", "rim_decay", "rim_snappy", "rim_low_cut" });
-    checks::expectVoiceGroups (voice, { { "resonator 1", { "rim_res_fb0", "rim_res_rg0", "rim_res_c580", "rim_res_c590" } },
-                                        { "resonator 2", { "rim_res_fb1", "rim_res_rg1", "rim_res_c581", "rim_res_c591" } },
-                                        { "feedback", { "rim_fb_cut0", "rim_fb_cut1" } },
-                                        { "balance", { "rim_osc_gain0", "rim_osc_gain1" } } });
-    EXPECT_EQ (voice.getName(), "rim");
 }
 
 TEST_F (RimTest, ScratchNeedIsTwoWorkBuffers)
@@ -175,20 +159,4 @@ TEST_F (RimTest, ResetRecoversFromANonFiniteSample)
     EXPECT_NEAR (*std::max_element (block.begin(), block.end()), *std::max_element (reference.begin(), reference.end()), 0.05f);
 }
 
-TEST_F (RimTest, EachHitSoundsThroughItsHoldAndEnds)
-{
-    // The final soft clip holds the dry rim within 1 (plus the square-root estimate's slack).
-    checks::expectHitLives (rig, 1.001f);
-}
-
-TEST_F (RimTest, NoHeapMemoryOverAHitTrain)
-{
-    checks::expectNoHeapMemoryOverHitTrain (rig, 60 + (int) Voice::Rimshot);
-}
-
-TEST_F (RimTest, RenderForListening)
-{
-    checks::writeRenderIfAsked ("rim.wav", checks::renderHits (rig, 4, 0.25, 1.5), 48000.0);
-    checks::writeRenderIfAsked ("rim_dry.wav", checks::renderHits (rig, 4, 0.25, 1.5, false), 48000.0);
-}
 } // namespace

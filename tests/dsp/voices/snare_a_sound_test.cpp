@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/snare_a.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -21,7 +22,7 @@
 namespace
 {
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
@@ -32,9 +33,9 @@ struct SnareASoundVoice
     SnareASoundVoice()
     {
         voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f };
-        setParam (*params.noise_level, -30.0f);
-        setParam (*params.exmodes_level, -12.0f);
-        setParam (*params.exmodes_decay, 10.0f);
+        setParameter (*params.noise_level, -30.0f);
+        setParameter (*params.exmodes_level, -12.0f);
+        setParameter (*params.exmodes_decay, 10.0f);
     }
 
     /** The prepared core alone over `seconds` in 480-sample blocks, after a 1 ms pulse of `height`. */
@@ -103,9 +104,9 @@ TEST (SnareATimbre, BodyAndOvertoneRingWhereSizeRangeAndOffsetPutThem)
     for (auto [size, range, ratio] : bodies)
     {
         SnareASoundVoice snare;
-        setParam (*snare.params.snare_size, size);
-        setParam (*snare.params.modes01_range, range);
-        setParam (*snare.params.modes01_m1mult, ratio);
+        setParameter (*snare.params.snare_size, size);
+        setParameter (*snare.params.modes01_range, range);
+        setParameter (*snare.params.modes01_m1mult, ratio);
         const auto x = snare.coreHit (0.2);
 
         const auto body = snareABody (size, range);
@@ -122,7 +123,7 @@ TEST (SnareATimbre, OvertoneIsAQuarterOfTheBody)
     for (auto ratio : { 1.95f, 3.0f })
     {
         SnareASoundVoice snare;
-        setParam (*snare.params.modes01_m1mult, ratio);
+        setParameter (*snare.params.modes01_m1mult, ratio);
         const auto x = snare.coreHit (0.2);
         const auto window = measure::slice (x, snareARate, 0.06, 0.16);
 
@@ -149,8 +150,8 @@ TEST (SnareATimbre, HitSweepsTheBodyDownWithItsPitchEnvelope)
     for (auto [depth, riseMs] : sweeps)
     {
         SnareASoundVoice snare;
-        setParam (*snare.params.modes01_pitch, depth);
-        setParam (*snare.params.modes01_pitchspeed, riseMs);
+        setParameter (*snare.params.modes01_pitch, depth);
+        setParameter (*snare.params.modes01_pitchspeed, riseMs);
         const auto x = snareABodyAlone (snare.coreHit (0.1), 3.0 * snareABody (0.7, 250.0));
         const auto crossings = measure::zeroCrossings (x, snareARate, 0.005, 0.04);
         ASSERT_GE (crossings.size(), 2u);
@@ -171,7 +172,7 @@ TEST (SnareATimbre, RingDecaysAsTheFourthPowerOfItsRelease)
     for (auto ringMs : { 95.0f, 300.0f, 50.0f })
     {
         SnareASoundVoice snare;
-        setParam (*snare.params.snare_decay01, ringMs);
+        setParameter (*snare.params.snare_decay01, ringMs);
         const auto expected = 4.0 * 20.0 / std::log (10.0) / (ringMs * 0.001);
         const auto from = std::max (0.04, 0.5 * ringMs * 0.001);
         const auto x = snareABodyAlone (snare.coreHit (from + 40.0 / expected), snareABody (0.7, 250.0));
@@ -185,7 +186,7 @@ TEST (SnareATimbre, RepitchPlaysTheWholeVoiceFasterOrSlower)
     for (auto repitch : { 0.23f, 1.0f, -1.0f })
     {
         SnareASoundVoice snare;
-        setParam (*snare.params.repitch.repitch, repitch);
+        setParameter (*snare.params.repitch.repitch, repitch);
         snare.rig.prepare (snareARate, 480);
         snare.rig.press();
         const auto x = snare.rig.renderBlocks (30, 480, false);
@@ -205,7 +206,7 @@ TEST (SnareATimbre, ResetLeavesTheWiresFloorStepThroughThe80HzHighPass)
     // then the second-order step response e^(-s t) (cos s t - sin s t), s = 2 pi 80 / sqrt 2,
     // crosses zero at pi / (4 s) and reaches its lowest, -e^(-pi/2) of the step, at pi / (2 s).
     SnareASoundVoice snare;
-    setParam (*snare.params.noise_level, -3.0f);
+    setParameter (*snare.params.noise_level, -3.0f);
     const auto x = snare.coreAfterReset (0.05);
 
     const auto floor = std::pow (10.0, -15.0 / 20.0) / (1.0 + std::exp (0.25 * 5.0));
@@ -233,9 +234,9 @@ TEST (SnareATimbre, WiresAreLowPassedAtTheirCutoff)
     auto wiresAt = [] (float cutoff)
     {
         SnareASoundVoice snare;
-        setParam (*snare.params.noise_level, 6.0f);
-        setParam (*snare.params.noise_sizzle, 0.0f);
-        setParam (*snare.params.noise_cutoff, cutoff);
+        setParameter (*snare.params.noise_level, 6.0f);
+        setParameter (*snare.params.noise_sizzle, 0.0f);
+        setParameter (*snare.params.noise_cutoff, cutoff);
         const auto x = snare.coreHit (1.0, 0.5f); // to silence: a tail cut short would click across the spectrum
         std::vector<float> framed (x.size() * 3, 0.0f);
         std::copy (x.begin(), x.end(), framed.begin() + (long) x.size());

@@ -5,22 +5,19 @@
 #include <vector>
 
 #include "dsp/voices/snare_a.h"
-#include "tests/dsp/voices/snare_clap_voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/dsp/voices/voice_checks.h"
 
 namespace
 {
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
+namespace checks = test::voice_checks;
 
-struct SnareATest : ::testing::Test
+struct SnareATest : ::testing::Test, test::VoiceUnderTest<dsp::SnareVoiceA, dsp::SnareAParams>
 {
-    SnareATest()
-    {
-        voice.voiceIndex = Voice::Snare_A;
-        voice.trigger->midiEnabled = true;
-    }
+    SnareATest() : VoiceUnderTest (Voice::Snare_A) {}
 
     /** Runs the core alone over `block` (pulses in, voice out), as the repitch frame does. */
     void renderCore (std::vector<float>& block)
@@ -31,31 +28,12 @@ struct SnareATest : ::testing::Test
         voice.processVoiceRepitched (chowdsp::BufferView<float> { block.data(), (int) block.size() });
         voice.blockArena = nullptr;
     }
-
-    chowdsp::ParamHolder root;
-    dsp::SnareAParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::SnareVoiceA voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
-
-TEST_F (SnareATest, NameHumanisedParametersAndCalibrationGroups)
-{
-    EXPECT_EQ (voice.getName(), "snare a");
-    test::snare_clap::expectHumanisedParameters (
-        voice, { "snare_a_snare_size", "snare_a_repitch_repitch", "snare_a_snare_decay01", "snare_a_noise_decay", "snare_a_noise_level" });
-    test::snare_clap::expectVoiceGroups (
-        voice,
-        { { "noise", { "snare_a_noise_cutoff", "snare_a_noise_sizzle", "snare_a_noise_attack", "snare_a_noise_q" } },
-          { "low modes", { "snare_a_modes01_range", "snare_a_modes01_m1mult", "snare_a_modes01_pitch", "snare_a_modes01_pitchspeed" } },
-          { "high modes", { "snare_a_exmodes_f0", "snare_a_exmodes_f1", "snare_a_exmodes_decay", "snare_a_exmodes_level" } } });
-    test::snare_clap::expectSnareClapChainGroups (voice);
-}
 
 TEST_F (SnareATest, PadPressAtVelocity64HasSnareAsHeight)
 {
     rig.prepare (48000.0, 512);
-    const auto [height, length] = test::snare_clap::padPulse (voice);
+    const auto [height, length] = checks::padPulse (voice);
     EXPECT_NEAR (height, 0.6270f, 1.0e-4f) << "floor sqrt 0.25 raised by (64/127)^2";
     EXPECT_EQ (length, 48);
 }
@@ -84,9 +62,9 @@ TEST_F (SnareATest, BodyAndOvertoneFollowSizeRangeAndRatio)
     rig.prepare (48000.0, 256);
     for (auto [size, range, ratio, body] : cases)
     {
-        setParam (*params.snare_size, size);
-        setParam (*params.modes01_range, range);
-        setParam (*params.modes01_m1mult, ratio);
+        setParameter (*params.snare_size, size);
+        setParameter (*params.modes01_range, range);
+        setParameter (*params.modes01_m1mult, ratio);
         std::vector<float> block (256, 0.0f);
         renderCore (block);
         EXPECT_NEAR (voice.getBodyMode().frequency, body, 0.01f) << size << " " << range;
@@ -106,8 +84,8 @@ TEST_F (SnareATest, OnePulseLiftsThePitchEnvelope)
 
 TEST_F (SnareATest, CoreOutputStaysInsideTheClip)
 {
-    setParam (*params.noise_level, 6.0f);
-    setParam (*params.exmodes_level, 12.0f);
+    setParameter (*params.noise_level, 6.0f);
+    setParameter (*params.exmodes_level, 12.0f);
     rig.prepare (48000.0, 512);
     float peak = 0.0f;
     for (int b = 0; b < 20; ++b)
@@ -141,10 +119,10 @@ TEST_F (SnareATest, WithoutPulsesTheNoiseFloorDecaysAway)
 
 TEST_F (SnareATest, NoiseCutoffAboveNyquistStaysStable)
 {
-    setParam (*params.noise_cutoff, 20000.0f);
+    setParameter (*params.noise_cutoff, 20000.0f);
     for (const auto rate : { 32000.0, 44100.0 })
     {
-        const auto life = test::snare_clap::renderOneHit (rig, rate, 256, false);
+        const auto life = checks::renderOneHit (rig, rate, 256, false);
         EXPECT_TRUE (life.finite) << rate;
         EXPECT_LT (life.peak, 1.0005f) << rate;
     }
@@ -157,8 +135,8 @@ TEST_F (SnareATest, PitchSnapDoesNotTouchSnareA)
     snapped.pitchSnap = true;
     test::VoiceRig snappedRig { snapped };
 
-    const auto plain = test::snare_clap::renderOneHit (rig, 48000.0, 512, false).samples;
-    const auto withSnap = test::snare_clap::renderOneHit (snappedRig, 48000.0, 512, false).samples;
+    const auto plain = checks::renderOneHit (rig, 48000.0, 512, false).samples;
+    const auto withSnap = checks::renderOneHit (snappedRig, 48000.0, 512, false).samples;
     EXPECT_EQ (plain, withSnap);
 }
 
@@ -182,42 +160,4 @@ TEST_F (SnareATest, QueueStaysSteadyAtTheDefaultRepitch)
     EXPECT_LE (highest, 20);
 }
 
-TEST_F (SnareATest, HitSoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        for (const auto wet : { false, true })
-        {
-            const auto life = test::snare_clap::renderOneHit (rig, rate, 512, wet);
-            EXPECT_TRUE (life.finite) << rate;
-            EXPECT_GE (life.soundingSamples, (int) (rate * 0.25)) << rate;
-            EXPECT_LE (life.soundingSamples, (int) (rate * 2.0)) << rate;
-            EXPECT_TRUE (life.silentAfterwards) << rate;
-            EXPECT_GT (life.peak, 0.1f) << rate;
-            EXPECT_LE (life.peak, wet ? 8.0f : 1.0005f) << rate << (wet ? " wet" : " dry");
-        }
-    }
-}
-
-TEST_F (SnareATest, WaveformCopyIsASnareOfItsOwn)
-{
-    chowdsp::ChainedArenaAllocator voiceArena { 65536 };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> copyArena { test::voiceConstructionArenaBytes };
-    auto* copy = voice.getWaveformVoice (voiceArena, &copyArena);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_EQ (copy->getName(), "snare a");
-    test::VoiceRig copyRig { *copy };
-    EXPECT_GT (test::snare_clap::renderOneHit (copyRig, 48000.0, 480, false).peak, 0.1f);
-    std::destroy_at (copy);
-}
-
-TEST_F (SnareATest, BlocksTakeNoHeapMemory)
-{
-    test::snare_clap::expectNoHeapMemoryOverHitTrain (rig, 60 + (int) Voice::Snare_A);
-}
-
-TEST_F (SnareATest, RendersForListeningWhenAsked)
-{
-    test::snare_clap::writeRenderIfAsked ("snare_a.wav", test::snare_clap::renderHits (rig, 4, 0.25, 1.5), 48000.0);
-}
 } // namespace

@@ -5,6 +5,7 @@
 #include <complex>
 #include <vector>
 
+#include "testing/set_parameter.h"
 #include "dsp/voices/snare_b.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -21,7 +22,7 @@
 namespace
 {
 using namespace vamba;
-using test::setParam;
+using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
@@ -162,12 +163,12 @@ TEST (SnareBTimbre, QuietHitHasTheSpectrumOfItsCircuits)
     for (const auto& reference : cases)
     {
         SnareBSoundVoice snare;
-        setParam (*snare.params.pitchmod_scale, 0.0f);
-        setParam (*snare.params.noise_level, -30.0f);
-        setParam (*snare.params.snare_freq, reference.frequency);
-        setParam (*snare.params.snare_decay, reference.body);
-        setParam (*snare.params.pulse_attack, reference.attackMs);
-        setParam (*snare.params.pulse_decay, reference.releaseMs);
+        setParameter (*snare.params.pitchmod_scale, 0.0f);
+        setParameter (*snare.params.noise_level, -30.0f);
+        setParameter (*snare.params.snare_freq, reference.frequency);
+        setParameter (*snare.params.snare_decay, reference.body);
+        setParameter (*snare.params.pulse_attack, reference.attackMs);
+        setParameter (*snare.params.pulse_decay, reference.releaseMs);
         const auto x = snare.coreHit (0.5, height);
         const auto envelope = reference.pulseEnvelope (height, (int) x.size());
 
@@ -205,9 +206,9 @@ TEST (SnareBTimbre, NoiseLowCutPassesTheWiresAtOneOverItsDampingAtTheCorner)
     auto wiresWithLowCut = [] (float lowCut)
     {
         SnareBSoundVoice snare;
-        setParam (*snare.params.noise_level, 6.0f);
-        setParam (*snare.params.noise_decay, 200.0f);
-        setParam (*snare.params.noise_low_cut, lowCut);
+        setParameter (*snare.params.noise_level, 6.0f);
+        setParameter (*snare.params.noise_decay, 200.0f);
+        setParameter (*snare.params.noise_low_cut, lowCut);
         const auto x = snare.coreHit (1.0, 1.0f); // to silence: a tail cut short would click across the spectrum
         std::vector<float> framed (x.size() * 3, 0.0f);
         std::copy (x.begin(), x.end(), framed.begin() + (long) x.size());

@@ -1,29 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "dsp/voices/snare_b.h"
-#include "tests/dsp/voices/snare_clap_voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/dsp/voices/voice_checks.h"
+#include "tests/support/sound_measures.h"
 
 namespace
 {
+namespace measure = vamba::test::measure;
 using namespace vamba;
 using dsp::SnareVoiceB;
-using test::setParam;
+using test::setParameter;
+namespace checks = test::voice_checks;
 
-struct SnareBTest : ::testing::Test
+struct SnareBTest : ::testing::Test, test::VoiceUnderTest<SnareVoiceB, dsp::SnareBParams>
 {
-    SnareBTest()
-    {
-        voice.voiceIndex = Voice::Snare_B;
-        voice.trigger->midiEnabled = true;
-    }
+    SnareBTest() : VoiceUnderTest (Voice::Snare_B) {}
 
     /** Runs the core alone over `block` (pulses in, voice out), as the repitch frame does. */
     void renderCore (std::vector<float>& block)
@@ -34,36 +31,7 @@ struct SnareBTest : ::testing::Test
         voice.processVoiceRepitched (chowdsp::BufferView<float> { block.data(), (int) block.size() });
         voice.blockArena = nullptr;
     }
-
-    chowdsp::ParamHolder root;
-    dsp::SnareBParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    SnareVoiceB voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
-
-/** The frequency in [low, high] where `samples` has the most energy, scanned in 0.02 Hz steps. */
-double strongestFrequency (const std::vector<float>& samples, double sampleRate, double low, double high)
-{
-    double best = low, bestPower = -1.0;
-    for (auto f = low; f <= high; f += 0.02)
-    {
-        std::complex<double> sum {};
-        const auto step = std::polar (1.0, -2.0 * std::numbers::pi * f / sampleRate);
-        std::complex<double> phasor { 1.0, 0.0 };
-        for (auto x : samples)
-        {
-            sum += (double) x * phasor;
-            phasor *= step;
-        }
-        if (std::norm (sum) > bestPower)
-        {
-            bestPower = std::norm (sum);
-            best = f;
-        }
-    }
-    return best;
-}
 
 TEST (SnareVoiceB, SnapsToTheNearestSemitone)
 {
@@ -105,20 +73,6 @@ TEST (SnareVoiceB, BodyControlSetsFeedbackAndShunt)
     }
 }
 
-TEST_F (SnareBTest, NameHumanisedParametersAndCalibrationGroups)
-{
-    EXPECT_EQ (voice.getName(), "snare b");
-    test::snare_clap::expectHumanisedParameters (
-        voice, { "snare_b_snare_freq", "snare_b_repitch_repitch", "snare_b_snare_decay", "snare_b_noise_decay", "snare_b_noise_level" });
-    test::snare_clap::expectVoiceGroups (
-        voice,
-        { { "noise", { "snare_b_noise_cutoff", "snare_b_noise_sizzle", "snare_b_noise_attack", "snare_b_noise_low_cut" } },
-          { "pulse", { "snare_b_pulse_width", "snare_b_pulse_attack", "snare_b_pulse_decay" } },
-          { "pitch mod", { "snare_b_pitchmod_decay", "snare_b_pitchmod_scale" } },
-          { "tone", { "snare_b_tone_damp", "snare_b_tone_low_cut" } } });
-    test::snare_clap::expectSnareClapChainGroups (voice);
-}
-
 TEST_F (SnareBTest, PadPulseHasTheSnareHeightAndItsOwnWidth)
 {
     struct Case
@@ -130,8 +84,8 @@ TEST_F (SnareBTest, PadPulseHasTheSnareHeightAndItsOwnWidth)
     rig.prepare (48000.0, 512);
     for (auto [widthMs, samples] : cases)
     {
-        setParam (*params.pulse_width, widthMs);
-        const auto [height, length] = test::snare_clap::padPulse (voice);
+        setParameter (*params.pulse_width, widthMs);
+        const auto [height, length] = checks::padPulse (voice);
         EXPECT_NEAR (height, 0.5177f, 1.0e-4f) << "floor 0.25^0.75 raised by (64/127)^2";
         EXPECT_EQ (length, samples) << widthMs;
     }
@@ -147,17 +101,18 @@ TEST_F (SnareBTest, ScratchNeedCoversTwoBuffersAndTheNoise)
 
 TEST_F (SnareBTest, PitchSnapMovesTheBodyToTheSemitoneItMeasures)
 {
-    setParam (*params.snare_freq, 150.0f);
-    setParam (*params.noise_level, -30.0f);
-    setParam (*params.pitchmod_scale, 0.0f);
+    setParameter (*params.snare_freq, 150.0f);
+    setParameter (*params.noise_level, -30.0f);
+    setParameter (*params.pitchmod_scale, 0.0f);
 
     auto bodyPitch = [&] (bool snap)
     {
         voice.pitchSnap = snap;
-        auto life = test::snare_clap::renderOneHit (rig, 48000.0, 480, false);
+        auto life = checks::renderOneHit (rig, 48000.0, 480, false);
         EXPECT_NEAR (voice.getBodyFrequency(), snap ? 146.832f : 150.0f, 0.001f);
         const std::vector<float> window (life.samples.begin() + 480, life.samples.begin() + 480 + 9600);
-        return strongestFrequency (window, 48000.0, 100.0, 200.0);
+        // Unwindowed, so the ring's loud start counts in full.
+        return measure::spectrumOf (window, 48000.0, 1 << 18, measure::Window::rectangular).peakFrequency (100.0, 200.0);
     };
 
     const auto plain = bodyPitch (false);
@@ -169,7 +124,7 @@ TEST_F (SnareBTest, PitchSnapMovesTheBodyToTheSemitoneItMeasures)
 
 TEST_F (SnareBTest, WithoutPitchModulationTheBodyKeepsOneTuning)
 {
-    setParam (*params.pitchmod_scale, 0.0f);
+    setParameter (*params.pitchmod_scale, 0.0f);
     rig.prepare (48000.0, 256);
     std::vector<float> block (17, 1.0f);
     renderCore (block);
@@ -180,7 +135,7 @@ TEST_F (SnareBTest, WithoutPitchModulationTheBodyKeepsOneTuning)
 
 TEST_F (SnareBTest, AHitDipsTheBodyAtMostByScalePlusOne)
 {
-    setParam (*params.pitchmod_scale, 20.0f);
+    setParameter (*params.pitchmod_scale, 20.0f);
     rig.prepare (48000.0, 256);
     std::vector<float> block (17, 1.0f); // re-tuned at samples 0 and 16
     renderCore (block);
@@ -205,45 +160,17 @@ TEST_F (SnareBTest, AfterRepitchClipExactAndEstimated)
         EXPECT_NEAR (y, 2.0f / std::sqrt (5.0f), 0.001f) << "the vector estimate, unrefined";
 }
 
-TEST_F (SnareBTest, HitSoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        for (const auto wet : { false, true })
-        {
-            const auto life = test::snare_clap::renderOneHit (rig, rate, 512, wet);
-            EXPECT_TRUE (life.finite) << rate;
-            EXPECT_GE (life.soundingSamples, (int) (rate * 0.25)) << rate;
-            EXPECT_LE (life.soundingSamples, (int) (rate * 2.0)) << rate;
-            EXPECT_TRUE (life.silentAfterwards) << rate;
-            EXPECT_GT (life.peak, 0.1f) << rate;
-            EXPECT_LE (life.peak, wet ? 8.0f : 1.0005f) << rate << (wet ? " wet" : " dry");
-        }
-    }
-}
-
 TEST_F (SnareBTest, WaveformCopyIsASnareBWithItsOwnTrigger)
 {
+    // The snare b's trigger takes its pulse width from the voice: the copy's own trigger too.
     chowdsp::ChainedArenaAllocator voiceArena { 65536 };
     chowdsp::ArenaAllocator<std::vector<std::byte>> copyArena { test::voiceConstructionArenaBytes };
     auto* copy = voice.getWaveformVoice (voiceArena, &copyArena);
     ASSERT_NE (copy, nullptr);
-    EXPECT_EQ (copy->getName(), "snare b");
     copy->voiceIndex = Voice::Snare_B;
     test::VoiceRig copyRig { *copy };
     copyRig.prepare (48000.0, 480);
-    EXPECT_EQ (test::snare_clap::padPulse (*copy).second, 24);
-    EXPECT_GT (test::snare_clap::renderOneHit (copyRig, 48000.0, 480, false).peak, 0.1f);
+    EXPECT_EQ (checks::padPulse (*copy).second, 24);
     std::destroy_at (copy);
-}
-
-TEST_F (SnareBTest, BlocksTakeNoHeapMemory)
-{
-    test::snare_clap::expectNoHeapMemoryOverHitTrain (rig, 60 + (int) Voice::Snare_B);
-}
-
-TEST_F (SnareBTest, RendersForListeningWhenAsked)
-{
-    test::snare_clap::writeRenderIfAsked ("snare_b.wav", test::snare_clap::renderHits (rig, 4, 0.25, 1.5), 48000.0);
 }
 } // namespace

@@ -27,7 +27,7 @@ NoiseRun run (dsp::SnareNoise& noise, const std::vector<float>& pulses, int bloc
         scratch.clear();
         const auto n = std::min (blockSize, (int) (pulses.size() - start));
         const auto block = noise.processBlock (chowdsp::BufferView<const float> { pulses.data() + start, n },
-                                               dsp::SnareNoise::ScratchArena { scratch });
+                                               dsp::ScratchArena { scratch });
         for (int i = 0; i < block.getNumSamples(); ++i)
         {
             result.finite = result.finite && std::isfinite (block.getReadPointer (0)[i]);

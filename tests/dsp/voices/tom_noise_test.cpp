@@ -24,7 +24,7 @@ struct Rig
     std::vector<float> run (const std::vector<float>& input)
     {
         used = 0;
-        TomsNoise::ScratchArena arena { std::span<std::byte> { arenaMemory }, used };
+        vamba::dsp::ScratchArena arena { std::span<std::byte> { arenaMemory }, used };
         const auto out = noise.process (chowdsp::BufferView<const float> { input.data(), (int) input.size() }, arena);
         usedAfter = used;
         return { out.getReadPointer (0), out.getReadPointer (0) + out.getNumSamples() };
@@ -209,7 +209,7 @@ TEST (TomsNoise, AmountZeroIsSilentAndTheBlockAllocatesNothing)
     rig.noise.updateInactive();
     const std::vector<float> input (512, 1.0f);
 
-    TomsNoise::ScratchArena arena { std::span<std::byte> { rig.arenaMemory }, rig.used };
+    vamba::dsp::ScratchArena arena { std::span<std::byte> { rig.arenaMemory }, rig.used };
     vamba::test::AllocationCounter counter;
     const auto out = rig.noise.process (chowdsp::BufferView<const float> { input.data(), 512 }, arena);
     EXPECT_EQ (counter.count(), 0u);

@@ -1,67 +1,22 @@
 #include "dsp/voices/tonal_voice.h"
 
-#include "tests/dsp/voices/voice_checks.h"
-#include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/set_parameter.h"
+#include "testing/voice_under_test.h"
+#include "tests/support/sound_measures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 using namespace vamba;
-namespace checks = vamba::test::voice_checks;
 
 namespace
 {
-struct Tonal
-{
-    dsp::TonalParams params { nullptr };
-    dsp::DrumVoice::ConstructionArena arena { test::voiceConstructionArenaBytes };
-    dsp::TonalVoice voice { params, &arena };
-    test::VoiceRig rig { voice };
-};
-
-/** Mean frequency of the upward zero crossings (interpolated) between `from` and `to` seconds. */
-double ringFrequency (const std::vector<float>& x, double fs, double from, double to)
-{
-    std::vector<double> crossings;
-    for (auto n = (size_t) (from * fs); n + 1 < (size_t) (to * fs) && n + 1 < x.size(); ++n)
-        if (x[n] < 0.0f && x[n + 1] >= 0.0f)
-            crossings.push_back ((double) n + x[n] / (x[n] - x[n + 1]));
-    if (crossings.size() < 2)
-        return 0.0;
-    return (double) (crossings.size() - 1) * fs / (crossings.back() - crossings.front());
-}
+namespace measure = vamba::test::measure;
+/** The tonal voice on its own parameter set, as constructed. */
+using Tonal = test::VoiceUnderTest<dsp::TonalVoice, dsp::TonalParams>;
 } // namespace
-
-TEST (TonalVoice, NameHumaniserTargetsAndCalibrationGroups)
-{
-    Tonal tonal;
-    auto& p = tonal.params;
-    EXPECT_EQ (tonal.voice.getName(), "tonal");
-    const dsp::DrumVoice::VoiceParameters targets { p.frequency.get(), p.decay.get(), p.harmonics.get(), p.pulse_cutoff.get(), p.tonality.get() };
-    EXPECT_EQ (tonal.voice.getVoiceParameters(), targets);
-
-    struct Group
-    {
-        const char* name;
-        std::vector<chowdsp::FloatParameter*> members;
-    };
-    const Group groups[] = {
-        { "modes", { p.decay_scale.get(), p.amp_scale.get(), p.phase_accum.get() } },
-        { "tone", { p.tone_cutoff.get() } },
-    };
-    const auto tweaks = tonal.voice.getVoiceTweakParameters();
-    ASSERT_EQ (tweaks.size(), std::size (groups));
-    for (size_t g = 0; g < tweaks.size(); ++g)
-    {
-        EXPECT_EQ (tweaks[g].name, groups[g].name);
-        EXPECT_EQ (std::vector<chowdsp::FloatParameter*> (tweaks[g].params.begin(), tweaks[g].params.end()), groups[g].members) << groups[g].name;
-    }
-    ASSERT_NE (tonal.voice.effectsChain.get(), nullptr);
-}
 
 TEST (TonalVoice, ModeFrequenciesFollowTheStretchedSeries)
 {
@@ -81,9 +36,9 @@ TEST (TonalVoice, ModeFrequenciesFollowTheStretchedSeries)
     for (const auto& c : cases)
     {
         Tonal tonal;
-        test::setParam (*tonal.params.frequency, c.frequency);
-        test::setParam (*tonal.params.tonality, c.tonality);
-        test::setParam (*tonal.params.harmonics, c.harmonics);
+        test::setParameter (*tonal.params.frequency, c.frequency);
+        test::setParameter (*tonal.params.tonality, c.tonality);
+        test::setParameter (*tonal.params.harmonics, c.harmonics);
         tonal.rig.prepare (c.sampleRate, 256);
         const auto modes = tonal.voice.modeFrequencies();
         for (size_t k = 0; k < c.modes.size(); ++k)
@@ -101,7 +56,7 @@ TEST (TonalVoice, ModeFrequenciesFollowTheStretchedSeries)
     };
     for (auto [harmonics, modes] : { CountCase { 1.0f, 1 }, { 6.0f, 6 }, { 6.6f, 6 }, { 16.0f, 16 } })
     {
-        test::setParam (*tonal.params.harmonics, harmonics);
+        test::setParameter (*tonal.params.harmonics, harmonics);
         EXPECT_EQ (tonal.voice.activeModeCount(), modes) << harmonics;
     }
 }
@@ -112,17 +67,17 @@ TEST (TonalVoice, ModeDecaysScaleFromTheFirst)
     tonal.rig.prepare (48000.0, 256);
     const auto rho0 = std::pow (0.001f, 1.0f / (48000.0f * 0.75f));
 
-    test::setParam (*tonal.params.decay_scale, 1.0f);
+    test::setParameter (*tonal.params.decay_scale, 1.0f);
     for (auto rho : tonal.voice.modeDecayFactors())
         EXPECT_FLOAT_EQ (rho, rho0);
 
-    test::setParam (*tonal.params.decay_scale, 0.0f);
+    test::setParameter (*tonal.params.decay_scale, 0.0f);
     const auto stopped = tonal.voice.modeDecayFactors();
     EXPECT_FLOAT_EQ (stopped[0], rho0);
     for (size_t k = 1; k < stopped.size(); ++k)
         EXPECT_EQ (stopped[k], 0.0f) << k;
 
-    test::setParam (*tonal.params.decay_scale, 0.25f); // each mode half as long as the one below
+    test::setParameter (*tonal.params.decay_scale, 0.25f); // each mode half as long as the one below
     const auto halved = tonal.voice.modeDecayFactors();
     EXPECT_FLOAT_EQ (halved[1], std::pow (0.001f, 1.0f / (48000.0f * 0.375f)));
 }
@@ -137,12 +92,12 @@ TEST (TonalVoice, PitchSnapMovesTheFirstPartial)
     for (auto [snap, partial] : { Case { false, 75.005 }, Case { true, 73.416 } })
     {
         Tonal tonal;
-        test::setParam (*tonal.params.harmonics, 1.0f); // the first partial alone
+        test::setParameter (*tonal.params.harmonics, 1.0f); // the first partial alone
         tonal.rig.prepare (48000.0, 480);
         tonal.voice.pitchSnap = snap;
         tonal.rig.press (127);
         const auto dry = tonal.rig.renderBlocks (100, 480, false);
-        EXPECT_NEAR (ringFrequency (dry, 48000.0, 0.05, 0.95), partial, 0.01) << snap;
+        EXPECT_NEAR (measure::ringFrequency (dry, 48000.0, 0.05, 0.95), partial, 0.01) << snap;
     }
 }
 
@@ -151,13 +106,13 @@ TEST (TonalVoice, SilenceAfterTheCircuitSettledStaysSilent)
     Tonal tonal;
     tonal.rig.prepare (48000.0, 512);
     std::vector<float> block (512, 0.0f);
-    float peak = 0.0f;
+    double peak = 0.0;
     for (int b = 0; b < 100; ++b)
     {
         std::fill (block.begin(), block.end(), 0.0f);
         tonal.voice.processVoiceBuffer (chowdsp::BufferView<float> { block.data(), 512 }, tonal.rig.arena());
         if (b >= 90)
-            peak = std::max (peak, checks::peakOf (block));
+            peak = std::max (peak, measure::peak (block));
     }
     EXPECT_LT (peak, 1.0e-8f);
 }
@@ -168,70 +123,17 @@ TEST (TonalVoice, VelocityHeightAtVelocity64)
     EXPECT_NEAR (dsp::BaseTrigger::velocityHeight (64, velocity, vamba::Voice::Tonal), 0.4405f, 1.0e-4f);
 }
 
-TEST (TonalVoice, SoundsForItsHoldThenFallsSilentAtEveryRate)
-{
-    const auto make = [] { return std::make_unique<Tonal>(); };
-    checks::expectSoundsForItsHoldThenSilence (make, false, 1.0f, 12.0);
-    checks::expectSoundsForItsHoldThenSilence (make, true, dsp::DrumVoice::guardLimit, 14.0);
-
-    // Every mode, the longest decay, corners at their tops.
-    const auto full = []
-    {
-        auto tonal = std::make_unique<Tonal>();
-        test::setParam (*tonal->params.harmonics, 16.0f);
-        test::setParam (*tonal->params.decay_scale, 1.0f);
-        test::setParam (*tonal->params.amp_scale, 1.0f);
-        test::setParam (*tonal->params.pulse_cutoff, 10000.0f);
-        test::setParam (*tonal->params.tone_cutoff, 10000.0f);
-        return tonal;
-    };
-    checks::expectSoundsForItsHoldThenSilence (full, false, 1.0f, 12.0);
-}
-
 TEST (TonalVoice, CornersAboveNyquistAreHeldBelowIt)
 {
     // At 16 kHz the 10 kHz corners lie above Nyquist: the 0.49 fs limit keeps both filters stable.
     Tonal tonal;
-    test::setParam (*tonal.params.pulse_cutoff, 10000.0f);
-    test::setParam (*tonal.params.tone_cutoff, 10000.0f);
+    test::setParameter (*tonal.params.pulse_cutoff, 10000.0f);
+    test::setParameter (*tonal.params.tone_cutoff, 10000.0f);
     tonal.rig.prepare (16000.0, 256);
     tonal.rig.press (127);
     const auto out = tonal.rig.renderBlocks (100, 256, false);
     for (auto v : out)
         ASSERT_TRUE (std::isfinite (v));
-    EXPECT_GT (checks::peakOf (out), 0.05f);
+    EXPECT_GT (measure::peak (out), 0.05f);
 }
 
-TEST (TonalVoice, PreviewCopyPlaysLikeAFreshVoice)
-{
-    Tonal tonal;
-    chowdsp::ChainedArenaAllocator voiceArena { 8192 };
-    dsp::DrumVoice::ConstructionArena copyArena { test::voiceConstructionArenaBytes };
-    auto* copy = tonal.voice.getWaveformVoice (voiceArena, &copyArena);
-    ASSERT_NE (copy, nullptr);
-    EXPECT_NE (dynamic_cast<dsp::TonalVoice*> (copy), nullptr);
-    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (copy) % alignof (dsp::TonalVoice), 0u);
-
-    test::VoiceRig copyRig { *copy };
-    tonal.rig.prepare (48000.0, 512);
-    copyRig.prepare (48000.0, 512);
-    tonal.rig.press (100);
-    copyRig.press (100);
-    EXPECT_EQ (tonal.rig.renderBlocks (40, 512), copyRig.renderBlocks (40, 512));
-    std::destroy_at (copy);
-}
-
-TEST (TonalVoice, HitTrainAllocatesNothing)
-{
-    Tonal tonal;
-    test::setParam (*tonal.params.harmonics, 16.0f);
-    checks::expectNoHeapMemoryOverHitTrain (tonal.rig, 60);
-}
-
-TEST (TonalVoice, RendersForListening)
-{
-    Tonal tonal;
-    const auto out = checks::renderHits (tonal.rig, 4, 0.25, 2.0);
-    checks::writeRenderIfAsked ("tonal.wav", out, 48000.0);
-    EXPECT_GT (checks::peakOf (out), 0.05f);
-}

@@ -24,8 +24,8 @@ TEST (LevelDetector, CoefficientsFollowTheirTimes)
     }
 
     // Below 0.001 ms a direction freezes.
-    EXPECT_EQ (chowdsp::LevelDetector::coefficient (0.0009f, -1000.0f / 48000.0f), 0.0f);
-    EXPECT_GT (chowdsp::LevelDetector::coefficient (0.001f, -1000.0f / 48000.0f), 0.0f);
+    EXPECT_EQ (chowdsp::LevelDetector::coefficient (0.0009f, 48000.0f), 0.0f);
+    EXPECT_GT (chowdsp::LevelDetector::coefficient (0.001f, 48000.0f), 0.0f);
 }
 
 TEST (LevelDetector, StepResponseFallsShortByOneOverEPerTimeConstant)

@@ -4,7 +4,8 @@
 
 namespace vamba::test
 {
-/** Sets a parameter to a plain value the way a host automates it: notified, no gesture. */
+/** Sets a parameter to a plain value the way a host automates it: notified, no gesture. A choice
+    or a switch takes its index as the value. */
 inline void setParameter (juce::RangedAudioParameter& param, float plainValue)
 {
     param.setValueNotifyingHost (param.convertTo0to1 (plainValue));

@@ -5,9 +5,13 @@
 namespace vamba::test
 {
 /** The smallest processor that can own parameters: no audio, no editor, one program. Tests hand
-    it a parameter tree and read the parameters (and their host indices) back from it. */
+    it a parameter tree and read the parameters (and their host indices) back from it; a layout
+    of buses, when given, is the only thing that sets one apart from another. */
 struct TestProcessor : juce::AudioProcessor
 {
+    TestProcessor() = default;
+    explicit TestProcessor (const BusesProperties& buses) : juce::AudioProcessor (buses) {}
+
     const juce::String getName() const override { return "test"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}

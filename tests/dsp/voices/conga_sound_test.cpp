@@ -1,0 +1,160 @@
+#include "testing/set_parameter.h"
+#include "dsp/voices/conga_voice.h"
+
+#include "testing/test_voice.h"
+#include "testing/voice_fixture.h"
+#include "tests/dsp/voices/bridged_t_modes.h"
+#include "tests/support/sound_measures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+using namespace vamba;
+using dsp::CongaMode;
+namespace measure = vamba::test::measure;
+namespace bridged_t = vamba::test::bridged_t;
+
+namespace
+{
+constexpr double congaRate = 48000.0;
+
+/** A conga on its own parameter set; one full-height hit, dry. */
+template <CongaMode mode>
+struct CongaUnderTest
+{
+    dsp::CongaParams<mode> params { nullptr };
+    dsp::DrumVoice::ConstructionArena arena { test::voiceConstructionArenaBytes };
+    dsp::CongaVoice<mode> voice { params, &arena };
+    test::VoiceRig rig { voice };
+
+    std::vector<float> hit (double seconds)
+    {
+        rig.prepare (congaRate, 480);
+        rig.press();
+        return rig.renderBlocks ((int) std::ceil (seconds * congaRate / 480.0), 480, false);
+    }
+};
+
+struct CongaKnobs
+{
+    double pitch = 0.15, decay = 0.7, tone = 0.3, rfb = 850000.0;
+};
+
+/** The resonator's parts: Rg = 250.01 + 2000 (1 - pitch)^3 ohm (pitch low and pitch high at their
+    defaults), both capacitors from the range 5 nF to 50 nF (skew 0.4920239) at 1 - tone. */
+bridged_t::Parts congaParts (const CongaKnobs& knobs)
+{
+    const auto c = 5.0e-9 + 4.5e-8 * std::pow (1.0 - knobs.tone, 1.0 / 0.4920239);
+    return { knobs.rfb, 250.01 + 2000.0 * std::pow (1.0 - knobs.pitch, 3.0), c, c };
+}
+
+/** The decay's feedback: 0 below 1e-4, else 0.001^(sqrt (fs / 44100) / (44100 T)) with T from the
+    range 1.8e-5 to 3.16e-5 s (skew 8.218367). */
+double congaFeedback (double decay)
+{
+    if (decay < 1.0e-4)
+        return 0.0;
+    const auto T = 1.8e-5 + (3.16e-5 - 1.8e-5) * std::pow (decay, 1.0 / 8.218367);
+    return std::pow (0.001, std::sqrt (congaRate / 44100.0) / (44100.0 * T));
+}
+
+/** The ring of the resonator once the click has passed, small enough for the output's soft clip to
+    be linear. Per sample, with the capacitors' stored waves z2, z3, the junction's last up wave w
+    and the previous output y: the source's voltage is -k y, so it sends down a0 = -2 k y - w;
+    b = S (a0, 0, z2, z3, 0); the output is the voltage of Rg plus that of the second capacitor,
+    y = b4 / 2 + (z3 + b3) / 2; then z2 = b2, z3 = b3, w = b0. Its slowest ringing mode. */
+std::complex<double> congaPole (const CongaKnobs& knobs)
+{
+    const auto& S = bridged_t::junctionOf (congaParts (knobs), congaRate).S;
+    const auto k = congaFeedback (knobs.decay);
+    // a0 = -w - 2k y; each row is one new state as a sum over (z2, z3, w, y).
+    const auto row = [&] (size_t j) { return std::vector<double> { S[j][2], S[j][3], -S[j][0], -2.0 * k * S[j][0] }; };
+    const auto b2 = row (2), b3 = row (3), b4 = row (4), b0 = row (0);
+    std::vector<double> y (4);
+    for (size_t i = 0; i < 4; ++i)
+        y[i] = 0.5 * b4[i] + 0.5 * b3[i] + (i == 1 ? 0.5 : 0.0);
+    return bridged_t::slowestRing (bridged_t::eigenvalues ({ b2, b3, b0, y }));
+}
+
+double congaHz (std::complex<double> z) { return std::arg (z) * congaRate / (2.0 * std::numbers::pi); }
+double congaFallDbPerSecond (std::complex<double> z) { return -measure::toDb (std::abs (z)) * congaRate; }
+
+template <CongaMode mode>
+void expectCongaRings (const CongaKnobs& knobs)
+{
+    CongaUnderTest<mode> conga;
+    test::setParameter (*conga.params.pitch, (float) knobs.pitch);
+    test::setParameter (*conga.params.decay, (float) knobs.decay);
+    test::setParameter (*conga.params.tone, (float) knobs.tone);
+    test::setParameter (*conga.params.res_rfb, (float) knobs.rfb);
+    const auto pole = congaPole (knobs);
+    // 30 to 60 dB into the ring the click is long gone and the soft clip is linear.
+    const auto from = 30.0 / congaFallDbPerSecond (pole), to = 60.0 / congaFallDbPerSecond (pole);
+    const auto out = conga.hit (to + 0.02);
+    const auto label = ::testing::Message() << "pitch " << knobs.pitch << ", decay " << knobs.decay << ", tone " << knobs.tone << ", Rfb " << knobs.rfb;
+    EXPECT_NEAR (measure::ringFrequency (out, congaRate, from, to), congaHz (pole), 0.001 * congaHz (pole)) << label;
+    EXPECT_NEAR (measure::ringDecayRate (out, congaRate, from, to), congaFallDbPerSecond (pole), 0.01 * congaFallDbPerSecond (pole)) << label;
+}
+} // namespace
+
+TEST (CongaSound, LowRingsAtTheResonatorsModeForItsKnobs)
+{
+    const CongaKnobs cases[] = {
+        {},                   // the defaults: pitch 0.15, decay 0.7, tone 0.3, Rfb 850 kohm
+        { .pitch = 0.0 },     // the pitch knob's ends: Rg = pitch low + pitch high, and pitch low
+        { .pitch = 1.0 },
+        { .tone = 0.0 },      // the tone knob's ends: 50 nF and 5 nF
+        { .tone = 1.0 },
+        { .decay = 0.0 },     // no feedback
+        { .decay = 1.0 },
+        { .rfb = 100000.0 },  // the smallest bridge resistor
+    };
+    for (const auto& knobs : cases)
+        expectCongaRings<CongaMode::Low> (knobs);
+}
+
+TEST (CongaSound, HighRingsAtTheResonatorsModeForItsKnobs)
+{
+    expectCongaRings<CongaMode::High> ({ .tone = 0.55 }); // conga high's default tone
+    expectCongaRings<CongaMode::High> ({ .pitch = 0.6, .tone = 0.55 });
+}
+
+TEST (CongaSound, AttackFadesTheClickInOverItsLength)
+{
+    // The fade climbs by 1 / L per sample from the hit, L = trunc (attack ms 0.001 fs) with the knob's
+    // value as the voice reads it (a value that comes back a hair under a whole millisecond from
+    // the knob's skewed range truncates one sample short). Until the shorter of two fades ends,
+    // everything the click rings scales with 1 / L, so two attacks give outputs in the inverse ratio
+    // of their lengths. Without the decay's feedback the resonator is linear, and undoing the
+    // output's soft clip, v = y / sqrt (1 - y^2), gives its voltage back.
+    struct Case
+    {
+        float attackA, attackB;
+    };
+    const Case cases[] = { { 5.0f, 2.5f }, { 1.0f, 3.0f }, { 0.5f, 4.0f }, { 0.1f, 2.0f } };
+    for (auto [attackA, attackB] : cases)
+    {
+        int fadeA = 0, fadeB = 0;
+        const auto render = [] (float attack, int& fade)
+        {
+            CongaUnderTest<CongaMode::Low> conga;
+            test::setParameter (*conga.params.attack, attack);
+            test::setParameter (*conga.params.decay, 0.0f);
+            fade = (int) (conga.params.attack->get_modulated_value() * 0.001f * (float) congaRate);
+            auto out = conga.hit (0.01);
+            for (auto& y : out)
+                y = y / std::sqrt (1.0f - y * y);
+            return out;
+        };
+        const auto a = render (attackA, fadeA), b = render (attackB, fadeB);
+        double worst = 0.0;
+        for (int n = 0; n < std::min (fadeA, fadeB); ++n)
+            if (b[(size_t) n] != 0.0f)
+                worst = std::max (worst, std::abs (a[(size_t) n] / b[(size_t) n] * (double) fadeA / (double) fadeB - 1.0));
+        EXPECT_LT (worst, 1.0e-4) << attackA << " ms against " << attackB << " ms";
+    }
+}
