@@ -180,7 +180,8 @@ struct KickBQuietSine
 TEST (KickBTimbre, QuietSinePassesDriveShaperCircuitToneAndHighPass)
 {
     // A sine of 1e-4 leaves the diode shut, the pitch multiplier at 1 and the soft clip on its slope
-    // of 2: gain = 10^((4 + 20 trig amp) / 20) |shaper| |circuit with feedback| 2 |tone| |high-pass|.
+    // of 2: gain = 10^((4 + 20 trig amp) / 20) |shaper| |circuit with feedback| 2 |tone| |high-pass|, the
+    // high-pass a fourth-order Butterworth: two sections of Q 1.306563 and 0.541196.
     constexpr KickBQuietSine cases[] = {
         { 0.65f, 1900.0f, 1000.0 }, // drive 17 dB at the defaults
         { 0.0f, 1900.0f, 1000.0 },  // the drive knob's ends: 4 and 24 dB
@@ -199,7 +200,7 @@ TEST (KickBTimbre, QuietSinePassesDriveShaperCircuitToneAndHighPass)
         const auto expected = std::pow (10.0, (4.0 + 20.0 * trigAmp) / 20.0) * std::abs (circuits::kickPulseShaper (probeHz, 500.0, kickBRate))
                               * std::abs (KickBCircuitReference { 55.001, 0.3 }.response (probeHz)) * 2.0
                               * std::abs (circuits::firstOrderLowpass (probeHz, tone, kickBRate))
-                              * std::abs (circuits::butterworth4Highpass (probeHz, 10.0, kickBRate));
+                              * measure::highPassGain (probeHz, 10.0, 1.306563, kickBRate) * measure::highPassGain (probeHz, 10.0, 0.541196, kickBRate);
         EXPECT_NEAR (kick.quietSineGainDb (probeHz, 3.0), measure::toDb (expected), 0.5)
             << "trig amp " << trigAmp << ", tone " << tone << ", " << probeHz << " Hz";
     }
@@ -208,24 +209,19 @@ TEST (KickBTimbre, QuietSinePassesDriveShaperCircuitToneAndHighPass)
 TEST (KickBTimbre, ToneKnobAtItsLowEndLowPassesTheHit)
 {
     // The tone low-pass comes after everything that shapes the hit, and a fresh voice starts on
-    // its knob without a glide: the same hit at tone 300 Hz and at 7000 Hz differ by exactly the
-    // ratio of the two low-passes.
+    // its knob without a glide: the same hit (rendered until it has died away) at tone 300 Hz and
+    // at 7000 Hz differs by exactly the ratio of the two low-passes.
     auto hitWithTone = [] (float tone)
     {
         KickBSoundVoice kick;
         setParameter (*kick.params.tone, tone);
-        auto x = kick.hit (1.5); // to silence: a tail cut short would click across the spectrum
-        // mid-frame, where the analysis window is nearly flat
-        std::vector<float> framed (x.size() * 3, 0.0f);
-        std::copy (x.begin(), x.end(), framed.begin() + (long) x.size());
-        return measure::spectrumOf (framed, kickBRate);
+        return kick.hit (1.5);
     };
     const auto dark = hitWithTone (300.0f), open = hitWithTone (7000.0f);
     for (double hz : { 500.0, 1000.0, 2000.0 })
     {
         const auto expected = std::abs (circuits::firstOrderLowpass (hz, 300.0, kickBRate) / circuits::firstOrderLowpass (hz, 7000.0, kickBRate));
-        const auto measured = std::sqrt (dark.power (hz / 1.05, hz * 1.05) / open.power (hz / 1.05, hz * 1.05));
-        EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 0.5) << hz;
+        EXPECT_NEAR (measure::bandGainDb (open, dark, kickBRate, hz / 1.05, hz * 1.05), measure::toDb (expected), 0.5) << hz;
     }
 }
 } // namespace

@@ -128,8 +128,7 @@ TEST (SnareATimbre, OvertoneIsAQuarterOfTheBody)
         const auto window = measure::slice (x, snareARate, 0.06, 0.16);
 
         const auto f1 = snareABody (0.7, 250.0), f2 = ratio * f1;
-        const auto expected = 0.25 * std::abs (circuits::stateVariableHighpass (f2, 80.0, 0.70710677, snareARate))
-                              / std::abs (circuits::stateVariableHighpass (f1, 80.0, 0.70710677, snareARate));
+        const auto expected = 0.25 * measure::highPassGain (f2, 80.0, 0.70710677, snareARate) / measure::highPassGain (f1, 80.0, 0.70710677, snareARate);
         const auto measured = measure::bandRms (window, snareARate, 0.9 * f2, 1.1 * f2) / measure::bandRms (window, snareARate, 0.9 * f1, 1.1 * f1);
         EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 0.6) << ratio;
     }
@@ -237,18 +236,13 @@ TEST (SnareATimbre, WiresAreLowPassedAtTheirCutoff)
         setParameter (*snare.params.noise_level, 6.0f);
         setParameter (*snare.params.noise_sizzle, 0.0f);
         setParameter (*snare.params.noise_cutoff, cutoff);
-        const auto x = snare.coreHit (1.0, 0.5f); // to silence: a tail cut short would click across the spectrum
-        std::vector<float> framed (x.size() * 3, 0.0f);
-        std::copy (x.begin(), x.end(), framed.begin() + (long) x.size());
-        return measure::spectrumOf (framed, snareARate);
+        return snare.coreHit (1.0, 0.5f); // until it has died away
     };
     const auto closed = wiresAt (2000.0f), open = wiresAt (20000.0f);
     for (double hz : { 3000.0, 4000.0 })
     {
-        const auto expected = std::abs (circuits::stateVariableLowpass (hz, 2000.0, 1.0, snareARate)
-                                        / circuits::stateVariableLowpass (hz, 0.49 * snareARate, 1.0, snareARate));
-        const auto measured = std::sqrt (closed.power (hz / 1.1, hz * 1.1) / open.power (hz / 1.1, hz * 1.1));
-        EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 1.5) << hz;
+        const auto expected = measure::lowPassGain (hz, 2000.0, 1.0, snareARate) / measure::lowPassGain (hz, 0.49 * snareARate, 1.0, snareARate);
+        EXPECT_NEAR (measure::bandGainDb (open, closed, snareARate, hz / 1.1, hz * 1.1), measure::toDb (expected), 1.5) << hz;
     }
 }
 TEST (SnareATimbre, BodyRingsOutAtTheLevelItsGainsGive)
@@ -261,7 +255,7 @@ TEST (SnareATimbre, BodyRingsOutAtTheLevelItsGainsGive)
     for (auto ringMs : { 95.0f, 60.0f })
     {
         SnareASoundVoice snare;
-        setParam (*snare.params.snare_decay01, ringMs);
+        setParameter (*snare.params.snare_decay01, ringMs);
         const auto f1 = snareABody (0.7, 250.0);
         const auto body = snareABodyAlone (snare.coreHit (0.2), f1);
 
@@ -270,7 +264,7 @@ TEST (SnareATimbre, BodyRingsOutAtTheLevelItsGainsGive)
         double gate = 0.0;
         for (int n = from; n < to; ++n)
             gate += std::exp (-8.0 * ((double) n / snareARate - te) / ring) / (to - from);
-        const auto amplitude = 0.75 * 2.5 * std::abs (circuits::stateVariableHighpass (f1, 80.0, 0.70710677, snareARate)) / (1.0 + std::pow (1.0 / 1.3, 4.0));
+        const auto amplitude = 0.75 * 2.5 * measure::highPassGain (f1, 80.0, 0.70710677, snareARate) / (1.0 + std::pow (1.0 / 1.3, 4.0));
         EXPECT_NEAR (measure::rmsDb (measure::slice (body, snareARate, 0.06, 0.16)), measure::toDb (amplitude * std::sqrt (gate / 2.0)), 0.6) << ringMs;
     }
 }
@@ -286,7 +280,7 @@ TEST (SnareATimbre, HighModesOpenTheHitAtTheirSawtoothsLowestPoint)
     for (auto levelDb : { 0.0f, 12.0f })
     {
         SnareASoundVoice snare;
-        setParam (*snare.params.exmodes_level, levelDb);
+        setParameter (*snare.params.exmodes_level, levelDb);
         const auto x = snare.coreHit (0.01);
 
         const auto a = std::exp (-1.0 / (0.01 * 0.001 * snareARate));
@@ -306,13 +300,13 @@ TEST (SnareATimbre, HeldWiresSoundAtTheLevelOfTheirNoiseOnTheLogisticSlope)
     // clip's slope 2.5. Between 5.5 and 7.5 kHz, above the modes (the held pitch envelope puts the
     // body at 7.5 f1 = 1.3 kHz), the band RMS is that times sqrt (2 / fs x integral |LP|^2 df).
     SnareASoundVoice snare;
-    setParam (*snare.params.noise_level, 6.0f);
-    setParam (*snare.params.noise_sizzle, 0.0f);
+    setParameter (*snare.params.noise_level, 6.0f);
+    setParameter (*snare.params.noise_sizzle, 0.0f);
     const auto x = snare.coreHeld (1.0, 0.5f);
 
     double bandPower = 0.0;
     for (double hz = 5500.0; hz < 7500.0; hz += 1.0)
-        bandPower += std::norm (circuits::stateVariableLowpass (hz + 0.5, 8000.0, 1.0, snareARate)) * 2.0 / snareARate;
+        bandPower += std::pow (measure::lowPassGain (hz + 0.5, 8000.0, 1.0, snareARate), 2.0) * 2.0 / snareARate;
     const auto s = 1.0 / (1.0 + std::exp (0.25));
     const auto expected = 2.5 * 0.25 * std::pow (10.0, -6.0 / 20.0) * s * (1.0 - s) * 0.25 * 0.70710677 * std::sqrt (bandPower);
     EXPECT_NEAR (measure::toDb (measure::bandRms (measure::slice (x, snareARate, 0.1, 1.0), snareARate, 5500.0, 7500.0)), measure::toDb (expected), 0.5);

@@ -81,16 +81,8 @@ struct SnareBQuietHitReference
 
     std::vector<double> pulseEnvelope (float height, int length) const
     {
-        const auto attack = std::exp (-1.0 / (attackMs * 0.001 * snareBRate)), release = std::exp (-1.0 / (releaseMs * 0.001 * snareBRate));
-        std::vector<double> e ((size_t) length);
-        double state = 0.0;
-        for (int n = 0; n < length; ++n)
-        {
-            const auto x = n < snareBPulse ? (double) height : 0.0;
-            state += (1.0 - (x > state ? attack : release)) * (x - state);
-            e[(size_t) n] = state;
-        }
-        return e;
+        return measure::pulseFollower (snareBPulse, height, measure::followerPole (attackMs, snareBRate), measure::followerPole (releaseMs, snareBRate),
+                                       length, false);
     }
 
     double shunt() const { return 250.0 * std::pow (10.0, 0.5 * body + 0.5); }
@@ -113,7 +105,8 @@ struct SnareBQuietHitReference
         return feedbackGain * shelf (s) * asinhSlope;
     }
 
-    /** The core's transfer from the pulse envelope to its output at `hz`. */
+    /** The core's transfer from the pulse envelope to the sum of its resonators at `hz` (the tone
+        low cut follows). */
     circuits::Complex response (double hz) const
     {
         const auto s = circuits::bilinearS (hz, snareBRate);
@@ -121,7 +114,7 @@ struct SnareBQuietHitReference
         const auto overtoneCircuit = circuits::BridgedT::tunedTo (1.07 * 2.65 * frequency, 1.0e6, shunt());
         const auto h = bodyCircuit.response (s, snareBRate);
         const auto bodyOut = 2.0 * asinhSlope * h / (1.0 - feedback (s) * h);
-        return (bodyOut + overtoneCircuit.response (s, snareBRate)) * circuits::stateVariableHighpass (hz, 80.0, 0.70710677, snareBRate);
+        return bodyOut + overtoneCircuit.response (s, snareBRate);
     }
 
     /** The digital pole the body rings on when tuned to `tunedHz`, its feedback closed. */
@@ -175,7 +168,7 @@ TEST (SnareBTimbre, QuietHitHasTheSpectrumOfItsCircuits)
         const auto f = (double) reference.frequency;
         for (auto hz : { 80.0, f, 1.6 * f, 2.8355 * f, 5.0 * f })
         {
-            const auto expected = std::abs (snareBSpectrumAt (envelope, hz) * reference.response (hz));
+            const auto expected = std::abs (snareBSpectrumAt (envelope, hz) * reference.response (hz)) * measure::highPassGain (hz, 80.0, 0.70710677, snareBRate);
             EXPECT_NEAR (measure::toDb (std::abs (snareBSpectrumAt (x, hz))), measure::toDb (expected), 0.75)
                 << reference.frequency << " Hz, body " << reference.body << ", pulse " << reference.attackMs << "/" << reference.releaseMs
                 << " ms, at " << hz << " Hz";
@@ -209,18 +202,13 @@ TEST (SnareBTimbre, NoiseLowCutPassesTheWiresAtOneOverItsDampingAtTheCorner)
         setParameter (*snare.params.noise_level, 6.0f);
         setParameter (*snare.params.noise_decay, 200.0f);
         setParameter (*snare.params.noise_low_cut, lowCut);
-        const auto x = snare.coreHit (1.0, 1.0f); // to silence: a tail cut short would click across the spectrum
-        std::vector<float> framed (x.size() * 3, 0.0f);
-        std::copy (x.begin(), x.end(), framed.begin() + (long) x.size());
-        return measure::spectrumOf (framed, snareBRate);
+        return snare.coreHit (1.0, 1.0f); // until it has died away
     };
     const auto cut = wiresWithLowCut (10000.0f), open = wiresWithLowCut (100.0f);
     for (double hz : { 10000.0, 14000.0 })
     {
-        const auto expected = std::abs (circuits::stateVariableHighpass (hz, 10000.0, 1.0, snareBRate)
-                                        / circuits::stateVariableHighpass (hz, 100.0, 1.0, snareBRate));
-        const auto measured = std::sqrt (cut.power (hz / 1.05, hz * 1.05) / open.power (hz / 1.05, hz * 1.05));
-        EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 0.75) << hz;
+        const auto expected = measure::highPassGain (hz, 10000.0, 1.0, snareBRate) / measure::highPassGain (hz, 100.0, 1.0, snareBRate);
+        EXPECT_NEAR (measure::bandGainDb (open, cut, snareBRate, hz / 1.05, hz * 1.05), measure::toDb (expected), 0.75) << hz;
     }
 }
 
@@ -263,9 +251,9 @@ TEST (SnareBTimbre, HeldPulseDipsTheBodyByOnePlusScaleTimesItsEnvelope)
     for (auto [scale, height] : dips)
     {
         SnareBSoundVoice snare;
-        setParam (*snare.params.noise_level, -30.0f);
-        setParam (*snare.params.tone_low_cut, 20.0f);
-        setParam (*snare.params.pitchmod_scale, scale);
+        setParameter (*snare.params.noise_level, -30.0f);
+        setParameter (*snare.params.tone_low_cut, 20.0f);
+        setParameter (*snare.params.pitchmod_scale, scale);
         const auto tuned = 174.6 / (1.0 + scale * height);
         const auto held = snare.coreHeld (0.1, height);
         const auto body = measure::zeroPhaseLowpass (measure::zeroPhaseHighpass (held, snareBRate, 0.5 * tuned), snareBRate, 2.0 * tuned);

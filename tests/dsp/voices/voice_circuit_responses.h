@@ -35,21 +35,6 @@ inline Complex firstOrderLowpass (double hz, double cutoffHz, double sampleRate)
     return 1.0 / Complex (1.0, std::tan (pi * hz / sampleRate) / std::tan (pi * cutoffHz / sampleRate));
 }
 
-/** Second-order state-variable high-pass (trapezoidal, prewarped), damping k = 1 / Q:
-    -r^2 / (1 - r^2 + j k r) at r = tan (pi f / fs) / tan (pi fc / fs). */
-inline Complex stateVariableHighpass (double hz, double cutoffHz, double q, double sampleRate)
-{
-    const auto r = std::tan (pi * hz / sampleRate) / std::tan (pi * cutoffHz / sampleRate);
-    return -r * r / Complex (1.0 - r * r, r / q);
-}
-
-/** The same filter's low-pass output: 1 / (1 - r^2 + j k r). */
-inline Complex stateVariableLowpass (double hz, double cutoffHz, double q, double sampleRate)
-{
-    const auto r = std::tan (pi * hz / sampleRate) / std::tan (pi * cutoffHz / sampleRate);
-    return 1.0 / Complex (1.0 - r * r, r / q);
-}
-
 /** The state-variable high-pass run sample by sample, in double (topology-preserving, trapezoidal):
     g = tan (pi fc / fs), h = 1 / (1 + g (g + k)); per sample v = x - s2, out = h v - (g + k) h s1,
     bp = g h v + h s1, lp = s2 + g^2 h v + g h s1, s1 = 2 bp - s1, s2 = 2 lp - s2. */
@@ -73,12 +58,6 @@ struct StateVariableHighpassRun
 
     double g, k, h, s1 = 0.0, s2 = 0.0;
 };
-
-/** Fourth-order Butterworth high-pass: two state-variable sections, Q 1.306563 and 0.541196. */
-inline Complex butterworth4Highpass (double hz, double cutoffHz, double sampleRate)
-{
-    return stateVariableHighpass (hz, cutoffHz, 1.306563, sampleRate) * stateVariableHighpass (hz, cutoffHz, 0.541196, sampleRate);
-}
 
 /** The kicks' pulse shaper for a signal small enough to leave its diode shut (the zero branch of
     the Omega function keeps it exactly linear): the input low-pass, then the low-passed source
