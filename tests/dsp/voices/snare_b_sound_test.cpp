@@ -236,6 +236,7 @@ TEST (SnareBTimbre, AfterTheRepitchFrameASoftClipOfTwoFinishesTheVoice)
     EXPECT_LT (bestError, 1.0e-3) << "the vector estimate of the square root keeps a few parts in 10^4";
     EXPECT_GT (measure::peak (voiceOut), 0.3);
 }
+
 struct SnareBDip
 {
     float scale, height;
