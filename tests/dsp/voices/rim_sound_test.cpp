@@ -309,3 +309,103 @@ TEST (RimSound, HitFollowsItsFeedbackEnvelopeAndBalance)
             << knobs.feedbackCut1 << " " << knobs.feedbackCut2 << ", balance " << knobs.balance1 << " " << knobs.balance2;
     }
 }
+
+namespace
+{
+/** The third-order Wright omega estimate the resonator's diode takes: 0 below -3.3414595, the cubic
+    0.6313183 + 0.36319527 x + 0.047759313 x^2 - 0.0013142931 x^3 below 8, x - ln x above, ln x
+    = 0.6931472 (e + p (m)) for x = m 2^e, m in [1, 2), p (m) = -2.2134752 + 3.148298 m
+    - 1.0988653 m^2 + 0.16404256 m^3. */
+double rimOmega (double x)
+{
+    if (x < -3.3414595)
+        return 0.0;
+    if (x < 8.0)
+        return 0.6313183 + 0.36319527 * x + 0.047759313 * x * x - 0.0013142931 * x * x * x;
+    int e = 0;
+    const auto m = 2.0 * std::frexp (x, &e);
+    return x - 0.6931472 * ((e - 1) + (-2.2134752 + 3.148298 * m - 1.0988653 * m * m + 0.16404256 * m * m * m));
+}
+
+/** The diode's wave rule (Is 2.64e-9 A, Vt 0.0265 V) at a port of resistance R:
+    b = a + 2 R Is - 2 Vt O (ln (R Is / Vt) + (a + R Is) / Vt). */
+double rimDiodeReflection (double a, double r)
+{
+    constexpr double is = 2.64e-9, vt = 0.0265;
+    return a + 2.0 * r * is - 2.0 * vt * rimOmega (std::log (r * is / vt) + (a + r * is) / vt);
+}
+
+/** One rimshot resonator worked through its circuit in double precision. The drive's loop: the
+    source (100 ohm) behind Cin = 10 nF, shunted by Ra = 100 kohm, feeds node A; the diode
+    (Is 2.64e-9 A, Vt 0.0265 V) from A to B; Rc = 47 kohm from B to the amplifier input P; Rb =
+    10 kohm from P to ground, and the bridged-T junction between ground and P, which its up port
+    shows as w + Ru i0: the wave w its last scattering sent up behind its adapted resistance Ru. Cin by
+    the trapezoidal rule (v = h + R_C i, R_C = 1 / (2 fs Cin), h = v + R_C i of the sample before);
+    the diode's current from its wave rule. Then the junction scatters a0 = V(P) + Ru i0 with
+    the capacitors' stored waves, b = S (a0, 0, z2, z3, 0); the output is the voltage of the second
+    capacitor plus that of Rg, (z3 + b3) / 2 + b4 / 2. */
+std::vector<double> rimResonatorReference (const bridged_t::Parts& parts, const std::vector<double>& drive)
+{
+    constexpr double rSource = 100.0, ra = 100000.0, rb = 10000.0, rcSeries = 47000.0;
+    const auto rCin = 1.0 / (2.0 * rimRate * 1.0e-8);
+    const auto junction = bridged_t::junctionOf (parts, rimRate);
+    const auto& S = junction.S;
+    const auto ru = junction.upResistance;
+
+    double h = 0.0, w = 0.0, z2 = 0.0, z3 = 0.0;
+    std::vector<double> out (drive.size());
+    for (size_t n = 0; n < drive.size(); ++n)
+    {
+        const auto branch = rSource + rCin;
+        // Node voltages for a diode current i: A from the drive branch and Ra, P from Rb and the
+        // junction (connected with its first node to ground: V(P) = -(w + Ru i0)).
+        const auto nodeA = [&] (double i) { return ((drive[n] - h) / branch - i) / (1.0 / branch + 1.0 / ra); };
+        const auto nodeP = [&] (double i) { return (i - w / ru) / (1.0 / rb + 1.0 / ru); };
+        // The diode meets the loop as a source of its open voltage behind the loop's resistance,
+        // and answers by its wave rule.
+        const auto loopResistance = 1.0 / (1.0 / branch + 1.0 / ra) + rcSeries + 1.0 / (1.0 / rb + 1.0 / ru);
+        const auto incident = nodeA (0.0) - nodeP (0.0);
+        const auto reflected = rimDiodeReflection (incident, loopResistance);
+        const auto i = (incident - reflected) / (2.0 * loopResistance);
+        const auto a = nodeA (i), p = nodeP (i);
+        const auto branchCurrent = (drive[n] - h - a) / branch;
+        h = h + 2.0 * rCin * branchCurrent;
+
+        const std::array<double, 5> waves { -2.0 * p - w, 0.0, z2, z3, 0.0 }; // u0 + Ru i0, u0 = -V(P)
+        std::array<double, 5> b {};
+        for (size_t j = 0; j < 5; ++j)
+            for (size_t k = 0; k < 5; ++k)
+                b[j] += S[j][k] * waves[k];
+        out[n] = 0.5 * (z3 + b[3]) + 0.5 * b[4];
+        z2 = b[2];
+        z3 = b[3];
+        w = b[0];
+    }
+    return out;
+}
+} // namespace
+
+TEST (RimSound, ResonatorFollowsItsDriveLoop)
+{
+    // The soft-clipped full pulse, and a burst of 300 Hz that swings both ways (the diode blocks
+    // one half), on resonator 1's and resonator 2's defaults.
+    std::vector<double> pulse (4800), burst (4800);
+    for (size_t n = 0; n < pulse.size(); ++n)
+    {
+        pulse[n] = n < 48 ? 0.70710677 : 0.0;
+        burst[n] = n < 480 ? 0.7 * std::sin (2.0 * std::numbers::pi * 300.0 * (double) n / rimRate) : 0.0;
+    }
+    const bridged_t::Parts resonators[] = { { 1100010.0, 5000.0, 4.7e-9, 4.7e-9 }, { 600000.0, 880.0, 2.2e-9, 4.0e-9 } };
+    for (const auto& parts : resonators)
+        for (const auto* drive : { &pulse, &burst })
+        {
+            dsp::RimshotResonatorWDF resonator;
+            resonator.prepare ((float) rimRate);
+            resonator.setComponentValues ((float) parts.rfb, (float) parts.rg, (float) parts.c1, (float) parts.c2);
+            std::vector<float> out (drive->size());
+            for (size_t n = 0; n < out.size(); ++n)
+                out[n] = resonator.processSample ((float) (*drive)[n]);
+            EXPECT_LT (measure::strayDb (rimResonatorReference (parts, *drive), out), -60.0)
+                << parts.rfb << " ohm, " << (drive == &pulse ? "pulse" : "burst");
+        }
+}
