@@ -602,4 +602,12 @@ double ringAmplitude (std::span<const float> x, double sampleRate, double hz, do
     const auto p = (xc * ss - xs * cs) / determinant, q = (xs * cc - xc * cs) / determinant;
     return std::hypot (p, q);
 }
+// ---- The voices' own level conversion ---------------------------------------------------------
+
+double fastDbToGain (double db)
+{
+    const auto t = db * 0.1660964;
+    const auto i = std::floor (t), f = t - i;
+    return (1.0 + f * (0.660234 + 0.33976606 * f)) * std::exp2 (i);
+}
 } // namespace vamba::test::measure

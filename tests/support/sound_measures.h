@@ -233,4 +233,10 @@ double crossingFrequency (Response&& gainDbAt, double lowHz, double highHz, doub
     would hang on the ring's phase. */
 double ringAmplitude (std::span<const float> x, double sampleRate, double hz, double fallDbPerSecond,
                       double atSeconds, double fromSeconds, double toSeconds);
+
+// ---- The voices' own level conversion, for references worked through a voice's stages ----------
+
+/** The instrument's fast decibel-to-gain conversion, written out: t = dB 0.1660964, i = floor t,
+    f = t - i, (1 + f (0.660234 + 0.33976606 f)) 2^i (within about 0.1 % of 10^(dB / 20)). */
+double fastDbToGain (double db);
 } // namespace vamba::test::measure

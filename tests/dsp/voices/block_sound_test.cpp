@@ -11,6 +11,7 @@
 #include "dsp/voices/block.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
+#include "tests/dsp/voices/bridged_t_modes.h"
 #include "tests/support/sound_measures.h"
 
 namespace
@@ -138,41 +139,8 @@ TEST (BlockSound, HighPassShapesTheRingByItsCutoff)
 
 namespace
 {
+namespace bridged_t = vamba::test::bridged_t;
 using BlockMatrix = std::array<std::array<double, 4>, 4>;
-
-/** The inverse of a 4 x 4 matrix by Gauss-Jordan elimination with partial pivoting. */
-BlockMatrix blockInverse (BlockMatrix m)
-{
-    BlockMatrix inv {};
-    for (size_t i = 0; i < 4; ++i)
-        inv[i][i] = 1.0;
-    for (size_t col = 0; col < 4; ++col)
-    {
-        auto pivot = col;
-        for (auto row = col + 1; row < 4; ++row)
-            if (std::abs (m[row][col]) > std::abs (m[pivot][col]))
-                pivot = row;
-        std::swap (m[col], m[pivot]);
-        std::swap (inv[col], inv[pivot]);
-        const auto scale = 1.0 / m[col][col];
-        for (size_t j = 0; j < 4; ++j)
-        {
-            m[col][j] *= scale;
-            inv[col][j] *= scale;
-        }
-        for (size_t row = 0; row < 4; ++row)
-            if (row != col)
-            {
-                const auto factor = m[row][col];
-                for (size_t j = 0; j < 4; ++j)
-                {
-                    m[row][j] -= factor * m[col][j];
-                    inv[row][j] -= factor * inv[col][j];
-                }
-            }
-    }
-    return inv;
-}
 
 struct BlockKnobs
 {
@@ -201,7 +169,16 @@ std::vector<double> blockReference (const BlockKnobs& knobs, size_t length)
     for (size_t i = 0; i < 4; ++i)
         for (size_t j = 0; j < 4; ++j)
             M[i][j] = (i == j ? 1.0 : 0.0) - g * A[i][j];
-    const auto N = blockInverse (M);
+    // N = M^-1, a column at a time.
+    BlockMatrix N {};
+    for (size_t j = 0; j < 4; ++j)
+    {
+        std::array<double, 4> unit {};
+        unit[j] = 1.0;
+        const auto column = bridged_t::solve4 (M, unit);
+        for (size_t i = 0; i < 4; ++i)
+            N[i][j] = column[i];
+    }
     BlockMatrix Ad {};
     std::array<double, 4> Bd {}, Cd {};
     for (size_t i = 0; i < 4; ++i)

@@ -187,15 +187,6 @@ TEST (RimSound, CutoffAndBalanceSetTheFirstRingsLevel)
 
 namespace
 {
-/** The shared decibel-to-gain conversion: t = dB 0.1660964, i = floor t, f = t - i,
-    (1 + f (0.660234 + 0.33976606 f)) 2^i. */
-double rimFastGain (double db)
-{
-    const auto t = db * 0.1660964;
-    const auto i = std::floor (t), f = t - i;
-    return (1.0 + f * (0.660234 + 0.33976606 * f)) * std::exp2 (i);
-}
-
 struct RimKnobs
 {
     double decay = 0.4, snappy = 0.5, cutoff = 2000.0, pitch1 = 0.4, pitch2 = 0.7;
@@ -218,7 +209,7 @@ std::vector<double> rimHitReference (const RimKnobs& knobs, size_t length)
     const bridged_t::Parts parts[2] = { { 500010.0 + (1.0 - knobs.pitch1) * 1.0e6, 5000.0, 4.7e-9, 4.7e-9 },
                                         { 300000.0 + (1.0 - knobs.pitch2) * 1.0e6, 880.0, 2.2e-9, 4.0e-9 } };
     const double cuts[2] = { knobs.feedbackCut1, knobs.feedbackCut2 };
-    const double gains[2] = { rimFastGain (knobs.balance1), rimFastGain (knobs.balance2) };
+    const double gains[2] = { measure::fastDbToGain (knobs.balance1), measure::fastDbToGain (knobs.balance2) };
     double b[2], a1[2], z[2] = {}, last[2] = {};
     for (size_t r = 0; r < 2; ++r)
     {

@@ -268,15 +268,6 @@ TEST (TomSound, MakeupShelfLiftsTheTopByItsGain)
 
 namespace
 {
-/** The shared decibel-to-gain conversion: t = dB 0.1660964, i = floor t, f = t - i,
-    (1 + f (0.660234 + 0.33976606 f)) 2^i. */
-double tomFastGain (double db)
-{
-    const auto t = db * 0.1660964;
-    const auto i = std::floor (t), f = t - i;
-    return (1.0 + f * (0.660234 + 0.33976606 * f)) * std::exp2 (i);
-}
-
 struct TomHitKnobs
 {
     float position = 0.65f, q = 0.3f, sustain = 0.5f, pulseGainDb = -4.0f, pulseCutoff = 3800.0f;
@@ -295,7 +286,7 @@ std::vector<double> tomHitReference (const TomHitKnobs& knobs, size_t length)
 {
     std::vector<float> pulse (length, 0.0f);
     for (size_t n = 0; n < 86 && n < length; ++n)
-        pulse[n] = (float) tomFastGain (knobs.pulseGainDb);
+        pulse[n] = (float) measure::fastDbToGain (knobs.pulseGainDb);
     dsp::TomsPulseShaper shaper;
     shaper.prepare ((float) tomRate);
     shaper.processBlock (chowdsp::BufferView<float> { pulse.data(), (int) length });
