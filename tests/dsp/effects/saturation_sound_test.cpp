@@ -8,6 +8,7 @@
 #include "testing/effect_block_runner.h"
 #include "testing/filter_response.h"
 #include "testing/set_parameter.h"
+#include "tests/dsp/effects/plain_hysteresis_model.h"
 #include "tests/support/sound_measures.h"
 
 /** What the saturation does to a steady tone, held to its formulas. At saturation s, bias b and
@@ -20,8 +21,8 @@
     hysteresis run at twice the rate, the shelf a 200 Hz low shelf of B s dB (Q 0.7071) and the
     DC blocker a 45 Hz first-order high-pass. The hysteresis is the Jiles-Atherton model
     (Ms = 0.5 + 1.5 (1 - s), a = Ms / (0.01 + 6 (1.25 - 0.75 s)), k = 0.47875, c = 0.49,
-    alpha = 0.0016), written out below in double precision from its equations; the rendered
-    tone's partials are held to it. The shelf is linear and follows the model, so the ratio of two
+    alpha = 0.0016), written out in double precision from its equations in the plain model; the
+    rendered tone's partials are held to it. The shelf is linear and follows the model, so the ratio of two
     renders that differ only in B is the shelf's response alone. */
 namespace
 {
@@ -45,80 +46,6 @@ double saturationDbToGain (float db)
 
 double saturationDrive (double s) { return saturationDbToGain ((float) (4.0 * std::pow (s, 1.5))); }
 double saturationMakeup (double s) { return 1.25 / (1.25 * (1.0 - s) + 0.5) / std::pow (saturationDrive (s), 0.1); }
-
-/** The Jiles-Atherton magnetisation, one sample of field at a time, solved implicitly:
-    M - Mprev = Tw (R + Rprev), Tw = T / 1.9, one Newton step and a second one after a first
-    correction above 1e-4. */
-struct ReferenceHysteresis
-{
-    ReferenceHysteresis (double rate, float s) : period (1.0 / rate)
-    {
-        ms = 0.5 + 1.5 * (1.0 - (double) s);
-        a = ms / (0.01 + 6.0 * (double) (1.25f - 0.75f * s));
-    }
-
-    struct Rate
-    {
-        double value, slope;
-    };
-
-    /** dM/dt and its derivative by M. */
-    Rate rate (double m, double h, double hRate) const
-    {
-        constexpr double k = 0.47875, c = 0.49, alpha = 0.0016;
-        const auto q = (h + alpha * m) / a;
-        double l, l1, l2;
-        if (q > -0.001 && q < 0.001)
-        {
-            l = q / 3.0;
-            l1 = 1.0 / 3.0;
-            l2 = -2.0 / 15.0 * q;
-        }
-        else
-        {
-            const auto q2 = q * q;
-            const auto coth = (((28.0 * q2 + 3150.0) * q2 + 62370.0) * q2 + 135135.0) / (q * (((q2 + 378.0) * q2 + 17325.0) * q2 + 135135.0));
-            l = coth - 1.0 / q;
-            l1 = 1.0 / (q * q) - coth * coth + 1.0;
-            l2 = 2.0 * coth * (coth * coth - 1.0) - 2.0 / (q * q * q);
-        }
-        const auto mDiff = ms * l - m;
-        const auto delta = hRate >= 0.0 ? 1.0 : -1.0;
-        const auto sign = [] (double x) { return (double) ((x > 0.0) - (x < 0.0)); };
-        const auto kappa = (1.0 - c) * (sign (delta) == sign (mDiff) ? 1.0 : 0.0);
-        const auto d = (1.0 - c) * delta * k - alpha * mDiff;
-        const auto f1 = kappa * mDiff / d, f2 = c * ms / a * l1, f3 = 1.0 - alpha * c * ms / a * l1;
-        const auto r = hRate * (f1 + f2) / f3;
-
-        const auto mDiffSlope = alpha * ms / a * l1 - 1.0;
-        const auto f1Slope = kappa * (mDiffSlope / d + alpha * mDiff * mDiffSlope / (d * d));
-        const auto f2Slope = alpha * c * ms / (a * a) * l2;
-        return { r, (hRate * (f1Slope + f2Slope) + r * alpha * alpha * c * ms / (a * a) * l2) / f3 };
-    }
-
-    double process (double h)
-    {
-        const auto hRate = 1.75 / period * (h - prevH) - 0.75 * prevRate;
-        const auto weight = period / 1.9;
-        const auto previous = rate (prevM, prevH, prevRate).value;
-        auto m = prevM;
-        for (int step = 0; step < 2; ++step)
-        {
-            const auto [r, slope] = rate (m, h, hRate);
-            const auto correction = ((m - prevM) - weight * (r + previous)) / (1.0 - weight * slope);
-            m -= correction;
-            if (! (correction > 0.0001))
-                break;
-        }
-        prevM = m;
-        prevH = h;
-        prevRate = hRate;
-        return m;
-    }
-
-    double period, ms = 0.0, a = 1.0;
-    double prevM = 0.0, prevH = 0.0, prevRate = 0.0;
-};
 
 struct SaturationRig
 {
@@ -175,7 +102,7 @@ TEST (SaturationTimbre, TonePartialsFollowTheDriveTheModelAndTheMakeUp)
 
         // The model at twice the rate, settled on the bias alone first as after preparation.
         const auto modelRate = 2.0 * saturationRate;
-        ReferenceHysteresis model { modelRate, saturation };
+        test::PlainHysteresisModel model { modelRate, saturation };
         const auto drive = saturationDrive (saturation), offset = 0.03 * bias * bias;
         for (int n = 0; n < (int) modelRate; ++n)
             model.process (offset * drive);
