@@ -102,7 +102,7 @@ TEST (RingModTimbre, SidebandsAndDryToneFollowTheDiodeRingAndTheMix)
             for (double sideHz : { toneHz - order * rateHz, toneHz + order * rateHz })
             {
                 const auto expected = pair * measure::highPassGain (sideHz, lowCutHz, std::sqrt (0.5), ringRate);
-                EXPECT_NEAR (measure::toneAmplitude (steady, ringRate, sideHz), expected, 0.01 * expected + 0.0002 * amplitude)
+                EXPECT_NEAR (measure::toneAmplitude (steady, ringRate, sideHz), expected, 0.003 * expected + 0.00002 * amplitude)
                     << "sideband at " << sideHz << " Hz, ring mod " << ringmod << " rate " << rateHz << " tone " << toneHz << " amplitude " << amplitude;
             }
         }
