@@ -617,4 +617,13 @@ double groupDelaySamples (std::span<const float> h, double sampleRate, double hz
     }
     return (timed / plain).real();
 }
+
+// ---- The voices' own level conversion ---------------------------------------------------------
+
+double fastDbToGain (double db)
+{
+    const auto t = db * 0.1660964;
+    const auto i = std::floor (t), f = t - i;
+    return (1.0 + f * (0.660234 + 0.33976606 * f)) * std::exp2 (i);
+}
 } // namespace vamba::test::measure

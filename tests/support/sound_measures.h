@@ -262,4 +262,10 @@ double sineProduct (Curve&& curve, double amplitudeA, double amplitudeB, int har
     }
     return std::abs (4.0 * sum / ((double) points * points));
 }
+
+// ---- The voices' own level conversion, for references worked through a voice's stages ----------
+
+/** The instrument's fast decibel-to-gain conversion, written out: t = dB 0.1660964, i = floor t,
+    f = t - i, (1 + f (0.660234 + 0.33976606 f)) 2^i (within about 0.1 % of 10^(dB / 20)). */
+double fastDbToGain (double db);
 } // namespace vamba::test::measure
