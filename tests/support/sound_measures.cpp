@@ -603,6 +603,21 @@ double ringAmplitude (std::span<const float> x, double sampleRate, double hz, do
     return std::hypot (p, q);
 }
 
+// ---- Phase, and the products of two tones ------------------------------------------------------
+
+double groupDelaySamples (std::span<const float> h, double sampleRate, double hz)
+{
+    const auto w = 2.0 * std::numbers::pi * hz / sampleRate;
+    std::complex<double> plain {}, timed {};
+    for (std::size_t n = 0; n < h.size(); ++n)
+    {
+        const auto bin = std::polar ((double) h[n], -w * (double) n);
+        plain += bin;
+        timed += (double) n * bin;
+    }
+    return (timed / plain).real();
+}
+
 // ---- The voices' own level conversion ---------------------------------------------------------
 
 double fastDbToGain (double db)

@@ -234,6 +234,35 @@ double crossingFrequency (Response&& gainDbAt, double lowHz, double highHz, doub
 double ringAmplitude (std::span<const float> x, double sampleRate, double hz, double fallDbPerSecond,
                       double atSeconds, double fromSeconds, double toSeconds);
 
+// ---- Phase, and the products of two tones, for the all-pass and modulator sound tests -----------
+
+/** The group delay in samples at `hz` of a system whose impulse response `h` has died away within
+    it: Re (sum n h[n] e^(-iwn) / sum h[n] e^(-iwn)), the slope of its phase, exactly. How long a
+    dispersing filter holds back the partials around a frequency. */
+double groupDelaySamples (std::span<const float> h, double sampleRate, double hz);
+
+/** The coefficient of sin (m theta) sin (n phi) in curve (a sin theta, b sin phi), a static curve
+    of two sines (the two-dimensional Fourier sine coefficient, summed over a grid of both periods;
+    exact for a smooth curve, close for one with kinks). A curve odd in each argument holds only such
+    products; each gives the partials at m fa - n fb and m fa + n fb, at half this amplitude each. */
+template <typename Curve>
+double sineProduct (Curve&& curve, double amplitudeA, double amplitudeB, int harmonicA, int harmonicB)
+{
+    constexpr int points = 1024;
+    double sum = 0.0;
+    for (int i = 0; i < points; ++i)
+    {
+        const auto theta = 2.0 * std::numbers::pi * (i + 0.5) / points;
+        const auto a = amplitudeA * std::sin (theta), weightA = std::sin (harmonicA * theta);
+        for (int j = 0; j < points; ++j)
+        {
+            const auto phi = 2.0 * std::numbers::pi * (j + 0.5) / points;
+            sum += curve (a, amplitudeB * std::sin (phi)) * weightA * std::sin (harmonicB * phi);
+        }
+    }
+    return std::abs (4.0 * sum / ((double) points * points));
+}
+
 // ---- The voices' own level conversion, for references worked through a voice's stages ----------
 
 /** The instrument's fast decibel-to-gain conversion, written out: t = dB 0.1660964, i = floor t,
