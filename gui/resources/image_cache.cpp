@@ -1,10 +1,10 @@
 #include "gui/resources/image_cache.h"
 
 #include <exception>
-#include <system_error>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/resources/gui_resources.h"
 #include "gui/waveforms/waveform_thread.h"
 #include "platform/log.h"
 
@@ -14,8 +14,7 @@ namespace
 {
     std::span<const char> open_gui_resource (std::string_view file_name)
     {
-        juce::ignoreUnused (file_name);
-        throw std::system_error (std::make_error_code (std::errc::no_such_file_or_directory));
+        return gui_resources.open (file_name);
     }
 
     /** The decoded image of a file, or a null image when it is missing or does not decode. */

@@ -29,7 +29,7 @@ namespace
         {
             const std::scoped_lock lock (mutex);
             opened.emplace_back (file_name);
-            if (file_name == "Vamba_Broken.png" || ! file_name.ends_with (".png"))
+            if (! file_name.ends_with (".png"))
                 throw std::runtime_error ("no such file");
             return { static_cast<const char*> (png().getData()), png().getSize() };
         }
@@ -251,5 +251,28 @@ TEST_F (ImageCache, TwoCachesCloseInEitherOrder)
         EXPECT_TRUE (test::run_messages_until ([&] { return staying->get (Image_Tag::Knob_Base)->isValid(); }));
         staying.reset();
     }
+}
+} // namespace vamba::gui
+
+namespace vamba::gui
+{
+TEST_F (ImageCache, EverySkinImageOfTheGuiResourcesDecodes)
+{
+    const juce::SharedResourcePointer<Image_Cache> cache; // opens the program's own resource set
+    test::View_Set previews (*processor);
+    juce::Component editor;
+    for (const auto& c : file_cases)
+        cache->get (c.tag, editor);
+
+    wake_thread();
+    EXPECT_TRUE (test::run_messages_until ([&]
+                                           {
+                                               for (const auto& c : file_cases)
+                                                   if (! cache->get (c.tag, editor)->isValid())
+                                                       return false;
+                                               return true;
+                                           }));
+    // The skins are drawn at twice the canvas size.
+    EXPECT_EQ (cache->get (Image_Tag::BG, editor)->getWidth(), 2 * 1822);
 }
 } // namespace vamba::gui

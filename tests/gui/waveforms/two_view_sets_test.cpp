@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "gui/waveforms/voice_waveform.h"
 #include "tests/gui/waveforms/view_set.h"
@@ -52,20 +55,25 @@ TEST_F (TwoViewSets, ShareOneThreadAndEitherCanCloseFirst)
 
 TEST_F (TwoViewSets, AClosingSetIsNotReachedByAPassThatWaitsForTheRenderLock)
 {
-    auto& thread = *second->views.front().thread;
+    second.reset();
+    // The closing editor's previews live in memory that is handed on at once (filled with other
+    // bytes here), so a pass that still held a pointer into it would crash.
+    const auto storage = std::make_unique<std::byte[]> (sizeof (test::View_Set));
+    auto* closing = new (storage.get()) test::View_Set (*processor);
+    auto& thread = *closing->views.front().thread;
     {
-        // The drag-out render holds the render lock on the message thread; meanwhile the second
+        // The drag-out render holds the render lock on the message thread; meanwhile the closing
         // set's previews are due and the thread starts a pass over the views.
         const juce::ScopedLock render (thread.render_lock);
-        second->mark_all_dirty();
+        closing->mark_all_dirty();
         juce::Thread::sleep (100);
 
-        // The second editor closes while the pass waits.
-        second.reset();
+        // The editor closes while the pass waits.
+        closing->~View_Set();
+        std::memset (storage.get(), 0xa5, sizeof (test::View_Set));
     }
 
-    // The pass goes on without touching the closed set's views (AddressSanitizer watches) and the
-    // first set still renders.
+    // The pass goes on without touching the closed set's views, and the first set still renders.
     EXPECT_TRUE (renders_again (*first));
 }
 } // namespace vamba::gui
