@@ -2,6 +2,7 @@
 
 #include "gui/resources/fonts.h"
 #include "gui/resources/image_cache.h"
+#include "gui/shell/tooltip.h"
 #include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
 #include "platform/log.h"
@@ -10,6 +11,8 @@ namespace vamba::gui
 {
 namespace
 {
+    const juce::Rectangle<int> tooltip_bounds { 1272, 635, 520, 60 };
+
     /** Blocks' capacities plus separate allocations, and the bytes used of both: what the arena's
         statistics line reports. */
     template <typename Arena>
@@ -52,6 +55,17 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
                   waveform_arena.get_total_num_bytes());
 
     startTimer (blink_timer_id, blink_period_ms);
+
+    // The editor's first child, so every section lies above it.
+    tooltip = arena.allocate<Tooltip> (*this);
+    tooltip->setName ("Tooltip");
+    root_editor.addChildComponent (tooltip);
+    tooltip->setBounds (tooltip_bounds);
+
+    connections.append (show_tooltips->changeBroadcaster.connect ([this] {
+        if (! show_tooltips->get())
+            tooltip->setVisible (false);
+    }));
 
 
     // The views were marked while the thread may sit in a long idle wait: start a pass now.

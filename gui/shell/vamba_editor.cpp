@@ -5,6 +5,7 @@
 #include "gui/shell/bypass_overlay.h"
 #include "gui/resources/svg_drawable.h"
 #include "gui/shell/empty_section.h"
+#include "gui/shell/icon_button.h"
 #include "instrument/processor.h"
 #include "platform/enum_names.h"
 #include "platform/log.h"
@@ -117,7 +118,11 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     // Every press inside the editor reaches mouseDown as well as the pressed component.
     addMouseListener (this, true);
 
-    add_section (*this, "Vamba_Logo", Layout::product_logo, true);
+    auto* product_logo = context.arena.allocate<Icon_Button> (context, "Vamba_Logo.svg");
+    product_logo->setName ("Vamba_Logo");
+    product_logo->hover_dimming = false;
+    product_logo->setBounds (Layout::product_logo);
+    addAndMakeVisible (product_logo);
 }
 
 Vamba_Editor::~Vamba_Editor()

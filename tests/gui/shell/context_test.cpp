@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/resources/image_cache.h"
+#include "gui/shell/tooltip.h"
+#include "gui/shell/tooltips_map.h"
 #include "tests/gui/shell/editor_rig.h"
 #include "tests/support/log_capture.h"
 
@@ -77,6 +79,24 @@ TEST (GuiContext, TheBlinkTurnsEveryHalfSecondAndIgnoresOtherTimers)
     close_editor (rig.processor, editor);
 }
 
+TEST (GuiContext, SwitchingTooltipsOffHidesTheTooltipAtOnce)
+{
+    Prepared_Processor rig;
+    auto editor = open_editor (rig.processor);
+    auto& context = editor->root_editor.context;
+    auto& show = *context.show_tooltips;
+    show = true;
+
+    context.set_tooltip (gui::Tooltip_Id::Mixer_View);
+    EXPECT_TRUE (context.tooltip->isVisible());
+
+    show = false;
+    EXPECT_FALSE (context.tooltip->isVisible());
+    show = true;
+    EXPECT_FALSE (context.tooltip->isVisible());
+    close_editor (rig.processor, editor);
+}
+
 TEST (GuiContext, EveryOpeningStartsWithTheGuiValuesAtRest)
 {
     Prepared_Processor rig;
@@ -88,6 +108,8 @@ TEST (GuiContext, EveryOpeningStartsWithTheGuiValuesAtRest)
         EXPECT_FALSE (context.midi_mode.get());
         EXPECT_EQ (context.calibration_page, 0u);
         EXPECT_TRUE (context.master_calibrate_pages.none());
+        EXPECT_EQ (context.current_tooltip, gui::Tooltip_Id::None);
+        EXPECT_FALSE (context.tooltip->isVisible());
         EXPECT_EQ (context.edit_voice, &rig.values().edit_voice);
         EXPECT_FALSE (context.presets_overlay.isVisible());
         EXPECT_FALSE (context.presets_overlay_extra.isVisible());

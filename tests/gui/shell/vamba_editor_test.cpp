@@ -20,6 +20,7 @@ namespace
     // The editor's children from the bottom of the stacking order to the top, as it opens with
     // "bypass" off: the pop-ups, the calibration page, the mixer view and the overlays wait hidden.
     const ChildCase children[] = {
+        { "Tooltip", { 1272, 635, 520, 60 }, false },
         { "Routing_Selector", {}, false },
         { "Routing_Menu", {}, false },
         { "Swing_Menu", {}, false },
