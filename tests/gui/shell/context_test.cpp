@@ -1,5 +1,6 @@
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,21 @@
 
 namespace vamba::test
 {
+namespace
+{
+    /** The numbers a log line carries in the groups of `pattern`; none when the line does not match. */
+    std::vector<unsigned long long> numbers_in (const std::string& line, const char* pattern)
+    {
+        std::smatch groups;
+        if (! std::regex_match (line, groups, std::regex (pattern)))
+            return {};
+        std::vector<unsigned long long> numbers;
+        for (size_t i = 1; i < groups.size(); ++i)
+            numbers.push_back (std::stoull (groups[i]));
+        return numbers;
+    }
+} // namespace
+
 TEST (GuiContext, OpeningReportsTheWaveformArenaAndClosingTheComponentArenaAndTheImageCache)
 {
     Prepared_Processor rig;
@@ -19,19 +35,19 @@ TEST (GuiContext, OpeningReportsTheWaveformArenaAndClosingTheComponentArenaAndTh
 
     const auto arena = log.starting_with ("Voice waveform arena used ");
     ASSERT_EQ (arena.size(), 1u);
-    std::smatch used;
-    ASSERT_TRUE (std::regex_match (arena[0], used, std::regex (R"(Voice waveform arena used (\d+) bytes, of capacity 4500000)"))) << arena[0];
-    EXPECT_GT (std::stoull (used[1]), 0u);
-    EXPECT_LT (std::stoull (used[1]), 4500000u);
+    const auto used = numbers_in (arena[0], R"(Voice waveform arena used (\d+) bytes, of capacity 4500000)");
+    ASSERT_EQ (used.size(), 1u) << arena[0];
+    EXPECT_GT (used[0], 0u);
+    EXPECT_LT (used[0], 4500000u);
 
     close_editor (rig.processor, editor);
     const auto stats = log.starting_with ("Component Arena stats: ");
     ASSERT_EQ (stats.size(), 1u);
-    std::smatch counts;
-    ASSERT_TRUE (std::regex_match (stats[0], counts, std::regex (R"(Component Arena stats: Components Allocated: (\d+), Bytes Allocated: (\d+), Bytes Used: (\d+))"))) << stats[0];
-    EXPECT_GT (std::stoull (counts[1]), 0u);
-    EXPECT_GE (std::stoull (counts[2]), 65536u);
-    EXPECT_LE (std::stoull (counts[3]), std::stoull (counts[2]));
+    const auto counts = numbers_in (stats[0], R"(Component Arena stats: Components Allocated: (\d+), Bytes Allocated: (\d+), Bytes Used: (\d+))");
+    ASSERT_EQ (counts.size(), 3u) << stats[0];
+    EXPECT_GT (counts[0], 0u);
+    EXPECT_GE (counts[1], 65536u);
+    EXPECT_LE (counts[2], counts[1]);
     EXPECT_EQ (log.starting_with ("Clearing image cache...").size(), 1u);
 }
 
