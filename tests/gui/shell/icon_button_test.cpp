@@ -1,8 +1,7 @@
 #include "gui/shell/icon_button.h"
 #include "gui/shell/tooltip.h"
 #include "gui/shell/tooltips_map.h"
-#include "gui/shell/vamba_editor.h"
-#include "instrument/processor.h"
+#include "tests/gui/shell/editor_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +12,32 @@ namespace
 using vamba::gui::Icon_Button;
 using vamba::gui::Tooltip_Id;
 
-/** The framework editor a host would hold around the root editor; it adds nothing of its own. */
-struct Host_Window : juce::AudioProcessorEditor
-{
-    explicit Host_Window (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
-};
-
-/** An open root editor on a prepared processor, with two icon buttons on it as a section places them. */
-struct Open_Editor : ::testing::Test
+/** An editor opened on a prepared processor as a host opens it, with two icon buttons on its root
+    editor as a section places them. */
+struct Open_Editor : ::testing::Test, vamba::test::Prepared_Processor
 {
     Open_Editor()
     {
-        processor.setRateAndBufferSizeDetails (48000.0, 512);
-        processor.prepareToPlay (48000.0, 512);
         for (auto* button : { &dice, &reset })
-            root.addAndMakeVisible (button);
+            root().addAndMakeVisible (button);
         dice.setBounds (1185, 21, 24, 24);
         reset.setBounds (1217, 21, 24, 24);
         dice.tooltip_id = Tooltip_Id::Randomize_All;
         reset.tooltip_id = Tooltip_Id::Reset_All;
     }
 
-    ~Open_Editor() override { processor.releaseResources(); }
+    ~Open_Editor() override
+    {
+        dice.getParentComponent()->removeChildComponent (&dice);
+        reset.getParentComponent()->removeChildComponent (&reset);
+        vamba::test::close_editor (processor, editor);
+    }
 
-    void SetUp() override { ASSERT_NE (root.context.tooltip, nullptr) << "the context builds the editor's tooltip"; }
+    void SetUp() override { ASSERT_NE (context().tooltip, nullptr) << "the context builds the editor's tooltip"; }
 
-    vamba::gui::Context& context() { return root.context; }
-    vamba::gui::Tooltip& tooltip() { return *root.context.tooltip; }
+    vamba::gui::Vamba_Editor& root() { return editor->root_editor; }
+    vamba::gui::Context& context() { return root().context; }
+    vamba::gui::Tooltip& tooltip() { return *context().tooltip; }
 
     static juce::MouseEvent event_on (juce::Component& component, juce::ModifierKeys mods = {})
     {
@@ -51,12 +49,9 @@ struct Open_Editor : ::testing::Test
     void move_over (juce::Component& component) { component.mouseMove (event_on (component)); }
     void leave (juce::Component& component) { component.mouseExit (event_on (component)); }
 
-    juce::ScopedJuceInitialiser_GUI message_manager;
-    vamba::Vamba processor;
-    Host_Window host { processor };
-    vamba::gui::Vamba_Editor root { processor, host };
-    Icon_Button dice { root.context, "Vamba_Icon_Random.svg" };
-    Icon_Button reset { root.context, "Vamba_Icon_Reset.svg" };
+    std::unique_ptr<vamba::test::Editor> editor = vamba::test::open_editor (processor);
+    Icon_Button dice { context(), "Vamba_Icon_Random.svg" };
+    Icon_Button reset { context(), "Vamba_Icon_Reset.svg" };
 };
 
 /** The largest alpha of any pixel the button draws, and the colour of that pixel: the solid
@@ -109,7 +104,7 @@ TEST_F (Open_Editor, MovingFromOneButtonOntoAnotherSwapsTheText)
 TEST_F (Open_Editor, AButtonWithoutTooltipHidesAShownOne)
 {
     Icon_Button plain { context(), "Vamba_Icon_Edit.svg" };
-    root.addAndMakeVisible (plain);
+    root().addAndMakeVisible (plain);
     move_over (dice);
     move_over (plain);
     EXPECT_FALSE (tooltip().isVisible());
