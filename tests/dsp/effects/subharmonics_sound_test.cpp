@@ -84,6 +84,7 @@ constexpr SubKnobs subTones[] = {
     { 0.5f, 1.0f, 500.0f, 0.01f, 50.0f },  // -7.7 dB
     { 1.0f, 0.25f, 500.0f, 0.01f, 50.0f }, // -19.7 dB
     { 1.0f, 1.0f, 200.0f, 0.01f, 50.0f },  // the sub at the out lpf's corner: -3 dB
+    { 1.0f, 1.0f, 100.0f, 0.01f, 50.0f },  // an octave above it: the sixth order's -36 dB
     { 1.0f, 1.0f, 500.0f, 0.01f, 2.0f },   // a quick release: the envelope dips between the tone's peaks
 };
 

@@ -8,7 +8,7 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/cowbell.h"
 #include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/voice_under_test.h"
 #include "tests/support/sound_measures.h"
 
 namespace
@@ -19,20 +19,14 @@ namespace measure = vamba::test::measure;
 constexpr double cowbellRate = 48000.0;
 
 /** The cowbell on its own parameter set; one full-height hit, dry. */
-struct CowbellUnderTest
+struct CowbellUnderTest : test::VoiceUnderTest<dsp::CowbellVoice, dsp::CowbellParams>
 {
-    std::vector<float> hit (double seconds)
+    std::vector<float> hit (double seconds, int velocity = 64)
     {
         rig.prepare (cowbellRate, 480);
-        rig.press();
+        rig.press (velocity);
         return rig.renderBlocks ((int) std::ceil (seconds * cowbellRate / 480.0), 480, false);
     }
-
-    chowdsp::ParamHolder root;
-    dsp::CowbellParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::CowbellVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 /** The envelope capacitor ((1 - snappy) 2000 + 500) nF drains through 20 kohm once the pulse has
@@ -46,21 +40,21 @@ double cowbellEnvelopeFallDbPerSecond (double snappy)
     return -measure::toDb ((1.0 - a) / (1.0 + a)) * cowbellRate;
 }
 
-/** The envelope's voltage when a full-height 1 ms pulse ends: the pulse (1 V) charges
+/** The envelope's voltage when a 1 ms pulse of `height` volts ends: the pulse charges
     C = ((1 - snappy) 2000 + 500) nF through 1 kohm and the diode (I = Is (e^(V / Vt) - 1),
     Is = 2.64e-9 A, Vt = 0.03975 V) while 20 kohm drains it; the circuit's equations integrated
     finely (fourth-order Runge-Kutta, 1 us steps). */
-double cowbellEnvelopeAfterPulse (double snappy)
+double cowbellEnvelopeAfterPulse (double snappy, double height)
 {
     constexpr double is = 2.64e-9, vt = 0.03975, charge = 1000.0, drain = 20000.0;
     const auto c = ((1.0 - snappy) * 2000.0 + 500.0) * 1.0e-9;
-    // The loop current for a capacitor voltage v: 1 V = 1 kohm I + Vt ln (1 + I / Is), by Newton.
-    const auto current = [] (double v)
+    // The loop current for a capacitor voltage v: height = v + 1 kohm I + Vt ln (1 + I / Is), by Newton.
+    const auto current = [height] (double v)
     {
-        auto i = std::max ((1.0 - v) / charge, 0.0);
+        auto i = std::max ((height - v) / charge, 0.0);
         for (int step = 0; step < 50; ++step)
         {
-            const auto f = charge * i + vt * std::log1p (i / is) - (1.0 - v);
+            const auto f = charge * i + vt * std::log1p (i / is) - (height - v);
             i = std::max (i - f / (charge + vt / (is + i)), -0.999 * is);
         }
         return i;
@@ -178,21 +172,35 @@ TEST (CowbellSound, LevelOfATone)
 {
     // Both oscillators at 800 Hz, in phase: x = 2 env e^square, whose fundamental has the amplitude
     // 2 env sinh (1) 4 / pi; the band-pass at 800 Hz, Q 5, passes it at its centre gain, and the
-    // output gain is 2.5. Read 20 ms after the hit, as the envelope drains from its charge.
-    for (float snappy : { 0.18f, 1.0f })
+    // output gain is 2.5. Read 20 ms after the hit, as the envelope drains from its charge. A soft
+    // hit leaves the diode's drop, Vt ln (I / Is), a larger share of its pulse: velocity 1 with the
+    // lowest trigger level 0.25 is a pulse of sqrt 0.25 + (1/127)^2 (1 - sqrt 0.25) V.
+    struct Row
+    {
+        float snappy;
+        int velocity; // 0: velocity off, a full-height hit
+        double height;
+    };
+    constexpr Row rows[] = { { 0.18f, 0, 1.0 }, { 1.0f, 0, 1.0 }, { 0.18f, 1, 0.5 + 0.5 / (127.0 * 127.0) } };
+    for (auto [snappy, velocity, height] : rows)
     {
         CowbellUnderTest cowbell;
+        if (velocity > 0)
+        {
+            cowbell.voice.voiceIndex = Voice::Cowbell;
+            cowbell.voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
+        }
         test::setParameter (*cowbell.params.snappy, snappy);
         test::setParameter (*cowbell.params.pitchOsc2, 800.0f);
         test::setParameter (*cowbell.params.cutoff, 800.0f);
         test::setParameter (*cowbell.params.bpfQ, 5.0f);
-        const auto out = cowbell.hit (0.05);
+        const auto out = velocity > 0 ? cowbell.hit (0.05, velocity) : cowbell.hit (0.05);
 
         // The tone the model gives, x (t) = a env (t) sin (2 pi 800 t), measured through the same
         // window: a fast drain weighs the window's two halves unequally.
         const auto decay = cowbellEnvelopeFallDbPerSecond (snappy);
         const auto gain = 2.5 * std::pow (10.0, cowbellBandPassDb (800.0, decay, 800.0, 5.0) / 20.0) * 2.0 * std::sinh (1.0) * 4.0 / std::numbers::pi;
-        const auto charged = cowbellEnvelopeAfterPulse (snappy);
+        const auto charged = cowbellEnvelopeAfterPulse (snappy, height);
         std::vector<float> model (out.size());
         for (size_t n = 48; n < model.size(); ++n)
         {
@@ -202,6 +210,6 @@ TEST (CowbellSound, LevelOfATone)
         }
         const auto levelOf = [] (const std::vector<float>& x) { return measure::bandRms (measure::slice (x, cowbellRate, 0.015, 0.025), cowbellRate, 600.0, 1000.0); };
         const auto measured = levelOf (out), amplitude = levelOf (model);
-        EXPECT_NEAR (measured, amplitude, 0.02 * amplitude) << "snappy " << snappy;
+        EXPECT_NEAR (measured, amplitude, 0.02 * amplitude) << "snappy " << snappy << ", height " << height;
     }
 }

@@ -9,7 +9,7 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/crash.h"
 #include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/voice_under_test.h"
 #include "tests/support/sound_measures.h"
 
 /** What the crash sounds like, held to the numbers its definition gives: the comb's pitch, the
@@ -26,14 +26,7 @@ using test::setParameter;
 constexpr double crashRate = 48000.0;
 
 /** One crash on a parameter set of its own: each starts its noise from the same seed. */
-struct CrashUnderTest
-{
-    chowdsp::ParamHolder root;
-    dsp::CrashParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::CrashVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
-};
+using CrashUnderTest = test::VoiceUnderTest<dsp::CrashVoice, dsp::CrashParams>;
 
 using CrashSettings = std::function<void (dsp::CrashParams&)>;
 
@@ -192,12 +185,13 @@ TEST (CrashSound, TailLevelFollowsTheSaturatedNoiseAndTheClippersSlope)
     // clipper's small-signal slope 0.65 x 5 and the 550 Hz high-pass; the low band hears the two
     // high-passes. A long release keeps the tail's noise from scattering; it turns linear once the
     // envelope's fourth power is down to a hundredth, 1.1513 tau after the hit. The tail fades in
-    // over 0.1 s, so its cut does not splash the loud band into the quiet ones.
+    // over 0.1 s, so its cut does not splash the loud band into the quiet ones. The band below
+    // 550 Hz sits on the slopes of both high-passes, where the output high-pass's corner shows.
     struct Band
     {
         double lowHz, highHz;
     };
-    constexpr Band bands[] = { { 150.0, 1000.0 }, { 1000.0, 4000.0 }, { 4000.0, 12000.0 } };
+    constexpr Band bands[] = { { 150.0, 1000.0 }, { 250.0, 550.0 }, { 1000.0, 4000.0 }, { 4000.0, 12000.0 } };
     constexpr double lowCut = 1000.0, decayMs = 3000.0, from = 3.5, seconds = 7.0, fade = 0.1;
     const auto x = crashHit ([] (dsp::CrashParams& p) {
         setParameter (*p.resonance, 0.0f);

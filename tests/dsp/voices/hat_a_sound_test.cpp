@@ -10,8 +10,8 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/hat_a.h"
-#include "testing/hat_voice_rig.h"
 #include "testing/test_voice.h"
+#include "testing/voice_under_test.h"
 #include "tests/dsp/voices/hat_sound_model.h"
 #include "tests/support/sound_measures.h"
 
@@ -27,7 +27,7 @@ namespace hat_model = test::hat_model;
 using test::setParameter;
 
 using HatAParams = dsp::HatAParams<dsp::HatMode::Closed>;
-using HatAForSound = test::HatVoiceSetup<HatAParams, dsp::HatVoiceA<dsp::HatMode::Closed>>;
+using HatAForSound = test::VoiceUnderTest<dsp::HatVoiceA<dsp::HatMode::Closed>, HatAParams>;
 using HatASettings = std::function<void (HatAParams&)>;
 
 constexpr double hatARate = 48000.0;

@@ -8,8 +8,8 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/hat_b.h"
-#include "testing/hat_voice_rig.h"
 #include "testing/test_voice.h"
+#include "testing/voice_under_test.h"
 #include "tests/dsp/voices/hat_sound_model.h"
 #include "tests/support/sound_measures.h"
 
@@ -25,7 +25,7 @@ namespace hat_model = test::hat_model;
 using test::setParameter;
 
 using HatBParams = dsp::HatBParams<dsp::HatMode::Closed>;
-using HatBForSound = test::HatVoiceSetup<HatBParams, dsp::HatVoiceB<dsp::HatMode::Closed>>;
+using HatBForSound = test::VoiceUnderTest<dsp::HatVoiceB<dsp::HatMode::Closed>, HatBParams>;
 using HatBSettings = std::function<void (HatBParams&)>;
 
 constexpr double hatBRate = 48000.0;
@@ -37,8 +37,7 @@ const double softHeight = std::sqrt (0.1) + (1.0 / 127.0) * (1.0 / 127.0) * (1.0
     below a hundredth. */
 std::vector<float> hatBHit (const HatBSettings& settings, double seconds)
 {
-    auto hat = std::make_unique<HatBForSound>();
-    hat->voice.voiceIndex = Voice::High_Hat_Closed_B;
+    auto hat = std::make_unique<HatBForSound> (Voice::High_Hat_Closed_B);
     settings (hat->params);
     hat->rig.prepare (hatBRate, 480);
     hat->voice.velocityParams = { dsp::Velocity_Mode::On, 0.1f, 1.0f };

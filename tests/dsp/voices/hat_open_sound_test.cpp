@@ -11,8 +11,8 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/hat_b.h"
-#include "testing/hat_voice_rig.h"
 #include "testing/test_voice.h"
+#include "testing/voice_under_test.h"
 #include "tests/dsp/voices/hat_sound_model.h"
 #include "tests/support/sound_measures.h"
 
@@ -28,8 +28,8 @@ using test::setParameter;
 
 using OpenParams = dsp::HatBParams<dsp::HatMode::Open>;
 using ClosedParams = dsp::HatBParams<dsp::HatMode::Closed>;
-using OpenForSound = test::HatVoiceSetup<OpenParams, dsp::HatVoiceB<dsp::HatMode::Open>>;
-using ClosedForSound = test::HatVoiceSetup<ClosedParams, dsp::HatVoiceB<dsp::HatMode::Closed>>;
+using OpenForSound = test::VoiceUnderTest<dsp::HatVoiceB<dsp::HatMode::Open>, OpenParams>;
+using ClosedForSound = test::VoiceUnderTest<dsp::HatVoiceB<dsp::HatMode::Closed>, ClosedParams>;
 
 constexpr double openRate = 48000.0;
 
@@ -41,8 +41,7 @@ const double openSoftHeight = std::sqrt (0.1) + (1.0 / 127.0) * (1.0 / 127.0) * 
 template <typename Setup, typename Params>
 std::vector<float> softHatHit (Voice index, const std::function<void (Params&)>& settings, double seconds, int velocity = 1)
 {
-    auto hat = std::make_unique<Setup>();
-    hat->voice.voiceIndex = index;
+    auto hat = std::make_unique<Setup> (index);
     settings (hat->params);
     hat->rig.prepare (openRate, 480);
     hat->voice.velocityParams = { dsp::Velocity_Mode::On, 0.1f, 1.0f };

@@ -9,7 +9,7 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/ride.h"
 #include "testing/test_voice.h"
-#include "testing/voice_fixture.h"
+#include "testing/voice_under_test.h"
 #include "tests/support/sound_measures.h"
 
 /** What the ride sounds like, held to the numbers its definition gives: the bell's pitch, the
@@ -23,14 +23,7 @@ using test::setParameter;
 constexpr double rideRate = 48000.0;
 
 /** One ride on a parameter set of its own: each starts its noise from the same seed. */
-struct RideUnderTest
-{
-    chowdsp::ParamHolder root;
-    dsp::RideParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::RideVoice voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
-};
+using RideUnderTest = test::VoiceUnderTest<dsp::RideVoice, dsp::RideParams>;
 
 using RideSettings = std::function<void (dsp::RideParams&)>;
 
