@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "framework/audio_file_save_load_helper.h"
 #include "framework/memory/component_arena.h"
 #include "framework/state_value.h"
+#include "gui/waveforms/voice_waveform.h"
 #include "platform/signals.h"
 
 namespace vamba
@@ -65,7 +67,7 @@ public:
     void timerCallback (int timerId) override;
 
     /** The cached image of a skin tag: a stable address whose image may still be null while the
-        waveform thread decodes it. Defined with the image cache. */
+        waveform thread decodes it; the root editor is repainted once it is decoded. */
     juce::Image* get_image (skin::Image_Tag tag);
 
     /** The hover operation of every control with a tooltip: shows the text of `id` (or hides the
@@ -105,6 +107,8 @@ public:
     /** Private copies for renders with effects: the audio thread's own chain and rack are never touched. */
     dsp::MasterChain master_chain;
     dsp::SendEffectsRack send_rack;
+    /** The pads' waveform previews, in voice order; the first of the process starts the waveform thread. */
+    std::array<Voice_Waveform, num_voices> voice_waveforms;
 
     rocket::signal<void (const juce::MouseEvent&)> on_mouse_down;
     /** Not saved: every editor opens with the pads and without the MIDI note view. */
