@@ -12,6 +12,8 @@ namespace vamba::test
     manager's start-up would. Safe to call many times; does nothing without a display. */
 inline void create_window_manager_atoms()
 {
+    // Held here for the process, so the connection stays reachable (not a leak) and open.
+    static void* connection = nullptr;
     static const bool done = [] {
         if (std::getenv ("DISPLAY") == nullptr)
             return false;
@@ -33,7 +35,8 @@ inline void create_window_manager_atoms()
                                   "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_CLOSE" })
             intern (display, name, 0); // only_if_exists off: create it
         flush (display);
-        return true; // the connection stays open: the atoms live as long as some client is connected
+        connection = display; // stays open: the atoms live as long as some client is connected
+        return true;
     }();
     (void) done;
 }
