@@ -602,4 +602,64 @@ double ringAmplitude (std::span<const float> x, double sampleRate, double hz, do
     const auto p = (xc * ss - xs * cs) / determinant, q = (xs * cc - xc * cs) / determinant;
     return std::hypot (p, q);
 }
+
+// ---- The voices' own level conversion ---------------------------------------------------------
+
+double fastDbToGain (double db)
+{
+    const auto t = db * 0.1660964;
+    const auto i = std::floor (t), f = t - i;
+    return (1.0 + f * (0.660234 + 0.33976606 * f)) * std::exp2 (i);
+}
+
+// ---- Reverberant tails ---------------------------------------------------------------------------
+
+double energyDecayRate (std::span<const std::vector<float>> channels, double sampleRate, double fromDropDb, double toDropDb)
+{
+    std::size_t length = 0;
+    for (const auto& channel : channels)
+        length = std::max (length, channel.size());
+
+    // Backward integral: remaining[n] is the energy from sample n to the end.
+    std::vector<double> remaining (length + 1, 0.0);
+    for (auto n = length; n-- > 0;)
+    {
+        double square = 0.0;
+        for (const auto& channel : channels)
+            if (n < channel.size())
+                square += (double) channel[n] * (double) channel[n];
+        remaining[n] = remaining[n + 1] + square;
+    }
+    if (remaining[0] <= 0.0)
+        return 0.0;
+
+    std::vector<double> times, levels;
+    for (std::size_t n = 0; n < length; ++n)
+    {
+        const auto db = 10.0 * std::log10 (remaining[n] / remaining[0]);
+        if (db <= -toDropDb)
+            break;
+        if (db <= -fromDropDb)
+        {
+            times.push_back ((double) n / sampleRate);
+            levels.push_back (db);
+        }
+    }
+    return -fittedSlope (times, levels);
+}
+long delayBetween (std::span<const float> reference, std::span<const float> delayed, long minLag, long maxLag)
+{
+    auto best = minLag;
+    auto bestValue = -std::numeric_limits<double>::infinity();
+    for (auto lag = minLag; lag <= maxLag; ++lag)
+    {
+        double sum = 0.0;
+        for (std::size_t n = 0; n < reference.size(); ++n)
+            if (const auto m = (long) n + lag; m >= 0 && m < (long) delayed.size())
+                sum += (double) reference[n] * (double) delayed[(std::size_t) m];
+        if (sum > bestValue)
+            best = lag, bestValue = sum;
+    }
+    return best;
+}
 } // namespace vamba::test::measure

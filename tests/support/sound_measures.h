@@ -233,4 +233,24 @@ double crossingFrequency (Response&& gainDbAt, double lowHz, double highHz, doub
     would hang on the ring's phase. */
 double ringAmplitude (std::span<const float> x, double sampleRate, double hz, double fallDbPerSecond,
                       double atSeconds, double fromSeconds, double toSeconds);
+
+// ---- The voices' own level conversion, for references worked through a voice's stages ----------
+
+/** The instrument's fast decibel-to-gain conversion, written out: t = dB 0.1660964, i = floor t,
+    f = t - i, (1 + f (0.660234 + 0.33976606 f)) 2^i (within about 0.1 % of 10^(dB / 20)). */
+double fastDbToGain (double db);
+
+// ---- Reverberant tails: the energy still to come --------------------------------------------------
+
+/** How fast the energy of a reverberant tail dies away, in dB per second (positive while it
+    decays): Schroeder's backward integral, the energy of all `channels` from each sample to the end
+    of the render, in dB, fitted by a least-squares line between where it first lies `fromDropDb`
+    and `toDropDb` below its value at the start. The integral averages away the beating of a
+    reverberator's many modes, so a tail whose modes all die at one rate gives that rate. The render
+    must run on until its energy lies some 20 dB below `toDropDb`, or its end bends the curve down. */
+double energyDecayRate (std::span<const std::vector<float>> channels, double sampleRate, double fromDropDb, double toDropDb);
+/** The whole number of samples, between `minLag` and `maxLag`, by which `delayed` lags `reference`:
+    the lag at which their cross-correlation is largest. Where a delay line holds a sound back, even
+    when a few of the paths through it sway and the first arrival alone would mislead. */
+long delayBetween (std::span<const float> reference, std::span<const float> delayed, long minLag, long maxLag);
 } // namespace vamba::test::measure

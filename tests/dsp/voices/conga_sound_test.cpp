@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <numbers>
 #include <vector>
@@ -156,5 +158,128 @@ TEST (CongaSound, AttackFadesTheClickInOverItsLength)
             if (b[(size_t) n] != 0.0f)
                 worst = std::max (worst, std::abs (a[(size_t) n] / b[(size_t) n] * (double) fadeA / (double) fadeB - 1.0));
         EXPECT_LT (worst, 1.0e-4) << attackA << " ms against " << attackB << " ms";
+    }
+}
+
+namespace
+{
+/** The slap's standard Gaussian values, in pairs, as the voice draws them: the generator
+    s <- 196314165 s + 907633515 (mod 2^32) twice, u = (s >> 8) 2^-24; r = sqrt (-2 min (ln (1 - u1), 0)),
+    theta = 2 pi u2 - pi, the pair r S (pi / 2 - |theta|), r S (theta) with the polynomial sine S and
+    the logarithm 0.6931472 log2, log2 (2^e m) = e + ((-0.08213036 m + 0.6497095) m^2
+    + (-2.1341298 m + 4.086378)) m - 2.5198274 for m in [1, 2). */
+struct CongaSlapNoise
+{
+    std::uint32_t state = 1164203639u;
+
+    static double sine (double t)
+    {
+        const auto t2 = t * t;
+        return t * (9.869605 - t2) * (0.10125663 - 0.0065009617 * t2 + 0.00013989932 * t2 * t2);
+    }
+
+    static double ln (double x)
+    {
+        int e = 0;
+        const auto m = 2.0 * std::frexp (x, &e); // x = 2^(e - 1) m, m in [1, 2)
+        return 0.6931472 * ((e - 1) + ((-0.08213036 * m + 0.6497095) * m * m + (-2.1341298 * m + 4.086378)) * m - 2.5198274);
+    }
+
+    std::array<double, 2> nextPair()
+    {
+        state = state * 196314165u + 907633515u;
+        const auto u1 = (double) (state >> 8) * 0x1.0p-24;
+        state = state * 196314165u + 907633515u;
+        const auto u2 = (double) (state >> 8) * 0x1.0p-24;
+        const auto r = std::sqrt (-2.0 * std::min (ln (1.0 - u1), 0.0));
+        const auto theta = 2.0 * std::numbers::pi * u2 - std::numbers::pi;
+        return { r * sine (0.5 * std::numbers::pi - std::abs (theta)), r * sine (theta) };
+    }
+};
+
+struct CongaHitKnobs
+{
+    CongaKnobs resonator;
+    double slap = 0.0, pulseCutoff = 0.0, pulseRp = 2000.0;
+};
+
+/** A full-height conga hit with no attack fade, worked through its stages in double precision.
+    The pulse circuit: the 1 ms pulse (48 samples) times 100 behind 4.7 kohm and Cp (the range 1 nF
+    to 10 nF, centre 3.3 nF, at the pulse cutoff), into a node held from below by the diode to
+    ground (Is 4.352e-9 A, Vt 0.0492701 V: it conducts when the node falls under ground) and loaded
+    by 22 kohm + Rp in series; the click is the voltage across Rp. Cp by the trapezoidal rule, as
+    its wave-digital element runs: v_C = h + R_C i with R_C = 1 / (2 fs Cp), h = v_C + R_C i of the
+    sample before; the node's voltage solved exactly each sample. Then -1.2954988e-9; the slap,
+    x (1 + 20 slap g); x / 2 less k times the last output into the resonator (its source, its
+    junction's scattering, the voltage of Rg plus that of the second capacitor); y = v / sqrt (1 + v^2). */
+std::vector<double> congaHitReference (const CongaHitKnobs& knobs, size_t length)
+{
+    constexpr double rs = 4700.0, is = 4.352e-9, vt = 0.0492701;
+    const auto cp = measure::centredRangeValue (1.0e-9, 1.0e-8, 3.3e-9, knobs.pulseCutoff);
+    const auto rc = 1.0 / (2.0 * congaRate * cp), r2 = 22000.0 + knobs.pulseRp;
+    const auto& S = bridged_t::junctionOf (congaParts (knobs.resonator), congaRate).S;
+    const auto k = congaFeedback (knobs.resonator.decay);
+
+    CongaSlapNoise noise;
+    std::array<double, 2> pair {};
+    double h = 0.0, z2 = 0.0, z3 = 0.0, w = 0.0, y = 0.0;
+    std::vector<double> out (length);
+    for (size_t n = 0; n < length; ++n)
+    {
+        // Source minus capacitor minus node equals (rs + rc) times the current into the node.
+        const auto source = n < 48 ? 100.0 : 0.0;
+        const auto excess = [&] (double v) { return source - h - v - (rs + rc) * (v / r2 - is * std::expm1 (-v / vt)); };
+        double low = -5.0, high = 200.0;
+        for (int step = 0; step < 200; ++step)
+            (excess (0.5 * (low + high)) > 0.0 ? low : high) = 0.5 * (low + high);
+        const auto node = 0.5 * (low + high);
+        const auto current = node / r2 - is * std::expm1 (-node / vt);
+        h = h + 2.0 * rc * current; // v_C now, plus R_C i for the next sample
+        auto x = node * knobs.pulseRp / r2 - 1.2954988e-9;
+
+        if (n % 2 == 0)
+            pair = noise.nextPair();
+        x *= 1.0 + 20.0 * knobs.slap * pair[n % 2];
+
+        const auto a0 = 2.0 * (0.5 * x - k * y) - w;
+        const std::array<double, 5> a { a0, 0.0, z2, z3, 0.0 };
+        std::array<double, 5> b {};
+        for (size_t j = 0; j < 5; ++j)
+            for (size_t i = 0; i < 5; ++i)
+                b[j] += S[j][i] * a[i];
+        const auto v = 0.5 * b[4] + 0.5 * (z3 + b[3]);
+        z2 = b[2];
+        z3 = b[3];
+        w = b[0];
+        y = v / std::sqrt (1.0 + v * v);
+        out[n] = y;
+    }
+    return out;
+}
+} // namespace
+
+TEST (CongaSound, HitFollowsItsClickSlapAndResonator)
+{
+    const CongaHitKnobs cases[] = {
+        {},                                                         // the defaults, no slap
+        { .resonator = {}, .slap = 0.5 },                           // the slap's noise at half and full level
+        { .resonator = { .decay = 0.0 }, .slap = 1.0 },
+        { .resonator = {}, .pulseCutoff = 1.0, .pulseRp = 1000.0 }, // the pulse circuit's other ends: 10 nF, 1 kohm
+        { .resonator = { .pitch = 0.6, .tone = 0.55 }, .pulseCutoff = 0.4, .pulseRp = 3000.0 },
+    };
+    for (const auto& knobs : cases)
+    {
+        CongaUnderTest<CongaMode::Low> conga;
+        test::setParameter (*conga.params.pitch, (float) knobs.resonator.pitch);
+        test::setParameter (*conga.params.decay, (float) knobs.resonator.decay);
+        test::setParameter (*conga.params.tone, (float) knobs.resonator.tone);
+        test::setParameter (*conga.params.res_rfb, (float) knobs.resonator.rfb);
+        test::setParameter (*conga.params.bite, (float) knobs.slap);
+        test::setParameter (*conga.params.pulse_cutoff, (float) knobs.pulseCutoff);
+        test::setParameter (*conga.params.pulse_rp, (float) knobs.pulseRp);
+        test::setParameter (*conga.params.attack, 0.0f);
+        const auto out = conga.hit (0.1);
+        EXPECT_LT (measure::strayDb (congaHitReference (knobs, out.size()), out), -60.0)
+            << "slap " << knobs.slap << ", pulse cutoff " << knobs.pulseCutoff << ", Rp " << knobs.pulseRp << ", decay " << knobs.resonator.decay;
     }
 }

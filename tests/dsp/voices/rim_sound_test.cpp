@@ -184,3 +184,219 @@ TEST (RimSound, CutoffAndBalanceSetTheFirstRingsLevel)
         EXPECT_NEAR (measure::toDb (levelOf (a) / levelOf (b)), c.expectedDb, 0.05) << c.what;
     }
 }
+
+namespace
+{
+struct RimKnobs
+{
+    double decay = 0.4, snappy = 0.5, cutoff = 2000.0, pitch1 = 0.4, pitch2 = 0.7;
+    double feedbackCut1 = 4000.1, feedbackCut2 = 4000.1, balance1 = 3.0, balance2 = 3.0;
+};
+
+/** A full-height rim hit worked through its stages in double precision, the two resonators being
+    their own class (held to their circuit by its own tests and the first test here). Each
+    resonator is driven by d / sqrt (1 + d^2), d the 1 ms pulse (48 samples) plus its last output
+    through the first-order low-pass b0 = b1 = 2 decay t / (1 + t), a1 = (t - 1) / (1 + t),
+    t = tan (pi fc / fs). The envelope: the pulse behind 1 kohm and the diode (Is 2.64e-9 A,
+    Vt 0.03975 V) into Cs = (1000 (1 - 0.75 snappy)^4 + 5) nF shunted by 20 kohm, Cs by the
+    trapezoidal rule (v = g + R_C i_C, R_C = 1 / (2 fs Cs), g = v + R_C i_C of the sample before),
+    each sample's diode current solved exactly. The sum of the two rings at their balance gains
+    times the envelope; the trapezoidal state-variable high-pass (k = sqrt 2); 2 (fc / 500)^1.5;
+    x / sqrt (1 + x^2). */
+std::vector<double> rimHitReference (const RimKnobs& knobs, size_t length)
+{
+    dsp::RimshotResonatorWDF resonators[2];
+    const bridged_t::Parts parts[2] = { { 500010.0 + (1.0 - knobs.pitch1) * 1.0e6, 5000.0, 4.7e-9, 4.7e-9 },
+                                        { 300000.0 + (1.0 - knobs.pitch2) * 1.0e6, 880.0, 2.2e-9, 4.0e-9 } };
+    const double cuts[2] = { knobs.feedbackCut1, knobs.feedbackCut2 };
+    const double gains[2] = { measure::fastDbToGain (knobs.balance1), measure::fastDbToGain (knobs.balance2) };
+    double b[2], a1[2], z[2] = {}, last[2] = {};
+    for (size_t r = 0; r < 2; ++r)
+    {
+        resonators[r].prepare ((float) rimRate);
+        resonators[r].setComponentValues ((float) parts[r].rfb, (float) parts[r].rg, (float) parts[r].c1, (float) parts[r].c2);
+        const auto t = std::tan (std::numbers::pi * cuts[r] / rimRate);
+        b[r] = 2.0 * knobs.decay * t / (1.0 + t);
+        a1[r] = (t - 1.0) / (1.0 + t);
+    }
+
+    constexpr double rs2 = 1000.0, rs1 = 20000.0, is = 2.64e-9, vt = 0.03975;
+    const auto shrink = 1.0 - 0.75 * knobs.snappy;
+    const auto rc = 1.0 / (2.0 * rimRate * (1000.0 * std::pow (shrink, 4.0) + 5.0) * 1.0e-9);
+    double g = 0.0;
+
+    const auto hpG = std::tan (std::numbers::pi * knobs.cutoff / rimRate), hpK = std::sqrt (2.0);
+    const auto c1 = 1.0 / (1.0 + hpG * (hpG + hpK)), c2 = hpG * c1, c3 = hpG * c2, ck = (hpG + hpK) * c1;
+    const auto lift = 2.0 * std::pow (knobs.cutoff / 500.0, 1.5);
+    double ic1 = 0.0, ic2 = 0.0;
+
+    std::vector<double> out (length);
+    for (size_t n = 0; n < length; ++n)
+    {
+        const auto pulse = n < 48 ? 1.0 : 0.0;
+        double rings = 0.0;
+        for (size_t r = 0; r < 2; ++r)
+        {
+            const auto fed = b[r] * last[r] + z[r];
+            z[r] = b[r] * last[r] - a1[r] * fed;
+            const auto d = pulse + fed;
+            last[r] = resonators[r].processSample ((float) (d / std::sqrt (1.0 + d * d)));
+            rings += gains[r] * last[r];
+        }
+
+        // Cs's voltage for a diode current i: v = (g + R_C i) / (1 + R_C / Rs1).
+        const auto capacitor = [&] (double i) { return (g + rc * i) / (1.0 + rc / rs1); };
+        const auto excess = [&] (double vd)
+        {
+            const auto i = is * std::expm1 (vd / vt);
+            return pulse - rs2 * i - vd - capacitor (i);
+        };
+        double low = -5.0, high = 5.0;
+        for (int step = 0; step < 200; ++step)
+            (excess (0.5 * (low + high)) > 0.0 ? low : high) = 0.5 * (low + high);
+        const auto current = is * std::expm1 (0.5 * (low + high) / vt);
+        const auto envelope = capacitor (current);
+        g = envelope + rc * (current - envelope / rs1);
+
+        const auto h3 = envelope * rings - ic2;
+        const auto h1 = c1 * ic1 + c2 * h3, h2 = ic2 + c2 * ic1 + c3 * h3;
+        const auto x = lift * (c1 * h3 - ck * ic1);
+        ic1 = 2.0 * h1 - ic1;
+        ic2 = 2.0 * h2 - ic2;
+        out[n] = x / std::sqrt (1.0 + x * x);
+    }
+    return out;
+}
+} // namespace
+
+TEST (RimSound, HitFollowsItsFeedbackEnvelopeAndBalance)
+{
+    const RimKnobs cases[] = {
+        {},                                          // the defaults: decay 0.4, snappy 0.5, cut 2 kHz
+        // (the output clip takes four samples at a time by a 12-bit reciprocal square root)
+        { .decay = 1.0 },                            // the most feedback, through low-passes at 4 kHz
+        { .decay = 1.0, .feedbackCut1 = 500.0, .feedbackCut2 = 8000.0 },
+        { .decay = 0.7, .snappy = 0.0, .cutoff = 800.0, .balance1 = -6.0, .balance2 = 9.0 },
+    };
+    for (const auto& knobs : cases)
+    {
+        RimUnderTest rim { (float) knobs.snappy };
+        test::setParameter (*rim.params.decay, (float) knobs.decay);
+        test::setParameter (*rim.params.resonatorRg[1], 880.0f); // resonator 2 back at its defaults
+        test::setParameter (*rim.params.resonatorC58[1], 2.2e-9f);
+        test::setParameter (*rim.params.resonatorC59[1], 4.0e-9f);
+        test::setParameter (*rim.params.lowCut, (float) knobs.cutoff);
+        test::setParameter (*rim.params.pitch1, (float) knobs.pitch1);
+        test::setParameter (*rim.params.pitch2, (float) knobs.pitch2);
+        test::setParameter (*rim.params.feedbackCutoff[0], (float) knobs.feedbackCut1);
+        test::setParameter (*rim.params.feedbackCutoff[1], (float) knobs.feedbackCut2);
+        test::setParameter (*rim.params.oscGain[0], (float) knobs.balance1);
+        test::setParameter (*rim.params.oscGain[1], (float) knobs.balance2);
+        rim.rig.prepare (rimRate, 480);
+        rim.rig.press();
+        const auto out = rim.rig.renderBlocks (20, 480, false);
+        EXPECT_LT (measure::strayDb (rimHitReference (knobs, out.size()), out), -45.0)
+            << "decay " << knobs.decay << ", snappy " << knobs.snappy << ", cut " << knobs.cutoff << ", feedback cuts "
+            << knobs.feedbackCut1 << " " << knobs.feedbackCut2 << ", balance " << knobs.balance1 << " " << knobs.balance2;
+    }
+}
+
+namespace
+{
+/** The third-order Wright omega estimate the resonator's diode takes: 0 below -3.3414595, the cubic
+    0.6313183 + 0.36319527 x + 0.047759313 x^2 - 0.0013142931 x^3 below 8, x - ln x above, ln x
+    = 0.6931472 (e + p (m)) for x = m 2^e, m in [1, 2), p (m) = -2.2134752 + 3.148298 m
+    - 1.0988653 m^2 + 0.16404256 m^3. */
+double rimOmega (double x)
+{
+    if (x < -3.3414595)
+        return 0.0;
+    if (x < 8.0)
+        return 0.6313183 + 0.36319527 * x + 0.047759313 * x * x - 0.0013142931 * x * x * x;
+    int e = 0;
+    const auto m = 2.0 * std::frexp (x, &e);
+    return x - 0.6931472 * ((e - 1) + (-2.2134752 + 3.148298 * m - 1.0988653 * m * m + 0.16404256 * m * m * m));
+}
+
+/** The diode's wave rule (Is 2.64e-9 A, Vt 0.0265 V) at a port of resistance R:
+    b = a + 2 R Is - 2 Vt O (ln (R Is / Vt) + (a + R Is) / Vt). */
+double rimDiodeReflection (double a, double r)
+{
+    constexpr double is = 2.64e-9, vt = 0.0265;
+    return a + 2.0 * r * is - 2.0 * vt * rimOmega (std::log (r * is / vt) + (a + r * is) / vt);
+}
+
+/** One rimshot resonator worked through its circuit in double precision. The drive's loop: the
+    source (100 ohm) behind Cin = 10 nF, shunted by Ra = 100 kohm, feeds node A; the diode
+    (Is 2.64e-9 A, Vt 0.0265 V) from A to B; Rc = 47 kohm from B to the amplifier input P; Rb =
+    10 kohm from P to ground, and the bridged-T junction between ground and P, which its up port
+    shows as w + Ru i0: the wave w its last scattering sent up behind its adapted resistance Ru. Cin by
+    the trapezoidal rule (v = h + R_C i, R_C = 1 / (2 fs Cin), h = v + R_C i of the sample before);
+    the diode's current from its wave rule. Then the junction scatters a0 = V(P) + Ru i0 with
+    the capacitors' stored waves, b = S (a0, 0, z2, z3, 0); the output is the voltage of the second
+    capacitor plus that of Rg, (z3 + b3) / 2 + b4 / 2. */
+std::vector<double> rimResonatorReference (const bridged_t::Parts& parts, const std::vector<double>& drive)
+{
+    constexpr double rSource = 100.0, ra = 100000.0, rb = 10000.0, rcSeries = 47000.0;
+    const auto rCin = 1.0 / (2.0 * rimRate * 1.0e-8);
+    const auto junction = bridged_t::junctionOf (parts, rimRate);
+    const auto& S = junction.S;
+    const auto ru = junction.upResistance;
+
+    double h = 0.0, w = 0.0, z2 = 0.0, z3 = 0.0;
+    std::vector<double> out (drive.size());
+    for (size_t n = 0; n < drive.size(); ++n)
+    {
+        const auto branch = rSource + rCin;
+        // Node voltages for a diode current i: A from the drive branch and Ra, P from Rb and the
+        // junction (connected with its first node to ground: V(P) = -(w + Ru i0)).
+        const auto nodeA = [&] (double i) { return ((drive[n] - h) / branch - i) / (1.0 / branch + 1.0 / ra); };
+        const auto nodeP = [&] (double i) { return (i - w / ru) / (1.0 / rb + 1.0 / ru); };
+        // The diode meets the loop as a source of its open voltage behind the loop's resistance,
+        // and answers by its wave rule.
+        const auto loopResistance = 1.0 / (1.0 / branch + 1.0 / ra) + rcSeries + 1.0 / (1.0 / rb + 1.0 / ru);
+        const auto incident = nodeA (0.0) - nodeP (0.0);
+        const auto reflected = rimDiodeReflection (incident, loopResistance);
+        const auto i = (incident - reflected) / (2.0 * loopResistance);
+        const auto a = nodeA (i), p = nodeP (i);
+        const auto branchCurrent = (drive[n] - h - a) / branch;
+        h = h + 2.0 * rCin * branchCurrent;
+
+        const std::array<double, 5> waves { -2.0 * p - w, 0.0, z2, z3, 0.0 }; // u0 + Ru i0, u0 = -V(P)
+        std::array<double, 5> b {};
+        for (size_t j = 0; j < 5; ++j)
+            for (size_t k = 0; k < 5; ++k)
+                b[j] += S[j][k] * waves[k];
+        out[n] = 0.5 * (z3 + b[3]) + 0.5 * b[4];
+        z2 = b[2];
+        z3 = b[3];
+        w = b[0];
+    }
+    return out;
+}
+} // namespace
+
+TEST (RimSound, ResonatorFollowsItsDriveLoop)
+{
+    // The soft-clipped full pulse, and a burst of 300 Hz that swings both ways (the diode blocks
+    // one half), on resonator 1's and resonator 2's defaults.
+    std::vector<double> pulse (4800), burst (4800);
+    for (size_t n = 0; n < pulse.size(); ++n)
+    {
+        pulse[n] = n < 48 ? 0.70710677 : 0.0;
+        burst[n] = n < 480 ? 0.7 * std::sin (2.0 * std::numbers::pi * 300.0 * (double) n / rimRate) : 0.0;
+    }
+    const bridged_t::Parts resonators[] = { { 1100010.0, 5000.0, 4.7e-9, 4.7e-9 }, { 600000.0, 880.0, 2.2e-9, 4.0e-9 } };
+    for (const auto& parts : resonators)
+        for (const auto* drive : { &pulse, &burst })
+        {
+            dsp::RimshotResonatorWDF resonator;
+            resonator.prepare ((float) rimRate);
+            resonator.setComponentValues ((float) parts.rfb, (float) parts.rg, (float) parts.c1, (float) parts.c2);
+            std::vector<float> out (drive->size());
+            for (size_t n = 0; n < out.size(); ++n)
+                out[n] = resonator.processSample ((float) (*drive)[n]);
+            EXPECT_LT (measure::strayDb (rimResonatorReference (parts, *drive), out), -60.0)
+                << parts.rfb << " ohm, " << (drive == &pulse ? "pulse" : "burst");
+        }
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -263,4 +264,85 @@ TEST (TomSound, MakeupShelfLiftsTheTopByItsGain)
     expectTomShelf<TomsMode::Low> ({ 500.0f, 12.0f });   // well above the corner: nearly the full 12 dB
     expectTomShelf<TomsMode::Low> ({ 1000.0f, -12.0f }); // at the corner: half the gain in dB
     expectTomShelf<TomsMode::High> ({ 1000.0f, 4.0f });  // tom high's default shelf
+}
+
+namespace
+{
+struct TomHitKnobs
+{
+    float position = 0.65f, q = 0.3f, sustain = 0.5f, pulseGainDb = -4.0f, pulseCutoff = 3800.0f;
+};
+
+/** A full-height tom low hit without rumble and with a flat makeup shelf (0 dB), worked through its
+    stages, the pulse circuit being its own class (held to its circuit by its own tests): the
+    1.8 ms pulse (86 samples) times the pulse gain; the circuit; the trapezoidal state-variable
+    low-pass (k = sqrt 2); the body filter with its float coefficients (A = 0.003 (16/3)^(1 - sustain),
+    w0 = 2 pi f / fs, alpha = sin w0 / 2q, D = 1 + A + alpha A, b0 = (1 + alpha) / D,
+    b1 = -2 cos w0 / D, b2 = (1 - alpha) / D, a1 = -2 cos w0 (1 + A) / D, a2 = (1 + A - alpha A) / D)
+    run in double: y = b0 x + z1, s = -10 tanh (y / 10), z1 = 2 asinh (0.5 (b1 x + z2 + a1 s)),
+    z2 = asinh (0.35 (b2 x + a2 s)) / 0.35; then 4 y through the cubic clip, u = 2/3 x held to
+    [-1, 1], 1.5 (u - u^3 / 3). */
+std::vector<double> tomHitReference (const TomHitKnobs& knobs, size_t length)
+{
+    std::vector<float> pulse (length, 0.0f);
+    for (size_t n = 0; n < 86 && n < length; ++n)
+        pulse[n] = (float) measure::fastDbToGain (knobs.pulseGainDb);
+    dsp::TomsPulseShaper shaper;
+    shaper.prepare ((float) tomRate);
+    shaper.processBlock (chowdsp::BufferView<float> { pulse.data(), (int) length });
+
+    const auto g = std::tan (std::numbers::pi * knobs.pulseCutoff / tomRate), k = std::sqrt (2.0);
+    const auto c1 = 1.0 / (1.0 + g * (g + k)), c2 = g * c1, c3 = g * c2;
+    double ic1 = 0.0, ic2 = 0.0;
+
+    const auto f = 65.0f + knobs.position * (130.0f - 65.0f);
+    const auto A = 0.003f * std::pow (5.3333335f, 1.0f - knobs.sustain);
+    const auto w0 = 6.2831855f * f / (float) tomRate;
+    const auto alpha = std::sin (w0) / (2.0f * knobs.q);
+    const auto D = 1.0f + A + alpha * A;
+    const double b0 = (1.0f + alpha) / D, b1 = -2.0f * std::cos (w0) / D, b2 = (1.0f - alpha) / D;
+    const double a1 = -2.0f * std::cos (w0) * (1.0f + A) / D, a2 = (1.0f + A - alpha * A) / D;
+    double z1 = 0.0, z2 = 0.0;
+
+    std::vector<double> out (length);
+    for (size_t n = 0; n < length; ++n)
+    {
+        const auto t = (double) pulse[n] - ic2;
+        const auto y1 = c1 * ic1 + c2 * t, y2 = ic2 + c2 * ic1 + c3 * t;
+        ic1 = 2.0 * y1 - ic1;
+        ic2 = 2.0 * y2 - ic2;
+
+        const auto y = b0 * y2 + z1;
+        const auto s = -10.0 * std::tanh (0.1 * y);
+        z1 = 2.0 * std::asinh (0.5 * (b1 * y2 + z2 + a1 * s));
+        z2 = std::asinh (0.35 * (b2 * y2 + a2 * s)) / 0.35;
+
+        const auto u = std::clamp (4.0 * y * 2.0 / 3.0, -1.0, 1.0);
+        out[n] = 1.5 * (u - u * u * u / 3.0);
+    }
+    return out;
+}
+} // namespace
+
+TEST (TomSound, HitFollowsItsPulseBodyAndOutputStage)
+{
+    const TomHitKnobs cases[] = {
+        {},                                                       // the defaults: pulse gain -4 dB, cut 3.8 kHz
+        { .position = 0.0f, .q = 2.0f, .sustain = 1.0f },         // the longest ring, at pitch low
+        { .position = 1.0f, .q = 0.1f, .sustain = 0.0f, .pulseGainDb = -12.0f, .pulseCutoff = 800.0f },
+    };
+    for (const auto& knobs : cases)
+    {
+        TomUnderTest<TomsMode::Low> tom;
+        test::setParameter (*tom.params.rumble, 0.0f);
+        test::setParameter (*tom.params.pitch, knobs.position);
+        test::setParameter (*tom.params.q, knobs.q);
+        test::setParameter (*tom.params.sustain, knobs.sustain);
+        test::setParameter (*tom.params.pulse_gain, knobs.pulseGainDb);
+        test::setParameter (*tom.params.pulse_cutoff, knobs.pulseCutoff);
+        const auto out = tom.hit (0.5);
+        EXPECT_LT (measure::strayDb (tomHitReference (knobs, out.size()), out), -40.0)
+            << "pitch " << knobs.position << ", length " << knobs.q << ", sustain " << knobs.sustain << ", pulse "
+            << knobs.pulseGainDb << " dB at " << knobs.pulseCutoff << " Hz";
+    }
 }

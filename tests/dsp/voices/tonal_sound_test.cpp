@@ -27,8 +27,9 @@ struct TonalUnderTest
     dsp::TonalVoice voice { params, &arena };
     test::VoiceRig rig { voice };
 
-    /** A hit at full height, or a soft one (velocity 1 on the velocity curve, a quarter of the
-        height) that keeps the output clipper near linear however long the modes ring. */
+    /** A hit at full height, or a soft one (velocity 1 on the velocity curve with its floor at
+        0.25; a bare voice takes the first voice's curve, 0.25^2.5 of the height) that keeps the
+        output clipper near linear however long the modes ring. */
     std::vector<float> hit (double seconds, bool soft = false)
     {
         rig.prepare (tonalRate, 480);
@@ -183,5 +184,70 @@ TEST (TonalSound, HarmonicsCountTheModesThatSound)
         const auto levelOf = [&] (int k) { return measure::toDb (tonalPartialLevel (out, tonalModeHz (830.0, 0.0, k), 0.02, 0.2)); };
         EXPECT_GT (levelOf (harmonics - 1), levelOf (0) - 50.0) << harmonics;
         EXPECT_LT (levelOf (harmonics), levelOf (0) - 90.0) << harmonics;
+    }
+}
+
+namespace
+{
+/** The tonal voice with one mode, worked through its stages in double precision: the 1 ms pulse
+    (48 samples) at `height`; the first-order pulse low-pass (b0 = b1 = t / (1 + t),
+    a1 = (t - 1) / (1 + t), t = tan (pi fc / fs)); the diode pulse circuit (its own class, held to
+    its circuit by its own tests); (x + 1.1312317e-5) 2; the mode s <- rho e^(j w) s + u,
+    rho = 0.001^(1 / (fs T0)), w = 2 pi (f / 2) / fs, its imaginary part times 0.1; the tone
+    low-pass; the clip v / sqrt (1 + v^2) with v = 0.9 x. */
+std::vector<double> tonalOneModeReference (double height, double hz, double decayMs, double pulseCutoff, double toneCutoff, size_t length)
+{
+    struct OnePole
+    {
+        double b, a1, z = 0.0;
+        explicit OnePole (double cornerHz)
+        {
+            const auto t = std::tan (std::numbers::pi * cornerHz / tonalRate);
+            b = t / (1.0 + t);
+            a1 = (t - 1.0) / (1.0 + t);
+        }
+        double operator() (double x)
+        {
+            const auto y = b * x + z;
+            z = b * x - a1 * y;
+            return y;
+        }
+    };
+    OnePole pulseLowpass { pulseCutoff }, toneLowpass { toneCutoff };
+    dsp::TonalPulseShaper shaper;
+    shaper.prepare ((float) tonalRate);
+    const auto pole = std::polar (std::pow (0.001, 1.0 / (tonalRate * 0.001 * decayMs)), 2.0 * std::numbers::pi * 0.5 * hz / tonalRate);
+    std::complex<double> state {};
+    std::vector<double> out (length);
+    for (size_t n = 0; n < length; ++n)
+    {
+        const auto pulse = pulseLowpass (n < 48 ? height : 0.0);
+        const auto u = ((double) shaper.processSample ((float) pulse) + 1.1312317e-5) * 2.0;
+        state = pole * state + u;
+        const auto v = 0.9 * toneLowpass (0.1 * state.imag());
+        out[n] = v / std::sqrt (1.0 + v * v);
+    }
+    return out;
+}
+} // namespace
+
+TEST (TonalSound, OneModeRingsAtTheLevelItsStagesGive)
+{
+    // A soft hit on the tonal voice's own velocity curve (a quarter of the height plus (1/127)^2
+    // of the rest; the clip nearly linear, so the mode's gain 0.1 and the clip's drive 0.9 set its
+    // level) and a full one (the clip bends it).
+    for (const bool soft : { true, false })
+    {
+        TonalUnderTest tonal;
+        tonal.voice.voiceIndex = Voice::Tonal;
+        test::setParameter (*tonal.params.frequency, 300.0f);
+        test::setParameter (*tonal.params.harmonics, 1.0f);
+        test::setParameter (*tonal.params.decay, 750.0f);
+        test::setParameter (*tonal.params.pulse_cutoff, 2000.0f);
+        test::setParameter (*tonal.params.tone_cutoff, 2700.0f);
+        const auto out = tonal.hit (0.3, soft);
+        const auto height = soft ? 0.25 + 0.75 / (127.0 * 127.0) : 1.0;
+        const auto expected = tonalOneModeReference (height, 300.0, 750.0, 2000.0, 2700.0, out.size());
+        EXPECT_LT (measure::strayDb (expected, out), -50.0) << (soft ? "soft" : "full");
     }
 }
