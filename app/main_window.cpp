@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include "app/standin_editor.h"
-
 namespace vamba
 {
 namespace
@@ -160,10 +158,6 @@ VambaStandaloneFilterWindow::MainContentComponent::MainContentComponent (VambaSt
         editor.reset (processor.createEditorIfNeeded());
     else
         editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
-
-    // A processor that promises an editor but builds none yet gets the empty stand-in.
-    if (editor == nullptr)
-        editor = std::make_unique<Standin_Editor> (processor);
 
     editor->addComponentListener (this);
     componentMovedOrResized (*editor, false, true);

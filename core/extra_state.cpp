@@ -27,8 +27,12 @@ void EditorSizeValue::deserialize_json (const nlohmann::json& j)
         return;
     }
 
-    const auto size = j.get<double>();
-    set (std::isfinite (size) ? std::clamp (size, minimum, maximum) : defaultValue);
+    set (brought_into_range (j.get<double>()));
+}
+
+double EditorSizeValue::brought_into_range (double size) noexcept
+{
+    return std::isfinite (size) ? std::clamp (size, minimum, maximum) : default_size;
 }
 
 void EditVoiceValue::deserialize_json (const nlohmann::json& j)

@@ -22,12 +22,16 @@ class EditorSizeValue : public chowdsp::StateValue<double>
 public:
     static constexpr double minimum = 364.0 / 1822.0;
     static constexpr double maximum = 1.0;
+    static constexpr double default_size = 0.633;
 
-    EditorSizeValue() : chowdsp::StateValue<double> ("editor_size", 0.633) {}
+    EditorSizeValue() : chowdsp::StateValue<double> ("editor_size", default_size) {}
     using chowdsp::StateValue<double>::operator=;
 
     /** Clamps into [minimum, maximum]; a value that is no number throws the JSON library's type error. */
     void deserialize_json (const nlohmann::json& j) override;
+
+    /** A scale the editor can show: clamped into [minimum, maximum], the default when not finite. */
+    static double brought_into_range (double size) noexcept;
 };
 
 /** "edit_voice": the voice the editor shows. A saved number that names no voice is brought to the

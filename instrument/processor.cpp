@@ -117,13 +117,6 @@ bool Vamba::isBusesLayoutSupported (const BusesLayout& layout) const
     return is_layout_supported (layout, wrapperType, getBusCount (false));
 }
 
-juce::AudioProcessorEditor* Vamba::createEditor()
-{
-    // EDITOR SLOT (editor shell): note the steady clock, build gui::Rescaled_Editor for *this (it
-    // sizes itself from "editor_size"), log "Created editor in {:.3f} milliseconds" and return it.
-    return nullptr;
-}
-
 std::optional<juce::String> Vamba::getNameForMidiNoteNumber (int note, int) const
 {
     if (const auto name = note_name (note))

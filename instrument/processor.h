@@ -63,6 +63,8 @@ public:
     /** Long enough for the reverb and the longest voices to ring out. */
     double getTailLengthSeconds() const override { return 2.0; }
 
+    /** The scaling editor around the whole GUI; logs how long it took to build. Defined with the
+        editor (gui/shell/create_editor.cpp). Message thread. */
     juce::AudioProcessorEditor* createEditor() override;
 
     /** On the message thread, where the load runs within the call, raises the state's loading

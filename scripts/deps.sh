@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
     fonts-dejavu-core
+    librsvg2-bin fonts-inter
 )
 
 missing=()

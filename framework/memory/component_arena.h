@@ -65,6 +65,10 @@ public:
         memory.clear();
     }
 
+    /** For memory that is not a registered component (the waveform previews' voice copies, which
+        their owners destroy in place); rewind it with a mark or a frame. */
+    ChainedArenaAllocator& get_allocator() noexcept { return memory; }
+
     size_t get_num_components() const noexcept { return components.size(); }
     size_t get_bytes_allocated() const noexcept { return memory.get_total_num_bytes(); }
     size_t get_bytes_used() const noexcept { return memory.get_bytes_used(); }

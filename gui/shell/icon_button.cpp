@@ -1,0 +1,57 @@
+#include "gui/shell/icon_button.h"
+
+#include "gui/resources/svg_drawable.h"
+#include "gui/shell/context.h"
+#include "gui/shell/tooltip.h"
+
+namespace vamba::gui
+{
+namespace
+{
+    const juce::Colour fallback_colour { 0xFFE5E5E5u };
+}
+
+Icon_Button::Icon_Button (Context& c, std::string_view icon_file) : juce::Button ({}), context (c), icon (load_svg (icon_file))
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+Icon_Button::~Icon_Button()
+{
+    icon.reset();
+}
+
+void Icon_Button::mouseMove (const juce::MouseEvent& e)
+{
+    juce::Button::mouseMove (e);
+    context.set_tooltip (tooltip_id);
+}
+
+void Icon_Button::mouseExit (const juce::MouseEvent& e)
+{
+    juce::Button::mouseExit (e);
+    hide_tooltip (context);
+}
+
+void Icon_Button::mouseDown (const juce::MouseEvent& e)
+{
+    mouse_down_modifiers = e.mods;
+    juce::Button::mouseDown (e);
+}
+
+void Icon_Button::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto opacity = (highlighted || down || ! hover_dimming) ? 1.0f : dimmed_opacity;
+    const auto area = getLocalBounds().toFloat();
+
+    if (icon != nullptr)
+    {
+        icon->drawWithin (g, area, juce::RectanglePlacement::centred, opacity);
+        return;
+    }
+
+    g.setColour (fallback_colour.withAlpha (static_cast<uint8_t> (juce::roundToInt (opacity * 255.0f))));
+    g.setFont (juce::Font (context.font).withHeight (area.getHeight()));
+    g.drawText (juce::String (static_cast<int> (fallback_number)), area, juce::Justification::centred, true);
+}
+} // namespace vamba::gui

@@ -1,0 +1,157 @@
+#include "gui/shell/vamba_editor.h"
+
+#include "gui/resources/image_cache.h"
+#include "gui/shell/bypass_button.h"
+#include "gui/shell/bypass_overlay.h"
+#include "gui/resources/svg_drawable.h"
+#include "gui/shell/empty_section.h"
+#include "gui/shell/icon_button.h"
+#include "instrument/processor.h"
+#include "platform/enum_names.h"
+#include "platform/log.h"
+
+namespace vamba::gui
+{
+namespace
+{
+    /** Where the maker logo sits on the canvas, inside the bypass button's press area. */
+    const juce::Rectangle<float> maker_logo_area { 1474.0f, 658.0f, 118.0f, 13.0f };
+    const juce::Rectangle<int> mix_background_area { 10, 56, 1240, 1032 };
+
+    /** The canvas's places, by section. */
+    struct Layout
+    {
+        static inline const juce::Rectangle<int> top_bar { 0, 0, 1252, 56 };
+        static inline const juce::Rectangle<int> settings_menu { 11, 56, 249, 445 };
+        static inline const juce::Rectangle<int> visualiser { 1252, 149, 560, 480 };
+        static inline const juce::Rectangle<int> bypass_button { 1464, 648, 138, 33 };
+        static inline const juce::Rectangle<int> calibration_page { 1252, 177, 560, 545 };
+        static inline const juce::Rectangle<int> master_section { 1252, 724, 560, 365 };
+        static inline const juce::Rectangle<int> pads_or_mixer { 0, 55, 1250, 667 };
+        static inline const juce::Rectangle<int> edit_section { 0, 722, 1252, 376 };
+        static inline const juce::Rectangle<int> whole_canvas { 0, 0, 1822, 1098 };
+        static inline const juce::Rectangle<int> presets_overlay { 0, 56, 1822, 1042 };
+        static inline const juce::Rectangle<int> presets_overlay_extra { 1252, 10, 560, 46 };
+        static inline const juce::Rectangle<int> product_logo { 1427, 41, 215, 85 };
+    };
+
+    /** Builds an empty section in the arena, placed and added; `visible` says whether it shows. */
+    Empty_Section* add_section (Vamba_Editor& editor, const char* name, juce::Rectangle<int> bounds, bool visible)
+    {
+        auto* section = editor.context.arena.allocate<Empty_Section> (name);
+        section->setBounds (bounds);
+        section->setVisible (visible);
+        editor.addChildComponent (section);
+        return section;
+    }
+
+    void switch_bypass_on (Vamba_Editor& editor)
+    {
+        auto& bypass = *editor.context.processor.getState().params.mixer.bypass;
+        if (! is_bypassed (bypass))
+            set_bypass (bypass, true);
+    }
+} // namespace
+
+Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrapper)
+    : context (processor, wrapper, *this)
+{
+    // The top bar's settings menu puts its pop-ups on the editor, hidden, before the bar itself.
+    add_section (*this, "Routing_Selector", {}, false);
+    add_section (*this, "Routing_Menu", {}, false);
+    add_section (*this, "Swing_Menu", {}, false);
+    add_section (*this, "Settings_Menu", Layout::settings_menu, false);
+    add_section (*this, "Top_Bar", Layout::top_bar, true);
+
+    auto* visualiser = add_section (*this, "Visualizer", Layout::visualiser, true);
+    auto* calibration_page = add_section (*this, "Calibration_Section", Layout::calibration_page, false);
+    add_section (*this, "Master_Section", Layout::master_section, true);
+    auto* pads = add_section (*this, "Pads_Section", Layout::pads_or_mixer, ! context.mix_mode.get());
+    // Each preview is drawn by its voice's pad, which the thread repaints after a render.
+    for (auto& view : context.voice_waveforms)
+        view.component = pads;
+    add_section (*this, "Mix_Section", Layout::pads_or_mixer, context.mix_mode.get());
+
+    // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
+    add_section (*this, "Duck_Menu", {}, false);
+    add_section (*this, "Edit_Section", Layout::edit_section, true);
+
+    // Behind the calibration page, so an open page covers it.
+    auto* bypass_button = context.arena.allocate<Bypass_Button>();
+    bypass_button->setBounds (Layout::bypass_button);
+    addAndMakeVisible (bypass_button);
+    bypass_button->toBehind (calibration_page);
+    bypass_button->click_action = [this] { switch_bypass_on (*this); };
+
+    auto* bypass_overlay = context.arena.allocate<Bypass_Overlay> (context);
+    bypass_overlay->setBounds (Layout::whole_canvas);
+    addChildComponent (bypass_overlay);
+
+    addChildComponent (context.presets_overlay);
+    context.presets_overlay.setBounds (Layout::presets_overlay);
+    addChildComponent (context.presets_overlay_extra);
+    context.presets_overlay_extra.setBounds (Layout::presets_overlay_extra);
+
+    logo = load_svg ("Vamba_OA_Logo.svg");
+
+    // Keys are passed on, but the editor takes focus so the host window sees them through it.
+    setWantsKeyboardFocus (true);
+
+    // Both backgrounds are decoded within these calls, so the first paint has them.
+    background = context.get_image (skin::Image_Tag::BG);
+    mix_background = context.get_image (skin::Image_Tag::Mix_BG);
+
+    context.connections.append (context.edit_voice->changeBroadcaster.connect ([this] {
+        chowdsp::log ("New edit voice: {}", enum_name (context.edit_voice->get()));
+        repaint();
+    }));
+    context.connections.append (context.on_calibration_changed.connect ([this, visualiser] {
+        visualiser->setVisible (context.calibration_page == 0);
+        repaint();
+    }));
+    context.connections.append (context.mix_mode.changeBroadcaster.connect ([this] { repaint(); }));
+
+    for (auto& view : context.voice_waveforms)
+        view.dirty.store (true, std::memory_order_release);
+    context.processor.getState().nonParams.editor_open.store (true, std::memory_order_release);
+
+    // Every press inside the editor reaches mouseDown as well as the pressed component.
+    addMouseListener (this, true);
+
+    auto* product_logo = context.arena.allocate<Icon_Button> (context, "Vamba_Logo.svg");
+    product_logo->setName ("Vamba_Logo");
+    product_logo->hover_dimming = false;
+    product_logo->setBounds (Layout::product_logo);
+    addAndMakeVisible (product_logo);
+}
+
+Vamba_Editor::~Vamba_Editor()
+{
+    // The audio thread stops measuring the output level before anything of the editor goes.
+    context.processor.getState().nonParams.editor_open.store (false, std::memory_order_release);
+    logo.reset();
+}
+
+void Vamba_Editor::mouseDown (const juce::MouseEvent& event)
+{
+    context.on_mouse_down (event);
+}
+
+void Vamba_Editor::paint (juce::Graphics& g)
+{
+    if (background != nullptr && background->isValid())
+        g.drawImage (*background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+
+    if (context.mix_mode.get() && mix_background != nullptr && mix_background->isValid())
+        g.drawImage (*mix_background, mix_background_area.toFloat(), juce::RectanglePlacement::stretchToFit);
+
+    // The resize corner's mark: the wrapper's own handle over it draws nothing.
+    juce::Path corner;
+    corner.addTriangle (1808.0f, 1093.0f, 1817.0f, 1084.0f, 1817.0f, 1093.0f);
+    g.setColour (juce::Colours::white);
+    g.fillPath (corner);
+
+    if (context.calibration_page == 0 && logo != nullptr)
+        logo->drawWithin (g, maker_logo_area, juce::RectanglePlacement::stretchToFit, 1.0f);
+}
+} // namespace vamba::gui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "gui/shell/context.h"
+
+namespace vamba::gui
+{
+/** The whole editor on its fixed canvas of 1822 x 1098 design units: it builds the GUI context
+    first, then every section in the context's component arena at its place, and paints the canvas
+    beneath them (background, mixer background, corner mark, maker logo). A press anywhere in the
+    editor is passed on through the context's `on_mouse_down`, so open pop-ups can close; keys are
+    passed on to the host. While it exists the processor measures its output level for the meter.
+    Message thread. */
+class Vamba_Editor : public juce::Component
+{
+public:
+    static constexpr int canvas_width = 1822;
+    static constexpr int canvas_height = 1098;
+
+    Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrapper);
+    /** Lowers the processor's editor-open flag first, then takes the context down with every section. */
+    ~Vamba_Editor() override;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics&) override {}
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+
+    Context context;
+    const juce::Image* background = nullptr;
+    const juce::Image* mix_background = nullptr;
+    std::unique_ptr<juce::Drawable> logo;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (Vamba_Editor)
+};
+} // namespace vamba::gui

@@ -1,0 +1,23 @@
+#include "gui/waveforms/voice_waveform.h"
+
+#include "gui/shell/context.h"
+#include "gui/waveforms/waveform_preview.h"
+
+namespace vamba::gui
+{
+void Voice_Waveform::load_voice (Voice voice_id, Context& context)
+{
+    // One hold of the render lock over the copy and, for the first voice, the private effects:
+    // the drag-out render uses both under the same lock.
+    const juce::ScopedLock render (thread->render_lock);
+
+    load_voice (voice_id, context.processor, context.arena.get_allocator(), context.waveform_arena);
+
+    if (voice_id == Voice::Kick_A)
+    {
+        context.master_chain.prepareToPlay (preview_sample_rate, preview_block_samples);
+        for (auto* send_effect : context.send_rack.send_effects)
+            send_effect->prepareSendEffect (preview_sample_rate, preview_block_samples);
+    }
+}
+} // namespace vamba::gui

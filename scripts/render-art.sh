@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Renders the editor's raster skins from their SVG sources at twice the drawn size, so they stay
+# sharp when the window is scaled up:
+#   resources/art/*.svg          -> resources/gui/skins/*.png
+#   resources/art/presets/*.svg  -> resources/presets_gui/*.png
+# The PNGs are committed, so the build needs no renderer; run this after changing a source and
+# commit both. Needs rsvg-convert (librsvg2-bin) and the Inter typeface (fonts-inter) for the
+# button labels: scripts/deps.sh installs both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+command -v rsvg-convert >/dev/null || { echo "rsvg-convert is missing: run scripts/deps.sh" >&2; exit 1; }
+[ -n "$(fc-list Inter)" ] || { echo "the Inter typeface is missing: run scripts/deps.sh" >&2; exit 1; }
+
+render() {
+    local source=$1 target=$2
+    rsvg-convert --zoom 2 --format png "$source" --output "$target"
+    echo "$target"
+}
+
+mkdir -p resources/gui/skins resources/presets_gui
+for source in resources/art/*.svg; do
+    render "$source" "resources/gui/skins/$(basename "${source%.svg}").png"
+done
+for source in resources/art/presets/*.svg; do
+    render "$source" "resources/presets_gui/$(basename "${source%.svg}").png"
+done

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "gui/shell/rescaled_editor.h"
+#include "gui/shell/vamba_editor.h"
+#include "instrument/processor.h"
+#include "tests/gui/shell/window_atoms.h"
+
+namespace vamba::test
+{
+using Editor = gui::Rescaled_Editor<gui::Vamba_Editor>;
+
+/** A processor prepared at 48 kHz in 512-sample blocks, as the standalone player prepares it. */
+struct Prepared_Processor
+{
+    Prepared_Processor()
+    {
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+    }
+
+    ~Prepared_Processor() { processor.releaseResources(); }
+
+    state::ExtraState& values() { return processor.getState().nonParams; }
+
+    /** Before the framework first opens the display. */
+    struct Atoms
+    {
+        Atoms() { create_window_manager_atoms(); }
+    } atoms;
+    juce::ScopedJuceInitialiser_GUI message_manager;
+    Vamba processor;
+};
+
+/** The editor the processor hands to its host, held as a host holds it. */
+inline std::unique_ptr<Editor> open_editor (Vamba& processor)
+{
+    auto* editor = dynamic_cast<Editor*> (processor.createEditorIfNeeded());
+    return std::unique_ptr<Editor> (editor);
+}
+
+/** The host's side of closing: the processor forgets the editor, then it goes. */
+inline void close_editor (Vamba& processor, std::unique_ptr<Editor>& editor)
+{
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}
+
+/** The root editor's child of that component name; null when there is none. */
+inline juce::Component* child_named (gui::Vamba_Editor& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+        if (child->getName() == name)
+            return child;
+    return nullptr;
+}
+
+/** Puts the editor in a window of its own on the (virtual) display, as a host shows it. */
+inline void show_on_desktop (Editor& editor)
+{
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+}
+
+/** A press and release of the left button at a point of the canvas, through the editor's window as
+    the display delivers it: the component under the point gets it, and so do its mouse listeners.
+    The editor must be on the desktop. */
+inline void click_canvas (Editor& editor, juce::Point<float> canvas_point, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
+{
+    auto* peer = editor.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto at = editor.getLocalPoint (&editor.root_editor, canvas_point);
+    static juce::int64 time = 1000;
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent (type, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
+    peer->handleMouseEvent (type, at, button, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
+    peer->handleMouseEvent (type, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 500);
+}
+
+/** Lets the message loop run timers and posted calls for a while. */
+inline void run_message_loop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace vamba::test

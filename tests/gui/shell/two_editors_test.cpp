@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "gui/resources/image_cache.h"
+#include "tests/gui/shell/editor_rig.h"
+
+namespace vamba::test
+{
+namespace
+{
+    /** Asks for every skin image, so the waveform thread has decoding jobs, and marks every
+        preview for rendering. */
+    void keep_the_waveform_thread_busy (Editor& editor)
+    {
+        auto& context = editor.root_editor.context;
+        for (uint32_t tag = 0; tag < 11; ++tag)
+            context.get_image (static_cast<gui::skin::Image_Tag> (tag));
+        for (auto& view : context.voice_waveforms)
+            view.dirty.store (true, std::memory_order_release);
+    }
+
+    struct Order
+    {
+        bool first_closes_first;
+    };
+} // namespace
+
+TEST (TwoEditors, OpenAndCloseInEitherOrderWhileTheWaveformThreadWorks)
+{
+    for (const auto order : { Order { true }, Order { false } })
+    {
+        Prepared_Processor first, second;
+        auto a = open_editor (first.processor);
+        show_on_desktop (*a);
+        keep_the_waveform_thread_busy (*a);
+        run_message_loop (40);
+
+        auto b = open_editor (second.processor);
+        show_on_desktop (*b);
+        keep_the_waveform_thread_busy (*b);
+        keep_the_waveform_thread_busy (*a);
+        run_message_loop (30);
+
+        auto& closes_first = order.first_closes_first ? a : b;
+        auto& closes_last = order.first_closes_first ? b : a;
+        auto& owner_first = order.first_closes_first ? first : second;
+        auto& owner_last = order.first_closes_first ? second : first;
+
+        close_editor (owner_first.processor, closes_first);
+        // The survivor keeps the thread, the cache and its previews working.
+        keep_the_waveform_thread_busy (*closes_last);
+        run_message_loop (150);
+        EXPECT_TRUE (closes_last->root_editor.context.voice_waveforms[0].thread->isThreadRunning());
+        EXPECT_NE (closes_last->root_editor.context.get_image (gui::skin::Image_Tag::BG)->getWidth(), 0);
+
+        close_editor (owner_last.processor, closes_last);
+        run_message_loop (30);
+        EXPECT_FALSE (first.values().editor_open.load());
+        EXPECT_FALSE (second.values().editor_open.load());
+    }
+}
+
+TEST (TwoEditors, OneProcessorReopensItsEditorManyTimes)
+{
+    Prepared_Processor rig;
+    for (int opening = 0; opening < 4; ++opening)
+    {
+        auto editor = open_editor (rig.processor);
+        show_on_desktop (*editor);
+        keep_the_waveform_thread_busy (*editor);
+        run_message_loop (opening * 20);
+        close_editor (rig.processor, editor);
+    }
+    SUCCEED();
+}
+} // namespace vamba::test
