@@ -9,6 +9,7 @@
 #include "testing/filter_response.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
+#include "tests/dsp/voices/dry_voice_under_test.h"
 #include "tests/dsp/voices/voice_circuit_responses.h"
 #include "tests/support/sound_measures.h"
 
@@ -24,40 +25,7 @@ namespace circuits = test::circuits;
 
 constexpr double kickARate = 48000.0;
 
-struct KickASoundVoice
-{
-    KickASoundVoice() { voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f }; }
-
-    /** One pad hit of height 1 through the dry model. */
-    std::vector<float> hit (double seconds)
-    {
-        rig.prepare (kickARate, 480);
-        rig.press();
-        return rig.renderBlocks ((int) (seconds * kickARate / 480.0), 480, false);
-    }
-
-    /** The dry model's gain in dB on a sine of amplitude 1e-4 at `hz`, fed one sample per block. */
-    double quietSineGainDb (double hz, double settleSeconds)
-    {
-        rig.prepare (kickARate, 480);
-        constexpr float probe = 1.0e-4f;
-        return test::measured_gain_db (
-            [this] (float x)
-            {
-                auto sample = probe * x;
-                rig.scratch.clear(); // as the voice's block does before its model runs
-                voice.processVoiceBuffer (chowdsp::BufferView<float> { &sample, 1 }, rig.arena());
-                return sample / probe;
-            },
-            hz, kickARate, settleSeconds);
-    }
-
-    chowdsp::ParamHolder root;
-    dsp::KickAParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::KickVoiceA voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
-};
+using KickASoundVoice = test::DryVoiceUnderTest<dsp::KickAParams, dsp::KickVoiceA>;
 
 /** Kick a's resonator as its formulas define it, in double: damping g = 1e-4 (r / 1e-4)^e with
     e = 1 - 0.65 length; w0 = 2 pi f / fs, alpha = sin w0 / (2 Q), D = (g + 1) + alpha g;

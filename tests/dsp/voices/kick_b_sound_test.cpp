@@ -9,6 +9,7 @@
 #include "testing/filter_response.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
+#include "tests/dsp/voices/dry_voice_under_test.h"
 #include "tests/dsp/voices/voice_circuit_responses.h"
 #include "tests/support/sound_measures.h"
 
@@ -25,40 +26,7 @@ namespace circuits = test::circuits;
 
 constexpr double kickBRate = 48000.0;
 
-struct KickBSoundVoice
-{
-    KickBSoundVoice() { voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f }; }
-
-    /** One pad hit of height 1 (1 ms long) through the dry model. */
-    std::vector<float> hit (double seconds)
-    {
-        rig.prepare (kickBRate, 480);
-        rig.press();
-        return rig.renderBlocks ((int) (seconds * kickBRate / 480.0), 480, false);
-    }
-
-    /** The dry model's gain in dB on a sine of amplitude 1e-4 at `hz`, fed one sample per block. */
-    double quietSineGainDb (double hz, double settleSeconds)
-    {
-        rig.prepare (kickBRate, 480);
-        constexpr float probe = 1.0e-4f;
-        return test::measured_gain_db (
-            [this] (float x)
-            {
-                auto sample = probe * x;
-                rig.scratch.clear(); // as the voice's block does before its model runs
-                voice.processVoiceBuffer (chowdsp::BufferView<float> { &sample, 1 }, rig.arena());
-                return sample / probe;
-            },
-            hz, kickBRate, settleSeconds);
-    }
-
-    chowdsp::ParamHolder root;
-    dsp::KickBParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::KickVoiceB voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
-};
+using KickBSoundVoice = test::DryVoiceUnderTest<dsp::KickBParams, dsp::KickVoiceB>;
 
 /** Kick b's circuit as its element values define it, at pitch multiplier 1:
     - tuning: fc = (0.000188181 f + 1.14477) f - 0.0578418, C = 1 / (2 pi fc sqrt (Rfb Rg)),

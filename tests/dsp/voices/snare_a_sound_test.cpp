@@ -8,6 +8,7 @@
 #include "dsp/voices/snare_a.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
+#include "tests/dsp/voices/dry_voice_under_test.h"
 #include "tests/dsp/voices/voice_circuit_responses.h"
 #include "tests/support/sound_measures.h"
 
@@ -28,11 +29,10 @@ namespace circuits = test::circuits;
 
 constexpr double snareARate = 48000.0;
 
-struct SnareASoundVoice
+struct SnareASoundVoice : test::DryVoiceUnderTest<dsp::SnareAParams, dsp::SnareVoiceA>
 {
     SnareASoundVoice()
     {
-        voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f };
         setParameter (*params.noise_level, -30.0f);
         setParameter (*params.exmodes_level, -12.0f);
         setParameter (*params.exmodes_decay, 10.0f);
@@ -40,37 +40,6 @@ struct SnareASoundVoice
 
     /** The prepared core alone over `seconds` in 480-sample blocks, after a 1 ms pulse of `height`. */
     std::vector<float> coreHit (double seconds, float height = 1.0f) { return renderCore (seconds, height, 48); }
-
-    /** The same with the pulse held at `height` throughout. */
-    std::vector<float> coreHeld (double seconds, float height) { return renderCore (seconds, height, (int) (seconds * snareARate)); }
-
-    /** The core's first `seconds` after a reset of the voice, without a pulse. */
-    std::vector<float> coreAfterReset (double seconds) { return renderCore (seconds, 0.0f, 0); }
-
-    std::vector<float> renderCore (double seconds, float height, int pulseSamples)
-    {
-        rig.prepare (snareARate, 480);
-        if (pulseSamples == 0)
-            voice.resetVoice();
-        std::vector<float> x ((size_t) (seconds * snareARate) / 480 * 480, 0.0f);
-        std::fill_n (x.begin(), std::min (pulseSamples, (int) x.size()), height);
-        chowdsp::ArenaAllocator<std::vector<std::byte>> scratch { voice.scratchBytes + 64 };
-        for (size_t start = 0; start < x.size(); start += 480)
-        {
-            scratch.clear();
-            dsp::DrumVoice::ScratchArena arena { scratch };
-            voice.blockArena = &arena;
-            voice.processVoiceRepitched (chowdsp::BufferView<float> { x.data() + start, 480 });
-            voice.blockArena = nullptr;
-        }
-        return x;
-    }
-
-    chowdsp::ParamHolder root;
-    dsp::SnareAParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::SnareVoiceA voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 /** The body, the wires' crackle above it turned down: late in a hit the wires outlast the body and

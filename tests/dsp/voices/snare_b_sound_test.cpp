@@ -9,6 +9,7 @@
 #include "dsp/voices/snare_b.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
+#include "tests/dsp/voices/dry_voice_under_test.h"
 #include "tests/dsp/voices/voice_circuit_responses.h"
 #include "tests/support/sound_measures.h"
 
@@ -29,43 +30,10 @@ namespace circuits = test::circuits;
 constexpr double snareBRate = 48000.0;
 constexpr int snareBPulse = 24;
 
-struct SnareBSoundVoice
+struct SnareBSoundVoice : test::DryVoiceUnderTest<dsp::SnareBParams, dsp::SnareVoiceB>
 {
-    SnareBSoundVoice() { voice.velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f }; }
-
     /** The prepared core alone over `seconds` in 480-sample blocks, after a pulse of `height`. */
     std::vector<float> coreHit (double seconds, float height) { return renderCore (seconds, height, snareBPulse); }
-
-    /** The same with the pulse held at `height` throughout. */
-    std::vector<float> coreHeld (double seconds, float height) { return renderCore (seconds, height, (int) (seconds * snareBRate)); }
-
-    /** The core's first `seconds` after a reset of the voice, without a pulse. */
-    std::vector<float> coreAfterReset (double seconds) { return renderCore (seconds, 0.0f, 0); }
-
-    std::vector<float> renderCore (double seconds, float height, int pulseSamples)
-    {
-        rig.prepare (snareBRate, 480);
-        if (pulseSamples == 0)
-            voice.resetVoice();
-        std::vector<float> x ((size_t) (seconds * snareBRate) / 480 * 480, 0.0f);
-        std::fill_n (x.begin(), std::min (pulseSamples, (int) x.size()), height);
-        chowdsp::ArenaAllocator<std::vector<std::byte>> scratch { voice.scratchBytes + 64 };
-        for (size_t start = 0; start < x.size(); start += 480)
-        {
-            scratch.clear();
-            dsp::DrumVoice::ScratchArena arena { scratch };
-            voice.blockArena = &arena;
-            voice.processVoiceRepitched (chowdsp::BufferView<float> { x.data() + start, 480 });
-            voice.blockArena = nullptr;
-        }
-        return x;
-    }
-
-    chowdsp::ParamHolder root;
-    dsp::SnareBParams params { &root };
-    chowdsp::ArenaAllocator<std::vector<std::byte>> constructionArena { test::voiceConstructionArenaBytes };
-    dsp::SnareVoiceB voice { params, &constructionArena };
-    test::VoiceRig rig { voice };
 };
 
 /** Snare b's core for a quiet hit, from its formulas (pitch dip off, every stage linear):
