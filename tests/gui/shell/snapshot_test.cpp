@@ -1,33 +1,13 @@
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "tests/gui/shell/editor_rig.h"
+#include "tests/gui/shell/snapshots.h"
 
 namespace vamba::test
 {
 namespace
 {
-    /** The folder VAMBA_SNAPSHOT_DIR names, created when missing; none when it is not set. */
-    std::optional<juce::File> snapshot_folder()
-    {
-        const auto* path = std::getenv ("VAMBA_SNAPSHOT_DIR");
-        if (path == nullptr || *path == 0)
-            return std::nullopt;
-        juce::File folder { juce::File::getCurrentWorkingDirectory().getChildFile (path) };
-        folder.createDirectory();
-        return folder;
-    }
-
-    void write_png (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out { file };
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
-
     /** Time for the waveform thread to decode the skins and the editor to repaint. */
     void settle()
     {
