@@ -330,6 +330,8 @@ void Mixer::end_block (juce::AudioBuffer<float>& output, double tempoBpm) noexce
         // Every recursive state that may hold the bad value starts over, or a single NaN would
         // keep the reverb's network or a bus limiter silent until the plug-in is reloaded.
         output_stage.reset_chains();
+        // The meter measured the broken block before it was cleared: it shows the silence instead.
+        output_stage.reset_meter();
         for (auto* effect : send_rack.send_effects)
             effect->reset();
         // The sends' filters may hold it too.

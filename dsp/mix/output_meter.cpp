@@ -42,11 +42,18 @@ void OutputMeter::process (const chowdsp::BufferView<float>& main, bool editorOp
             env += (x > env ? one_minus_attack : one_minus_release) * (x - env);
             peak = std::max (peak, env);
         }
-        envelopes[(size_t) ch] = env;
+        // One NaN or infinity would stay in the recursion for good and pin the level to the floor.
+        envelopes[(size_t) ch] = std::isfinite (env) ? env : 0.0f;
     }
 
     const auto p = std::min (peak, 1.0f);
     const auto level = p > 0.0f ? std::max (fast_gain_to_db (p), floor_db) : floor_db;
     level_db.store (level, std::memory_order_release);
+}
+
+void OutputMeter::reset() noexcept
+{
+    envelopes = {};
+    level_db.store (floor_db, std::memory_order_release);
 }
 } // namespace vamba::dsp

@@ -24,6 +24,10 @@ public:
         measures nothing. Audio thread. */
     void process (const chowdsp::BufferView<float>& main, bool editorOpen) noexcept;
 
+    /** Forgets the envelopes and publishes the floor: the output guard has just cleared a block
+        that may have carried a non-finite sample into them. Audio thread. */
+    void reset() noexcept;
+
     /** The last published level in dB; any thread. */
     float get_level_db() const noexcept { return level_db.load (std::memory_order_acquire); }
 

@@ -45,6 +45,8 @@ public:
 
     /** Clears the state of the master chain and of every output chain. Audio thread. */
     void reset_chains() noexcept;
+    /** Starts the main output's meter over at the floor. Audio thread. */
+    void reset_meter() noexcept { meter.reset(); }
 
     float get_output_level_db() const noexcept { return meter.get_level_db(); }
     MasterChain& get_master_chain() noexcept { return master_chain.get_chain(); }
