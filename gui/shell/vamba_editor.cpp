@@ -1,5 +1,6 @@
 #include "gui/shell/vamba_editor.h"
 
+#include "gui/panels/visualiser/visualizer.h"
 #include "gui/resources/image_cache.h"
 #include "gui/shell/bypass_button.h"
 #include "gui/shell/bypass_overlay.h"
@@ -63,7 +64,9 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     add_section (*this, "Settings_Menu", Layout::settings_menu, false);
     add_section (*this, "Top_Bar", Layout::top_bar, true);
 
-    auto* visualiser = add_section (*this, "Visualizer", Layout::visualiser, true);
+    auto* visualiser = context.arena.allocate<Visualizer> (context);
+    visualiser->setBounds (Layout::visualiser);
+    addAndMakeVisible (visualiser);
     auto* calibration_page = add_section (*this, "Calibration_Section", Layout::calibration_page, false);
     add_section (*this, "Master_Section", Layout::master_section, true);
     auto* pads = add_section (*this, "Pads_Section", Layout::pads_or_mixer, ! context.mix_mode.get());

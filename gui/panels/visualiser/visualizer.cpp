@@ -1,0 +1,152 @@
+#include "gui/panels/visualiser/visualizer.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+
+#include "dsp/kit/maths/fast_db.h"
+#include "gui/panels/visualiser/visualizer_layout.h"
+#include "gui/shell/context.h"
+#include "gui/shell/palette.h"
+#include "instrument/processor.h"
+
+namespace vamba::gui
+{
+namespace layout = visualizer_layout;
+
+float visualizer_layout::voice_alpha (float peak) noexcept
+{
+    const auto db = dsp::fast_gain_to_db (peak, -60.0f);
+    return std::sqrt ((std::min (db, 0.0f) + 60.0f) / 60.0f);
+}
+
+namespace
+{
+    const juce::PathStrokeType outline_stroke { layout::outline_thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt };
+
+    /** One edge as a straight 4-unit bar, run past both corners so the next edge joins it cleanly. */
+    void draw_edge (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to)
+    {
+        const auto edge = juce::Line<float> { from, to }.withLengthenedStart (layout::edge_overhang).withLengthenedEnd (layout::edge_overhang);
+        g.drawLine (edge, layout::outline_thickness);
+    }
+
+    /** The colours of the voices sounding from a hit on one step, in voice order. */
+    struct Step_Colours
+    {
+        std::array<juce::Colour, num_voices> colours;
+        size_t count = 0;
+    };
+
+    Step_Colours step_colours (uint32_t mask, const dsp::DrumVoices& voices)
+    {
+        Step_Colours result;
+        for (size_t v = 0; v < num_voices; ++v)
+        {
+            if (((mask >> v) & 1u) == 0 || voices.voices[v] == nullptr)
+                continue;
+            const auto peak = voices.voices[v]->blockPeak.load (std::memory_order_acquire);
+            result.colours[result.count++] = constants::voice_colour (v).withAlpha (layout::voice_alpha (peak));
+        }
+        return result;
+    }
+
+    /** The ramp round one hexagon: colour n at n / 6 (a seventh and later ones pile up at the end),
+        closed by the first colour again, so the last edge always comes home to it. */
+    juce::ColourGradient colour_ramp (const Step_Colours& lit)
+    {
+        juce::ColourGradient ramp;
+        for (size_t n = 0; n < lit.count; ++n)
+            ramp.addColour (std::min ((double) n / 6.0, 1.0), lit.colours[n]);
+        ramp.addColour (1.0, lit.colours[0]);
+        return ramp;
+    }
+} // namespace
+
+Visualizer::Visualizer (Context& c)
+    : juce::Component ("Visualizer"),
+      context (c)
+{
+    setInterceptsMouseClicks (false, false);
+    startTimer (timer_period_ms);
+}
+
+Visualizer::~Visualizer() = default;
+
+void Visualizer::timerCallback()
+{
+    const auto db = context.processor.get_mixer().get_output_level_db();
+    level = layout::smoothed_level (level, layout::level_target (db));
+    rings = layout::ring_count (level);
+    repaint();
+}
+
+void Visualizer::resized()
+{
+    // The drawing has one size whatever the bounds: the editor scales the canvas as a whole.
+    hexagon.clear();
+    hexagon.startNewSubPath (layout::centre_hexagon[0]);
+    for (size_t i = 1; i < layout::centre_hexagon.size(); ++i)
+        hexagon.lineTo (layout::centre_hexagon[i]);
+    hexagon.closeSubPath();
+}
+
+void Visualizer::paint (juce::Graphics& g)
+{
+    if (! hexagon.isEmpty() && ! g.getClipBounds().isEmpty())
+    {
+        g.setColour (layout::grey);
+        g.strokePath (hexagon, outline_stroke);
+    }
+
+    paint_rings (g);
+
+    g.setColour (layout::grey);
+    for (int position = 0; position < 8; ++position)
+    {
+        const auto centre = layout::big_centre (position);
+        for (size_t j = 0; j < 6; ++j)
+            draw_edge (g, centre + layout::big_corners[j], centre + layout::big_corners[(j + 1) % 6]);
+    }
+
+    paint_steps (g);
+}
+
+void Visualizer::paint_rings (juce::Graphics& g) const
+{
+    const auto centre = hexagon.getBounds().getCentre();
+    // Accumulated step by step, as the rings shrink inwards and fade.
+    float scale = 1.0f;
+    float alpha = 1.0f;
+    for (int i = 0; i < rings; ++i)
+    {
+        scale -= 0.165f;
+        alpha *= 0.7f;
+        g.setColour (layout::ring_colour.withAlpha (alpha));
+        g.strokePath (hexagon, outline_stroke, juce::AffineTransform::scale (scale, scale, centre.x, centre.y));
+    }
+}
+
+void Visualizer::paint_steps (juce::Graphics& g) const
+{
+    const auto& voices = context.processor.get_voices();
+    for (int step = 0; step < layout::num_steps; ++step)
+    {
+        const auto lit = step_colours (voices.stepMasks[(size_t) step].load (std::memory_order_acquire), voices);
+        if (lit.count == 0)
+            continue; // a silent step keeps the grey outline (even) or stays unseen (odd)
+
+        const auto ramp = colour_ramp (lit);
+        const auto [centre, corners] = layout::step_hexagon (step);
+        for (size_t e = 1; e <= 6; ++e)
+        {
+            const auto from = centre + (*corners)[e - 1];
+            const auto to = centre + (*corners)[e % 6];
+            g.setGradientFill (juce::ColourGradient { ramp.getColourAtPosition ((double) (e - 1) / 6.0), from,
+                                                      ramp.getColourAtPosition ((double) e / 6.0), to, false });
+            draw_edge (g, from, to);
+        }
+    }
+}
+} // namespace vamba::gui
