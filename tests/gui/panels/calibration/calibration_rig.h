@@ -63,6 +63,40 @@ struct Calibration_Rig
         click_canvas (*editor, point, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
     }
 
+    /** A left-button drag from the middle of a component, `dy` units down (negative: up). */
+    void drag (juce::Component& target, float dy)
+    {
+        if (! editor->isOnDesktop())
+            show_on_desktop (*editor);
+        auto* peer = editor->getPeer();
+        auto& root = editor->root_editor;
+        const auto start = root.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
+        const auto to_window = [this] (juce::Point<float> p) { return editor->getLocalPoint (&editor->root_editor, p); };
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        static juce::int64 time = 100000;
+        peer->handleMouseEvent (type, to_window (start), {}, 1.0f, 0.0f, time += 10);
+        peer->handleMouseEvent (type, to_window (start), left, 1.0f, 0.0f, time += 10);
+        for (int step = 1; step <= 10; ++step)
+            peer->handleMouseEvent (type, to_window (start.translated (0.0f, dy * static_cast<float> (step) / 10.0f)), left, 1.0f, 0.0f, time += 10);
+        peer->handleMouseEvent (type, to_window (start.translated (0.0f, dy)), {}, 1.0f, 0.0f, time += 10);
+    }
+
+    /** One notch of the mouse wheel over the middle of a component. */
+    void wheel (juce::Component& target, float delta_y, float delta_x = 0.0f)
+    {
+        if (! editor->isOnDesktop())
+            show_on_desktop (*editor);
+        auto& root = editor->root_editor;
+        const auto at = editor->getLocalPoint (&root, root.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat()));
+        juce::MouseWheelDetails details {};
+        details.deltaX = delta_x;
+        details.deltaY = delta_y;
+        static juce::int64 time = 200000;
+        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 1.0f, 0.0f, time += 10);
+        editor->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time += 10, details);
+    }
+
     Prepared_Processor rig;
     std::unique_ptr<Editor> editor;
 };
