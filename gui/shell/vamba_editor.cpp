@@ -1,6 +1,7 @@
 #include "gui/shell/vamba_editor.h"
 
 #include "gui/panels/calibration/calibration_section.h"
+#include "gui/panels/master/master_section.h"
 #include "gui/panels/visualiser/visualizer.h"
 #include "gui/resources/image_cache.h"
 #include "gui/shell/bypass_button.h"
@@ -71,7 +72,9 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     auto* calibration_page = context.arena.allocate<Calibration_Section> (context);
     calibration_page->setBounds (Layout::calibration_page);
     addChildComponent (calibration_page);
-    add_section (*this, "Master_Section", Layout::master_section, true);
+    auto* master_section = context.arena.allocate<Master_Section> (context);
+    master_section->setBounds (Layout::master_section);
+    addAndMakeVisible (master_section);
     auto* pads = add_section (*this, "Pads_Section", Layout::pads_or_mixer, ! context.mix_mode.get());
     // Each preview is drawn by its voice's pad, which the thread repaints after a render.
     for (auto& view : context.voice_waveforms)
