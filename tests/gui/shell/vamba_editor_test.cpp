@@ -111,7 +111,7 @@ TEST (VambaEditor, APressAnywhereIsAnnouncedWithThePressedComponent)
     auto listening = root.context.on_mouse_down.connect ([&] (const juce::MouseEvent& e) { pressed.push_back (e.eventComponent->getName()); });
 
     click_canvas (*editor, { 600.0f, 400.0f });   // the pads
-    click_canvas (*editor, { 1500.0f, 900.0f });  // the master section
+    click_canvas (*editor, { 1300.0f, 1070.0f }); // the master section, below its buttons
     click_canvas (*editor, { 1300.0f, 700.0f });  // the bare canvas beside the bypass button
     click_canvas (*editor, { 600.0f, 400.0f }, juce::ModifierKeys::rightButtonModifier);
 
