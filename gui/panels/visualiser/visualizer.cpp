@@ -143,8 +143,13 @@ void Visualizer::paint_steps (juce::Graphics& g) const
         {
             const auto from = centre + (*corners)[e - 1];
             const auto to = centre + (*corners)[e % 6];
-            g.setGradientFill (juce::ColourGradient { ramp.getColourAtPosition ((double) (e - 1) / 6.0), from,
-                                                      ramp.getColourAtPosition ((double) e / 6.0), to, false });
+            const auto start = ramp.getColourAtPosition ((double) (e - 1) / 6.0);
+            const auto end = ramp.getColourAtPosition ((double) e / 6.0);
+            // A one-voice step (the usual case) needs no gradient: a plain fill is cheaper.
+            if (start == end)
+                g.setColour (start);
+            else
+                g.setGradientFill (juce::ColourGradient { start, from, end, to, false });
             draw_edge (g, from, to);
         }
     }
