@@ -149,6 +149,26 @@ TEST (CalibrationActions, ResetActsOnExactlyThePagesParameters)
     }
 }
 
+/** A knob returns to its parameter's default on a double click and on an Alt-click, and a drag is
+    one host gesture. */
+TEST (CalibrationActions, AKnobResetsOnDoubleClickOrAltClick)
+{
+    Calibration_Rig page;
+    page.open_master_page (gui::Master_Calibrate::Human);
+    auto& knob = page.shown_groups().at (0)->knobs[1];
+    auto& time_x = *page.state().params.humanizer.time_x;
+    ASSERT_EQ (knob.get_parameter(), &time_x);
+
+    const std::function<void()> resets[] = { [&] { page.double_click (knob); },
+                                             [&] { page.click (knob, juce::ModifierKeys (juce::ModifierKeys::altModifier)); } };
+    for (size_t r = 0; r < std::size (resets); ++r)
+    {
+        move_off_default (time_x);
+        resets[r]();
+        EXPECT_NEAR (value_of (time_x), time_x.getDefaultValue(), 1.0e-6f) << (r == 0 ? "double click" : "Alt-click");
+    }
+}
+
 TEST (CalibrationActions, TheVelocityLowKnobFollowsTheVelocityMode)
 {
     Calibration_Rig page;
