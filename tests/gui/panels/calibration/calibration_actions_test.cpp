@@ -5,6 +5,7 @@
 #include <set>
 
 #include "gui/panels/controls/pitch_display.h"
+#include "gui/shell/tooltip.h"
 #include "tests/gui/panels/calibration/calibration_rig.h"
 #include "tests/support/log_capture.h"
 
@@ -215,9 +216,13 @@ TEST (CalibrationActions, OpeningAndClosingAreLoggedWithTheTitle)
     Calibration_Rig page;
     LogCapture log;
     auto* visualiser = child_named (page.editor->root_editor, "Visualizer");
+    auto* tooltip = page.context().tooltip;
+    ASSERT_NE (tooltip, nullptr);
+    tooltip->setVisible (true);
 
     page.open_voice_page (Voice::Kick_A, gui::calibration_page::voice_synthesis);
     EXPECT_TRUE (page.section().isVisible());
+    EXPECT_FALSE (tooltip->isVisible()); // it lies inside the page
     EXPECT_EQ (page.context().calibration_page, gui::calibration_page::voice_synthesis);
     if (visualiser != nullptr)
         EXPECT_FALSE (visualiser->isVisible());
