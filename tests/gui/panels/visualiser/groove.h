@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dsp/params/voice.h"
+#include "tests/gui/shell/editor_rig.h"
 #include "tests/support/instrument_host.h"
 
 namespace vamba::test
@@ -45,4 +46,25 @@ inline void play_groove (InstrumentHost& host, std::int64_t from, std::int64_t t
     }
     host.render ((int) (to - from), { groove_block }, notes);
 }
+/** The instrument as a host drives it (48 kHz, 512-sample blocks, a transport playing at 120 BPM)
+    with its editor open, so the output level is measured and published. */
+struct Groove_Rig
+{
+    Groove_Rig()
+    {
+        host.prepare (groove_rate, groove_block);
+        host.use_transport (groove_tempo);
+    }
+
+    ~Groove_Rig() { close_editor (processor, editor); }
+
+    /** Before the framework first opens the display. */
+    struct Atoms
+    {
+        Atoms() { create_window_manager_atoms(); }
+    } atoms;
+    InstrumentHost host;
+    Vamba& processor = dynamic_cast<Vamba&> (host.processor());
+    std::unique_ptr<Editor> editor = open_editor (processor);
+};
 } // namespace vamba::test

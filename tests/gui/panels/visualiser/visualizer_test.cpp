@@ -159,16 +159,12 @@ TEST (Visualizer, RingsRiseAtOnceAndAreAllGoneTenTicksAfterTheMusicStops)
 // as each voice's level, and shows the level's rings at the next tick.
 TEST (Visualizer, ColoursTheStepsThatSoundedInTheirVoicesColours)
 {
-    create_window_manager_atoms();
-    InstrumentHost host;
-    host.prepare (groove_rate, groove_block);
-    host.use_transport (groove_tempo);
-    auto& processor = dynamic_cast<Vamba&> (host.processor());
-    auto editor = open_editor (processor);
-    auto& visualizer = visualizer_of (*editor);
+    Groove_Rig rig;
+    auto& processor = rig.processor;
+    auto& visualizer = visualizer_of (*rig.editor);
 
     // Into the second bar, just after its third beat: snare and clap together on step 12.
-    play_groove (host, 0, 28 * sixteenth_samples + 2 * groove_block);
+    play_groove (rig.host, 0, 28 * sixteenth_samples + 2 * groove_block);
 
     // The recorded set, as the processor published it.
     std::array<uint32_t, 16> masks {};
@@ -199,7 +195,6 @@ TEST (Visualizer, ColoursTheStepsThatSoundedInTheirVoicesColours)
         EXPECT_TRUE (looks_like (picture.getPixelAt (at.x, at.y), expected_top_edge (step, masks[(size_t) step], peaks), 8))
             << "step " << step << ", mask " << masks[(size_t) step];
     }
-    close_editor (processor, editor);
 }
 
 // Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
@@ -209,14 +204,9 @@ TEST (Visualizer, SnapshotsDuringATwoBarGroove)
     if (! folder)
         GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
 
-    create_window_manager_atoms();
-    InstrumentHost host;
-    host.prepare (groove_rate, groove_block);
-    host.use_transport (groove_tempo);
-    auto& processor = dynamic_cast<Vamba&> (host.processor());
-    auto editor = open_editor (processor);
-    auto& root = editor->root_editor;
-    auto& visualizer = visualizer_of (*editor);
+    Groove_Rig rig;
+    auto& root = rig.editor->root_editor;
+    auto& visualizer = visualizer_of (*rig.editor);
     run_message_loop (600); // the skins decode
 
     // Moments of the groove: after the first downbeat, mid bar one, after the clap in bar two.
@@ -225,12 +215,11 @@ TEST (Visualizer, SnapshotsDuringATwoBarGroove)
     for (auto sixteenth : moments)
     {
         const auto until = (std::int64_t) sixteenth * sixteenth_samples + 4 * groove_block;
-        play_groove (host, played, until);
+        play_groove (rig.host, played, until);
         played = until;
         visualizer.timerCallback();
         write_png (root.createComponentSnapshot (visualizer.getBounds(), true, 1.0f),
                    folder->getChildFile ("visualiser_step_" + juce::String (sixteenth) + ".png"));
     }
-    close_editor (processor, editor);
 }
 } // namespace vamba::test
