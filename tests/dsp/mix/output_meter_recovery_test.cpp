@@ -10,14 +10,15 @@
 #include <limits>
 #include <vector>
 
+namespace vamba::test
+{
 namespace
 {
-using namespace vamba;
-using namespace vamba::dsp;
-using namespace vamba::test;
+using dsp::OutputMeter;
 
-constexpr double fs = 48000.0;
-constexpr int blockSize = 480;
+// The meter on its own runs at the mixer rig's rate and block length.
+constexpr double fs = MixerRig::sampleRate;
+constexpr int blockSize = MixerRig::blockSize;
 
 const float bad_samples[] = {
     std::numeric_limits<float>::quiet_NaN(),
@@ -94,3 +95,4 @@ TEST (Mixer, OutputLevelRecoversAfterTheGuardClearsABadBlock)
     }
 }
 } // namespace
+} // namespace vamba::test
