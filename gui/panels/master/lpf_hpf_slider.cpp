@@ -94,6 +94,18 @@ void LPF_HPF_Slider::resized()
     hpf_slider.setBounds (getLocalBounds());
 }
 
+juce::String LPF_HPF_Slider::label_text() const
+{
+    const auto value_text = [] (const Cutoff_Slider& thumb) {
+        return thumb.textFromValueFunction != nullptr ? thumb.textFromValueFunction (thumb.getValue()) : juce::String();
+    };
+    if (lpf_slider.hovered)
+        return value_text (lpf_slider);
+    if (hpf_slider.hovered)
+        return value_text (hpf_slider);
+    return "cutoff";
+}
+
 void LPF_HPF_Slider::paint (juce::Graphics& g)
 {
     if (const auto* track = lpf_slider.track_image; track != nullptr && track->isValid())
@@ -107,11 +119,7 @@ void LPF_HPF_Slider::paint (juce::Graphics& g)
     if (y2 > y1)
         g.fillRoundedRectangle (band_x, y1, band_width, y2 - y1, 5.0f);
 
-    const auto value_text = [] (const Cutoff_Slider& thumb) {
-        return thumb.textFromValueFunction != nullptr ? thumb.textFromValueFunction (thumb.getValue()) : juce::String();
-    };
-    const auto text = lpf_slider.hovered ? value_text (lpf_slider) : hpf_slider.hovered ? value_text (hpf_slider) : juce::String ("cutoff");
-
+    const auto text = label_text();
     const auto width = (float) getWidth();
     const auto font = get_font_for_label (context, { 0.0f, label_top, width, label_height }, text);
     g.setFont (font);

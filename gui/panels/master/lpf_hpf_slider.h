@@ -37,6 +37,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** "cutoff", or the value text of the thumb under the pointer (the low-pass one first). */
+    juce::String label_text() const;
+
     /** Narrows each thumb's reach to the other's current cutoff. */
     void update_low_pass_reach();
     void update_high_pass_reach();

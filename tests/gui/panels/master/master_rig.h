@@ -50,6 +50,16 @@ struct Master_Editor : ::testing::Test, Prepared_Processor
         peer->handleMouseEvent (type, at (to), {}, pressure, 0.0f, time += 10);
     }
 
+    /** Moves the pointer, no button held, to a canvas point. */
+    void hover_canvas (juce::Point<float> at)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        static juce::int64 time = 500000;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint (&root(), at), {},
+                                juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
+    }
+
     std::unique_ptr<Editor> editor = open_editor (processor);
 };
 } // namespace vamba::test

@@ -204,6 +204,32 @@ TEST_F (Master_Editor, HostAutomationNarrowsTheOtherThumbsReachWithoutMovingIt)
     EXPECT_NEAR (plain_value (high_pass), 5000.0f, 0.01f);
 }
 
+// The one label under the pair reads "cutoff", or the value of the thumb under the pointer.
+TEST_F (Master_Editor, TheCutoffLabelShowsTheHoveredThumbsValue)
+{
+    auto& pair = *master().lpf_hpf_slider;
+    auto* low_pass = pair.lpf_slider.get_parameter();
+    auto* high_pass = pair.hpf_slider.get_parameter();
+    low_pass->setValueNotifyingHost (low_pass->convertTo0to1 (8000.0f));
+    high_pass->setValueNotifyingHost (high_pass->convertTo0to1 (200.0f));
+
+    const auto origin = pair.getBounds().getPosition().toFloat();
+    const auto centre_of = [&] (gui::LPF_HPF_Slider::Cutoff_Slider& thumb) {
+        const auto p = origin + thumb.get_thumb_rect() + juce::Point<float> { 22.0f, 22.0f };
+        return on_master (p.x, p.y);
+    };
+
+    hover_canvas (on_master (20.0f, 20.0f));
+    EXPECT_EQ (pair.label_text(), "cutoff");
+    hover_canvas (centre_of (pair.lpf_slider));
+    EXPECT_EQ (pair.label_text(), low_pass->getCurrentValueAsText());
+    hover_canvas (centre_of (pair.hpf_slider));
+    EXPECT_EQ (pair.label_text(), high_pass->getCurrentValueAsText());
+    // Between the thumbs the pointer is over neither.
+    hover_canvas (on_master (148.0f + 40.0f, 78.0f + 120.0f));
+    EXPECT_EQ (pair.label_text(), "cutoff");
+}
+
 TEST_F (Master_Editor, TheBareTrackBetweenTheThumbsTakesNoClick)
 {
     auto& pair = *master().lpf_hpf_slider;
