@@ -1,5 +1,6 @@
 #include "gui/shell/vamba_editor.h"
 
+#include "gui/panels/mixer/mix_section.h"
 #include "gui/resources/image_cache.h"
 #include "gui/shell/bypass_button.h"
 #include "gui/shell/bypass_overlay.h"
@@ -70,7 +71,10 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     // Each preview is drawn by its voice's pad, which the thread repaints after a render.
     for (auto& view : context.voice_waveforms)
         view.component = pads;
-    add_section (*this, "Mix_Section", Layout::pads_or_mixer, context.mix_mode.get());
+    auto* mixer = context.arena.allocate<Mix_Section> (context);
+    mixer->setBounds (Layout::pads_or_mixer);
+    addChildComponent (mixer);
+    mixer->setVisible (context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
     add_section (*this, "Duck_Menu", {}, false);
