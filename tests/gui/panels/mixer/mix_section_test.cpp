@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gui/panels/pads/pad.h"
+#include "gui/panels/pads/pads_section.h"
 #include "tests/gui/panels/mixer/mixer_view_rig.h"
 
 namespace vamba::test
@@ -49,15 +51,30 @@ TEST (MixSection, PlacesTwoRowsOfNineStripsThatOverlapByTwoUnits)
         EXPECT_EQ (view.strip (voice).getBounds(), bounds) << enum_name (voice);
 }
 
-TEST (MixSection, MixModeShowsAndHidesTheView)
+TEST (MixSection, MixModeSwapsThePadsAndTheMixerView)
 {
     Mixer_View view;
-    const bool modes[] = { true, false, true };
+    auto* pads = dynamic_cast<gui::Pads_Section*> (child_named (view.root(), "Pads_Section"));
+    ASSERT_NE (pads, nullptr);
+
+    const bool modes[] = { true, false, true, false };
     for (auto mode : modes)
     {
         view.context().mix_mode = mode;
-        EXPECT_EQ (view.mixer->isVisible(), mode);
+        EXPECT_EQ (view.mixer->isShowing(), mode);
+        for (auto& pad : pads->pads)
+            EXPECT_EQ (pad.isShowing(), ! mode) << "pad of " << enum_name (pad.voice) << (mode ? " in" : " out of") << " mix mode";
     }
+}
+
+TEST (MixSection, APressOnTheCanvasReachesTheMixerOnlyInMixMode)
+{
+    Mixer_View view;
+    auto& clap = view.strip (Voice::Clap);
+    const auto on_strip = view.on_canvas (clap, juce::Point<float> { 120.0f, 150.0f });
+    EXPECT_EQ (view.root().getComponentAt (on_strip.toInt()) == &clap, false);
+    view.open();
+    EXPECT_EQ (view.root().getComponentAt (on_strip.toInt()), &clap);
 }
 
 TEST (MixSection, ItsMeterTimerTicksEveryTwentyFourMillisecondsAlsoWhileHidden)
