@@ -60,18 +60,18 @@ Voice_Mix_Section::Voice_Mix_Section (Context& c, Voice v) : juce::Component (ju
     edit_icon->onClick = [this] { select_voice(); };
     addAndMakeVisible (edit_icon);
 
-    mute_button = context.arena.allocate<Letter_Button> (context, "M");
-    mute_button->connect_parameter (strip.mute.get());
-    mute_button->colour = colour;
-    mute_button->outline = false;
-    addAndMakeVisible (mute_button);
-
-    solo_button = context.arena.allocate<Letter_Button> (context, "S");
-    solo_button->connect_parameter (strip.solo.get());
-    solo_button->colour = colour;
-    solo_button->outline = false;
+    // Filled in the voice's colour while lit, without an outline.
+    auto add_letter_button = [this, colour] (std::string_view letter, chowdsp::BoolParameter* parameter) {
+        auto* button = context.arena.allocate<Letter_Button> (context, letter);
+        button->connect_parameter (parameter);
+        button->colour = colour;
+        button->outline = false;
+        addAndMakeVisible (button);
+        return button;
+    };
+    mute_button = add_letter_button ("M", strip.mute.get());
+    solo_button = add_letter_button ("S", strip.solo.get());
     solo_button->onClick = [this] { solo_clicked(); };
-    addAndMakeVisible (solo_button);
 }
 
 Voice_Mix_Section::~Voice_Mix_Section() = default;
