@@ -1,6 +1,7 @@
 #include "framework/attachments/button_attachment.h"
 #include "framework/attachments/parameter_attachment.h"
 #include "framework/attachments/slider_attachment.h"
+#include "testing/host_log.h"
 #include "testing/test_processor.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,8 @@
 
 namespace
 {
+using vamba::test::HostLog;
 using vamba::test::TestProcessor;
-
-/** Records what reaches the host from one parameter: gesture starts and ends and value changes. */
-struct HostLog : juce::AudioProcessorParameter::Listener
-{
-    explicit HostLog (juce::AudioProcessorParameter& p) : param (p) { param.addListener (this); }
-    ~HostLog() override { param.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { events.push_back ("value"); }
-    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
-
-    juce::AudioProcessorParameter& param;
-    std::vector<std::string> events;
-};
 
 using Events = std::vector<std::string>;
 
@@ -249,4 +238,31 @@ TEST (ButtonAttachment, ShowsTheParameterAndClicksAreCompleteGestures)
     f.toggle->setValueNotifyingHost (0.0f);
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (host.events.size(), 4u); // the change itself, nothing written back
+}
+
+TEST (ButtonAttachment, RunsTheClickActionOnlyForAClick)
+{
+    Fixture f;
+    juce::ToggleButton button;
+    button.setClickingTogglesState (true);
+    int click_actions = 0;
+    button.onClick = [&] { ++click_actions; };
+
+    f.toggle->setValueNotifyingHost (1.0f);
+    std::optional<chowdsp::ButtonAttachment> attachment;
+    attachment.emplace (*f.toggle, f, button); // binding to a parameter that is on
+    EXPECT_TRUE (button.getToggleState());
+
+    f.toggle->setValueNotifyingHost (0.0f); // automation, a preset load, another control
+    f.toggle->setValueNotifyingHost (1.0f);
+    attachment.reset();
+    f.toggle->setValueNotifyingHost (0.0f);
+    attachment.emplace (*f.toggle, f, button); // rebinding moves the button back
+    EXPECT_FALSE (button.getToggleState());
+    EXPECT_EQ (click_actions, 0);
+
+    button.triggerClick(); // asynchronous, like a click delivered by the message loop
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (click_actions, 1);
+    EXPECT_TRUE (f.toggle->get());
 }
