@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include "tests/gui/panels/mix_page/mix_page_rig.h"
@@ -10,6 +12,35 @@ namespace
     /** The page with the editor's background behind it, and the band above it the open menu covers. */
     const juce::Rectangle<int> page_area { 838, 722, 414, 376 };
     const juce::Rectangle<int> page_with_menu_area { 838, 580, 414, 518 };
+
+    /** One voice's strip as the picture shows it; values are normalised. */
+    struct Strip_Look
+    {
+        Voice voice;
+        const char* file;
+        float pan, gain, duck;
+        bool solo, mute;
+        std::initializer_list<Voice> ducked_by;
+    };
+
+    const Strip_Look looks[] = {
+        // As a new project has it: centred, unity level, no ducking.
+        { Voice::Kick_A, "mix_page_kick_a.png", 0.5f, 0.75f, 0.0f, false, false, {} },
+        { Voice::Snare_B, "mix_page_snare_b.png", 0.25f, 0.6f, 0.7f, true, false, { Voice::Kick_A, Voice::Kick_B } },
+        { Voice::Crash, "mix_page_crash.png", 1.0f, 0.75f, 0.3f, false, true, { Voice::Ride } },
+    };
+
+    void set_strip (Mix_Page_Rig& rig, const Strip_Look& look)
+    {
+        auto& strip = rig.strip (look.voice);
+        strip.pan->setValueNotifyingHost (look.pan);
+        strip.gain->setValueNotifyingHost (look.gain);
+        strip.duck.duck_gain->setValueNotifyingHost (look.duck);
+        strip.solo->setValueNotifyingHost (look.solo ? 1.0f : 0.0f);
+        strip.mute->setValueNotifyingHost (look.mute ? 1.0f : 0.0f);
+        for (auto source : look.ducked_by)
+            strip.duck.switches[voice_index (source)]->setValueNotifyingHost (1.0f);
+    }
 
     void write_area (Mix_Page_Rig& rig, juce::Rectangle<int> area, const juce::File& folder, const char* name)
     {
@@ -30,30 +61,13 @@ TEST (Snapshot, TheMixPageForThreeVoicesAndItsOpenDuckMenu)
     Mix_Page_Rig rig;
     run_message_loop (600); // the skin images decode in the background
 
-    // Kick a as a new project has it: centred, unity level, no ducking.
-    write_area (rig, page_area, *folder, "mix_page_kick_a.png");
+    for (const auto& look : looks)
+    {
+        rig.edit (look.voice);
+        set_strip (rig, look);
+        write_area (rig, page_area, *folder, look.file);
+    }
 
-    // Snare b panned left, a little quieter, soloed, ducked by the two kicks.
-    rig.edit (Voice::Snare_B);
-    auto& snare_b = rig.strip (Voice::Snare_B);
-    snare_b.pan->setValueNotifyingHost (0.25f);
-    snare_b.gain->setValueNotifyingHost (0.6f);
-    snare_b.duck.duck_gain->setValueNotifyingHost (0.7f);
-    snare_b.solo->setValueNotifyingHost (1.0f);
-    snare_b.duck.switches[voice_index (Voice::Kick_A)]->setValueNotifyingHost (1.0f);
-    snare_b.duck.switches[voice_index (Voice::Kick_B)]->setValueNotifyingHost (1.0f);
-    write_area (rig, page_area, *folder, "mix_page_snare_b.png");
-
-    // The crash muted, panned hard right, ducked by the ride alone.
-    rig.edit (Voice::Crash);
-    auto& crash = rig.strip (Voice::Crash);
-    crash.pan->setValueNotifyingHost (1.0f);
-    crash.mute->setValueNotifyingHost (1.0f);
-    crash.duck.duck_gain->setValueNotifyingHost (0.3f);
-    crash.duck.switches[voice_index (Voice::Ride)]->setValueNotifyingHost (1.0f);
-    write_area (rig, page_area, *folder, "mix_page_crash.png");
-
-    // Back to snare b with its menu open.
     rig.edit (Voice::Snare_B);
     rig.click (*rig.page->duck_menu_button);
     ASSERT_TRUE (rig.page->duck_menu->isVisible());
