@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 #include "gui/panels/pads/pad.h"
@@ -9,6 +8,7 @@
 #include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
 #include "testing/isolated_home.h"
+#include "testing/waveform_previews.h"
 
 namespace
 {
@@ -16,25 +16,6 @@ namespace
 const vamba::test::IsolatedHome temporaryHome { "vamba-bench-pads" };
 
 using Editor = vamba::gui::Rescaled_Editor<vamba::gui::Vamba_Editor>;
-
-/** Lets the waveform thread draw all eighteen previews and the skin images decode. */
-void wait_for_previews (vamba::gui::Context& context)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        auto drawn = true;
-        for (auto& view : context.voice_waveforms)
-        {
-            const juce::ScopedLock lock (view.path_lock);
-            drawn = drawn && ! view.dirty.load() && ! view.path.isEmpty();
-        }
-        if (drawn)
-            break;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-}
 
 vamba::gui::Pads_Section* pads_of (vamba::gui::Vamba_Editor& root)
 {
@@ -61,7 +42,8 @@ void repaint (benchmark::State& state, Painted painted, bool lit)
     processor.prepareToPlay (48000.0, 512);
     {
         std::unique_ptr<Editor> editor { dynamic_cast<Editor*> (processor.createEditorIfNeeded()) };
-        wait_for_previews (editor->root_editor.context);
+        vamba::test::wait_for_previews (editor->root_editor.context);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the skin images decode in the background
         if (lit)
             for (auto& pad : pads_of (editor->root_editor)->pads)
                 pad.flash = 1.0e9;

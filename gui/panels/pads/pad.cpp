@@ -1,8 +1,8 @@
 #include "gui/panels/pads/pad.h"
 
+#include "gui/panels/edit/voice_randomiser.h"
 #include "gui/panels/pads/pad_icon_button.h"
 #include "gui/panels/pads/pad_layout.h"
-#include "gui/panels/pads/voice_randomiser.h"
 #include "gui/shell/context.h"
 #include "gui/shell/tooltip.h"
 #include "instrument/processor.h"
@@ -21,6 +21,8 @@ namespace
     /** The selected pad's two inner echoes of its outline, and how much fainter each one is. */
     constexpr float echo_scales[] { 0.875f, 0.75f };
     constexpr float echo_fade = 0.45f;
+    /** The pad's dice cover the whole voice: synthesis and effect knobs with the send. */
+    constexpr Voice_Random_Set all_random_set { "all", true, true };
 
     bool is_on (const chowdsp::BoolParameter* param)
     {
@@ -185,6 +187,8 @@ void Pad::resized()
 void Pad::randomise_edited_voice()
 {
     // Shown only on the selected pad, so the edited voice is this pad's.
-    randomize_voice (context.processor, context.edit_voice->get(), all_voice_params, dice_icon->mouse_down_modifiers.isAltDown());
+    const auto edited = voice_index (context.edit_voice->get());
+    if (const auto* drum_voice = context.processor.get_voices().voices[edited < num_voices ? edited : 0])
+        randomise_voice (context.processor.getState(), *drum_voice, all_random_set, dice_icon->mouse_down_modifiers.isAltDown());
 }
 } // namespace vamba::gui

@@ -66,8 +66,8 @@ public:
     bool midi_mode = false;
 
     /** Renders the voice and starts a file drag that copies it out of the editor: called with the
-        voice, the time that names the file and this pad. Empty until the voice render exists, so a
-        drag does nothing until then. */
+        voice, the time that names the file and this pad, at most once per press. The section
+        points it at the editor's voice drag-out. */
     std::function<void (Voice, juce::Time, juce::Component&)> on_drag_out;
 
 private:

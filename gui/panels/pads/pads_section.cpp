@@ -1,5 +1,6 @@
 #include "gui/panels/pads/pads_section.h"
 
+#include "gui/panels/mix_page/voice_drag_out.h"
 #include "gui/panels/pads/pad.h"
 #include "gui/panels/pads/pad_icon_button.h"
 #include "gui/panels/pads/pad_layout.h"
@@ -22,6 +23,7 @@ Pads_Section::Pads_Section (Context& c) : juce::Component ("Pads_Section"), cont
         context.voice_waveforms[v].component = &pad;
         // Hits from before the grid existed do not flash.
         pad.last_count = counts[v];
+        pad.on_drag_out = [&context = context] (Voice voice, juce::Time time, juce::Component& source) { start_voice_drag_out (context, voice, time, source); };
     }
 
     // Every preview is drawn once for the new editor, even if nothing changed since the last one.

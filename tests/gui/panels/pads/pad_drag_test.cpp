@@ -6,10 +6,8 @@ namespace vamba::test
 {
 TEST (PadDrag, ADragOutOfAPadStartsOneDragOutPerGesture)
 {
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    show_on_desktop (*editor);
-    auto& pad = pads_of (*editor).pad (Voice::Snare_B);
+    Open_Pads open;
+    auto& pad = open.pads.pad (Voice::Snare_B);
 
     std::vector<Voice> started;
     pad.on_drag_out = [&] (Voice voice, juce::Time, juce::Component& source) {
@@ -36,23 +34,19 @@ TEST (PadDrag, ADragOutOfAPadStartsOneDragOutPerGesture)
     };
     for (const auto& gesture : gestures)
     {
-        drag_canvas (*editor, middle, gesture.path);
+        drag_canvas (*open.editor, middle, gesture.path);
         EXPECT_EQ (started.size(), gesture.started_after);
     }
     EXPECT_EQ (started, (std::vector<Voice> { Voice::Snare_B, Voice::Snare_B }));
-    close_editor (rig.processor, editor);
 }
 
 TEST (PadDrag, WithoutTheVoiceRenderADragOutDoesNothing)
 {
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    show_on_desktop (*editor);
+    Open_Pads open;
     const auto middle = on_pad (Voice::Tonal);
-    drag_canvas (*editor, middle, { middle + juce::Point<float> { 150.0f, 0.0f }, middle + juce::Point<float> { 250.0f, 0.0f } });
+    drag_canvas (*open.editor, middle, { middle + juce::Point<float> { 150.0f, 0.0f }, middle + juce::Point<float> { 250.0f, 0.0f } });
     // The press itself still plays and selects the voice.
-    EXPECT_EQ (rig.values().edit_voice.get(), Voice::Tonal);
-    EXPECT_EQ (rig.processor.get_voices().voices[voice_index (Voice::Tonal)]->trigger->pendingVelocity.load(), 64);
-    close_editor (rig.processor, editor);
+    EXPECT_EQ (open.rig.values().edit_voice.get(), Voice::Tonal);
+    EXPECT_EQ (open.voices()[voice_index (Voice::Tonal)]->trigger->pendingVelocity.load(), 64);
 }
 } // namespace vamba::test

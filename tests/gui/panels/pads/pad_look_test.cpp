@@ -60,80 +60,64 @@ TEST (PadLook, TheMidiViewNamesBothNotesWithMiddleCInOctaveThree)
 
 TEST (PadLook, ASoloDimsEveryOtherLitPadButNeverTheSoloedOne)
 {
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    auto& pads = pads_of (*editor);
-    auto& voices = rig.processor.get_voices().voices;
-    for (auto& pad : pads.pads)
+    Open_Pads open;
+    auto& strip = *open.voices()[3]->mixerParams;
+    for (auto& pad : open.pads.pads)
         pad.flash = 0.2; // every pad lit
 
-    setParameter (*voices[3]->mixerParams->solo, 1.0f);
-    setParameter (*voices[3]->mixerParams->mute, 1.0f);
+    setParameter (*strip.solo, 1.0f);
+    setParameter (*strip.mute, 1.0f);
     for (size_t v = 0; v < num_voices; ++v)
-        EXPECT_EQ (pads.pads[v].style().opacity, v == 3 ? 1.0f : 0.55f) << v;
+        EXPECT_EQ (open.pads.pads[v].style().opacity, v == 3 ? 1.0f : 0.55f) << v;
 
-    setParameter (*voices[3]->mixerParams->solo, 0.0f);
+    setParameter (*strip.solo, 0.0f);
     for (size_t v = 0; v < num_voices; ++v)
-        EXPECT_EQ (pads.pads[v].style().opacity, v == 3 ? 0.55f : 1.0f) << v;
-    close_editor (rig.processor, editor);
+        EXPECT_EQ (open.pads.pads[v].style().opacity, v == 3 ? 0.55f : 1.0f) << v;
 }
 
 TEST (PadLook, MixModeHidesEveryPadAndBringsThemBackAsTheyWere)
 {
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    auto& context = editor->root_editor.context;
-    auto& pads = pads_of (*editor);
-    rig.values().edit_voice = Voice::Block;
+    Open_Pads open;
+    open.rig.values().edit_voice = Voice::Block;
 
-    context.mix_mode = true;
-    EXPECT_TRUE (pads.isVisible());
-    for (auto& pad : pads.pads)
+    open.context.mix_mode = true;
+    EXPECT_TRUE (open.pads.isVisible());
+    for (auto& pad : open.pads.pads)
         EXPECT_FALSE (pad.isVisible());
 
-    context.mix_mode = false;
+    open.context.mix_mode = false;
     for (size_t v = 0; v < num_voices; ++v)
     {
-        EXPECT_TRUE (pads.pads[v].isVisible()) << v;
-        EXPECT_EQ (pads.pads[v].dice_icon->isVisible(), v == voice_index (Voice::Block)) << v;
+        EXPECT_TRUE (open.pads.pads[v].isVisible()) << v;
+        EXPECT_EQ (open.pads.pads[v].dice_icon->isVisible(), v == voice_index (Voice::Block)) << v;
     }
-    close_editor (rig.processor, editor);
 }
 
 TEST (PadLook, MidiModeVeilsEveryPadAndItsIconsStillWork)
 {
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    show_on_desktop (*editor);
-    auto& context = editor->root_editor.context;
-    auto& pads = pads_of (*editor);
-
-    for (auto& pad : pads.pads)
+    Open_Pads open;
+    for (auto& pad : open.pads.pads)
         EXPECT_FALSE (pad.midi_mode);
-    context.midi_mode = true;
-    for (auto& pad : pads.pads)
+    open.context.midi_mode = true;
+    for (auto& pad : open.pads.pads)
         EXPECT_TRUE (pad.midi_mode);
 
-    click_canvas (*editor, on_pad (Voice::Conga_Low, { 104.5f, 45.0f }));
-    EXPECT_EQ (rig.values().edit_voice.get(), Voice::Conga_Low);
-    close_editor (rig.processor, editor);
+    click_canvas (*open.editor, on_pad (Voice::Conga_Low, { 104.5f, 45.0f }));
+    EXPECT_EQ (open.rig.values().edit_voice.get(), Voice::Conga_Low);
 }
 
 TEST (PadLook, HoveringAPadOffersTheDragExportTooltip)
 {
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    auto& context = editor->root_editor.context;
-    auto& pad = pads_of (*editor).pad (Voice::Clap);
+    Open_Pads open;
+    auto& pad = open.pads.pad (Voice::Clap);
     const auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto at = [&] (juce::Point<float> p) {
         return juce::MouseEvent (source, p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &pad, &pad, juce::Time(), p, juce::Time(), 0, false);
     };
 
     pad.mouseMove (at ({ 105.0f, 92.0f }));
-    EXPECT_EQ (context.current_tooltip, gui::Tooltip_Id::Drag_Export);
+    EXPECT_EQ (open.context.current_tooltip, gui::Tooltip_Id::Drag_Export);
     pad.mouseExit (at ({ 300.0f, 92.0f }));
-    EXPECT_EQ (context.current_tooltip, gui::Tooltip_Id::None);
-    close_editor (rig.processor, editor);
+    EXPECT_EQ (open.context.current_tooltip, gui::Tooltip_Id::None);
 }
 } // namespace vamba::test

@@ -27,33 +27,26 @@ namespace
 
 TEST (PadPreview, EachWaveformViewRepaintsItsVoicesPad)
 {
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    auto& pads = pads_of (*editor);
+    Open_Pads open;
     for (size_t v = 0; v < num_voices; ++v)
-        EXPECT_EQ (editor->root_editor.context.voice_waveforms[v].component.getComponent(), &pads.pads[v]) << v;
-    close_editor (rig.processor, editor);
+        EXPECT_EQ (open.context.voice_waveforms[v].component.getComponent(), &open.pads.pads[v]) << v;
 }
 
 TEST (PadPreview, EveryPadDrawsItsVoicesPreviewInTheVoicesColour)
 {
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    show_on_desktop (*editor);
-    auto& context = editor->root_editor.context;
-    ASSERT_TRUE (wait_for_previews (context));
+    Open_Pads open;
+    ASSERT_TRUE (wait_for_previews (open.context));
 
     // A trace 100 units long and 2.2 thick covers a few hundred pixels; without a path there is none.
-    for (auto& pad : pads_of (*editor).pads)
+    for (auto& pad : open.pads.pads)
         EXPECT_GT (trace_pixels (pad), 150) << voice_index (pad.voice);
 
-    for (auto& view : context.voice_waveforms)
+    for (auto& view : open.context.voice_waveforms)
     {
         const juce::ScopedLock lock (view.path_lock);
         view.path.clear();
     }
-    for (auto& pad : pads_of (*editor).pads)
+    for (auto& pad : open.pads.pads)
         EXPECT_EQ (trace_pixels (pad), 0) << voice_index (pad.voice);
-    close_editor (rig.processor, editor);
 }
 } // namespace vamba::test

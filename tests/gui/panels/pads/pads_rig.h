@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,10 +8,13 @@
 #include "gui/panels/pads/pad_layout.h"
 #include "gui/panels/pads/pads_section.h"
 #include "gui/shell/palette.h"
+#include "testing/waveform_previews.h"
 #include "tests/gui/shell/editor_rig.h"
 
 namespace vamba::test
 {
+using DrumVoiceArray = std::array<dsp::DrumVoice*, num_voices>;
+
 /** The editor's pad grid. */
 inline gui::Pads_Section& pads_of (Editor& editor)
 {
@@ -54,22 +56,19 @@ inline juce::AudioBuffer<float> process_block (Vamba& processor, juce::MidiBuffe
     return buffer;
 }
 
-/** Waits until the waveform thread has drawn every voice's preview; false after `seconds`. */
-inline bool wait_for_previews (gui::Context& context, double seconds = 20.0)
+/** An open editor on a prepared processor, shown on the (virtual) display so presses reach it,
+    and its pad grid; closed as a host closes it. */
+struct Open_Pads
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        auto drawn = true;
-        for (auto& view : context.voice_waveforms)
-        {
-            const juce::ScopedLock lock (view.path_lock);
-            drawn = drawn && ! view.dirty.load() && ! view.path.isEmpty();
-        }
-        if (drawn)
-            return true;
-        run_message_loop (50);
-    }
-    return false;
-}
+    Open_Pads() { show_on_desktop (*editor); }
+    ~Open_Pads() { close_editor (rig.processor, editor); }
+
+    Trigger_Counters& counters() { return rig.processor.get_trigger_counters(); }
+    DrumVoiceArray& voices() { return rig.processor.get_voices().voices; }
+
+    Prepared_Processor rig;
+    std::unique_ptr<Editor> editor = open_editor (rig.processor);
+    gui::Context& context = editor->root_editor.context;
+    gui::Pads_Section& pads = pads_of (*editor);
+};
 } // namespace vamba::test

@@ -5,57 +5,38 @@
 
 namespace vamba::test
 {
-namespace
-{
-    /** The pads' part of the canvas, over the editor's background as a person sees it. */
-    void write_pads_view (Editor& editor, const juce::File& folder, const juce::String& name)
-    {
-        auto& root = editor.root_editor;
-        write_png (root.createComponentSnapshot (pads_of (editor).getBounds(), true, 1.0f), folder.getChildFile (name));
-    }
-} // namespace
-
-TEST (PadsSnapshot, ThePadsView)
+// Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
+TEST (PadsSnapshot, ThePadsIdleFlashingAndInTheMidiView)
 {
     const auto folder = snapshot_folder();
     if (! folder)
-        GTEST_SKIP() << "set VAMBA_SNAPSHOT_DIR to write the snapshots";
+        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
 
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    show_on_desktop (*editor);
-    rig.values().edit_voice = Voice::Snare_A;
-    ASSERT_TRUE (wait_for_previews (editor->root_editor.context));
+    Open_Pads open;
+    ASSERT_TRUE (wait_for_previews (open.context));
     run_message_loop (300); // the skin images decode in the background
-    write_pads_view (*editor, *folder, "pads_view.png");
-    close_editor (rig.processor, editor);
-}
 
-TEST (PadsSnapshot, APadFlashingBesideTheSelectedOne)
-{
-    const auto folder = snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "set VAMBA_SNAPSHOT_DIR to write the snapshots";
+    // The pads' part of the canvas, over the editor's background as a person sees it.
+    auto& root = open.editor->root_editor;
+    const auto write_pads_view = [&] (const char* name) {
+        write_png (root.createComponentSnapshot (open.pads.getBounds(), true, 1.0f), folder->getChildFile (name));
+    };
 
-    Prepared_Processor rig;
-    auto editor = open_editor (rig.processor);
-    show_on_desktop (*editor);
-    ASSERT_TRUE (wait_for_previews (editor->root_editor.context));
-    run_message_loop (300);
+    open.rig.values().edit_voice = Voice::Snare_A;
+    write_pads_view ("pads_view.png");
 
-    // A MIDI hit on hat b, counted by the next tick.
+    // A MIDI hit on hat b, counted by the next tick, beside the selected kick a.
+    open.rig.values().edit_voice = Voice::Kick_A;
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, high_note_of (Voice::High_Hat_Closed_B), (juce::uint8) 100), 0);
-    process_block (rig.processor, midi);
-    rig.processor.get_trigger_counters().timerCallback();
-    ASSERT_TRUE (pads_of (*editor).pad (Voice::High_Hat_Closed_B).is_lit());
-
-    write_pads_view (*editor, *folder, "pads_flashing.png");
-    auto& pad = pads_of (*editor).pad (Voice::High_Hat_Closed_B);
+    process_block (open.rig.processor, midi);
+    open.counters().timerCallback();
+    auto& pad = open.pads.pad (Voice::High_Hat_Closed_B);
+    ASSERT_TRUE (pad.is_lit());
+    write_pads_view ("pads_flashing.png");
     write_png (pad.createComponentSnapshot (pad.getLocalBounds(), true, 2.0f), folder->getChildFile ("pad_flashing_closeup.png"));
 
-    editor->root_editor.context.midi_mode = true;
-    write_pads_view (*editor, *folder, "pads_midi_view.png");
-    close_editor (rig.processor, editor);
+    open.context.midi_mode = true;
+    write_pads_view ("pads_midi_view.png");
 }
 } // namespace vamba::test
