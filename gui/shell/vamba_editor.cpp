@@ -2,6 +2,7 @@
 
 #include "gui/panels/calibration/calibration_section.h"
 #include "gui/panels/master/master_section.h"
+#include "gui/panels/mixer/mix_section.h"
 #include "gui/panels/visualiser/visualizer.h"
 #include "gui/resources/image_cache.h"
 #include "gui/panels/pads/pads_section.h"
@@ -81,7 +82,10 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     pads->setBounds (Layout::pads_or_mixer);
     addChildComponent (pads);
     pads->setVisible (! context.mix_mode.get());
-    add_section (*this, "Mix_Section", Layout::pads_or_mixer, context.mix_mode.get());
+    auto* mixer = context.arena.allocate<Mix_Section> (context);
+    mixer->setBounds (Layout::pads_or_mixer);
+    addChildComponent (mixer);
+    mixer->setVisible (context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
     add_section (*this, "Duck_Menu", {}, false);

@@ -225,13 +225,17 @@ TEST (CalibrationActions, OpeningAndClosingAreLoggedWithTheTitle)
     EXPECT_FALSE (tooltip->isVisible()); // it lies inside the page
     EXPECT_EQ (page.context().calibration_page, gui::calibration_page::voice_synthesis);
     if (visualiser != nullptr)
+    {
         EXPECT_FALSE (visualiser->isVisible());
+    }
 
     page.click (*page.section().close_button);
     EXPECT_FALSE (page.section().isVisible());
     EXPECT_EQ (page.context().calibration_page, gui::calibration_page::closed);
     if (visualiser != nullptr)
+    {
         EXPECT_TRUE (visualiser->isVisible());
+    }
 
     EXPECT_EQ (log.starting_with ("Opening calibration page: "), (std::vector<std::string> { "Opening calibration page: kick a synthesis calibration" }));
     EXPECT_EQ (log.starting_with ("Closing calibration page: "), (std::vector<std::string> { "Closing calibration page: kick a synthesis calibration" }));
