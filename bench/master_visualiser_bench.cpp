@@ -4,17 +4,13 @@
 #include <memory>
 
 #include "gui/panels/visualiser/visualizer.h"
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
-#include "instrument/processor.h"
 #include "testing/isolated_home.h"
+#include "testing/open_editor.h"
 
 namespace
 {
 // The processor writes logs and settings below HOME and the XDG folders: keep them out of the user's own.
 const vamba::test::IsolatedHome temporaryHome { "vamba-bench-visualiser" };
-
-using Editor = vamba::gui::Rescaled_Editor<vamba::gui::Vamba_Editor>;
 
 /** An editor on a prepared processor that has just played every voice at full velocity, so the
     output level lights the rings; `all_steps_lit` then marks every voice on every step, the most
@@ -23,10 +19,8 @@ struct Visualiser_Rig
 {
     explicit Visualiser_Rig (bool all_steps_lit)
     {
-        processor.setRateAndBufferSizeDetails (48000.0, 512);
-        processor.prepareToPlay (48000.0, 512);
-        editor.reset (dynamic_cast<Editor*> (processor.createEditorIfNeeded()));
-        for (auto* child : editor->root_editor.getChildren())
+        auto& processor = open.processor;
+        for (auto* child : open.editor->root_editor.getChildren())
             if (auto* found = dynamic_cast<vamba::gui::Visualizer*> (child))
                 visualizer = found;
 
@@ -46,16 +40,7 @@ struct Visualiser_Rig
         image = juce::Image (juce::Image::ARGB, visualizer->getWidth(), visualizer->getHeight(), true);
     }
 
-    ~Visualiser_Rig()
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-        processor.releaseResources();
-    }
-
-    juce::ScopedJuceInitialiser_GUI messageManager;
-    vamba::Vamba processor;
-    std::unique_ptr<Editor> editor;
+    vamba::test::Open_Editor open;
     vamba::gui::Visualizer* visualizer = nullptr;
     juce::Image image;
 };

@@ -8,6 +8,7 @@
 #include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
 #include "testing/isolated_home.h"
+#include "testing/open_editor.h"
 
 namespace
 {
@@ -40,25 +41,7 @@ vamba::gui::Mix_Edit_Section& mix_page (Editor& editor)
     return *page;
 }
 
-struct Open_Editor
-{
-    Open_Editor()
-    {
-        processor.setRateAndBufferSizeDetails (48000.0, 512);
-        processor.prepareToPlay (48000.0, 512);
-        editor.reset (dynamic_cast<Editor*> (processor.createEditorIfNeeded()));
-    }
-    ~Open_Editor()
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-        processor.releaseResources();
-    }
-
-    juce::ScopedJuceInitialiser_GUI messageManager;
-    vamba::Vamba processor;
-    std::unique_ptr<Editor> editor;
-};
+using vamba::test::Open_Editor;
 
 /** One rebinding of the mix page to the next voice: three knobs, two letter buttons and the duck
     menu's seventeen rows, as a voice selection runs it. */
