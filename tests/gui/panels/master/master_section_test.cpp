@@ -36,6 +36,16 @@ namespace
 
     float plain_value (const chowdsp::FloatParameter* parameter) { return parameter->get(); }
 
+    /** Sets a plain value as a host automates it: notified, no gesture. */
+    void automate (chowdsp::FloatParameter* parameter, float plain) { parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain)); }
+
+    /** Both master-filter cutoffs, the low-pass one first. */
+    void automate_cutoffs (gui::LPF_HPF_Slider& pair, float low_pass_hz, float high_pass_hz)
+    {
+        automate (pair.lpf_slider.get_parameter(), low_pass_hz);
+        automate (pair.hpf_slider.get_parameter(), high_pass_hz);
+    }
+
     /** The canvas point at the middle of the Reverb, Limit, Human or Other button (1 to 4), or of
         the mixer-view button (0). */
     juce::Point<float> button_centre (gui::Master_Section& master, size_t index)
@@ -176,8 +186,7 @@ TEST_F (Master_Editor, TheCutoffThumbsCannotCross)
     for (auto [lpf, hpf, drag_low_pass, expected] : cases)
     {
         // As the host would move them: the reach follows, the other value stays.
-        low_pass->setValueNotifyingHost (low_pass->convertTo0to1 (lpf));
-        high_pass->setValueNotifyingHost (high_pass->convertTo0to1 (hpf));
+        automate_cutoffs (pair, lpf, hpf);
 
         auto& thumb = drag_low_pass ? pair.lpf_slider : pair.hpf_slider;
         const auto grab = pair_origin + thumb.get_thumb_rect() + juce::Point<float> { 22.0f, 22.0f };
@@ -195,8 +204,7 @@ TEST_F (Master_Editor, HostAutomationNarrowsTheOtherThumbsReachWithoutMovingIt)
     auto& pair = *master().lpf_hpf_slider;
     auto* low_pass = pair.lpf_slider.get_parameter();
     auto* high_pass = pair.hpf_slider.get_parameter();
-    low_pass->setValueNotifyingHost (low_pass->convertTo0to1 (3000.0f));
-    high_pass->setValueNotifyingHost (high_pass->convertTo0to1 (5000.0f));
+    automate_cutoffs (pair, 3000.0f, 5000.0f);
 
     EXPECT_NEAR (pair.lpf_slider.getMinimum(), 5000.0, 0.01);
     EXPECT_NEAR (pair.hpf_slider.getMaximum(), 3000.0, 0.01);
@@ -210,8 +218,7 @@ TEST_F (Master_Editor, TheCutoffLabelShowsTheHoveredThumbsValue)
     auto& pair = *master().lpf_hpf_slider;
     auto* low_pass = pair.lpf_slider.get_parameter();
     auto* high_pass = pair.hpf_slider.get_parameter();
-    low_pass->setValueNotifyingHost (low_pass->convertTo0to1 (8000.0f));
-    high_pass->setValueNotifyingHost (high_pass->convertTo0to1 (200.0f));
+    automate_cutoffs (pair, 8000.0f, 200.0f);
 
     const auto origin = pair.getBounds().getPosition().toFloat();
     const auto centre_of = [&] (gui::LPF_HPF_Slider::Cutoff_Slider& thumb) {
@@ -272,10 +279,8 @@ TEST_F (Master_Editor, Snapshots)
 
     // Cutoffs at 200 Hz and 8 kHz, the level pulled down, the Limit page open and the mixer view on.
     auto& pair = *section.lpf_hpf_slider;
-    pair.lpf_slider.get_parameter()->setValueNotifyingHost (pair.lpf_slider.get_parameter()->convertTo0to1 (8000.0f));
-    pair.hpf_slider.get_parameter()->setValueNotifyingHost (pair.hpf_slider.get_parameter()->convertTo0to1 (200.0f));
-    auto* level = section.level_slider->get_parameter();
-    level->setValueNotifyingHost (level->convertTo0to1 (-12.0f));
+    automate_cutoffs (pair, 8000.0f, 200.0f);
+    automate (section.level_slider->get_parameter(), -12.0f);
     click_canvas (*editor, button_centre (section, 2));
     click_canvas (*editor, button_centre (section, 0));
     pair.lpf_slider.hovered = true;
