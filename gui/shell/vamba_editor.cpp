@@ -1,5 +1,6 @@
 #include "gui/shell/vamba_editor.h"
 
+#include "gui/panels/calibration/calibration_section.h"
 #include "gui/resources/image_cache.h"
 #include "gui/shell/bypass_button.h"
 #include "gui/shell/bypass_overlay.h"
@@ -64,7 +65,9 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     add_section (*this, "Top_Bar", Layout::top_bar, true);
 
     auto* visualiser = add_section (*this, "Visualizer", Layout::visualiser, true);
-    auto* calibration_page = add_section (*this, "Calibration_Section", Layout::calibration_page, false);
+    auto* calibration_page = context.arena.allocate<Calibration_Section> (context);
+    calibration_page->setBounds (Layout::calibration_page);
+    addChildComponent (calibration_page);
     add_section (*this, "Master_Section", Layout::master_section, true);
     auto* pads = add_section (*this, "Pads_Section", Layout::pads_or_mixer, ! context.mix_mode.get());
     // Each preview is drawn by its voice's pad, which the thread repaints after a render.
