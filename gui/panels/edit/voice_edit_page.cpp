@@ -85,7 +85,11 @@ void Voice_Edit_Page::toggle_calibration_page()
 
 void Voice_Edit_Page::show_calibration_page_state()
 {
-    settings_button->setToggleState (is_calibration_page_open (context, design.calibration_page), juce::dontSendNotification);
+    const auto open = is_calibration_page_open (context, design.calibration_page);
+    settings_button->setToggleState (open, juce::dontSendNotification);
+    // The open page's button stays at full strength, so it reads as "on" without the pointer over it.
+    settings_button->hover_dimming = ! open;
+    settings_button->repaint();
 }
 
 void Voice_Edit_Page::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/panels/mix_page/mix_edit_section.h"
+#include "gui/shell/icon_button.h"
 #include "tests/gui/panels/edit/edit_rig.h"
 #include "tests/gui/shell/snapshots.h"
 
@@ -35,5 +36,10 @@ TEST (Snapshot, TheEditPagesOfThreeVoices)
         write_png (canvas_under (root, open.effects_page()), folder->getChildFile ("edit_effects_" + name + ".png"));
         write_png (canvas_under (root, *open.section().mix_page), folder->getChildFile ("edit_mix_" + name + ".png"));
     }
+
+    // With the effects calibration page open its settings button stays lit.
+    open.click_canvas (open.centre_of (*open.effects_page().settings_button));
+    run_message_loop (100);
+    write_png (root.createComponentSnapshot (root.getLocalBounds(), true, 1.0f), folder->getChildFile ("edit_effects_calibration_open.png"));
 }
 } // namespace vamba::test
