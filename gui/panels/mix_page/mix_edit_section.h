@@ -44,6 +44,10 @@ public:
     juce::Component* voice_preset_box = nullptr;
     Drag_Drop_Button* drag_button = nullptr;
 
+private:
+    /** After the solo button has toggled and written the solo. */
+    void solo_clicked();
+
     JUCE_DECLARE_NON_COPYABLE (Mix_Edit_Section)
 };
 } // namespace vamba::gui
