@@ -77,7 +77,6 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     add_section (*this, "Mix_Section", Layout::pads_or_mixer, context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
-    add_section (*this, "Duck_Menu", {}, false);
     auto* edit_section = context.arena.allocate<Edit_Section> (context);
     edit_section->setBounds (Layout::edit_section);
     addAndMakeVisible (edit_section);

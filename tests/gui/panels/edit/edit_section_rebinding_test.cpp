@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "gui/panels/controls/letter_button.h"
+#include "gui/panels/controls/rotary_slider.h"
 #include "gui/panels/controls/vertical_slider.h"
+#include "gui/panels/mix_page/mix_edit_section.h"
 #include "gui/shell/palette.h"
 #include "tests/gui/panels/edit/edit_rig.h"
 #include "tests/gui/panels/edit/voice_pages_table.h"
@@ -52,6 +55,18 @@ TEST (EditSection, EveryPageFollowsTheEditedVoiceThroughAllEighteen)
             EXPECT_EQ (slider.colour, colour) << "effects slider " << i;
         }
         EXPECT_EQ (id_of (open.bound_parameter (open.effects_page().sliders[4])), std::string (expected.id_prefix) + "mixer_sends_level_1");
+
+        // The mix page: the voice's own mixer strip.
+        auto& mix = *open.section().mix_page;
+        const std::pair<juce::Component*, const char*> mix_controls[] {
+            { mix.pan_knob, "mixer_pan" },
+            { mix.level_knob, "mixer_gain" },
+            { mix.duck_knob, "mixer_duck_gain" },
+            { mix.solo_button, "mixer_solo" },
+            { mix.mute_button, "mixer_mute" },
+        };
+        for (auto [control, id_tail] : mix_controls)
+            EXPECT_EQ (id_of (open.bound_parameter (*control)), std::string (expected.id_prefix) + id_tail);
     }
 }
 
