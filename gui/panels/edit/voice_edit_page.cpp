@@ -23,7 +23,7 @@ namespace
 
     size_t edited_voice_index (const Context& context) noexcept
     {
-        const auto v = static_cast<size_t> (context.edit_voice->get());
+        const auto v = voice_index (context.edit_voice->get());
         return v < num_voices ? v : 0;
     }
 } // namespace
