@@ -32,15 +32,19 @@ namespace
     constexpr std::string_view effects_title = "{} effects calibration";
 
     /** The label of a calibration parameter: its display name after the voice's name, the group's
-        title and a blank each. A name too short for that prefix (none in the instrument) gives an
-        empty label rather than a cut into the prefix. */
+        title and a blank each. The compressor's names say "compression" where its group says
+        "Compressor", one letter more, so the cut leaves a blank in front, which is dropped. A name
+        too short for the prefix (none in the instrument) gives an empty label. */
     std::string_view label_after_prefix (const chowdsp::FloatParameter& parameter, std::string_view voice_name, std::string_view title)
     {
         const auto skip = voice_name.size() + 1 + title.size() + 1;
         // The parameter keeps its name for its whole life, so the label may point into it.
-        const auto* text = parameter.name.toRawUTF8();
-        const auto length = std::strlen (text);
-        return skip < length ? std::string_view { text + skip, length - skip } : std::string_view {};
+        const std::string_view name { parameter.name.toRawUTF8() };
+        if (skip >= name.size())
+            return {};
+        auto label = name.substr (skip);
+        label.remove_prefix (std::min (label.find_first_not_of (' '), label.size()));
+        return label;
     }
 
     /** Whether "velocity_mode" leaves the low-velocity trigger in play: any mode but "Off" (1). */
