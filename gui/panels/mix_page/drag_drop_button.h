@@ -1,8 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "gui/panels/mix_page/mix_edit_section.h"
 #include "gui/shell/icon_button.h"
-#include "platform/fixed_size_function.h"
 
 namespace vamba::gui
 {
@@ -16,8 +17,9 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
 
-    /** Starts the export; room for one pointer (the page). */
-    chowdsp::FixedSizeFunction<sizeof (void*), void (const juce::MouseEvent&)> on_drag;
+    /** Starts the export. It captures only the page, which fits the function's own storage, so
+        setting it takes nothing from the heap (and keeps the button at the arena's alignment). */
+    std::function<void (const juce::MouseEvent&)> on_drag;
 
 private:
     /** Raised by the first drag event of a gesture, lowered by the next press. */

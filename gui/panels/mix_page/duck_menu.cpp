@@ -87,7 +87,7 @@ void Duck_Menu::edit_voice_changed()
         row_names[row] = vamba::constants::voice_names[source];
         row_voices[row] = static_cast<uint8_t> (source);
         row_attachments[row].reset();
-        row_attachments[row].emplace (*switches[source], state, [this] (bool) { summary_changed(); });
+        row_attachments[row].emplace (*switches[source], state, Row_Changed { this });
         ++row;
     }
 

@@ -43,8 +43,13 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** One row's ducking switch; the callback refreshes the summary when the switch changes anywhere. */
-    using Row_Attachment = chowdsp::ParameterAttachment<chowdsp::BoolParameter>;
+    /** Refreshes the summary when a row's switch changes anywhere: one captured pointer. */
+    struct Row_Changed
+    {
+        Duck_Menu* menu = nullptr;
+        void operator() (bool) const { menu->summary_changed(); }
+    };
+    using Row_Attachment = chowdsp::ParameterAttachment<chowdsp::BoolParameter, Row_Changed>;
 
     Context& context;
     /** Set by the button when it is built. */

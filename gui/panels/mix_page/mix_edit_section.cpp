@@ -13,6 +13,10 @@
 
 namespace vamba::gui
 {
+// The component arena places everything at 8-byte alignment.
+static_assert (alignof (Mix_Edit_Section) <= 8 && alignof (Mix_Edit_Section::Drag_Drop_Button) <= 8);
+static_assert (alignof (Duck_Menu) <= 8 && alignof (Duck_Menu_Button) <= 8);
+
 namespace
 {
     /** The page's places, in its own coordinates; the duck menu's is on the canvas. */
