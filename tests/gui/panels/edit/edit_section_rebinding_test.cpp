@@ -98,6 +98,24 @@ TEST (EditSection, AChangeOfThePitchSnapBitsRelabelsTheTuningSlider)
     EXPECT_EQ (frequency.label, "freq");
 }
 
+TEST (EditSection, TheNotesSwitchOfAPitchFaderRelabelsItThroughTheRebinding)
+{
+    Open_Edit_Section open;
+    open.rig.values().edit_voice = Voice::Block;
+    auto& frequency = open.synth_page().sliders[0];
+    ASSERT_TRUE (frequency.notes_switch.isVisible());
+
+    const auto block_bit = 1u << static_cast<unsigned> (Voice::Block);
+    const std::pair<uint32_t, std::string_view> clicks[] { { block_bit, "pitch" }, { 0u, "freq" } };
+    for (auto [bits, label] : clicks)
+    {
+        open.click_canvas (open.centre_of (frequency.notes_switch));
+        EXPECT_EQ (open.rig.values().voice_pitch_states.get(), bits);
+        EXPECT_EQ (frequency.label, label);
+        EXPECT_EQ (id_of (open.bound_parameter (frequency)), "block_freq");
+    }
+}
+
 TEST (EditSection, ASliderShowingTheSameParameterKeepsItsBinding)
 {
     Open_Edit_Section open;
