@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,27 @@
 
 namespace vamba::test
 {
+/** A host that offers a context menu for every parameter and records which menus were shown. */
+struct Menu_Host : juce::AudioProcessorEditorHostContext
+{
+    struct Menu : juce::HostProvidedContextMenu
+    {
+        Menu (const Menu_Host& h, const juce::AudioProcessorParameter* p) : host (h), parameter (p) {}
+        juce::PopupMenu getEquivalentPopupMenu() const override { return {}; }
+        void showNativeMenu (juce::Point<int>) const override { host.shown.push_back (parameter); }
+
+        const Menu_Host& host;
+        const juce::AudioProcessorParameter* parameter;
+    };
+
+    std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (const juce::AudioProcessorParameter* p) const override
+    {
+        return std::make_unique<Menu> (*this, p);
+    }
+
+    mutable std::vector<const juce::AudioProcessorParameter*> shown;
+};
+
 /** An editor opened on a prepared processor as a host opens it; the controls under test are placed
     on its root editor, on top of the sections, as a panel places them. */
 struct Controls_Editor : ::testing::Test, Prepared_Processor

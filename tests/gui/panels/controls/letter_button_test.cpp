@@ -96,7 +96,15 @@ TEST_F (Solo_Button, ARightClickAsksTheHostAndTogglesNothing)
     solo.connect_parameter (&solo_of (Voice::Kick_A));
     EXPECT_EQ (editor->getControlParameterIndex (solo), solo_of (Voice::Kick_A).getParameterIndex());
 
+    click (juce::ModifierKeys::rightButtonModifier); // no host menu here: nothing happens
+    EXPECT_FALSE (solo_of (Voice::Kick_A).get());
+
+    vamba::test::Menu_Host host;
+    editor->setHostContext (&host);
     click (juce::ModifierKeys::rightButtonModifier);
+    editor->setHostContext (nullptr);
+    ASSERT_EQ (host.shown.size(), 1u);
+    EXPECT_EQ (host.shown.front(), &solo_of (Voice::Kick_A));
     EXPECT_FALSE (solo_of (Voice::Kick_A).get());
     EXPECT_FALSE (solo.getToggleState());
 }

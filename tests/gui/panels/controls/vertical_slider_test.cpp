@@ -109,6 +109,27 @@ TEST_F (Fader, ARightClickBelongsToTheHostAndMovesNothing)
     EXPECT_FLOAT_EQ (length.get(), 0.25f);
 }
 
+TEST_F (Fader, ARightClickShowsTheHostsMenuForTheBoundParameter)
+{
+    vamba::test::Menu_Host host;
+    editor->setHostContext (&host);
+
+    press ({ 40.0f, 40.0f }, juce::ModifierKeys::rightButtonModifier); // unbound: the slider's own
+    EXPECT_TRUE (host.shown.empty());
+
+    auto& length = parameter ("kick_a_length");
+    slider.connect_parameter (&length);
+    const auto before = length.get();
+    press ({ 40.0f, 40.0f }, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ (host.shown.size(), 1u);
+    EXPECT_EQ (host.shown.front(), &length);
+    EXPECT_FLOAT_EQ (length.get(), before);
+
+    press ({ 40.0f, 40.0f }); // a left press is the slider's
+    EXPECT_EQ (host.shown.size(), 1u);
+    editor->setHostContext (nullptr);
+}
+
 TEST_F (Fader, TheHostLearnsWhichParameterTheFaderEdits)
 {
     EXPECT_EQ (editor->getControlParameterIndex (slider), -1);
@@ -267,5 +288,42 @@ TEST_F (Fader, TheLabelIsTheShortNameOfTheParametersTail)
 
     slider.set_name (nullptr, nullptr);
     EXPECT_TRUE (slider.label.empty());
+}
+} // namespace
+
+namespace
+{
+struct BarCase
+{
+    float position;
+    bool bipolar;
+    float y;
+    bool coloured;
+};
+// The bar spans 12 to 218; a bipolar bar grows from 115 up or down. The cap (44 units, its top at
+// 192 x (1 - position)) covers part of it, so the probes stay clear of the cap.
+constexpr BarCase bar_cases[] = {
+    { 1.0f, false, 100.0f, true },  { 1.0f, false, 215.0f, true },  { 0.0f, false, 100.0f, false },
+    { 0.0f, false, 180.0f, false }, { 0.5f, false, 200.0f, true },  { 0.5f, false, 60.0f, false },
+    { 1.0f, true, 60.0f, true },    { 1.0f, true, 112.0f, true },   { 1.0f, true, 150.0f, false },
+    { 0.0f, true, 150.0f, true },   { 0.0f, true, 60.0f, false },   { 0.5f, true, 60.0f, false },
+    { 0.5f, true, 160.0f, false },
+};
+
+TEST_F (Fader, TheValueBarGrowsFromTheBottomOrFromTheMiddle)
+{
+    const auto bar_colour = juce::Colour (0xFFFF0000u);
+    slider.colour = bar_colour;
+    auto& length = parameter ("kick_a_length");
+    slider.connect_parameter (&length);
+
+    for (auto [position, bipolar, y, coloured] : bar_cases)
+    {
+        length.setValueNotifyingHost (position);
+        slider.bipolar = bipolar;
+        const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (image.getPixelAt (37, static_cast<int> (y)) == bar_colour, coloured)
+            << "position " << position << (bipolar ? " bipolar" : "") << " at y " << y;
+    }
 }
 } // namespace
