@@ -24,12 +24,15 @@ struct Calibration_Rig
     gui::Calibration_Params& params() { return section().view->params; }
     state::State& state() { return rig.processor.getState(); }
 
+    /** Edits `voice` and opens its page `page`; a page of that kind already open follows the voice. */
     void open_voice_page (Voice voice, uint32_t page)
     {
         rig.values().edit_voice = voice;
-        gui::toggle_voice_calibration_page (context(), page);
+        if (context().calibration_page != page)
+            gui::toggle_voice_calibration_page (context(), page);
     }
 
+    /** The click of the group's master button: opens it, or closes it when it is the page open. */
     void open_master_page (gui::Master_Calibrate group) { gui::toggle_master_calibration_page (context(), group); }
 
     /** The groups shown, as a person sees them: visible group slots in order. */
