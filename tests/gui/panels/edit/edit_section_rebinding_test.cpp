@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "gui/panels/controls/letter_button.h"
@@ -68,6 +70,38 @@ TEST (EditSection, EveryPageFollowsTheEditedVoiceThroughAllEighteen)
         for (auto [control, id_tail] : mix_controls)
             EXPECT_EQ (id_of (open.bound_parameter (*control)), std::string (expected.id_prefix) + id_tail);
     }
+}
+
+TEST (EditSection, RebindsTheSynthesisThenTheEffectsThenTheMixPage)
+{
+    Open_Edit_Section open;
+    open.rig.values().edit_voice = Voice::Kick_A;
+    auto& mix = *open.section().mix_page;
+    juce::Slider* const watched[] { &open.synth_page().sliders[0], &open.effects_page().sliders[0], mix.level_knob };
+
+    // The clap's parameters stand apart from the kick's, so every watched control moves when it is rebound.
+    auto& clap = *open.rig.processor.get_voices().voices[voice_index (Voice::Clap)];
+    juce::RangedAudioParameter* const clap_parameters[] { gui::synth_page_parameters (clap)[0], gui::effects_page_parameters (clap)[0], clap.mixerParams->gain.get() };
+    const float values[] { 0.11f, 0.22f, 0.33f };
+    for (size_t i = 0; i < std::size (clap_parameters); ++i)
+        clap_parameters[i]->setValueNotifyingHost (values[i]);
+
+    struct Order : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider* slider) override
+        {
+            if (moved.empty() || moved.back() != slider)
+                moved.push_back (slider);
+        }
+        std::vector<juce::Slider*> moved;
+    } order;
+    for (auto* slider : watched)
+        slider->addListener (&order);
+    open.rig.values().edit_voice = Voice::Clap;
+    for (auto* slider : watched)
+        slider->removeListener (&order);
+
+    EXPECT_EQ (order.moved, (std::vector<juce::Slider*> { std::begin (watched), std::end (watched) }));
 }
 
 TEST (EditSection, OpensBoundToTheSavedEditedVoice)
