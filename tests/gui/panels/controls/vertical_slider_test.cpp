@@ -217,6 +217,29 @@ TEST_F (Fader, TheNotesSwitchShowsForTheTuningParametersAndFlipsTheEditedVoicesB
     }
 }
 
+TEST_F (Fader, TheSwitchsClickSeesThePressedKeysAndForgetsThemAfterwards)
+{
+    values().edit_voice.set (Voice::Kick_A);
+    slider.connect_parameter (&parameter ("kick_a_frequency"));
+    vamba::test::show_on_desktop (*editor);
+
+    juce::ModifierKeys seen;
+    auto flip = slider.notes_switch.onClick;
+    slider.notes_switch.onClick = [&] {
+        seen = slider.notes_switch.mouse_down_modifiers;
+        flip();
+    };
+
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
+    vamba::test::click_canvas (*editor, slider.getBounds().getTopLeft().toFloat() + Vertical_Slider::switch_bounds.getCentre().toFloat(), mods);
+    juce::ModifierKeys::currentModifiers = {};
+
+    EXPECT_EQ (pitch_states(), 1u << static_cast<uint32_t> (Voice::Kick_A));
+    EXPECT_TRUE (seen.isAltDown());
+    EXPECT_EQ (slider.notes_switch.mouse_down_modifiers.getRawFlags(), 0);
+}
+
 TEST_F (Fader, ATuningFaderShowsNotesWhileItsVoiceSnapsToSemitones)
 {
     auto& tonal = parameter ("tonal_frequency"); // hertz from 60 to 999
