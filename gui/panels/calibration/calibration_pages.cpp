@@ -34,31 +34,35 @@ bool is_master_calibration_page_open (const Context& context, Master_Calibrate g
            && context.master_calibrate_pages.test (static_cast<size_t> (group));
 }
 
+namespace
+{
+    /** The click rule every opening button follows: the master bits are cleared first; the page that
+        is open closes, any other opens with the state `open_page` sets. */
+    template <typename Open_Page>
+    void toggle_page (Context& context, bool was_open, Open_Page&& open_page)
+    {
+        context.master_calibrate_pages.reset();
+        if (was_open)
+        {
+            close_calibration_page (context);
+            return;
+        }
+        open_page();
+        show_page (context);
+    }
+} // namespace
+
 void toggle_voice_calibration_page (Context& context, uint32_t page)
 {
-    const auto was_open = is_calibration_page_open (context, page);
-    context.master_calibrate_pages.reset();
-    if (was_open)
-    {
-        close_calibration_page (context);
-        return;
-    }
-    context.calibration_page = page;
-    show_page (context);
+    toggle_page (context, is_calibration_page_open (context, page), [&context, page] { context.calibration_page = page; });
 }
 
 void toggle_master_calibration_page (Context& context, Master_Calibrate group)
 {
-    const auto was_open = is_master_calibration_page_open (context, group);
-    context.master_calibrate_pages.reset();
-    if (was_open)
-    {
-        close_calibration_page (context);
-        return;
-    }
-    context.calibration_page = calibration_page::master;
-    context.master_calibrate_pages.set (static_cast<size_t> (group));
-    show_page (context);
+    toggle_page (context, is_master_calibration_page_open (context, group), [&context, group] {
+        context.calibration_page = calibration_page::master;
+        context.master_calibrate_pages.set (static_cast<size_t> (group));
+    });
 }
 
 void close_calibration_page (Context& context)

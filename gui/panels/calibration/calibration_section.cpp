@@ -128,6 +128,24 @@ void Calibration_Section::update()
     context.on_calibration_changed();
 }
 
+void Calibration_Section::start_group (Calibration_Params_Section& group, std::string_view group_title, size_t num_knobs)
+{
+    group.reset_slot();
+    velocity_low_knob = nullptr;
+    group.setVisible (true);
+    group.title = group_title;
+    group.knob_count = num_knobs;
+}
+
+void Calibration_Section::show_knob (Calibration_Slider& knob, chowdsp::FloatParameter& parameter, std::string_view label)
+{
+    knob.setVisible (true);
+    knob.setEnabled (true);
+    knob.label = label;
+    knob.connect_parameter (&parameter);
+    add_page_param (&parameter);
+}
+
 void Calibration_Section::build_voice_page (bool effects)
 {
     const auto voice = context.edit_voice->get();
@@ -154,22 +172,10 @@ void Calibration_Section::build_voice_page (bool effects)
     {
         auto& group = params.groups[i];
         const auto& source = groups[i];
-        group.reset_slot();
-        velocity_low_knob = nullptr;
-        group.setVisible (true);
-        group.title = source.name;
-        group.knob_count = source.params.size();
+        start_group (group, source.name, source.params.size());
 
         for (size_t j = 0; j < source.params.size(); ++j)
-        {
-            auto* parameter = source.params[j];
-            auto& knob = group.knobs[j];
-            knob.setVisible (true);
-            knob.setEnabled (true);
-            knob.label = label_after_prefix (*parameter, voice_name, source.name);
-            knob.connect_parameter (parameter);
-            add_page_param (parameter);
-        }
+            show_knob (group.knobs[j], *source.params[j], label_after_prefix (*source.params[j], voice_name, source.name));
 
         if (voice == Voice::Cowbell && source.name == "pitch")
         {
@@ -198,21 +204,11 @@ void Calibration_Section::build_master_page()
         const auto which = static_cast<Master_Calibrate> (m);
         const auto knobs = master_knobs (which);
         auto& group = groups[slot++];
-        group.reset_slot();
-        velocity_low_knob = nullptr;
-        group.setVisible (true);
-        group.title = master_calibrate_names[m];
-        group.knob_count = knobs.size();
+        start_group (group, master_calibrate_names[m], knobs.size());
 
         for (size_t j = 0; j < knobs.size(); ++j)
         {
-            auto* parameter = knobs[j].parameter (params);
-            auto& knob = group.knobs[j];
-            knob.setVisible (true);
-            knob.setEnabled (true);
-            knob.label = knobs[j].label;
-            knob.connect_parameter (parameter);
-            add_page_param (parameter);
+            show_knob (group.knobs[j], *knobs[j].parameter (params), knobs[j].label);
             // Both pre-delays, the shown one first: random and reset act on the hidden one too.
             if (which == Master_Calibrate::Reverb && j == 0)
                 add_page_param (reverb_hidden_predelay (params, reverb_predelay_synced (params)));

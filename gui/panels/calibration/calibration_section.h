@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +18,7 @@ class Context;
 class Icon_Button;
 class Calibration_Params_View;
 class Calibration_Slider;
+class Calibration_Params_Section;
 
 /** The calibration page: the detailed parameters of the edited voice's model, of its effect chain
     or of one master group, as ring knobs in titled groups under a title line, with close, random
@@ -69,6 +71,10 @@ public:
 private:
     void build_master_page();
     void build_voice_page (bool effects);
+    /** Resets a group slot for reuse and shows it with its title and number of knobs. */
+    void start_group (Calibration_Params_Section& group, std::string_view group_title, size_t num_knobs);
+    /** Shows, enables, labels and binds one knob, and lists its parameter. */
+    void show_knob (Calibration_Slider& knob, chowdsp::FloatParameter& parameter, std::string_view label);
 
     std::string title { "calibration" };
     Page_Params page_params;

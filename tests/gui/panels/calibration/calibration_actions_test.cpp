@@ -5,6 +5,7 @@
 #include <set>
 
 #include "gui/panels/controls/pitch_display.h"
+#include "gui/shell/tooltip.h"
 #include "tests/gui/panels/calibration/calibration_rig.h"
 #include "tests/support/log_capture.h"
 
@@ -149,6 +150,26 @@ TEST (CalibrationActions, ResetActsOnExactlyThePagesParameters)
     }
 }
 
+/** A knob returns to its parameter's default on a double click and on an Alt-click, and a drag is
+    one host gesture. */
+TEST (CalibrationActions, AKnobResetsOnDoubleClickOrAltClick)
+{
+    Calibration_Rig page;
+    page.open_master_page (gui::Master_Calibrate::Human);
+    auto& knob = page.shown_groups().at (0)->knobs[1];
+    auto& time_x = *page.state().params.humanizer.time_x;
+    ASSERT_EQ (knob.get_parameter(), &time_x);
+
+    const std::function<void()> resets[] = { [&] { page.double_click (knob); },
+                                             [&] { page.click (knob, juce::ModifierKeys (juce::ModifierKeys::altModifier)); } };
+    for (size_t r = 0; r < std::size (resets); ++r)
+    {
+        move_off_default (time_x);
+        resets[r]();
+        EXPECT_NEAR (value_of (time_x), time_x.getDefaultValue(), 1.0e-6f) << (r == 0 ? "double click" : "Alt-click");
+    }
+}
+
 TEST (CalibrationActions, TheVelocityLowKnobFollowsTheVelocityMode)
 {
     Calibration_Rig page;
@@ -195,9 +216,13 @@ TEST (CalibrationActions, OpeningAndClosingAreLoggedWithTheTitle)
     Calibration_Rig page;
     LogCapture log;
     auto* visualiser = child_named (page.editor->root_editor, "Visualizer");
+    auto* tooltip = page.context().tooltip;
+    ASSERT_NE (tooltip, nullptr);
+    tooltip->setVisible (true);
 
     page.open_voice_page (Voice::Kick_A, gui::calibration_page::voice_synthesis);
     EXPECT_TRUE (page.section().isVisible());
+    EXPECT_FALSE (tooltip->isVisible()); // it lies inside the page
     EXPECT_EQ (page.context().calibration_page, gui::calibration_page::voice_synthesis);
     if (visualiser != nullptr)
         EXPECT_FALSE (visualiser->isVisible());

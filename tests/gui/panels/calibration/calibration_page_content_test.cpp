@@ -126,25 +126,26 @@ namespace
     }
 } // namespace
 
-TEST (CalibrationPages, TheSynthesisPageShowsTheVoicesGroupsAndKnobsInOrder)
+TEST (CalibrationPages, VoicePagesShowTheirGroupsAndKnobsInOrder)
 {
-    Calibration_Rig page;
-    for (const auto& expected : synthesis_pages)
+    struct Kind
     {
-        page.open_voice_page (expected.voice, gui::calibration_page::voice_synthesis);
-        expect_voice_page (page, expected, "{} synthesis calibration");
-        gui::close_calibration_page (page.context());
-    }
-}
+        uint32_t page;
+        const std::vector<Voice_Page>* pages;
+        std::string_view title_format;
+    };
+    const Kind kinds[] = { { gui::calibration_page::voice_synthesis, &synthesis_pages, "{} synthesis calibration" },
+                           { gui::calibration_page::voice_effects, &effects_pages, "{} effects calibration" } };
 
-TEST (CalibrationPages, TheEffectsPageShowsTheChainsGroupsAndKnobsInOrder)
-{
     Calibration_Rig page;
-    for (const auto& expected : effects_pages)
+    for (const auto& kind : kinds)
     {
-        page.open_voice_page (expected.voice, gui::calibration_page::voice_effects);
-        expect_voice_page (page, expected, "{} effects calibration");
-        gui::close_calibration_page (page.context());
+        for (const auto& expected : *kind.pages)
+        {
+            page.open_voice_page (expected.voice, kind.page);
+            expect_voice_page (page, expected, kind.title_format);
+            gui::close_calibration_page (page.context());
+        }
     }
 }
 

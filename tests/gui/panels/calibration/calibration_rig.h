@@ -63,7 +63,11 @@ struct Calibration_Rig
             show_on_desktop (*editor);
         auto& root = editor->root_editor;
         const auto point = root.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
+        // Events take their keys from the framework's record of the keyboard, so it holds `mods` meanwhile.
+        const auto keys_before = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
         click_canvas (*editor, point, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
+        juce::ModifierKeys::currentModifiers = keys_before;
     }
 
     /** A left-button drag from the middle of a component, `dy` units down (negative: up). */
@@ -83,6 +87,25 @@ struct Calibration_Rig
         for (int step = 1; step <= 10; ++step)
             peer->handleMouseEvent (type, to_window (start.translated (0.0f, dy * static_cast<float> (step) / 10.0f)), left, 1.0f, 0.0f, time += 10);
         peer->handleMouseEvent (type, to_window (start.translated (0.0f, dy)), {}, 1.0f, 0.0f, time += 10);
+    }
+
+    /** Two quick presses and releases of the left button at the middle of a component. */
+    void double_click (juce::Component& target)
+    {
+        if (! editor->isOnDesktop())
+            show_on_desktop (*editor);
+        auto& root = editor->root_editor;
+        const auto at = editor->getLocalPoint (&root, root.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat()));
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        static juce::int64 time = 300000;
+        auto* peer = editor->getPeer();
+        peer->handleMouseEvent (type, at, {}, 1.0f, 0.0f, time += 1000);
+        for (int press = 0; press < 2; ++press)
+        {
+            peer->handleMouseEvent (type, at, left, 1.0f, 0.0f, time += 20);
+            peer->handleMouseEvent (type, at, {}, 1.0f, 0.0f, time += 20);
+        }
     }
 
     /** One notch of the mouse wheel over the middle of a component. */

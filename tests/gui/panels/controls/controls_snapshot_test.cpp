@@ -14,8 +14,9 @@ using vamba::Voice;
 using namespace vamba::gui;
 
 /** One row of controls in a voice's colour on the editor's dark ground: a fader at rest, the same
-    fader hovered (value text), a tuning fader with its switch, a bipolar pan knob at rest and
-    hovered, and a lit and an unlit letter box. */
+    fader hovered (value text), a tuning fader with its switch at rest and hovered (a note, since
+    every voice snaps to semitones here), a bipolar pan knob at rest and hovered, and a lit and an
+    unlit letter box. */
 struct Control_Row : juce::Component
 {
     Control_Row (Context& context, Voice voice, vamba::test::Controls_Editor& rig)
@@ -23,9 +24,9 @@ struct Control_Row : juce::Component
         const auto colour = constants::voice_colour (static_cast<size_t> (voice));
         rig.values().edit_voice.set (voice);
 
-        auto* faders = context.arena.allocate_n<Vertical_Slider> (3, context).data();
-        const char* fader_ids[] { "kick_a_cutoff", "kick_a_cutoff", "kick_a_frequency" };
-        for (int i = 0; i < 3; ++i)
+        auto* faders = context.arena.allocate_n<Vertical_Slider> (4, context).data();
+        const char* fader_ids[] { "kick_a_cutoff", "kick_a_cutoff", "kick_a_frequency", "kick_a_frequency" };
+        for (int i = 0; i < 4; ++i)
         {
             auto& fader = faders[i];
             fader.colour = colour;
@@ -35,6 +36,7 @@ struct Control_Row : juce::Component
             fader.setBounds (10 + 70 * i, 10, 62, 275);
         }
         faders[1].hovered = true;
+        faders[3].hovered = true;
 
         for (int i = 0; i < 2; ++i)
         {
@@ -44,7 +46,7 @@ struct Control_Row : juce::Component
             knob->connect_parameter (&rig.parameter ("kick_a_mixer_pan"));
             knob->hovered = i == 1;
             addAndMakeVisible (knob);
-            knob->setBounds (230 + 120 * i, 10, 112, 112);
+            knob->setBounds (300 + 120 * i, 10, 112, 112);
         }
 
         for (int i = 0; i < 2; ++i)
@@ -53,7 +55,7 @@ struct Control_Row : juce::Component
             letter->colour = colour;
             letter->connect_parameter (&rig.parameter<chowdsp::BoolParameter> (i == 0 ? "kick_a_mixer_solo" : "kick_a_mixer_mute"));
             addAndMakeVisible (letter);
-            letter->setBounds (240 + 42 * i, 150, 32, 32);
+            letter->setBounds (310 + 42 * i, 150, 32, 32);
         }
     }
 
@@ -72,6 +74,7 @@ TEST_F (Controls_Snapshot, EachKindOfControlInTwoVoiceColours)
     parameter ("kick_a_frequency").setValueNotifyingHost (0.3f);
     parameter ("kick_a_mixer_pan").setValueNotifyingHost (0.7f);
     parameter<chowdsp::BoolParameter> ("kick_a_mixer_solo").setValueNotifyingHost (1.0f);
+    values().voice_pitch_states.set ((1u << vamba::num_voices) - 1u);
     if (! context().blink_on)
         context().timerCallback (Context::blink_timer_id);
 
@@ -87,7 +90,7 @@ TEST_F (Controls_Snapshot, EachKindOfControlInTwoVoiceColours)
     for (auto [voice, name] : { std::pair { Voice::Kick_A, "controls_kick_a.png" }, std::pair { Voice::Ride, "controls_ride.png" } })
     {
         Control_Row row { context(), voice, *this };
-        row.setBounds (0, 0, 480, 300);
+        row.setBounds (0, 0, 550, 300);
         vamba::test::write_snapshot (row, *folder, name);
     }
 }

@@ -269,7 +269,8 @@ TEST (DuckMenu, HoveringItsButtonShowsTheDuckingTooltip)
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at + juce::Point<float> { 2.0f, 0.0f }, {}, juce::MouseInputSource::defaultPressure, 0.0f, 5010);
     EXPECT_EQ (rig.context().current_tooltip, gui::Tooltip_Id::Duck_Inputs);
 
-    const auto away = rig.editor->getLocalPoint (&rig.root(), juce::Point<float> { 300.0f, 300.0f });
+    // The bare canvas beside the bypass button: no control there shows a tooltip of its own.
+    const auto away = rig.editor->getLocalPoint (&rig.root(), juce::Point<float> { 1300.0f, 700.0f });
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, away, {}, juce::MouseInputSource::defaultPressure, 0.0f, 5020);
     EXPECT_EQ (rig.context().current_tooltip, gui::Tooltip_Id::None);
 }
