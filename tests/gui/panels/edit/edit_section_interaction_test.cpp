@@ -66,7 +66,9 @@ TEST (EditSection, AFaderDraggedByHandChangesOnlyTheEditedVoicesParameterInOneGe
             for (size_t other = 0; other < num_voices; ++other)
             {
                 if (other != v)
+                {
                     EXPECT_EQ (after[other], before[other]) << "voice " << other;
+                }
             }
         }
     }
