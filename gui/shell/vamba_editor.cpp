@@ -1,6 +1,7 @@
 #include "gui/shell/vamba_editor.h"
 
 #include "gui/panels/calibration/calibration_section.h"
+#include "gui/panels/edit/edit_section.h"
 #include "gui/panels/master/master_section.h"
 #include "gui/panels/mixer/mix_section.h"
 #include "gui/panels/visualiser/visualizer.h"
@@ -88,8 +89,9 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     mixer->setVisible (context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
-    add_section (*this, "Duck_Menu", {}, false);
-    add_section (*this, "Edit_Section", Layout::edit_section, true);
+    auto* edit_section = context.arena.allocate<Edit_Section> (context);
+    edit_section->setBounds (Layout::edit_section);
+    addAndMakeVisible (edit_section);
 
     // Behind the calibration page, so an open page covers it.
     auto* bypass_button = context.arena.allocate<Bypass_Button>();

@@ -185,8 +185,12 @@ TEST (MixPage, MuteAndSoloClicksToggleTheEditedVoiceOnly)
         EXPECT_EQ (parameter.getValue(), 0.0f) << id;
 
         for (size_t other = 0; other < num_voices; ++other)
+        {
             if (other != voice_index (voice))
+            {
                 EXPECT_EQ (rig.host_parameter (strip_id (static_cast<Voice> (other), id_tail)).getValue(), 0.0f) << id << " " << other;
+            }
+        }
     }
 }
 
