@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "core/json_utils.h"
+#include "instrument/processor.h"
 #include "platform/folders.h"
 #include "presets/preset_database.h"
 #include "testing/isolated_home.h"
@@ -72,4 +76,77 @@ void BM_RescanManyPacks (benchmark::State& state)
         database.load_from_directory (root);
 }
 BENCHMARK (BM_RescanManyPacks)->Arg (4000)->Unit (benchmark::kMillisecond)->Iterations (3);
+} // namespace
+
+namespace
+{
+/** What stands in the preset folders when the processor is built. */
+enum class StartUpCase
+{
+    normal,
+    initialPresetFifo,
+    initialPresetLinkToZero,
+    metadataFifo,
+    metadataLinkToRandom,
+    defaultPresetFifo,
+    defaultPresetLinkToZero,
+    defaultPresetOfEmptyObjects,
+    defaultPresetOf50MB,
+    packNamedTilde,
+};
+
+void put_start_up_case (StartUpCase what)
+{
+    const auto root = vamba::folders::preset_root();
+    const auto settings = vamba::folders::settings_folder();
+    root.deleteRecursively();
+    settings.deleteRecursively();
+    const auto factory = root.getChildFile ("Factory");
+    factory.createDirectory();
+    settings.getChildFile ("custom_tags").createDirectory();
+    settings.getChildFile ("thumbnails").createDirectory();
+    settings.getChildFile ("thumbnails/_DEFAULT.png").replaceWithText ("png");
+
+    const auto fifo = [] (const juce::File& file) { ::mkfifo (file.getFullPathName().toRawUTF8(), 0600); };
+    const auto link = [] (const juce::File& file, const char* target) { ::symlink (target, file.getFullPathName().toRawUTF8()); };
+    const auto header = std::string ("{\r\n    \"name\": \"A\",\r\n    \"plugin\": \"vamba\",\r\n    \"preset_id\": \"1\",\r\n    \"state\": {");
+    switch (what)
+    {
+        case StartUpCase::normal: break;
+        case StartUpCase::initialPresetFifo: fifo (settings.getChildFile ("INIT.orvelo")); break;
+        case StartUpCase::initialPresetLinkToZero: link (settings.getChildFile ("INIT.orvelo"), "/dev/zero"); break;
+        case StartUpCase::metadataFifo: fifo (settings.getChildFile ("custom_tags/presets_metadata.json")); break;
+        case StartUpCase::metadataLinkToRandom: link (settings.getChildFile ("custom_tags/presets_metadata.json"), "/dev/urandom"); break;
+        case StartUpCase::defaultPresetFifo: fifo (factory.getChildFile ("A.orvelo")); break;
+        case StartUpCase::defaultPresetLinkToZero: link (factory.getChildFile ("A.orvelo"), "/dev/zero"); break;
+        case StartUpCase::defaultPresetOfEmptyObjects:
+        {
+            auto text = header;
+            for (int i = 0; i < 60000; ++i)
+                text += (i == 0 ? "\"k" : ",\"k") + std::to_string (i) + "\":{}";
+            text += "}\r\n}";
+            factory.getChildFile ("A.orvelo").replaceWithData (text.data(), text.size());
+            break;
+        }
+        case StartUpCase::defaultPresetOf50MB:
+        {
+            auto text = header + "}";
+            text += std::string (50 << 20, ' ');
+            text += "\r\n}";
+            factory.getChildFile ("A.orvelo").replaceWithData (text.data(), text.size());
+            break;
+        }
+        case StartUpCase::packNamedTilde: juce::File (root.getFullPathName() + "/~evil").createDirectory(); break;
+    }
+}
+
+/** The processor built as a host builds it, with one hostile file in place. */
+void BM_ProcessorStartUp (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI messageManager;
+    put_start_up_case ((StartUpCase) state.range (0));
+    for (auto _ : state)
+        vamba::Vamba processor;
+}
+BENCHMARK (BM_ProcessorStartUp)->DenseRange (0, (int) StartUpCase::packNamedTilde)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace
