@@ -14,7 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
     fonts-dejavu-core
-    librsvg2-bin fonts-inter
+    librsvg2-bin pngquant fonts-inter
 )
 
 missing=()

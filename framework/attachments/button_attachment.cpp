@@ -20,15 +20,13 @@ ButtonAttachment::~ButtonAttachment()
 
 void ButtonAttachment::setValue (bool newValue)
 {
-    const juce::ScopedValueSetter<bool> skip { skipClickCallback, true };
-    button.setToggleState (newValue, juce::sendNotificationSync);
+    // No click message: a click action (a solo button's, say) belongs to a real click, never to
+    // the parameter moving, rebinding or a preset load.
+    button.setToggleState (newValue, juce::dontSendNotification);
 }
 
 void ButtonAttachment::buttonClicked (juce::Button*)
 {
-    if (skipClickCallback)
-        return;
-
     attachment.setValueAsCompleteGesture (button.getToggleState());
 }
 } // namespace chowdsp

@@ -22,7 +22,8 @@ public:
     /** Stops listening to the button, then to the parameter. */
     ~ButtonAttachment() override;
 
-    /** Moves the button to the parameter's state without writing it back. */
+    /** Moves the button to the parameter's state without writing it back and without a click
+        message: the button's click action runs only for a click. */
     void setValue (bool newValue);
 
     void buttonClicked (juce::Button*) override;
@@ -30,7 +31,6 @@ public:
 private:
     juce::Button& button;
     ParameterAttachment<BoolParameter, ParameterAttachmentHelpers::SetValueCallback<ButtonAttachment>> attachment;
-    bool skipClickCallback = false; // set while the attachment itself moves the button
 
     JUCE_DECLARE_NON_COPYABLE (ButtonAttachment)
 };

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/resources/gui_resources.h"
+#include "gui/resources/png_decoder.h"
 #include "gui/waveforms/waveform_thread.h"
 #include "platform/log.h"
 
@@ -23,7 +24,7 @@ namespace
         try
         {
             const auto bytes = open (file_name.toStdString());
-            return juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+            return decode_png (bytes.data(), bytes.size());
         }
         catch (const std::exception&)
         {

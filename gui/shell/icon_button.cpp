@@ -39,6 +39,12 @@ void Icon_Button::mouseDown (const juce::MouseEvent& e)
     juce::Button::mouseDown (e);
 }
 
+void Icon_Button::mouseUp (const juce::MouseEvent& e)
+{
+    juce::Button::mouseUp (e);
+    mouse_down_modifiers = {};
+}
+
 void Icon_Button::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto opacity = (highlighted || down || ! hover_dimming) ? 1.0f : dimmed_opacity;

@@ -27,10 +27,13 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
+    /** The click action runs here; the kept modifiers end with it. */
+    void mouseUp (const juce::MouseEvent& e) override;
 
     Context& context;
     /** Null when the file did not yield an SVG drawing. */
     std::unique_ptr<juce::Drawable> icon;
+    /** The modifiers of the press being clicked; empty outside a press. */
     juce::ModifierKeys mouse_down_modifiers;
     Tooltip_Id tooltip_id = Tooltip_Id::None;
     /** Drawn as text only when there is no icon. */

@@ -1,6 +1,7 @@
 #include "gui/shell/vamba_editor.h"
 
 #include "gui/resources/image_cache.h"
+#include "gui/panels/pads/pads_section.h"
 #include "gui/shell/bypass_button.h"
 #include "gui/shell/bypass_overlay.h"
 #include "gui/resources/svg_drawable.h"
@@ -66,10 +67,11 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     auto* visualiser = add_section (*this, "Visualizer", Layout::visualiser, true);
     auto* calibration_page = add_section (*this, "Calibration_Section", Layout::calibration_page, false);
     add_section (*this, "Master_Section", Layout::master_section, true);
-    auto* pads = add_section (*this, "Pads_Section", Layout::pads_or_mixer, ! context.mix_mode.get());
-    // Each preview is drawn by its voice's pad, which the thread repaints after a render.
-    for (auto& view : context.voice_waveforms)
-        view.component = pads;
+    // Its construction points each waveform view at its voice's pad and marks every view for rendering.
+    auto* pads = context.arena.allocate<Pads_Section> (context);
+    pads->setBounds (Layout::pads_or_mixer);
+    addChildComponent (pads);
+    pads->setVisible (! context.mix_mode.get());
     add_section (*this, "Mix_Section", Layout::pads_or_mixer, context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
@@ -111,8 +113,6 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     }));
     context.connections.append (context.mix_mode.changeBroadcaster.connect ([this] { repaint(); }));
 
-    for (auto& view : context.voice_waveforms)
-        view.dirty.store (true, std::memory_order_release);
     context.processor.getState().nonParams.editor_open.store (true, std::memory_order_release);
 
     // Every press inside the editor reaches mouseDown as well as the pressed component.

@@ -250,3 +250,30 @@ TEST (ButtonAttachment, ShowsTheParameterAndClicksAreCompleteGestures)
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (host.events.size(), 4u); // the change itself, nothing written back
 }
+
+TEST (ButtonAttachment, RunsTheClickActionOnlyForAClick)
+{
+    Fixture f;
+    juce::ToggleButton button;
+    button.setClickingTogglesState (true);
+    int click_actions = 0;
+    button.onClick = [&] { ++click_actions; };
+
+    f.toggle->setValueNotifyingHost (1.0f);
+    std::optional<chowdsp::ButtonAttachment> attachment;
+    attachment.emplace (*f.toggle, f, button); // binding to a parameter that is on
+    EXPECT_TRUE (button.getToggleState());
+
+    f.toggle->setValueNotifyingHost (0.0f); // automation, a preset load, another control
+    f.toggle->setValueNotifyingHost (1.0f);
+    attachment.reset();
+    f.toggle->setValueNotifyingHost (0.0f);
+    attachment.emplace (*f.toggle, f, button); // rebinding moves the button back
+    EXPECT_FALSE (button.getToggleState());
+    EXPECT_EQ (click_actions, 0);
+
+    button.triggerClick(); // asynchronous, like a click delivered by the message loop
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (click_actions, 1);
+    EXPECT_TRUE (f.toggle->get());
+}

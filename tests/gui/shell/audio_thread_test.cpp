@@ -1,12 +1,10 @@
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "testing/set_parameter.h"
 #include "tests/gui/shell/editor_rig.h"
-#include "tests/support/alloc_counter.h"
+#include "tests/support/paced_audio_thread.h"
 
 namespace vamba::test
 {
@@ -20,53 +18,30 @@ TEST (EditorOpen, TheAudioThreadTakesNoHeapMemoryWhileTheEditorRuns)
 
     // One second of audio in 512-sample blocks, paced as a device paces it, with every voice hit on
     // every sixteenth at 120 BPM and a dense scatter of further notes.
-    constexpr int block = 512;
-    constexpr int blocks = 48000 / block + 1;
-    std::atomic<std::uint64_t> allocations { 0 };
-    std::atomic<bool> done { false };
-    std::atomic<float> loudest { 0.0f };
-
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (rig.processor.getTotalNumOutputChannels(), block);
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
-        const auto start = std::chrono::steady_clock::now();
-        std::uint64_t counted = 0;
-        float peak = 0.0f;
-        for (int b = 0; b < blocks; ++b)
-        {
-            midi.clear();
+    float loudest = 0.0f;
+    Paced_Audio_Thread audio (
+        rig.processor,
+        1.0,
+        [] (int b, juce::MidiBuffer& midi) {
             if (b % 6 == 0) // a sixteenth at 120 BPM is 6000 samples
                 for (int v = 0; v < (int) num_voices; ++v)
                     midi.addEvent (juce::MidiMessage::noteOn (1, 60 + v, (juce::uint8) 100), v * 5);
             for (int i = 0; i < 16; ++i)
-                midi.addEvent (juce::MidiMessage::noteOn (1 + i % 16, 36 + (i * 5 + b) % 42, (juce::uint8) (1 + (i * 13) % 127)), (i * 31) % block);
-
-            AllocationCounter counter;
-            rig.processor.processBlock (buffer, midi);
-            counted += counter.count();
-            peak = std::max (peak, buffer.getMagnitude (0, 0, block));
-
-            std::this_thread::sleep_until (start + std::chrono::microseconds ((b + 1) * block * 1'000'000LL / 48000));
-        }
-        allocations = counted;
-        loudest = peak;
-        done = true;
-    });
+                midi.addEvent (juce::MidiMessage::noteOn (1 + i % 16, 36 + (i * 5 + b) % 42, (juce::uint8) (1 + (i * 13) % 127)), (i * 31) % Paced_Audio_Thread::block);
+        },
+        [&loudest] (const juce::AudioBuffer<float>& buffer) { loudest = std::max (loudest, buffer.getMagnitude (0, 0, buffer.getNumSamples())); });
 
     // Meanwhile the message thread runs the editor's timers and moves a few knobs, as a person does.
     auto& params = rig.processor.getState().params;
-    for (int step = 0; ! done; ++step)
+    for (int step = 0; ! audio.finished(); ++step)
     {
         run_message_loop (25);
         setParameter (*params.mixer.master_gain, -6.0f + (float) (step % 5));
         setParameter (*params.drum_voices.kick_a.mixer.solo, 0.0f);
         rig.values().edit_voice = static_cast<Voice> (step % (int) num_voices);
     }
-    audio.join();
-
-    EXPECT_EQ (allocations.load(), 0u);
-    EXPECT_GT (loudest.load(), 0.01f);
+    EXPECT_EQ (audio.join(), 0u);
+    EXPECT_GT (loudest, 0.01f);
     close_editor (rig.processor, editor);
 }
 } // namespace vamba::test

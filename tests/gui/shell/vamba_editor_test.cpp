@@ -110,10 +110,10 @@ TEST (VambaEditor, APressAnywhereIsAnnouncedWithThePressedComponent)
     std::vector<juce::String> pressed;
     auto listening = root.context.on_mouse_down.connect ([&] (const juce::MouseEvent& e) { pressed.push_back (e.eventComponent->getName()); });
 
-    click_canvas (*editor, { 600.0f, 400.0f });   // the pads
+    click_canvas (*editor, { 10.0f, 400.0f });    // the pads section, left of the grid
     click_canvas (*editor, { 1500.0f, 900.0f });  // the master section
     click_canvas (*editor, { 1300.0f, 700.0f });  // the bare canvas beside the bypass button
-    click_canvas (*editor, { 600.0f, 400.0f }, juce::ModifierKeys::rightButtonModifier);
+    click_canvas (*editor, { 10.0f, 400.0f }, juce::ModifierKeys::rightButtonModifier);
 
     // The bare canvas is the editor itself: it hears its own press both as the pressed component
     // and as the listener of everything inside it.

@@ -1,0 +1,18 @@
+#include "gui/panels/controls/host_context_menu.h"
+
+#include "gui/shell/context.h"
+
+namespace vamba::gui
+{
+bool show_host_context_menu (Context& context, juce::RangedAudioParameter* parameter, const juce::MouseEvent& press)
+{
+    if (parameter == nullptr || ! press.mods.isPopupMenu())
+        return false;
+
+    if (auto* host = context.editor.getHostContext())
+        if (auto menu = host->getContextMenuForParameter (parameter))
+            menu->showNativeMenu (context.editor.getMouseXYRelative());
+
+    return true;
+}
+} // namespace vamba::gui

@@ -1,0 +1,19 @@
+#include "gui/panels/controls/label_font.h"
+
+#include "gui/shell/context.h"
+
+namespace vamba::gui
+{
+juce::Font get_font_for_label (const Context& context, juce::Rectangle<float> area, const juce::String& text)
+{
+    auto height = area.getHeight();
+    auto font = juce::Font (context.font).withHeight (height);
+
+    while (height > 1.0f && font.getStringWidthFloat (text) >= area.getWidth())
+    {
+        height -= 0.5f;
+        font = juce::Font (context.font).withHeight (height);
+    }
+    return font;
+}
+} // namespace vamba::gui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+namespace vamba::state
+{
+class State;
+}
+
+namespace vamba::dsp
+{
+class DrumVoice;
+}
+
+namespace vamba::gui
+{
+/** Which of a voice's parameters a randomise button hands to the randomiser, and the set's name
+    in the log line. */
+struct Voice_Random_Set
+{
+    std::string_view name;
+    bool main = false;
+    bool effects = false;
+};
+
+inline constexpr Voice_Random_Set synth_random_set { "synth", true, false };
+inline constexpr Voice_Random_Set effect_random_set { "effect", false, true };
+
+/** Gives the voice's parameters of `set` new random values (with `calibration` also those of the
+    matching calibration groups, which return to their defaults half of the time) and logs
+    "Randomizing parameter set: {voice} {set} params (Calibration parameters: {flag})". Message thread. */
+void randomise_voice (state::State& state, const dsp::DrumVoice& voice, Voice_Random_Set set, bool calibration);
+} // namespace vamba::gui

@@ -1,0 +1,194 @@
+#include "gui/panels/pads/pad.h"
+
+#include "gui/panels/edit/voice_randomiser.h"
+#include "gui/panels/pads/pad_icon_button.h"
+#include "gui/panels/pads/pad_layout.h"
+#include "gui/shell/context.h"
+#include "gui/shell/tooltip.h"
+#include "instrument/processor.h"
+
+namespace vamba::gui
+{
+namespace
+{
+    const juce::Colour selected_name_colour { 0xFFE5E5E5u };
+    const juce::Colour name_colour { 0xE6E5E5E5u };
+    const juce::Colour midi_veil_colour { 0xCC000000u };
+    const juce::Colour midi_text_colour { 0xFFE5E5E5u };
+    constexpr float name_height = 25.0f;
+    constexpr float midi_text_height = 40.0f;
+    constexpr float waveform_thickness = 2.2f;
+    /** The selected pad's two inner echoes of its outline, and how much fainter each one is. */
+    constexpr float echo_scales[] { 0.875f, 0.75f };
+    constexpr float echo_fade = 0.45f;
+    /** The pad's dice cover the whole voice: synthesis and effect knobs with the send. */
+    constexpr Voice_Random_Set all_random_set { "all", true, true };
+
+    bool is_on (const chowdsp::BoolParameter* param)
+    {
+        return param != nullptr && param->get(); // the atomic value, on when 0.5 or more
+    }
+
+    const dsp::VoiceMixerParams* mixer_strip (Context& context, Voice voice)
+    {
+        const auto* drum_voice = context.processor.get_voices().voices[voice_index (voice)];
+        return drum_voice != nullptr ? drum_voice->mixerParams : nullptr;
+    }
+} // namespace
+
+Pad::Pad (Context& c) : context (c)
+{
+    edit_icon = context.arena.allocate<Pad_Icon_Button> (context, "Vamba_Icon_Edit.svg");
+    addChildComponent (edit_icon);
+    edit_icon->onClick = [this] { context.edit_voice->set (voice); };
+
+    dice_icon = context.arena.allocate<Pad_Icon_Button> (context, "Vamba_Icon_Random.svg");
+    addChildComponent (dice_icon);
+    dice_icon->tooltip_id = Tooltip_Id::Randomize_Voice;
+    dice_icon->onClick = [this] { randomise_edited_voice(); };
+
+    midi_mode = context.midi_mode.get();
+    context.connections.append (context.mix_mode.changeBroadcaster.connect ([this] { setVisible (! context.mix_mode.get()); }));
+    context.connections.append (context.midi_mode.changeBroadcaster.connect ([this] {
+        midi_mode = context.midi_mode.get();
+        repaint();
+    }));
+}
+
+void Pad::count_hits (uint64_t count)
+{
+    retrigger = false;
+    if (count > last_count)
+    {
+        const auto tempo_bpm = context.processor.get_host_tempo();
+        retrigger = is_lit();
+        flash = (1.0 / (tempo_bpm * (1.0 / 60.0))) * 0.5; // half a beat
+        repaint();
+    }
+    else if (flash >= 0.0)
+    {
+        flash -= flash_step_seconds;
+        repaint();
+    }
+    last_count = count;
+}
+
+bool Pad::draw_as_muted() const
+{
+    const auto* own = mixer_strip (context, voice);
+    if (own == nullptr || is_on (own->solo.get()))
+        return false;
+    if (is_on (own->mute.get()))
+        return true;
+    for (size_t v = 0; v < num_voices; ++v)
+        if (const auto* strip = mixer_strip (context, static_cast<Voice> (v)); strip != own && strip != nullptr && is_on (strip->solo.get()))
+            return true;
+    return false;
+}
+
+Pad_Style Pad::style() const
+{
+    const auto lit = is_lit();
+    return pad_style (lit, retrigger, lit && ! retrigger && draw_as_muted());
+}
+
+void Pad::mouseMove (const juce::MouseEvent&)
+{
+    context.set_tooltip (Tooltip_Id::Drag_Export);
+}
+
+void Pad::mouseExit (const juce::MouseEvent&)
+{
+    hide_tooltip (context);
+}
+
+void Pad::mouseDown (const juce::MouseEvent&)
+{
+    drag_out.press();
+    // The audio thread takes the press at the start of the voice's next block.
+    context.processor.get_voices().voices[voice_index (voice)]->trigger->pendingVelocity.store (press_velocity, std::memory_order_release);
+    context.edit_voice->set (voice);
+}
+
+void Pad::mouseDrag (const juce::MouseEvent& e)
+{
+    // Inside the hexagon a drag is still a press; leaving it drags the sound out, once per press.
+    if (outline.contains (e.position) || ! drag_out.start())
+        return;
+    if (on_drag_out)
+        on_drag_out (voice, juce::Time::getCurrentTime(), *this);
+}
+
+bool Pad::hitTest (int x, int y)
+{
+    return outline.contains ((float) x, (float) y);
+}
+
+void Pad::paint (juce::Graphics& g)
+{
+    const auto [thickness, opacity] = style();
+    const auto index = voice_index (voice);
+    const auto colour = pad_colour (index, opacity);
+
+    if (selected)
+    {
+        const juce::PathStrokeType echo_stroke { thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt };
+        const auto centre = outline.getBounds().getCentre();
+        auto echo_colour = colour;
+        for (auto scale : echo_scales)
+        {
+            echo_colour = echo_colour.withMultipliedAlpha (echo_fade);
+            g.setColour (echo_colour);
+            g.strokePath (outline, echo_stroke, juce::AffineTransform::scale (scale, scale, centre.x, centre.y));
+        }
+    }
+
+    g.setColour (selected ? selected_name_colour : name_colour);
+    g.setFont (juce::Font (context.font).withHeight (name_height));
+    const auto name = constants::voice_names[index < num_voices ? index : 0];
+    g.drawText (juce::String (name.data(), name.size()), pad_layout::name_area, juce::Justification::centred, true);
+
+    // The waveform thread only writes the path under this lock, and never while holding it waits
+    // for anything the message thread holds.
+    auto& view = context.voice_waveforms[index < num_voices ? index : 0];
+    const juce::ScopedLock lock (view.path_lock);
+    if (! view.path.isEmpty())
+    {
+        g.setColour (colour);
+        g.strokePath (view.path, { waveform_thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt }, pad_layout::waveform_placement);
+    }
+}
+
+void Pad::paintOverChildren (juce::Graphics& g)
+{
+    const auto [thickness, opacity] = style();
+    const auto index = voice_index (voice);
+
+    if (midi_mode)
+    {
+        g.setColour (midi_veil_colour);
+        g.fillPath (outline);
+        g.setColour (midi_text_colour);
+        g.setFont (juce::Font (context.font).withHeight (midi_text_height));
+        g.drawText (pad_note_text (index), getLocalBounds(), juce::Justification::centred, true);
+    }
+
+    g.setColour (pad_colour (index, opacity));
+    g.strokePath (outline, { thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt });
+}
+
+void Pad::resized()
+{
+    outline = pad_layout::hexagon ((float) getWidth(), (float) getHeight());
+    edit_icon->setBounds (pad_layout::icon_button_area);
+    dice_icon->setBounds (pad_layout::icon_button_area);
+}
+
+void Pad::randomise_edited_voice()
+{
+    // Shown only on the selected pad, so the edited voice is this pad's.
+    const auto edited = voice_index (context.edit_voice->get());
+    if (const auto* drum_voice = context.processor.get_voices().voices[edited < num_voices ? edited : 0])
+        randomise_voice (context.processor.getState(), *drum_voice, all_random_set, dice_icon->mouse_down_modifiers.isAltDown());
+}
+} // namespace vamba::gui

@@ -1,0 +1,67 @@
+#include "gui/panels/pads/pads_section.h"
+
+#include "gui/panels/mix_page/voice_drag_out.h"
+#include "gui/panels/pads/pad.h"
+#include "gui/panels/pads/pad_icon_button.h"
+#include "gui/panels/pads/pad_layout.h"
+#include "gui/shell/context.h"
+#include "instrument/processor.h"
+
+namespace vamba::gui
+{
+Pads_Section::Pads_Section (Context& c) : juce::Component ("Pads_Section"), context (c)
+{
+    pads = context.arena.allocate_n<Pad> (num_voices, context);
+
+    const auto& counts = context.processor.get_trigger_counters().trigger_counts;
+    for (size_t v = 0; v < pads.size(); ++v)
+    {
+        auto& pad = pads[v];
+        addAndMakeVisible (pad);
+        pad.voice = static_cast<Voice> (v);
+        // The pad draws the preview, so the waveform thread repaints the pad after a render.
+        context.voice_waveforms[v].component = &pad;
+        // Hits from before the grid existed do not flash.
+        pad.last_count = counts[v];
+        pad.on_drag_out = [&context = context] (Voice voice, juce::Time time, juce::Component& source) { start_voice_drag_out (context, voice, time, source); };
+    }
+
+    // Every preview is drawn once for the new editor, even if nothing changed since the last one.
+    for (auto& view : context.voice_waveforms)
+        view.dirty.store (true, std::memory_order_release);
+
+    context.connections.append (context.edit_voice->changeBroadcaster.connect ([this] { update_selection(); }));
+    context.connections.append (context.processor.get_trigger_counters().counts_updated.connect ([this] { count_hits(); }));
+    update_selection();
+}
+
+void Pads_Section::resized()
+{
+    for (size_t v = 0; v < pads.size(); ++v)
+        pads[v].setBounds (pad_layout::pad_bounds (v));
+}
+
+Pad& Pads_Section::pad (Voice voice) const
+{
+    return pads[voice_index (voice)];
+}
+
+void Pads_Section::update_selection()
+{
+    const auto edited = context.edit_voice->get();
+    for (auto& pad : pads)
+    {
+        pad.selected = pad.voice == edited;
+        pad.edit_icon->setVisible (! pad.selected);
+        pad.dice_icon->setVisible (pad.selected);
+        pad.repaint();
+    }
+}
+
+void Pads_Section::count_hits()
+{
+    const auto& counts = context.processor.get_trigger_counters().trigger_counts;
+    for (auto& pad : pads)
+        pad.count_hits (counts[voice_index (pad.voice)]);
+}
+} // namespace vamba::gui
