@@ -49,9 +49,10 @@ RegularFileInputStream::RegularFileInputStream (const juce::File& file, int64_t 
     }
 
     // The name may have been replaced between the stat and the open: check what was opened.
-    if (::fstat (descriptor, &info) != 0 || reason_to_refuse (info, cap).isNotEmpty())
+    const auto reopened = ::fstat (descriptor, &info) == 0;
+    if (const auto reason = reopened ? reason_to_refuse (info, cap) : juce::String ("cannot be examined"); reason.isNotEmpty())
     {
-        status = refusal (path, reason_to_refuse (info, cap).isNotEmpty() ? reason_to_refuse (info, cap) : juce::String ("changed while it was opened"));
+        status = refusal (path, reason);
         ::close (descriptor);
         descriptor = -1;
         return;

@@ -135,5 +135,9 @@ void save_preset_metadata (const PresetDatabase& database)
     {
         chowdsp::log ("Error saving preset metadata: {}", e.what());
     }
+    catch (...)
+    {
+        chowdsp::log ("Error saving preset metadata: unknown exception");
+    }
 }
 } // namespace vamba::presets
