@@ -29,7 +29,7 @@ public:
     T* allocate (Args&&... args)
     {
         static_assert (std::is_base_of_v<juce::Component, T>);
-        auto* component = new (memory.allocate_bytes (sizeof (T), 8)) T (std::forward<Args> (args)...);
+        auto* component = new (memory.allocate_bytes (sizeof (T), alignment_of<T>())) T (std::forward<Args> (args)...);
         components.emplace_back (component);
         return component;
     }
@@ -40,7 +40,7 @@ public:
     std::span<T> allocate_n (size_t count, Args&&... args)
     {
         static_assert (std::is_base_of_v<juce::Component, T>);
-        auto* run = static_cast<T*> (memory.allocate_bytes (count * sizeof (T), 8));
+        auto* run = static_cast<T*> (memory.allocate_bytes (count * sizeof (T), alignment_of<T>()));
         for (size_t i = 0; i < count; ++i)
             components.emplace_back (new (run + i) T (args...));
         return { run, count };
@@ -74,6 +74,14 @@ public:
     size_t get_bytes_used() const noexcept { return memory.get_bytes_used(); }
 
 private:
+    /** A component's own alignment (members such as SIMD values or inline callables may need 16
+        or more), and at least a pointer's. */
+    template <typename T>
+    static constexpr size_t alignment_of()
+    {
+        return alignof (T) > alignof (void*) ? alignof (T) : alignof (void*);
+    }
+
     ChainedArenaAllocator memory;
     SmallVector<DestructiblePointer<juce::Component>, ListCapacity> components;
 };

@@ -1,5 +1,8 @@
 #include "gui/shell/vamba_editor.h"
 
+#include "gui/panels/calibration/calibration_section.h"
+#include "gui/panels/edit/edit_section.h"
+#include "gui/panels/mixer/mix_section.h"
 #include "gui/resources/image_cache.h"
 #include "gui/panels/pads/pads_section.h"
 #include "gui/shell/bypass_button.h"
@@ -65,18 +68,24 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     add_section (*this, "Top_Bar", Layout::top_bar, true);
 
     auto* visualiser = add_section (*this, "Visualizer", Layout::visualiser, true);
-    auto* calibration_page = add_section (*this, "Calibration_Section", Layout::calibration_page, false);
+    auto* calibration_page = context.arena.allocate<Calibration_Section> (context);
+    calibration_page->setBounds (Layout::calibration_page);
+    addChildComponent (calibration_page);
     add_section (*this, "Master_Section", Layout::master_section, true);
     // Its construction points each waveform view at its voice's pad and marks every view for rendering.
     auto* pads = context.arena.allocate<Pads_Section> (context);
     pads->setBounds (Layout::pads_or_mixer);
     addChildComponent (pads);
     pads->setVisible (! context.mix_mode.get());
-    add_section (*this, "Mix_Section", Layout::pads_or_mixer, context.mix_mode.get());
+    auto* mixer = context.arena.allocate<Mix_Section> (context);
+    mixer->setBounds (Layout::pads_or_mixer);
+    addChildComponent (mixer);
+    mixer->setVisible (context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
-    add_section (*this, "Duck_Menu", {}, false);
-    add_section (*this, "Edit_Section", Layout::edit_section, true);
+    auto* edit_section = context.arena.allocate<Edit_Section> (context);
+    edit_section->setBounds (Layout::edit_section);
+    addAndMakeVisible (edit_section);
 
     // Behind the calibration page, so an open page covers it.
     auto* bypass_button = context.arena.allocate<Bypass_Button>();

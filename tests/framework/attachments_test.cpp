@@ -1,6 +1,7 @@
 #include "framework/attachments/button_attachment.h"
 #include "framework/attachments/parameter_attachment.h"
 #include "framework/attachments/slider_attachment.h"
+#include "testing/host_log.h"
 #include "testing/test_processor.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,8 @@
 
 namespace
 {
+using vamba::test::HostLog;
 using vamba::test::TestProcessor;
-
-/** Records what reaches the host from one parameter: gesture starts and ends and value changes. */
-struct HostLog : juce::AudioProcessorParameter::Listener
-{
-    explicit HostLog (juce::AudioProcessorParameter& p) : param (p) { param.addListener (this); }
-    ~HostLog() override { param.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { events.push_back ("value"); }
-    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
-
-    juce::AudioProcessorParameter& param;
-    std::vector<std::string> events;
-};
 
 using Events = std::vector<std::string>;
 

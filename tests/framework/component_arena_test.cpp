@@ -133,6 +133,30 @@ struct WideTrigger : Trigger
     alignas (16) float state[16] {};
 };
 
+// A component with an over-aligned member (an inline callable, a SIMD value) must land on its own
+// alignment, also after an odd-sized neighbour and inside a contiguous run.
+TEST (ComponentArena, EveryComponentLandsOnItsOwnAlignment)
+{
+    struct alignas (32) AlignedProbe : juce::Component
+    {
+        char bytes[3] {};
+    };
+    struct OddProbe : juce::Component
+    {
+        char bytes[5] {};
+    };
+
+    EditorArena arena;
+    for (int i = 0; i < 4; ++i)
+    {
+        arena.allocate<OddProbe>();
+        const auto* single = arena.allocate<AlignedProbe>();
+        EXPECT_EQ (reinterpret_cast<uintptr_t> (single) % 32, 0u);
+    }
+    for (const auto& probe : arena.allocate_n<AlignedProbe> (3))
+        EXPECT_EQ (reinterpret_cast<uintptr_t> (&probe) % 32, 0u);
+}
+
 TEST (LocalPointer, HoldsOneObjectInPlaceAndReplacesIt)
 {
     std::vector<int> destroyed;

@@ -45,10 +45,7 @@ Vertical_Slider::Vertical_Slider (Context& c)
     notes_switch.onClick = [this] { toggle_edit_voice_notes (context); };
 }
 
-Vertical_Slider::~Vertical_Slider()
-{
-    notes_switch.onClick = nullptr;
-}
+Vertical_Slider::~Vertical_Slider() = default;
 
 void Vertical_Slider::connect_parameter (chowdsp::FloatParameter* parameter)
 {

@@ -32,7 +32,7 @@ namespace
         { "Master_Section", { 1252, 724, 560, 365 }, true },
         { "Pads_Section", { 0, 55, 1250, 667 }, true },
         { "Mix_Section", { 0, 55, 1250, 667 }, false },
-        { "Duck_Menu", {}, false },
+        { "Duck_Menu", { 953, 596, 182, 456 }, false },
         { "Edit_Section", { 0, 722, 1252, 376 }, true },
         { "Bypass_Overlay", { 0, 0, 1822, 1098 }, false },
         { "PresetsEditorOverlay", { 0, 56, 1822, 1042 }, false },

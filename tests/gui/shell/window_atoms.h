@@ -39,5 +39,6 @@ inline void create_window_manager_atoms()
         return true;
     }();
     (void) done;
+    (void) connection;
 }
 } // namespace vamba::test

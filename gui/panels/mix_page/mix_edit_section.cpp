@@ -1,0 +1,164 @@
+#include "gui/panels/mix_page/mix_edit_section.h"
+
+#include "gui/panels/controls/letter_button.h"
+#include "gui/panels/controls/rotary_slider.h"
+#include "gui/panels/mix_page/drag_drop_button.h"
+#include "gui/panels/mix_page/duck_menu.h"
+#include "gui/panels/mix_page/duck_menu_button.h"
+#include "gui/panels/mix_page/exit_solo.h"
+#include "gui/panels/mix_page/voice_drag_out.h"
+#include "gui/shell/context.h"
+#include "gui/shell/palette.h"
+#include "instrument/processor.h"
+
+namespace vamba::gui
+{
+// The component arena places everything at 8-byte alignment.
+static_assert (alignof (Mix_Edit_Section) <= 8 && alignof (Mix_Edit_Section::Drag_Drop_Button) <= 8);
+static_assert (alignof (Duck_Menu) <= 8 && alignof (Duck_Menu_Button) <= 8);
+
+namespace
+{
+    /** The page's places, in its own coordinates; the duck menu's is on the canvas. */
+    struct Layout
+    {
+        static inline const juce::Rectangle<int> pan_knob { 34, 79, 112, 112 };
+        static inline const juce::Rectangle<int> level_knob { 266, 79, 112, 112 };
+        static inline const juce::Rectangle<int> duck_knob { 150, 178, 112, 112 };
+        static inline const juce::Rectangle<int> solo_button { 190, 87, 32, 32 };
+        static inline const juce::Rectangle<int> mute_button { 190, 126, 32, 32 };
+        static inline const juce::Rectangle<int> duck_menu_button { 115, 323, 182, 32 };
+        static inline const juce::Rectangle<int> duck_menu_on_canvas { 953, 596, 182, 456 };
+        static inline const juce::Rectangle<int> voice_preset_box { 0, 1, 395, 50 };
+        static inline const juce::Rectangle<int> voice_preset_menu { 0, 58, 411, 308 };
+        static inline const juce::Rectangle<int> voice_preset_save_dialog { 0, 58, 411, 308 };
+        static inline const juce::Rectangle<int> drag_button { 382, 15, 22, 22 };
+    };
+
+    constexpr float rule_y = 54.0f, rule_thickness = 6.0f;
+    /** Joins the duck knob (centre x 206) to the duck menu button. */
+    const juce::Line<float> duck_stem { 206.0f, 297.0f, 206.0f, 315.0f };
+    constexpr float stem_thickness = 2.0f;
+    const juce::Colour stem_colour { 0x99E5E5E5u };
+
+    /** A place of the page whose control is not built yet: holds its name and bounds, draws
+        nothing and lets presses through to the controls below. */
+    juce::Component* add_place (Mix_Edit_Section& page, const char* name)
+    {
+        auto* place = page.context.arena.allocate<juce::Component> (name);
+        place->setInterceptsMouseClicks (false, false);
+        page.addAndMakeVisible (place);
+        return place;
+    }
+
+    juce::Colour colour_of_edited_voice (const Context& context)
+    {
+        return constants::voice_colour (voice_index (context.edit_voice->get()));
+    }
+} // namespace
+
+Mix_Edit_Section::Mix_Edit_Section (Context& c) : juce::Component ("Mix_Edit_Section"), context (c)
+{
+    auto& arena = context.arena;
+
+    pan_knob = arena.allocate<Rotary_Slider> (context, "Vamba_Icon_Pan.svg");
+    pan_knob->bipolar = true;
+    pan_knob->label = "pan";
+    addAndMakeVisible (pan_knob);
+
+    level_knob = arena.allocate<Rotary_Slider> (context, "Vamba_Icon_Level.svg");
+    level_knob->label = "level";
+    addAndMakeVisible (level_knob);
+
+    duck_knob = arena.allocate<Rotary_Slider> (context, "Vamba_Icon_Duck.svg");
+    duck_knob->label = "duck";
+    addAndMakeVisible (duck_knob);
+
+    solo_button = arena.allocate<Letter_Button> (context, "S");
+    solo_button->onClick = [this] { solo_clicked(); };
+    addAndMakeVisible (solo_button);
+
+    mute_button = arena.allocate<Letter_Button> (context, "M");
+    addAndMakeVisible (mute_button);
+
+    duck_menu = arena.allocate<Duck_Menu> (context);
+    duck_menu_button = arena.allocate<Duck_Menu_Button> (context, *duck_menu);
+    addAndMakeVisible (duck_menu_button);
+
+    voice_preset_menu = add_place (*this, "Voice_Preset_Menu");
+    voice_preset_save_dialog = add_place (*this, "Voice_Preset_Save_Dialog");
+    voice_preset_box = add_place (*this, "Voice_Preset_Box");
+
+    drag_button = arena.allocate<Drag_Drop_Button> (context);
+    drag_button->on_drag = [this] (const juce::MouseEvent&) {
+        start_voice_drag_out (context, context.edit_voice->get(), juce::Time::getCurrentTime(), *this);
+    };
+    addAndMakeVisible (drag_button);
+}
+
+Mix_Edit_Section::~Mix_Edit_Section() = default;
+
+void Mix_Edit_Section::solo_clicked()
+{
+    // Ctrl on a lit solo ends the whole solo session, not just this voice's.
+    if (solo_button->click_modifiers.isCommandDown() && ! solo_button->getToggleState())
+        state::exit_solo (context.processor.get_voices());
+}
+
+void Mix_Edit_Section::edit_voice_changed()
+{
+    const auto colour = colour_of_edited_voice (context);
+    auto& strip = *context.processor.get_voices().voices[voice_index (context.edit_voice->get())]->mixerParams;
+
+    for (auto* knob : { pan_knob, level_knob, duck_knob })
+        knob->set_colour (colour);
+
+    // A fresh attachment even for the same parameter: it takes the parameter's range and value anew.
+    const std::pair<Rotary_Slider*, chowdsp::FloatParameter*> knobs[] {
+        { pan_knob, strip.pan.get() },
+        { level_knob, strip.gain.get() },
+        { duck_knob, strip.duck.duck_gain.get() },
+    };
+    for (auto [knob, parameter] : knobs)
+    {
+        knob->connect_parameter (nullptr);
+        knob->connect_parameter (parameter);
+    }
+
+    solo_button->colour = colour;
+    mute_button->colour = colour;
+    solo_button->connect_parameter (strip.solo.get());
+    mute_button->connect_parameter (strip.mute.get());
+
+    duck_menu->edit_voice_changed();
+
+    voice_preset_menu->setVisible (false);
+    voice_preset_save_dialog->setVisible (false);
+    repaint();
+}
+
+void Mix_Edit_Section::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    g.setColour (colour_of_edited_voice (context));
+    g.drawLine (0.0f, rule_y, w - 2.0f, rule_y, rule_thickness);
+
+    g.setColour (stem_colour);
+    g.drawLine (duck_stem, stem_thickness);
+}
+
+void Mix_Edit_Section::resized()
+{
+    pan_knob->setBounds (Layout::pan_knob);
+    level_knob->setBounds (Layout::level_knob);
+    duck_knob->setBounds (Layout::duck_knob);
+    solo_button->setBounds (Layout::solo_button);
+    mute_button->setBounds (Layout::mute_button);
+    duck_menu_button->setBounds (Layout::duck_menu_button);
+    duck_menu->setBounds (Layout::duck_menu_on_canvas);
+    voice_preset_box->setBounds (Layout::voice_preset_box);
+    voice_preset_menu->setBounds (Layout::voice_preset_menu);
+    voice_preset_save_dialog->setBounds (Layout::voice_preset_save_dialog);
+    drag_button->setBounds (Layout::drag_button);
+}
+} // namespace vamba::gui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vamba::gui
+{
+class Context;
+class Rotary_Slider;
+class Letter_Button;
+class Duck_Menu;
+class Duck_Menu_Button;
+
+/** The edit section's third page: how the edited voice sits in the mix. Pan, level and ducking
+    knobs, solo and mute, the ducking menu with its button, the voice-preset controls and the
+    button from which the voice is dragged out as a rendered file. Built once in the component
+    arena and rebound whenever the edited voice changes. Message thread. */
+class Mix_Edit_Section : public juce::Component
+{
+public:
+    class Drag_Drop_Button;
+
+    /** Builds every control unbound; the edit section's first voice change binds them. The duck
+        menu goes onto the root editor, hidden, so it can cover the sections above the page. */
+    explicit Mix_Edit_Section (Context& context);
+    ~Mix_Edit_Section() override;
+
+    /** Binds every control to the mixer strip of the voice edited now and recolours them. */
+    void edit_voice_changed();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    Context& context;
+    Rotary_Slider* pan_knob = nullptr;
+    Rotary_Slider* level_knob = nullptr;
+    Rotary_Slider* duck_knob = nullptr;
+    Letter_Button* solo_button = nullptr;
+    Letter_Button* mute_button = nullptr;
+    Duck_Menu* duck_menu = nullptr;
+    Duck_Menu_Button* duck_menu_button = nullptr;
+    /** Places of the voice-preset menu, save dialog and box; they hold their bounds and draw nothing yet. */
+    juce::Component* voice_preset_menu = nullptr;
+    juce::Component* voice_preset_save_dialog = nullptr;
+    juce::Component* voice_preset_box = nullptr;
+    Drag_Drop_Button* drag_button = nullptr;
+
+private:
+    /** After the solo button has toggled and written the solo. */
+    void solo_clicked();
+
+    JUCE_DECLARE_NON_COPYABLE (Mix_Edit_Section)
+};
+} // namespace vamba::gui

@@ -1,0 +1,97 @@
+#include "gui/panels/controls/letter_button.h"
+#include "gui/panels/controls/rotary_slider.h"
+#include "gui/panels/controls/vertical_slider.h"
+#include "gui/resources/image_cache.h"
+#include "gui/shell/palette.h"
+#include "tests/gui/panels/controls/controls_rig.h"
+#include "tests/gui/shell/snapshots.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using vamba::Voice;
+using namespace vamba::gui;
+
+/** One row of controls in a voice's colour on the editor's dark ground: a fader at rest, the same
+    fader hovered (value text), a tuning fader with its switch at rest and hovered (a note, since
+    every voice snaps to semitones here), a bipolar pan knob at rest and hovered, and a lit and an
+    unlit letter box. */
+struct Control_Row : juce::Component
+{
+    Control_Row (Context& context, Voice voice, vamba::test::Controls_Editor& rig)
+    {
+        const auto colour = constants::voice_colour (static_cast<size_t> (voice));
+        rig.values().edit_voice.set (voice);
+
+        auto* faders = context.arena.allocate_n<Vertical_Slider> (4, context).data();
+        const char* fader_ids[] { "kick_a_cutoff", "kick_a_cutoff", "kick_a_frequency", "kick_a_frequency" };
+        for (int i = 0; i < 4; ++i)
+        {
+            auto& fader = faders[i];
+            fader.colour = colour;
+            fader.connect_parameter (&rig.parameter (fader_ids[i]));
+            fader.set_name (&rig.parameter (fader_ids[i]), &rig.voice (Voice::Kick_A));
+            addAndMakeVisible (fader);
+            fader.setBounds (10 + 70 * i, 10, 62, 275);
+        }
+        faders[1].hovered = true;
+        faders[3].hovered = true;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* knob = context.arena.allocate<Rotary_Slider> (context, "Vamba_Icon_Pan.svg");
+            knob->bipolar = true;
+            knob->label = "pan";
+            knob->connect_parameter (&rig.parameter ("kick_a_mixer_pan"));
+            knob->hovered = i == 1;
+            addAndMakeVisible (knob);
+            knob->setBounds (300 + 120 * i, 10, 112, 112);
+        }
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* letter = context.arena.allocate<Letter_Button> (context, i == 0 ? "S" : "M");
+            letter->colour = colour;
+            letter->connect_parameter (&rig.parameter<chowdsp::BoolParameter> (i == 0 ? "kick_a_mixer_solo" : "kick_a_mixer_mute"));
+            addAndMakeVisible (letter);
+            letter->setBounds (310 + 42 * i, 150, 32, 32);
+        }
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xFF1B1B1Bu)); }
+};
+
+using Controls_Snapshot = vamba::test::Controls_Editor;
+
+TEST_F (Controls_Snapshot, EachKindOfControlInTwoVoiceColours)
+{
+    const auto folder = vamba::test::snapshot_folder();
+    if (! folder)
+        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR not set";
+
+    parameter ("kick_a_cutoff").setValueNotifyingHost (0.62f);
+    parameter ("kick_a_frequency").setValueNotifyingHost (0.3f);
+    parameter ("kick_a_mixer_pan").setValueNotifyingHost (0.7f);
+    parameter<chowdsp::BoolParameter> ("kick_a_mixer_solo").setValueNotifyingHost (1.0f);
+    values().voice_pitch_states.set ((1u << vamba::num_voices) - 1u);
+    if (! context().blink_on)
+        context().timerCallback (Context::blink_timer_id);
+
+    // The fader and knob images decode on the waveform thread.
+    for (int waited = 0; waited < 5000; waited += 50)
+    {
+        if (context().get_image (skin::Image_Tag::Fader)->isValid() && context().get_image (skin::Image_Tag::Knob_Base)->isValid()
+            && context().get_image (skin::Image_Tag::Slider_Base)->isValid())
+            break;
+        vamba::test::run_message_loop (50);
+    }
+
+    for (auto [voice, name] : { std::pair { Voice::Kick_A, "controls_kick_a.png" }, std::pair { Voice::Ride, "controls_ride.png" } })
+    {
+        Control_Row row { context(), voice, *this };
+        row.setBounds (0, 0, 550, 300);
+        vamba::test::write_snapshot (row, *folder, name);
+    }
+}
+} // namespace

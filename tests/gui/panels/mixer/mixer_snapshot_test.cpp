@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "tests/gui/panels/mixer/mixer_view_rig.h"
+#include "tests/gui/shell/snapshots.h"
+
+namespace vamba::test
+{
+// Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
+TEST (Snapshot, TheMixerViewWithMetersMoving)
+{
+    const auto folder = snapshot_folder();
+    if (! folder)
+        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
+
+    Mixer_View view;
+    view.open();
+    run_message_loop (600); // the skins decode on the waveform thread
+
+    // A few strips set apart: faders moved, one voice muted, one soloed (lit), snare b edited.
+    auto set = [] (chowdsp::FloatParameter& p, float plain) { p.setValueNotifyingHost (p.convertTo0to1 (plain)); };
+    set (*view.strip_params (Voice::Kick_B).gain, -12.0f);
+    set (*view.strip_params (Voice::High_Hat_Open).gain, -36.0f);
+    set (*view.strip_params (Voice::Ride).gain, 6.0f);
+    view.strip_params (Voice::Clap).mute->setValueNotifyingHost (1.0f);
+    view.strip_params (Voice::Tonal).solo->setValueNotifyingHost (1.0f);
+    view.rig.values().edit_voice = Voice::Snare_B;
+    view.let_controls_follow();
+
+    // Every voice hit at its own velocity, then a little of each tail: the bars stand at
+    // different heights, as they do while a pattern plays.
+    juce::AudioBuffer<float> buffer (view.rig.processor.getTotalNumOutputChannels(), 512);
+    juce::MidiBuffer midi;
+    for (size_t v = 0; v < num_voices; ++v)
+        midi.addEvent (juce::MidiMessage::noteOn (1, vamba::constants::voice_notes[v], (juce::uint8) (40 + 5 * v)), 0);
+    for (int b = 0; b < 3; ++b)
+    {
+        view.rig.processor.processBlock (buffer, midi);
+        midi.clear();
+        view.mixer->timerCallback();
+    }
+    view.context().blink_on = true;
+    write_snapshot (view.root(), *folder, "mixer_view.png");
+    // The view alone at full size, over the editor's backgrounds.
+    auto& root = view.root();
+    write_png (root.createComponentSnapshot (view.mixer->getBounds(), true, 1.0f), folder->getChildFile ("mixer_view_strips.png"));
+
+    // The pointer on the kick b fader: the label turns into the fader's value.
+    auto& kick_b = view.strip (Voice::Kick_B);
+    view.mouse (view.on_canvas (*kick_b.fader, juce::Point<float> { 40.0f, 100.0f }), {}, 100);
+    write_png (root.createComponentSnapshot (root.getLocalArea (&kick_b, kick_b.getLocalBounds()), true, 2.0f),
+               folder->getChildFile ("mixer_strip_hovered.png"));
+}
+} // namespace vamba::test

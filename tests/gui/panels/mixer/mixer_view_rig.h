@@ -1,0 +1,97 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "gui/panels/controls/letter_button.h"
+#include "gui/panels/mixer/level_slider.h"
+#include "gui/panels/mixer/mix_section.h"
+#include "gui/panels/mixer/voice_mix_section.h"
+#include "gui/shell/icon_button.h"
+#include "tests/gui/shell/editor_rig.h"
+
+namespace vamba::test
+{
+/** The editor on a prepared processor, in a window, with the mixer view found among its sections.
+    Mouse events go through the window as the display delivers them. */
+struct Mixer_View
+{
+    Mixer_View()
+    {
+        show_on_desktop (*editor);
+        mixer = dynamic_cast<gui::Mix_Section*> (child_named (root(), "Mix_Section"));
+    }
+
+    ~Mixer_View() { close_editor (rig.processor, editor); }
+
+    gui::Vamba_Editor& root() { return editor->root_editor; }
+    gui::Context& context() { return root().context; }
+    auto& params() { return rig.processor.getState().params; }
+    dsp::DrumVoice& voice (Voice v) { return *rig.processor.get_voices().voices[voice_index (v)]; }
+    dsp::VoiceMixerParams& strip_params (Voice v) { return *voice (v).mixerParams; }
+    gui::Voice_Mix_Section& strip (Voice v) { return *mixer->strips[voice_index (v)]; }
+
+    /** Opens the mixer view as the master section's button does. */
+    void open() { context().mix_mode = true; }
+
+    /** A point of `component` (its centre by default) on the canvas. */
+    juce::Point<float> on_canvas (juce::Component& component, std::optional<juce::Point<float>> local = {})
+    {
+        return root().getLocalPoint (&component, local.value_or (component.getLocalBounds().toFloat().getCentre()));
+    }
+
+    /** One mouse event through the window at a canvas point; `buttons` empty is a move or release. */
+    void mouse (juce::Point<float> canvas_point, juce::ModifierKeys buttons, juce::int64 advance_ms = 20)
+    {
+        if (auto* peer = editor->getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                    editor->getLocalPoint (&root(), canvas_point),
+                                    buttons,
+                                    juce::MouseInputSource::defaultPressure,
+                                    0.0f,
+                                    time += advance_ms);
+    }
+
+    /** A press and release over the middle of `component`, with these keys held down throughout
+        (the framework takes the keys from the keyboard's state, not from the mouse event). */
+    void click (juce::Component& component, juce::ModifierKeys keys = {})
+    {
+        const auto at = on_canvas (component);
+        juce::ModifierKeys::currentModifiers = keys;
+        mouse (at, {}, 1000); // well apart from any earlier click: never a double click
+        mouse (at, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
+        mouse (at, keys);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    /** Runs the message loop long enough for the parameter poll to bring host changes to the controls. */
+    static void let_controls_follow() { run_message_loop (80); }
+
+    /** The loudest sample on Main in the blocks after a hit of `v`, once the knobs' glides have settled. */
+    float main_peak_of_a_hit (Voice v)
+    {
+        constexpr int block = 512;
+        juce::AudioBuffer<float> buffer (rig.processor.getTotalNumOutputChannels(), block);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 8; ++b)
+            rig.processor.processBlock (buffer, midi);
+
+        float peak = 0.0f;
+        midi.addEvent (juce::MidiMessage::noteOn (1, vamba::constants::voice_notes[voice_index (v)], (juce::uint8) 100), 0);
+        for (int b = 0; b < 12; ++b)
+        {
+            rig.processor.processBlock (buffer, midi);
+            midi.clear();
+            peak = std::max ({ peak, buffer.getMagnitude (0, 0, block), buffer.getMagnitude (1, 0, block) });
+        }
+        return peak;
+    }
+
+    Prepared_Processor rig;
+    std::unique_ptr<Editor> editor = open_editor (rig.processor);
+    gui::Mix_Section* mixer = nullptr;
+    juce::int64 time = 1000;
+};
+} // namespace vamba::test
