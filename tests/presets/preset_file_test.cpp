@@ -139,7 +139,9 @@ TEST (PresetFileName, OnlyPlainNamesBecomeFilesInsideThePack)
         const auto file = vamba::presets::preset_file_for_name (folder, name);
         EXPECT_EQ (file.has_value(), valid) << name;
         if (file)
+        {
             EXPECT_EQ (file->getParentDirectory(), folder);
+        }
     }
     EXPECT_EQ (vamba::presets::preset_file_for_name (folder, "x")->getFileName(), "x.orvelo");
 }
