@@ -20,10 +20,11 @@ namespace
     std::string temporaryPathFor (const juce::File& target, std::random_device& random)
     {
         const auto bits = (uint64_t (random()) << 32) ^ uint64_t (random());
-        char suffix[32];
-        std::snprintf (suffix, sizeof (suffix), ".%016llx.tmp", (unsigned long long) bits);
-        // A leading dot hides the half-written file from folder listings and file choosers.
-        return target.getParentDirectory().getChildFile ("." + target.getFileName() + juce::String (suffix)).getFullPathName().toStdString();
+        char name[32];
+        std::snprintf (name, sizeof (name), ".%016llx.tmp", (unsigned long long) bits);
+        // The name does not grow with the target's: every name the file system takes for the
+        // target can be written. A leading dot hides the half-written file from folder listings.
+        return target.getParentDirectory().getFullPathName().toStdString() + "/" + name;
     }
 
     /** O_EXCL: the call fails instead of opening a file that exists (or a link planted under the

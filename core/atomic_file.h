@@ -8,7 +8,7 @@ namespace vamba
 {
 /** Replaces `target` with the given bytes so that readers see either the old file or the new one,
     never part of one. The bytes go into a temporary file beside the target, created exclusively
-    under a fresh random name (so two writers of the same file, in this process or another, never
+    under a fresh random name of fixed length (so two writers of the same file, in this process or another, never
     share one), flushed to disk and then renamed over the target in one step. Creates no folder.
     Returns whether the target now holds the bytes; on failure the target is as it was and no
     temporary file is left behind. Message thread or any worker thread, never the audio thread. */

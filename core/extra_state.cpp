@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/file_limits.h"
 #include "core/json_utils.h"
 #include "platform/folders.h"
 
@@ -69,11 +70,10 @@ nlohmann::json ExtraState::readInitialPreset()
 {
     try
     {
+        // Only a regular file of a preset's size: a FIFO or a link to a device in its place would
+        // block or never end while the processor is built.
         const auto file = vamba::constants::getSettingsFolderPath().getChildFile ("INIT.orvelo");
-        juce::FileInputStream stream (file);
-        if (! stream.openedOk())
-            return nullptr;
-        return chowdsp::JSONUtils::fromInputStream (stream);
+        return chowdsp::JSONUtils::fromFile (file, vamba::file_limits::preset_bytes);
     }
     catch (...)
     {

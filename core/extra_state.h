@@ -78,7 +78,8 @@ public:
     /** The voice preset loaded into each voice, in voice order. */
     chowdsp::StateValue<std::array<std::string, num_voices>> voice_preset_states;
 
-    /** The initial preset ("INIT.orvelo" in the settings folder), or null when it cannot be read. */
+    /** The initial preset ("INIT.orvelo" in the settings folder), or null when it cannot be read (or
+        is not a regular file of a preset's size). */
     static nlohmann::json readInitialPreset();
 
     JUCE_DECLARE_NON_COPYABLE (ExtraState)

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/file_limits.h"
 #include "core/json_utils.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -41,8 +42,7 @@ void load_global_state (Global_State& state)
 
     try
     {
-        juce::FileInputStream stream (Global_State::get_save_file());
-        chowdsp::NonParamState::deserialize_json (chowdsp::JSONUtils::fromInputStream (stream), state);
+        chowdsp::NonParamState::deserialize_json (chowdsp::JSONUtils::fromFile (Global_State::get_save_file(), vamba::file_limits::settings_bytes), state);
     }
     catch (const std::exception& e)
     {

@@ -1,15 +1,22 @@
 #include "core/json_utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "core/atomic_file.h"
+#include "core/utf8.h"
+#include "core/regular_file.h"
 
 namespace chowdsp
 {
 namespace
 {
+    using vamba::utf8::isValidUTF8;
+    using vamba::utf8::readUTF8;
+
     constexpr char32_t replacementCharacter = 0xfffd;
 
     void appendUTF8 (std::string& out, char32_t c)
@@ -39,71 +46,6 @@ namespace
             out += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
             out += static_cast<char> (0x80 | (c & 0x3f));
         }
-    }
-
-    /** Reads one UTF-8 sequence at `i`; returns false (leaving `i`) for anything but a well-formed,
-        shortest-form sequence of a scalar value. */
-    bool readUTF8 (const uint8_t* bytes, size_t size, size_t& i, char32_t& c)
-    {
-        const auto lead = bytes[i];
-        size_t length = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80)
-        {
-            c = lead;
-            ++i;
-            return true;
-        }
-        if ((lead & 0xe0) == 0xc0)
-        {
-            length = 2;
-            c = lead & 0x1f;
-            minimum = 0x80;
-        }
-        else if ((lead & 0xf0) == 0xe0)
-        {
-            length = 3;
-            c = lead & 0x0f;
-            minimum = 0x800;
-        }
-        else if ((lead & 0xf8) == 0xf0)
-        {
-            length = 4;
-            c = lead & 0x07;
-            minimum = 0x10000;
-        }
-        else
-        {
-            return false;
-        }
-
-        if (i + length > size)
-            return false;
-
-        for (size_t k = 1; k < length; ++k)
-        {
-            const auto b = bytes[i + k];
-            if ((b & 0xc0) != 0x80)
-                return false;
-            c = (c << 6) | (b & 0x3f);
-        }
-
-        if (c < minimum || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
-            return false;
-
-        i += length;
-        return true;
-    }
-
-    bool isValidUTF8 (const uint8_t* bytes, size_t size)
-    {
-        for (size_t i = 0; i < size;)
-        {
-            char32_t c;
-            if (! readUTF8 (bytes, size, i, c))
-                return false;
-        }
-        return true;
     }
 
     /** Windows-1252 in 0x80..0x9f; the five unassigned bytes keep their C1 code points. */
@@ -216,29 +158,79 @@ namespace
     }
 } // namespace
 
-nlohmann::json JSONUtils::fromInputStream (juce::InputStream& input)
+nlohmann::json JSONUtils::fromInputStream (juce::InputStream& input, TextCheck check)
 {
     juce::MemoryBlock bytes;
     input.readIntoMemoryBlock (bytes);
+    return fromBytes (bytes.getData(), bytes.getSize(), check);
+}
 
-    auto text = decodeText (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+nlohmann::json JSONUtils::fromBytes (const void* data, size_t size, TextCheck check)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    const auto hasMark = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+    if (check == TextCheck::unicodeOnly && ! hasMark && ! isValidUTF8 (bytes, size))
+        throw std::runtime_error ("the text is neither UTF-16 with a byte-order mark nor valid UTF-8");
+
+    auto text = decodeText (bytes, size);
     if (const auto nul = text.find ('\0'); nul != std::string::npos)
         text.resize (nul);
 
     return parse (text);
 }
 
+nlohmann::json JSONUtils::fromFile (const juce::File& file, int64_t maxBytes, TextCheck check)
+{
+    // A missing file reads as empty text, as a stream that did not open: the parser's error.
+    if (! file.exists())
+        return fromBytes (nullptr, 0, check);
+
+    juce::MemoryBlock bytes;
+    if (const auto result = vamba::read_regular_file (file, maxBytes, bytes); result.failed())
+        throw std::runtime_error (result.getErrorMessage().toStdString());
+    return fromBytes (bytes.getData(), bytes.getSize(), check);
+}
+
+size_t JSONUtils::nestingDepth (std::string_view text) noexcept
+{
+    // Brackets inside strings do not count; a backslash inside a string hides the next byte, so
+    // an escaped quote does not end the string. Unbalanced closers are the parser's to refuse.
+    size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            deepest = std::max (deepest, ++depth);
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+        {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 nlohmann::json JSONUtils::parse (const std::string& text)
 {
-    // The library's parser itself keeps its stack on the heap; the callback sees the depth of each
-    // container as it opens and stops the parse before the tree can get deeper than the limit.
-    const json::parser_callback_t limitDepth = [] (int depth, json::parse_event_t event, json&)
-    {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= maxNestingDepth)
-            throw json::parse_error::create (101, 0, "nesting deeper than " + std::to_string (maxNestingDepth) + " levels", nullptr);
-        return true;
-    };
-    return json::parse (text, limitDepth, true, false);
+    // One linear pass bounds the depth, so the library's plain parser (linear itself) can be used:
+    // its callback parser would see every level but walks all members of an object at the
+    // object's end, which is quadratic in the number of members.
+    if (nestingDepth (text) > (size_t) maxNestingDepth)
+        throw json::parse_error::create (101, 0, "nesting deeper than " + std::to_string (maxNestingDepth) + " levels", nullptr);
+    return json::parse (text, nullptr, true, false);
 }
 
 bool JSONUtils::toFile (const json& document, const juce::File& file, int indent, char indentChar)

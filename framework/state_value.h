@@ -149,11 +149,26 @@ public:
             return currentValue;
     }
 
+    /** The current value itself, without a copy: for a large non-atomic value (a whole document)
+        that is only read where it is written, on one thread. */
+    const Element& view() const noexcept
+        requires (! isAtomic)
+    {
+        return currentValue;
+    }
+
     /** Stores the value and fires the change signal, unless it equals the current value. */
     void set (Element v)
     {
-        if (v == get())
+        if constexpr (isAtomic)
+        {
+            if (v == get())
+                return;
+        }
+        else if (v == currentValue) // no copy of a large value just to compare
+        {
             return;
+        }
 
         if constexpr (isAtomic)
             currentValue.store (v);

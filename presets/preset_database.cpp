@@ -5,9 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/atomic_file.h"
+#include "core/file_limits.h"
+#include "core/regular_file.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/folder_listing.h"
 #include "presets/preset_metadata.h"
+#include "presets/thumbnail_index.h"
 
 namespace vamba::presets
 {
@@ -54,24 +59,48 @@ namespace
         return name_before (a.name, b.name);
     }
 
-    bool has_preset_extension (const juce::File& file)
+    /** The default pack image, read at most once per rescan and only when a pack needs it. */
+    class DefaultThumbnail
     {
-        // File systems here are case-sensitive; the extension is matched without regard to case.
-        return file.getFileName().endsWithIgnoreCase (".orvelo");
-    }
+    public:
+        explicit DefaultThumbnail (const juce::File& thumbnailsFolder) : file (thumbnailsFolder.getChildFile ("_DEFAULT.png")) {}
+
+        /** Copies the default image to the target; nothing when there is none to copy. */
+        void copy_to (const juce::File& target)
+        {
+            if (! read)
+            {
+                read = true;
+                if (file.exists())
+                    if (const auto result = read_regular_file (file, file_limits::image_bytes, image); result.failed())
+                        chowdsp::log ("Default pack image not used: {}", result.getErrorMessage());
+            }
+            if (! image.isEmpty())
+                write_file_atomically (target, image.getData(), image.getSize());
+        }
+
+    private:
+        juce::File file;
+        juce::MemoryBlock image;
+        bool read = false;
+    };
 
     /** The pack's image in the thumbnails folder: PNG, then JPEG, then JPG named after the pack;
-        failing those a copy of the default image, taken whether or not the copy worked. */
-    juce::String image_for_pack (const juce::String& packName, const juce::Array<juce::File>& thumbnails, const juce::File& thumbnailsFolder)
+        failing those a copy of the default image, taken whether or not the copy worked. Empty when
+        the pack's name cannot name a file of that folder. */
+    juce::String image_for_pack (const juce::String& packName, const ThumbnailIndex& thumbnails, const juce::File& thumbnailsFolder, DefaultThumbnail& fallbackImage)
     {
-        for (const auto* extension : { "png", "jpeg", "jpg" })
-            for (const auto& image : thumbnails)
-                if (image.getFileNameWithoutExtension() == packName && image.getFileExtension().equalsIgnoreCase (juce::String (".") + extension))
-                    return image.getFullPathName();
+        if (const auto image = thumbnails.find (packName))
+            return image->getFullPathName();
 
-        const auto fallback = thumbnailsFolder.getChildFile (packName + ".png");
-        thumbnailsFolder.getChildFile ("_DEFAULT.png").copyFileTo (fallback);
-        return fallback.getFullPathName();
+        const auto fallback = child_inside (thumbnailsFolder, packName + ".png");
+        if (! fallback.has_value())
+        {
+            chowdsp::log ("No image for a pack whose name leads outside the thumbnails folder: {}", packName);
+            return {};
+        }
+        fallbackImage.copy_to (*fallback);
+        return fallback->getFullPathName();
     }
 
     void chain_packs (std::span<PackInfo> packs)
@@ -124,17 +153,8 @@ namespace
         preset.colour = stored_colour (metadata, preset.path);
     }
 
-    void scan_pack_presets (PackInfo& pack, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
+    void scan_pack_presets (PackInfo& pack, const std::vector<juce::File>& files, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
     {
-        const juce::File folder { juce::String::fromUTF8 (pack.path.data(), (int) pack.path.size()) };
-
-        // Listed once: the table is sized from this very list, so a file that appears meanwhile
-        // cannot push a record past its end.
-        juce::Array<juce::File> files;
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-            if (has_preset_extension (file))
-                files.add (file);
-
         auto presets = allocate_records<PresetInfo> (arena, (size_t) files.size());
         size_t count = 0;
         for (const auto& file : files)
@@ -201,17 +221,21 @@ void PresetDatabase::load_from_directory (const juce::File& root)
     if (! packs.empty())
         save_preset_metadata (*this);
 
-    const auto metadata = read_preset_metadata();
-
     try
     {
-        auto newPacks = scan_packs (root, arena, metadata);
+        // Listed once, before the metadata is read: its size cap follows the catalogue, and the
+        // tables are sized from this very listing, so a file that appears meanwhile cannot push a
+        // record past their end.
+        const auto listing = list_catalogue (root);
+        const auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
+
+        auto newPacks = scan_packs (listing, arena, metadata);
         for (auto& pack : newPacks)
         {
             if (pack.name.empty() && pack.path.empty())
                 scan_initial_preset (pack, arena, metadata);
             else
-                scan_pack_presets (pack, arena, metadata);
+                scan_pack_presets (pack, listing.presets_of (pack.path), arena, metadata);
         }
 
         if (newPacks.size() > 1)
@@ -227,30 +251,59 @@ void PresetDatabase::load_from_directory (const juce::File& root)
         chowdsp::log ("Error scanning presets: {}", e.what());
         return;
     }
+    catch (...)
+    {
+        chowdsp::log ("Error scanning presets: unknown exception");
+        return;
+    }
 
     save_preset_metadata (*this);
     database_changed();
 }
 
-std::span<PresetDatabase::PackInfo> scan_packs (const juce::File& root, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
+size_t CatalogueListing::entries() const
 {
-    juce::Array<juce::File> folders;
-    for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false, "*"))
+    size_t count = packs.size() + 2; // the INIT pack and its preset
+    for (const auto& pack : packs)
+        count += pack.presets.size();
+    return count;
+}
+
+const std::vector<juce::File>& CatalogueListing::presets_of (std::string_view packPath) const
+{
+    static const std::vector<juce::File> none;
+    const auto pack = by_path.find (std::string { packPath });
+    return pack == by_path.end() ? none : packs[pack->second].presets;
+}
+
+CatalogueListing list_catalogue (const juce::File& root)
+{
+    CatalogueListing listing;
+    for (const auto& folder : list_folder (root, EntryKind::folders))
         if (folder.getFileName().toStdString() != voice_presets_folder)
-            folders.add (folder);
+        {
+            listing.by_path.emplace (folder.getFullPathName().toStdString(), listing.packs.size());
+            listing.packs.push_back ({ folder, list_folder (folder, EntryKind::regular_files, has_preset_extension) });
+        }
+    return listing;
+}
 
+std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueListing& listing, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
+{
     const auto thumbnailsFolder = constants::getSettingsFolderPath().getChildFile ("thumbnails");
-    const auto thumbnails = thumbnailsFolder.findChildFiles (juce::File::findFiles, false, "*");
+    const ThumbnailIndex thumbnails { thumbnailsFolder };
+    DefaultThumbnail fallbackImage { thumbnailsFolder };
 
-    auto packs = allocate_records<PackInfo> (arena, (size_t) folders.size() + 1);
-    for (int i = 0; i < folders.size(); ++i)
+    auto packs = allocate_records<PackInfo> (arena, listing.packs.size() + 1);
+    for (size_t i = 0; i < listing.packs.size(); ++i)
     {
-        auto& pack = packs[(size_t) i + 1];
-        const auto name = folders[i].getFileName();
+        const auto& folder = listing.packs[i].folder;
+        auto& pack = packs[i + 1];
+        const auto name = folder.getFileName();
         pack.name = copy_to_arena (arena, name);
-        pack.path = copy_to_arena (arena, folders[i].getFullPathName());
+        pack.path = copy_to_arena (arena, folder.getFullPathName());
         pack.user_pack = stored_user_pack (metadata, pack.path);
-        pack.image_path = copy_to_arena (arena, image_for_pack (name, thumbnails, thumbnailsFolder));
+        pack.image_path = copy_to_arena (arena, image_for_pack (name, thumbnails, thumbnailsFolder, fallbackImage));
     }
 
     std::sort (packs.begin() + 1, packs.end(), pack_before);
@@ -260,11 +313,13 @@ std::span<PresetDatabase::PackInfo> scan_packs (const juce::File& root, chowdsp:
 
 void load_preset_info (const juce::File& file, PresetDatabase::PresetInfo& info, chowdsp::ChainedArenaAllocator& arena)
 {
-    // Four lines, each up to its line feed; a file that does not open reads as four empty lines.
+    // Four lines, each up to its line feed. Only a regular file within the preset size cap is
+    // read: a FIFO or a device would block the scan or never end.
     std::string lines[4];
     {
-        juce::FileInputStream stream (file);
-        if (stream.openedOk())
+        RegularFileInputStream stream (file, file_limits::preset_bytes);
+        if (! stream.openedOk())
+            throw std::runtime_error (stream.getStatus().getErrorMessage().toStdString());
         {
             // The header lines of a real preset are short; a file that has none (or a device that
             // never ends) is read no further than this.

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
@@ -67,10 +70,34 @@ public:
     JUCE_DECLARE_NON_COPYABLE (PresetDatabase)
 };
 
-/** The pack table for a root: record 0 the INIT pack (no presets yet), then every subfolder but
-    "Voice Presets", "Factory" first and the others by name, chained, with user flags and images.
-    Each folder is listed once. Never throws for a bad folder: a pack it cannot read is left out. */
-std::span<PresetDatabase::PackInfo> scan_packs (const juce::File& root, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata);
+/** The pack folders of a preset root (every subfolder but "Voice Presets") with the regular
+    "*.orvelo" files directly in each, in the order the file system lists them. Listed once per
+    rescan: the tables are sized from it and the metadata's size cap follows it. */
+struct CatalogueListing
+{
+    struct Pack
+    {
+        juce::File folder;
+        std::vector<juce::File> presets;
+    };
+    std::vector<Pack> packs;
+    std::unordered_map<std::string, size_t> by_path;
+
+    /** The records a scan of this listing makes at most: packs and presets, INIT included. */
+    size_t entries() const;
+
+    /** The preset files of the pack folder with this full path; none for another path. */
+    const std::vector<juce::File>& presets_of (std::string_view packPath) const;
+};
+
+/** Lists the pack folders and their preset files (see vamba::presets::list_folder for what is left
+    out, and logged). */
+CatalogueListing list_catalogue (const juce::File& root);
+
+/** The pack table of a listing: record 0 the INIT pack (no presets yet), then the pack folders,
+    "Factory" first and the others by name, chained, with user flags and images. Never throws for a
+    bad folder. */
+std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueListing& listing, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata);
 
 /** Reads the name and identifier from lines 2 to 4 of a preset file without parsing the document.
     Throws std::runtime_error when the lines are not what the preset writer puts there, or when the

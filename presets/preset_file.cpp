@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "core/param_values_json.h"
 #include "core/atomic_file.h"
+#include "presets/folder_listing.h"
 #include "presets/preset_file_name.h"
 #include "presets/preset_loader.h"
 
@@ -108,15 +109,17 @@ bool write_preset_file (const juce::File& file, const nlohmann::json& document)
     return vamba::write_file_atomically (file, text.data(), text.size());
 }
 
-bool save_preset_to_file (state::State& state, const juce::File& file)
+bool save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file)
 {
     chowdsp::log ("Saving preset to file: {}", file.getFullPathName());
     try
     {
+        // The whole path is checked, not only its last part: a name composed with "../" under the
+        // pack folder must not write anywhere else.
         const auto name = file.getFileNameWithoutExtension();
-        if (! preset_file_for_name (file.getParentDirectory(), name).has_value()
-            || ! file.getFileExtension().equalsIgnoreCase (preset_file_extension))
-            throw std::invalid_argument ("not a valid preset file name");
+        if (! packFolder.isDirectory() || child_inside (packFolder, file.getFileName()) != std::optional { file }
+            || ! is_valid_preset_name (name) || ! file.getFileExtension().equalsIgnoreCase (preset_file_extension))
+            throw std::invalid_argument ("not a preset file directly in " + packFolder.getFullPathName().toStdString());
 
         const auto document = make_preset_document (state, name);
         if (! write_preset_file (file, document))

@@ -29,12 +29,14 @@ std::string preset_file_text (const nlohmann::json& document);
 /** Writes the document's text over the file in one step (temporary file, then rename). */
 bool write_preset_file (const juce::File& file, const nlohmann::json& document);
 
-/** Saves the state as a preset file named after the file (its name without extension) and, when
-    the file was written, applies the saved document so it becomes the loaded preset. Logs "Saving
-    preset to file: ...". On any failure (a name that cannot be a preset file name, a write that
-    did not complete) it logs, applies nothing, leaves the modified flag alone and answers false.
-    The caller rescans the database afterwards. Message thread. */
-bool save_preset_to_file (state::State& state, const juce::File& file);
+/** Saves the state as a preset file in the pack folder, named after the file (its name without
+    extension), and, when the file was written, applies the saved document so it becomes the loaded
+    preset. Logs "Saving preset to file: ...". The file must be a direct child of the pack folder,
+    an existing folder, with a valid preset name (see is_valid_preset_name) and the preset
+    extension. On any failure (such a target refused, a write that did not complete) it logs,
+    applies nothing, leaves the modified flag alone and answers false. The caller rescans the
+    database afterwards. Message thread. */
+bool save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file);
 
 /** Writes the settings folder's "INIT.orvelo" from the parameters' defaults when it does not
     exist (creating the folder), and never touches an existing one. Answers whether it exists now. */

@@ -1,10 +1,14 @@
 #include "presets/preset_file_name.h"
 
+#include "presets/folder_listing.h"
+
 namespace vamba::presets
 {
 bool is_valid_preset_name (const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('.') || name.startsWithChar ('~'))
+        return false;
+    if (name.getNumBytesAsUTF8() > (size_t) max_preset_name_bytes)
         return false;
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
@@ -21,9 +25,6 @@ std::optional<juce::File> preset_file_for_name (const juce::File& packFolder, co
     if (! is_valid_preset_name (name))
         return std::nullopt;
 
-    const auto file = packFolder.getChildFile (name + preset_file_extension);
-    if (file.getParentDirectory() != packFolder)
-        return std::nullopt;
-    return file;
+    return child_inside (packFolder, name + preset_file_extension);
 }
 } // namespace vamba::presets

@@ -6,15 +6,20 @@
 
 namespace vamba::presets
 {
+/** The extension every preset file carries. */
+inline constexpr const char* preset_file_extension = ".orvelo";
+
+/** The longest name accepted, in bytes of UTF-8: a file name may have 255 bytes on the file
+    systems the program runs on, and ".orvelo" takes 7 of them. */
+inline constexpr int max_preset_name_bytes = 255 - 7;
+
 /** Whether a name may become a file name: not empty, not "." or "..", not starting with "." (a
-    hidden file) or "~" (a home folder to a shell), and without path separators or control
-    characters. Every name that turns into a file goes through this test. */
+    hidden file) or "~" (a home folder to a shell), without path separators or control characters,
+    and at most max_preset_name_bytes long. Every name that turns into a file goes through this
+    test. */
 bool is_valid_preset_name (const juce::String& name);
 
 /** The file "<name>.orvelo" directly inside the pack folder, or nothing when the name is refused
     or the file would not be a child of the folder. */
 std::optional<juce::File> preset_file_for_name (const juce::File& packFolder, const juce::String& name);
-
-/** The extension every preset file carries. */
-inline constexpr const char* preset_file_extension = ".orvelo";
 } // namespace vamba::presets

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/file_limits.h"
 #include "core/json_utils.h"
 #include "platform/log.h"
 #include "core/param_values_json.h"
@@ -189,22 +190,31 @@ bool loadPreset (state::State& state, const nlohmann::json& document)
     catch (const std::exception& e)
     {
         chowdsp::log ("Unable to load preset: {}", e.what());
-        return false;
     }
+    catch (...)
+    {
+        chowdsp::log ("Unable to load preset: unknown exception");
+    }
+    return false;
 }
 
 bool loadPreset (state::State& state, const juce::File& file)
 {
     try
     {
-        juce::FileInputStream stream (file);
-        const auto document = chowdsp::JSONUtils::fromInputStream (stream);
+        // Only a regular file of a preset's size is read: a FIFO, a device or a runaway file would
+        // block the caller, never end or fill memory.
+        const auto document = chowdsp::JSONUtils::fromFile (file, file_limits::preset_bytes);
         return loadPreset (state, document);
     }
     catch (const std::exception& e)
     {
         chowdsp::log ("Unable to load preset file {}: {}", file.getFullPathName(), e.what());
-        return false;
     }
+    catch (...)
+    {
+        chowdsp::log ("Unable to load preset file {}: unknown exception", file.getFullPathName());
+    }
+    return false;
 }
 } // namespace vamba::presets

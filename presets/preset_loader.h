@@ -20,11 +20,12 @@ inline constexpr const char* presetUUIDTag = "preset_id";
     voice-preset names are emptied and "preset_dirty_state" is cleared. The whole document is
     checked first (object, "version" text, "state" object with values of the parameters' kinds,
     "voice_pitch_state" an unsigned 32-bit number or a boolean, "name" text), so a bad document
-    changes nothing. Logs "Successfully loaded preset: ..." or "Unable to load preset: ...".
+    changes nothing. Never throws. Logs "Successfully loaded preset: ..." or "Unable to load preset: ...".
     The loading flag is raised for the call and then put back as it was. Message thread. */
 bool loadPreset (state::State& state, const nlohmann::json& document);
 
-/** Reads the file whole as JSON and applies it. A file that cannot be read or parsed logs "Unable
-    to load preset file <path>: <error>" and changes nothing. Never throws. Message thread. */
+/** Reads the file whole as JSON and applies it. Only a regular file (after links) of at most
+    vamba::file_limits::preset_bytes is read. A file that cannot be read or parsed logs "Unable to
+    load preset file <path>: <error>" and changes nothing. Never throws. Message thread. */
 bool loadPreset (state::State& state, const juce::File& file);
 } // namespace vamba::presets

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/folders.h"
 #include "core/json_utils.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/preset_database.h"
 
@@ -41,42 +41,50 @@ juce::File preset_metadata_file()
     return constants::getSettingsFolderPath().getChildFile ("custom_tags/presets_metadata.json");
 }
 
-bool metadata_has_valid_shape (const nlohmann::json& metadata)
+bool is_valid_metadata_entry (const nlohmann::json& entry)
 {
-    if (metadata.is_null())
-        return true;
-    if (! metadata.is_object())
+    if (! entry.is_object())
         return false;
-
-    for (const auto& [key, entry] : metadata.items())
-    {
-        if (! entry.is_object())
-            return false;
-        if (const auto flag = entry.find (std::string { pack_user_tag }); flag != entry.end() && ! flag->is_boolean())
-            return false;
-    }
-    return true;
+    const auto flag = entry.find (std::string { pack_user_tag });
+    return flag == entry.end() || flag->is_boolean();
 }
 
-nlohmann::json read_preset_metadata()
+nlohmann::json read_preset_metadata (int64_t maxBytes)
 {
     const auto file = preset_metadata_file();
     try
     {
-        juce::FileInputStream stream (file);
-        if (! stream.openedOk())
-            throw std::runtime_error ("cannot open " + file.getFullPathName().toStdString());
-
-        auto metadata = chowdsp::JSONUtils::fromInputStream (stream);
-        if (! metadata_has_valid_shape (metadata))
-            throw std::runtime_error ("unexpected layout in " + file.getFullPathName().toStdString());
+        // The program writes this file as UTF-16: bytes that are not Unicode text are damage, and
+        // reading them as another encoding would silently lose the tags of non-ASCII paths.
+        auto metadata = chowdsp::JSONUtils::fromFile (file, maxBytes, chowdsp::JSONUtils::TextCheck::unicodeOnly);
         if (metadata.is_null())
-            metadata = nlohmann::json::object();
+            return nlohmann::json::object();
+        if (! metadata.is_object())
+            throw std::runtime_error ("unexpected layout in " + file.getFullPathName().toStdString() + ": not an object");
+
+        // A damaged entry costs only its own pack's or preset's tag.
+        size_t dropped = 0;
+        for (auto entry = metadata.begin(); entry != metadata.end();)
+        {
+            if (is_valid_metadata_entry (*entry))
+            {
+                ++entry;
+                continue;
+            }
+            entry = metadata.erase (entry);
+            ++dropped;
+        }
+        if (dropped > 0)
+            chowdsp::log ("Ignored {} malformed preset metadata entries in {}", dropped, file.getFullPathName());
         return metadata;
     }
     catch (const std::exception& e)
     {
         chowdsp::log ("Error loading preset metadata: {}", e.what());
+    }
+    catch (...)
+    {
+        chowdsp::log ("Error loading preset metadata: unknown exception");
     }
 
     keep_as_backup (file);
@@ -126,6 +134,10 @@ void save_preset_metadata (const PresetDatabase& database)
     catch (const std::exception& e)
     {
         chowdsp::log ("Error saving preset metadata: {}", e.what());
+    }
+    catch (...)
+    {
+        chowdsp::log ("Error saving preset metadata: unknown exception");
     }
 }
 } // namespace vamba::presets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include <juce_core/juce_core.h>
@@ -24,15 +25,17 @@ juce::File preset_metadata_file();
     are logged as "Error saving preset metadata: ...". Never throws. */
 void save_preset_metadata (const PresetDatabase& database);
 
-/** The metadata document as an object keyed by full path. A missing, empty, unreadable or invalid
-    file, or one whose shape is wrong (not an object, an entry that is not an object, a user flag
-    that is not a boolean) is logged as "Error loading preset metadata: ..." and reads as an empty
-    object; a file that held something is first moved aside to a ".bak" file, so the next write
-    cannot lose the tags it held. Never throws. */
-nlohmann::json read_preset_metadata();
+/** The metadata document as an object keyed by full path, read only when the file is a regular
+    file of at most maxBytes. An entry that is not an object, or whose "pack_user_tag" is not a
+    boolean, is dropped (one log line counts them). A missing file, or one that cannot be used
+    (not a regular file, too large, not Unicode text, not JSON, not an object at the top), is logged
+    as "Error loading preset metadata: ..." and reads as an empty object; a file that held
+    something is first moved aside to a ".bak" file, so the next write cannot lose the tags it held.
+    Never throws. */
+nlohmann::json read_preset_metadata (int64_t maxBytes);
 
-/** Whether a parsed metadata document has the shape the lookups below rely on. Null counts as empty. */
-bool metadata_has_valid_shape (const nlohmann::json& metadata);
+/** Whether an entry has the shape the lookups below rely on. */
+bool is_valid_metadata_entry (const nlohmann::json& entry);
 
 /** The entry's "pack_user_tag", false when absent. The document must have a valid shape. */
 bool stored_user_pack (const nlohmann::json& metadata, std::string_view path);

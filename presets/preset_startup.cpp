@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/folder_listing.h"
 #include "presets/preset_loader.h"
 #include "presets/unsaved_changes.h"
 
@@ -14,10 +15,9 @@ std::optional<juce::File> default_preset_file (const juce::File& root)
         return std::nullopt;
 
     std::optional<juce::File> first;
-    for (const auto& file : factory.findChildFiles (juce::File::findFiles, false, "*"))
-        if (file.getFileName().endsWithIgnoreCase (".orvelo"))
-            if (! first.has_value() || file.getFullPathName().compareIgnoreCase (first->getFullPathName()) < 0)
-                first = file;
+    for (const auto& file : list_folder (factory, EntryKind::regular_files, has_preset_extension))
+        if (! first.has_value() || file.getFullPathName().compareIgnoreCase (first->getFullPathName()) < 0)
+            first = file;
     return first;
 }
 

@@ -81,8 +81,9 @@ namespace
     bool param_matches (const state::State& state, const Param& param)
     {
         bool readable = false;
-        const auto preset = state.nonParams.preset_state.get(); // a copy: the value hands out no reference
-        const auto* stored = stored_value (preset, param.paramID, readable);
+        // Looked up in place: a copy of the loaded document on every change would cost as much as
+        // the document is large.
+        const auto* stored = stored_value (state.nonParams.preset_state.view(), param.paramID, readable);
         return readable && matches (param, stored);
     }
 } // namespace

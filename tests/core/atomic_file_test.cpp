@@ -102,3 +102,18 @@ TEST (AtomicFile, ALinkPlantedBesideTheTargetIsNeverFollowed)
     EXPECT_FALSE (file.isSymbolicLink());
     EXPECT_TRUE (file.existsAsFile());
 }
+
+TEST (AtomicFile, EveryNameTheFileSystemTakesCanBeWritten)
+{
+    // The temporary file's name must not grow with the target's: a target of the longest name a
+    // file name can have (255 bytes) is written as well as a short one.
+    TempFolder temp { "atomic-file" };
+    const std::string text = "x";
+    for (const int length : { 1, 200, 227, 233, 248, 255 })
+    {
+        const auto file = temp.folder.getChildFile (juce::String::repeatedString ("n", length));
+        EXPECT_TRUE (vamba::write_file_atomically (file, text.data(), text.size())) << length;
+        EXPECT_EQ (contentOf (file), text) << length;
+    }
+    EXPECT_EQ (entriesIn (temp.folder), 6);
+}

@@ -99,3 +99,28 @@ TEST (JSONDepth, DeepSettingsAndInitialPresetFilesAreTreatedAsUnreadable)
     EXPECT_TRUE (settings.show_tooltips.get());
     folder.deleteRecursively();
 }
+
+TEST (JSONDepth, BracketsInsideStringsDoNotCount)
+{
+    const std::string many (deepest + 1, '[');
+    struct Case
+    {
+        std::string text;
+        size_t depth;
+    };
+    const Case cases[] {
+        { "0", 0 },
+        { "[[]]", 2 },
+        { R"({"a": [1, {"b": []}]})", 4 },
+        { "[\"" + many + "\"]", 1 },
+        { "[\"\\\"" + many + "\"]", 1 },      // an escaped quote does not end the string
+        { "[\"\\\\\", [[]]]", 3 },            // an escaped backslash does not hide the closing quote
+        { "{\"" + many + "\": 1}", 1 },       // nor do brackets in a key
+        { "]]]][[", 2 },                      // unbalanced closers are the parser's to refuse
+    };
+    for (const auto& [text, depth] : cases)
+        EXPECT_EQ (JSONUtils::nestingDepth (text), depth) << text;
+
+    EXPECT_NO_THROW (JSONUtils::parse ("[\"" + many + "\"]"));
+    EXPECT_NO_THROW (JSONUtils::parse ("[\"\\\"" + many + "\"]"));
+}

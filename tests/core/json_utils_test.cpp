@@ -222,3 +222,28 @@ TEST (JSONUtils, ReadsBackWhatItWrites)
         EXPECT_EQ (JSONUtils::fromInputStream (stream), document) << indent;
     }
 }
+
+TEST (JSONUtils, UnicodeOnlyRefusesBytesThatAreNotUnicodeText)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        bool read;
+    };
+    const Case cases[] {
+        { "UTF-16 LE", utf16le (u"[\"\u00e9\"]"), true },
+        { "UTF-8", ascii ("[\"\xc3\xa9\"]"), true },
+        { "UTF-8 with mark", Bytes { 0xef, 0xbb, 0xbf, '[', '1', ']' }, true },
+        { "one stray byte", Bytes { '[', '"', 0xc3, 0xa9, 0xff, '"', ']' }, false },
+        { "Windows-1252", Bytes { '[', '"', 0xe9, 0x80, '"', ']' }, false },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.read)
+            EXPECT_NO_THROW (JSONUtils::fromBytes (c.bytes.data(), c.bytes.size(), JSONUtils::TextCheck::unicodeOnly)) << c.what;
+        else
+            EXPECT_THROW (JSONUtils::fromBytes (c.bytes.data(), c.bytes.size(), JSONUtils::TextCheck::unicodeOnly), std::runtime_error) << c.what;
+        EXPECT_NO_THROW (JSONUtils::fromBytes (c.bytes.data(), c.bytes.size())) << c.what;
+    }
+}

@@ -220,8 +220,7 @@ TEST_F (PresetDatabaseTest, WrongShapedMetadataIsKeptAsBackupAndScanGoesOn)
 {
     const char* const contents[] {
         R"([1, 2, 3])",
-        R"({"a": 5})",
-        R"({"a": {"pack_user_tag": "yes"}})",
+        R"("text")",
         R"({"a": )",
     };
 
@@ -243,6 +242,9 @@ TEST_F (PresetDatabaseTest, WrongShapedMetadataIsKeptAsBackupAndScanGoesOn)
         const auto backup = metadataFile.getSiblingFile ("presets_metadata.json.bak");
         EXPECT_EQ (backup.loadFileAsString(), juce::String (content)) << content;
         juce::FileInputStream stream (metadataFile);
-        EXPECT_TRUE (vamba::presets::metadata_has_valid_shape (chowdsp::JSONUtils::fromInputStream (stream))) << content;
+        const auto rewritten = chowdsp::JSONUtils::fromInputStream (stream);
+        ASSERT_TRUE (rewritten.is_object()) << content;
+        for (const auto& entry : rewritten)
+            EXPECT_TRUE (vamba::presets::is_valid_metadata_entry (entry)) << content;
     }
 }

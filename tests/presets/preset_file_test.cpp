@@ -38,7 +38,7 @@ TEST_F (PresetFileTest, WritesTheLayoutTheHeaderScanReads)
     pack().createDirectory();
     state().nonParams.voice_pitch_states.set (262143u);
     const auto file = pack().getChildFile ("My.Kit.orvelo");
-    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), file));
+    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), file));
 
     const auto bytes = bytes_of (file);
     const std::string text (bytes.begin(), bytes.end());
@@ -93,12 +93,12 @@ TEST_F (PresetFileTest, EverySaveMakesANewIdentifierAndAppliesTheDocument)
     state().nonParams.preset_dirty_state.set (true);
     state().nonParams.voice_preset_states.set ({ "a" });
 
-    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), file));
+    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), file));
     const auto first = state().nonParams.preset_state.get().at ("preset_id");
     EXPECT_FALSE (state().nonParams.preset_dirty_state.get());
     EXPECT_EQ (state().nonParams.voice_preset_states.get()[0], "");
 
-    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), file));
+    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), file));
     EXPECT_NE (state().nonParams.preset_state.get().at ("preset_id"), first);
     EXPECT_EQ (state().nonParams.preset_state.get().at ("voice_pitch_state"), 0);
 }
@@ -112,7 +112,7 @@ TEST_F (PresetFileTest, AFailedSaveAppliesNothing)
     // The pack folder does not exist, and hidden or empty names are refused.
     for (const auto& file : { pack().getChildFile ("nofolder.orvelo"), root().getChildFile (".hidden.orvelo"), root().getChildFile (".orvelo") })
     {
-        EXPECT_FALSE (vamba::presets::save_preset_to_file (state(), file)) << file.getFullPathName();
+        EXPECT_FALSE (vamba::presets::save_preset_to_file (state(), file.getParentDirectory(), file)) << file.getFullPathName();
         EXPECT_FALSE (file.exists());
     }
     EXPECT_TRUE (state().nonParams.preset_dirty_state.get());
@@ -139,7 +139,9 @@ TEST (PresetFileName, OnlyPlainNamesBecomeFilesInsideThePack)
         const auto file = vamba::presets::preset_file_for_name (folder, name);
         EXPECT_EQ (file.has_value(), valid) << name;
         if (file)
+        {
             EXPECT_EQ (file->getParentDirectory(), folder);
+        }
     }
     EXPECT_EQ (vamba::presets::preset_file_for_name (folder, "x")->getFileName(), "x.orvelo");
 }
@@ -168,4 +170,62 @@ TEST_F (PresetFileTest, InitialPresetIsWrittenOnceFromTheDefaults)
     const auto document = chowdsp::JSONUtils::fromInputStream (stream);
     EXPECT_EQ (document.at ("name"), "INIT");
     EXPECT_EQ (document.at ("state").size(), (size_t) state().params.count());
+}
+
+TEST_F (PresetFileTest, EveryNameTheFileSystemTakesCanBeSaved)
+{
+    // A file name holds at most 255 bytes, ".orvelo" 7 of them: names up to 248 bytes are saved,
+    // whatever the writer's temporary file is called; longer ones are refused before writing.
+    pack().createDirectory();
+    const auto twoByteLetter = juce::String::fromUTF8 ("\xc3\xa9");
+    struct LengthCase
+    {
+        juce::String name;
+        bool saved;
+    };
+    const LengthCase cases[] {
+        { juce::String::repeatedString ("a", 227), true },         { juce::String::repeatedString ("a", 240), true },
+        { juce::String::repeatedString ("a", 248), true },         { juce::String::repeatedString (twoByteLetter, 124), true },
+        { juce::String::repeatedString ("a", 249), false },        { juce::String::repeatedString (twoByteLetter, 125), false },
+        { "a" + juce::String::repeatedString (twoByteLetter, 124), false },
+    };
+    EXPECT_EQ (vamba::presets::max_preset_name_bytes, 248);
+    for (const auto& [name, saved] : cases)
+    {
+        EXPECT_EQ (vamba::presets::is_valid_preset_name (name), saved) << name.getNumBytesAsUTF8();
+        const juce::File file { pack().getFullPathName() + "/" + name + ".orvelo" };
+        EXPECT_EQ (vamba::presets::save_preset_to_file (state(), pack(), file), saved) << name.getNumBytesAsUTF8();
+        EXPECT_EQ (file.existsAsFile(), saved) << name.getNumBytesAsUTF8();
+    }
+    EXPECT_EQ (pack().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 4);
+    EXPECT_EQ (pack().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4); // no temporary file left
+}
+
+TEST_F (PresetFileTest, SavesOnlyDirectlyIntoThePackFolder)
+{
+    pack().createDirectory();
+    const auto other = root().getChildFile ("Other");
+    other.createDirectory();
+    const auto before = state().nonParams.preset_state.get();
+
+    const juce::File targets[] {
+        pack().getChildFile ("../../x.orvelo"),
+        pack().getChildFile ("../Other/x.orvelo"),
+        juce::File (pack().getFullPathName() + "/../x.orvelo"),
+        pack().getChildFile ("sub/x.orvelo"),
+        other.getChildFile ("x.orvelo"),
+        pack(),
+        pack().getChildFile ("x.txt"),
+    };
+    vamba::test::CapturedLog log;
+    for (const auto& target : targets)
+        EXPECT_FALSE (vamba::presets::save_preset_to_file (state(), pack(), target)) << target.getFullPathName();
+
+    for (const auto& written : { root().getParentDirectory().getChildFile ("x.orvelo"), root().getChildFile ("x.orvelo"), other.getChildFile ("x.orvelo"),
+                                 pack().getChildFile ("x.txt") })
+        EXPECT_FALSE (written.exists()) << written.getFullPathName();
+    EXPECT_EQ (state().nonParams.preset_state.get(), before);
+    EXPECT_TRUE (log.contains ("Unable to save preset file "));
+
+    EXPECT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), pack().getChildFile ("x.orvelo")));
 }

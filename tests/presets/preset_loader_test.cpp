@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/file_limits.h"
 #include "presets/preset_loader.h"
 #include "testing/set_parameter.h"
+#include "tests/core/hostile_files.h"
 #include "tests/presets/preset_state_fixture.h"
 
 namespace
@@ -189,4 +191,51 @@ TEST_F (PresetLoaderTest, LoadsFilesAndReportsUnreadableOnes)
     EXPECT_FALSE (vamba::presets::loadPreset (state(), missing));
     EXPECT_TRUE (log.contains ("Unable to load preset file " + missing.getFullPathName().toStdString() + ": "));
     EXPECT_TRUE (snapshot() == before);
+}
+
+TEST_F (PresetLoaderTest, FilesThatAreNotRegularOrTooLargeAreRefusedAtOnce)
+{
+    const vamba::test::MemoryCeiling ceiling;
+    const auto folder = root().getChildFile ("P");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto fifo = folder.getChildFile ("fifo.orvelo");
+    const auto zero = folder.getChildFile ("zero.orvelo");
+    const auto random = folder.getChildFile ("random.orvelo");
+    const auto large = folder.getChildFile ("large.orvelo");
+    vamba::test::make_fifo (fifo);
+    vamba::test::link_to (zero, "/dev/zero");
+    vamba::test::link_to (random, "/dev/urandom");
+    // A valid preset document padded with white space past the preset size cap.
+    auto text = document_of_current().dump();
+    text.insert (1, std::string ((size_t) vamba::file_limits::preset_bytes, ' '));
+    ASSERT_TRUE (large.replaceWithText (text));
+    const vamba::test::FifoWatchdog watchdog { fifo };
+
+    struct FileCase
+    {
+        juce::File file;
+        const char* reason;
+    };
+    const FileCase cases[] {
+        { fifo, "is not a regular file" },
+        { zero, "is not a regular file" },
+        { random, "is not a regular file" },
+        { large, "is larger than 4194304 bytes" },
+    };
+    const auto before = snapshot();
+    for (const auto& [file, reason] : cases)
+    {
+        vamba::test::CapturedLog log;
+        EXPECT_FALSE (vamba::presets::loadPreset (state(), file)) << file.getFullPathName();
+        const auto path = file.getFullPathName().toStdString();
+        EXPECT_EQ (log.lines, (std::vector<std::string> { "Unable to load preset file " + path + ": " + path + " " + reason }));
+        EXPECT_TRUE (snapshot() == before) << path;
+    }
+    EXPECT_FALSE (watchdog.hadToUnblock());
+
+    // Just under the cap it loads.
+    text = document_of_current().dump();
+    text.insert (1, std::string ((size_t) vamba::file_limits::preset_bytes - text.size(), ' '));
+    ASSERT_TRUE (large.replaceWithText (text));
+    EXPECT_TRUE (vamba::presets::loadPreset (state(), large));
 }

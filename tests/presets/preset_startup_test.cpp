@@ -4,6 +4,7 @@
 #include "presets/preset_file.h"
 #include "presets/preset_startup.h"
 #include "testing/set_parameter.h"
+#include "tests/core/hostile_files.h"
 #include "tests/presets/preset_state_fixture.h"
 
 namespace
@@ -74,4 +75,55 @@ TEST_F (PresetStartupTest, ProcessorStartsOnAFreshHomeWithItsInitialPreset)
     EXPECT_EQ (instrument.getState().nonParams.preset_state.get().value ("name", std::string {}), "from host");
     EXPECT_FALSE (instrument.presetLoadFromLocation (0, root().getChildFile ("none.orvelo").getFullPathName().toRawUTF8(), nullptr));
     EXPECT_FALSE (instrument.presetLoadFromLocation (1, preset.getFullPathName().toRawUTF8(), nullptr));
+}
+
+TEST_F (PresetStartupTest, HostileFilesNeitherStallNorCrashTheProcessor)
+{
+    // Each case on a fresh home, the processor built as a host builds it; a regression that
+    // blocks on a FIFO is freed by the watchdog and fails, one that reads a device whole runs
+    // into the memory ceiling.
+    const vamba::test::MemoryCeiling ceiling;
+    owned.reset();
+    enum class Thing
+    {
+        fifo,
+        zero,
+        random
+    };
+    struct Where
+    {
+        juce::File file;
+        const char* description;
+    };
+    const Where places[] {
+        { settings().getChildFile ("INIT.orvelo"), "initial preset" },
+        { settings().getChildFile ("custom_tags/presets_metadata.json"), "metadata" },
+        { root().getChildFile ("Factory/A.orvelo"), "default preset" },
+        { root().getChildFile ("Mine/x.orvelo"), "user preset" },
+        { settings().getChildFile ("thumbnails/_DEFAULT.png"), "default image" },
+        { settings().getChildFile ("thumbnails/Mine.png"), "pack image" },
+    };
+    for (const auto& [file, description] : places)
+    {
+        for (const auto thing : { Thing::fifo, Thing::zero, Thing::random })
+        {
+            SetUp();
+            owned.reset();
+            write_preset (root().getChildFile ("Factory"), "B.orvelo", "default");
+            root().getChildFile ("Mine").createDirectory();
+            file.getParentDirectory().createDirectory();
+            if (thing == Thing::fifo)
+                vamba::test::make_fifo (file);
+            else
+                vamba::test::link_to (file, thing == Thing::zero ? "/dev/zero" : "/dev/urandom");
+            const vamba::test::FifoWatchdog watchdog { file };
+
+            {
+                vamba::Vamba instrument;
+                const auto loaded = instrument.getState().nonParams.preset_state.get().value ("name", std::string {});
+                EXPECT_EQ (loaded, "default") << description << " " << (int) thing;
+            }
+            EXPECT_FALSE (watchdog.hadToUnblock()) << description << " " << (int) thing;
+        }
+    }
 }

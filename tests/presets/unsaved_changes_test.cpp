@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "presets/preset_loader.h"
 #include "presets/unsaved_changes.h"
 #include "testing/set_parameter.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/presets/preset_state_fixture.h"
 
 namespace
@@ -100,3 +103,21 @@ TEST_F (UnsavedChangesTest, MatchesWithinFloatTolerance)
     EXPECT_FALSE (dirty());
 }
 
+
+TEST_F (UnsavedChangesTest, ComparesWithoutCopyingTheLoadedDocument)
+{
+    // A loaded document far larger than a preset: a copy per check would cost one allocation per
+    // member at the least.
+    constexpr int extraMembers = 20000;
+    auto stored = values();
+    for (int i = 0; i < extraMembers; ++i)
+        stored["unknown_" + std::to_string (i)] = i;
+    load (stored);
+
+    auto& pan = *state().params.drum_voices.kick_a.mixer.pan;
+    const vamba::test::AllocationCounter counter;
+    EXPECT_TRUE (vamba::presets::matches_loaded_preset (state(), pan));
+    setParameter (pan, 0.5f);
+    EXPECT_LT (counter.count(), 100u);
+    EXPECT_TRUE (dirty());
+}
