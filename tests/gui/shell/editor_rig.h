@@ -86,4 +86,19 @@ inline void run_message_loop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+/** Runs the message loop until `done` holds or `limitMs` passes; true when it held. A loaded
+    machine can starve timers for a while, so tests wait for what they expect, not for a time. */
+template <typename Condition>
+bool run_message_loop_until (Condition&& done, int limitMs = 10000)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() - start > (juce::uint32) limitMs)
+            return false;
+        run_message_loop (10);
+    }
+    return true;
+}
 } // namespace vamba::test

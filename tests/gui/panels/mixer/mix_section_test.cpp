@@ -85,7 +85,14 @@ TEST (MixSection, ItsMeterTimerTicksEveryTwentyFourMillisecondsAlsoWhileHidden)
     EXPECT_EQ (view.mixer->getTimerInterval(), 24);
 
     // A hidden view's meters still move: the silent voices' bars rise from -1 towards 0.
-    run_message_loop (150);
+    const auto all_risen = [&view]
+    {
+        for (auto* strip : view.mixer->strips)
+            if (strip->meter_level <= -0.5f)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (run_message_loop_until (all_risen));
     for (auto* strip : view.mixer->strips)
         EXPECT_GT (strip->meter_level, -0.5f) << enum_name (strip->voice);
 }
