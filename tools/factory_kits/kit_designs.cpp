@@ -85,16 +85,18 @@ namespace
     {
         Settings s;
         s.set (kickA, "frequency", 56.0f).set (kickA, "length", 0.28f).set (kickA, "tone", 4200.0f).set (kickA, "transients_trans", 0.8f);
-        s.trim (kickA, -2.0f).set (kickB, "decay", 0.2f).trim (kickB, -4.0f);
+        s.trim (kickA, 1.0f).set (kickB, "decay", 0.2f).trim (kickB, -2.0f);
         s.set (snareA, "noise_decay", 95.0f).set (snareA, "snare_decay01", 70.0f).set (snareA, "transients_trans", 0.6f);
         s.set (snareB, "noise_decay", 60.0f).set (snareB, "snare_decay", 0.2f);
         s.each ({ hatA, hatB }, "decay", 22.0f).set (hatOpen, "decay", 420.0f);
         s.set (hatA, "mixer_pan", 0.25f).set (hatB, "mixer_pan", -0.25f).set (hatOpen, "mixer_pan", 0.2f);
         s.each ({ tomLow, tomHigh }, "sustain", 0.3f).set (tomLow, "mixer_pan", -0.3f).set (tomHigh, "mixer_pan", 0.3f);
         s.set (congaLow, "decay", 0.45f).set (congaHigh, "decay", 0.45f).set (congaLow, "mixer_pan", -0.4f).set (congaHigh, "mixer_pan", 0.4f);
-        s.set (crash, "decay", 650.0f).trim (crash, -4.0f).set (ride, "decay", 400.0f).set (ride, "mixer_pan", 0.35f);
-        s.set (clap, "late_decay", 25.0f).trim (clap, -2.0f);
-        s.set (tonal, "decay", 400.0f).trim (tonal, -4.0f);
+        s.set (crash, "decay", 650.0f).trim (crash, -3.0f).set (ride, "decay", 400.0f).set (ride, "mixer_pan", 0.35f);
+        s.set (clap, "late_decay", 25.0f);
+        s.set (tonal, "decay", 400.0f).trim (tonal, -3.0f);
+        s.trim ({ hatA, hatB, hatOpen, ride }, 4.0f).each ({ hatA, hatB }, "exciter_mix", 0.35f).set (hatA, "brightness", 14000.0f);
+        s.set (kickA, "sub_amount", 0.6f).set (kickA, "exciter_mix", 0.6f);
         return s.list;
     }
 
@@ -103,15 +105,15 @@ namespace
     {
         Settings s;
         s.set (kickA, "frequency", 44.0f).set (kickA, "length", 0.92f).set (kickA, "tone", 900.0f).set (kickA, "cutoff", 900.0f);
-        s.set (kickA, "sub_amount", 0.75f).set (kickA, "sub_depth", 0.9f).trim (kickA, -7.0f);
-        s.set (kickB, "frequency", 48.0f).set (kickB, "decay", 0.85f).trim (kickB, -8.0f);
+        s.set (kickA, "sub_amount", 0.75f).set (kickA, "sub_depth", 0.9f).trim (kickA, 2.0f);
+        s.set (kickB, "frequency", 48.0f).set (kickB, "decay", 0.85f).trim (kickB, 0.0f);
         s.set (snareB, "snare_decay", 0.55f).set (snareB, "noise_decay", 150.0f).trim (snareA, -4.0f);
         s.set (clap, "late_decay", 80.0f).set (clap, "spread", 30.0f).set (clap, "mixer_sends_level_1", -22.0f);
         s.each ({ tomLow, tomHigh }, "sustain", 0.8f).set (tomLow, "pitch", 0.4f).set (tomHigh, "pitch", 0.5f);
-        s.trim ({ tomLow, tomHigh }, -5.0f);
-        s.set (cowbell, "pitch_osc1", 800.0f).set (cowbell, "pitch_osc2", 540.0f).set (cowbell, "snappy", 0.05f).trim (cowbell, -6.0f);
+        s.trim ({ tomLow, tomHigh }, 1.0f);
+        s.set (cowbell, "pitch_osc1", 800.0f).set (cowbell, "pitch_osc2", 540.0f).set (cowbell, "snappy", 0.05f).trim (cowbell, -1.0f);
         s.each ({ congaLow, congaHigh }, "decay", 0.85f).set (hatOpen, "decay", 700.0f);
-        s.set (tonal, "decay", 1200.0f).set (tonal, "frequency", 110.0f).trim (tonal, -6.0f);
+        s.set (tonal, "decay", 1200.0f).set (tonal, "frequency", 110.0f).trim (tonal, -2.0f);
         return s.list;
     }
 
@@ -139,11 +141,11 @@ namespace
     {
         Settings s;
         s.set (kickA, "frequency", 31.0f).set (kickA, "length", 0.85f).set (kickA, "tone", 600.0f).set (kickA, "cutoff", 400.0f);
-        s.set (kickA, "sub_amount", 1.0f).set (kickA, "sub_depth", 1.0f).set (kickA, "sub_outlpf", 70.0f).trim (kickA, -8.0f);
-        s.set (kickB, "frequency", 34.0f).set (kickB, "decay", 0.8f).set (kickB, "sub_amount", 0.9f).trim (kickB, -9.0f);
+        s.set (kickA, "sub_amount", 1.0f).set (kickA, "sub_depth", 1.0f).set (kickA, "sub_outlpf", 70.0f).trim (kickA, 2.0f);
+        s.set (kickB, "frequency", 34.0f).set (kickB, "decay", 0.8f).set (kickB, "sub_amount", 0.9f).trim (kickB, 0.0f);
         s.set (tomLow, "pitch_low", 50.0f).set (tomLow, "pitch_high", 70.0f).set (tomHigh, "pitch_low", 60.0f).set (tomHigh, "pitch_high", 95.0f);
-        s.each ({ tomLow, tomHigh }, "sustain", 0.7f).trim ({ tomLow, tomHigh }, -6.0f);
-        s.set (tonal, "frequency", 62.0f).set (tonal, "decay", 1500.0f).trim (tonal, -6.0f);
+        s.each ({ tomLow, tomHigh }, "sustain", 0.7f).trim ({ tomLow, tomHigh }, 0.0f);
+        s.set (tonal, "frequency", 62.0f).set (tonal, "decay", 1500.0f).trim (tonal, 0.0f);
         s.each ({ hatA, hatB, hatOpen, ride, crash }, "filter_lpf_freq_hz", 7000.0f).trim ({ hatA, hatB, hatOpen, ride, crash }, -6.0f);
         s.trim (snareA, -4.0f).trim (snareB, -4.0f).trim (clap, -4.0f);
         return s.list;
@@ -154,15 +156,18 @@ namespace
     {
         Settings s;
         s.set (kickA, "frequency", 62.0f).set (kickA, "length", 0.35f).set (kickA, "cutoff", 1100.0f).set (kickA, "tone", 1500.0f);
-        s.set (kickA, "sub_amount", 0.15f).set (kickA, "sat_saturation", 0.05f).trim (kickA, -3.0f);
+        s.set (kickA, "sub_amount", 0.15f).set (kickA, "sat_saturation", 0.05f).trim (kickA, 0.0f);
         s.set (snareA, "snare_size", 0.9f).set (snareA, "snare_decay01", 150.0f).set (snareA, "noise_cutoff", 9000.0f).set (snareA, "exmodes_level", 5.0f);
-        s.set (snareA, "compressor_amount", 0.1f).trim (snareA, -2.0f);
+        s.set (snareA, "compressor_amount", 0.1f).trim (snareA, 1.0f);
         s.set (tomLow, "q", 0.8f).set (tomHigh, "q", 0.8f).each ({ tomLow, tomHigh }, "sustain", 0.5f).each ({ tomLow, tomHigh }, "sat_amount", 0.0f);
         s.set (tomLow, "mixer_pan", 0.35f).set (tomHigh, "mixer_pan", -0.15f);
         s.each ({ hatA, hatB, hatOpen }, "mixer_pan", -0.35f).each ({ hatA, hatB }, "decay", 45.0f).each ({ hatA, hatB, hatOpen }, "brightness", 8000.0f);
         s.set (ride, "mixer_pan", 0.45f).set (ride, "decay", 1000.0f).set (crash, "mixer_pan", -0.4f).set (crash, "decay", 1600.0f).set (crash, "sat_saturation", 0.0f);
-        s.set (crash, "low_cut", 2500.0f).trim (crash, -5.0f);
+        s.set (crash, "low_cut", 2500.0f).trim (crash, -2.0f);
         s.each ({ kickA, snareA, tomLow, tomHigh, congaLow, congaHigh, block }, "exciter_mix", 0.05f);
+        s.trim ({ snareA, tomLow, tomHigh, congaLow, congaHigh }, 3.0f).trim ({ hatA, hatB, hatOpen, crash }, -3.0f).set (kickA, "sub_amount", 0.0f);
+        s.each ({ hatA, hatB, hatOpen, ride, crash }, "filter_lpf_freq_hz", 9000.0f).set (kickA, "tone", 1200.0f).set (kickA, "cutoff", 700.0f);
+        s.set (kickB, "frequency", 62.0f).set (kickB, "decay", 0.35f).set (kickB, "sub_amount", 0.0f);
         return s.list;
     }
 
@@ -176,9 +181,10 @@ namespace
         s.set (crash, "warp", 1.0f).set (crash, "resonance", 0.9f).set (ride, "ring", 1.0f).set (ride, "ring_osc", 3100.0f);
         s.set (tonal, "harmonics", 16.0f).set (tonal, "tonality", 1.0f).set (tonal, "frequency", 220.0f);
         s.set (clap, "resfreq", 3200.0f).set (cowbell, "pitch_osc1", 1370.0f).set (cowbell, "pitch_osc2", 910.0f);
-        s.set (kickA, "frequency", 48.0f).set (kickA, "tone", 7000.0f).set (kickA, "sat_saturation", 0.6f).trim (kickA, -5.0f);
-        s.each ({ tomLow, tomHigh }, "q", 1.8f).trim ({ hatA, hatB, hatOpen, ride, crash, cowbell, snareA, snareB, clap, rim, block }, -3.0f);
+        s.set (kickA, "frequency", 48.0f).set (kickA, "tone", 7000.0f).set (kickA, "sat_saturation", 0.6f).trim (kickA, -2.0f);
+        s.each ({ tomLow, tomHigh }, "q", 1.8f).trim ({ hatA, hatB, hatOpen, ride, crash, cowbell, snareA, snareB, clap, rim, block }, 2.0f);
         s.each ({ snareA, clap, crash }, "mixer_sends_level_1", -20.0f).set ("reverb_send_size", 0.2f).set ("reverb_send_decay", 900.0f);
+        s.trim ({ hatA, hatB, crash, cowbell, block }, 4.0f).trim (ride, 2.0f).trim ({ kickA, kickB }, -4.0f).trim (allVoices, -1.5f);
         return s.list;
     }
 
@@ -189,7 +195,7 @@ namespace
         s.set ("master_filter_lpf_freq_hz", 4200.0f).set ("master_filter_hpf_freq_hz", 70.0f);
         s.each (allVoices, "sat_saturation", 0.45f);
         s.each ({ hatA, hatB, hatOpen }, "ring_mod_ringmod", 0.25f).each ({ hatA, hatB, hatOpen }, "brightness", 5000.0f);
-        s.set (kickA, "length", 0.45f).set (kickA, "tone", 900.0f).trim (kickA, -4.0f);
+        s.set (kickA, "length", 0.45f).set (kickA, "tone", 900.0f).trim (kickA, 0.0f);
         s.set (snareA, "noise_cutoff", 5000.0f).set (snareA, "noise_decay", 180.0f);
         s.set ("humanize", 0.35f).set ("humanize_accent_x", 0.6f);
         s.each ({ kickA, kickB, snareA, snareB, clap, tomLow, tomHigh }, "transients_trans", 0.0f);
@@ -203,10 +209,11 @@ namespace
         Settings s;
         s.each ({ tomLow, tomHigh }, "sustain", 1.0f).each ({ tomLow, tomHigh }, "rumble", 1.0f);
         s.set (tomLow, "pitch", 0.35f).set (tomHigh, "pitch", 0.55f).set (tomLow, "pitch_low", 55.0f).set (tomHigh, "pitch_low", 85.0f);
-        s.each ({ tomLow, tomHigh }, "transients_trans", 0.6f).trim ({ tomLow, tomHigh }, -4.0f);
+        s.each ({ tomLow, tomHigh }, "transients_trans", 0.6f).trim ({ tomLow, tomHigh }, 2.0f);
         s.set (tomLow, "mixer_pan", -0.45f).set (tomHigh, "mixer_pan", 0.45f).each ({ tomLow, tomHigh }, "mixer_sends_level_1", -20.0f);
         s.each ({ congaLow, congaHigh }, "decay", 1.0f).set (tonal, "decay", 3000.0f).set (tonal, "frequency", 90.0f);
-        s.set (kickA, "length", 0.55f).trim (kickA, -3.0f).set ("reverb_send_decay", 2500.0f);
+        s.set (kickA, "length", 0.55f).trim (kickA, -2.0f).set ("reverb_send_decay", 2500.0f);
+        s.trim ({ tomLow, tomHigh, congaLow, congaHigh }, 3.0f).trim ({ hatA, hatB, hatOpen, ride, crash }, -4.0f);
         return s.list;
     }
 
@@ -221,7 +228,7 @@ namespace
         s.each ({ tomLow, tomHigh }, "sustain", 0.0f).each ({ congaLow, congaHigh }, "decay", 0.1f).set (rim, "decay", 0.1f);
         s.set (clap, "late_decay", 4.0f).set (clap, "num_hands", 2.0f).set (clap, "spread", 8.0f);
         s.set (ride, "decay", 100.0f).set (crash, "decay", 300.0f).set (tonal, "decay", 200.0f).set (block, "decay", 0.2f);
-        s.each (allVoices, "filter_hpf_freq_hz", 150.0f).trim (crash, -8.0f);
+        s.each (allVoices, "filter_hpf_freq_hz", 150.0f).set (kickA, "filter_hpf_freq_hz", 30.0f).trim (crash, -8.0f);
         return s.list;
     }
 
@@ -230,13 +237,14 @@ namespace
     {
         Settings s;
         s.set (snareA, "noise_level", 4.0f).set (snareA, "noise_decay", 240.0f).set (snareA, "noise_attack", 1.0f).set (snareA, "noise_cutoff", 4500.0f);
-        s.set (snareA, "snare_size", 0.2f).set (snareA, "transients_trans", 0.0f).trim (snareA, -6.0f);
-        s.set (snareB, "noise_attack", 1.0f).set (snareB, "noise_decay", 180.0f).trim (snareB, -8.0f);
-        s.set (kickA, "tone", 500.0f).set (kickA, "cutoff", 500.0f).set (kickA, "length", 0.4f).trim (kickA, -8.0f);
-        s.each ({ hatA, hatB, hatOpen }, "brightness", 3500.0f).each ({ hatA, hatB }, "decay", 60.0f).trim ({ hatA, hatB, hatOpen }, -4.0f);
-        s.set (ride, "decay", 1200.0f).set (ride, "cutoff", 3000.0f).set (crash, "low_cut", 2000.0f).trim (crash, -9.0f);
+        s.set (snareA, "snare_size", 0.2f).set (snareA, "transients_trans", 0.0f).trim (snareA, 0.0f);
+        s.set (snareB, "noise_attack", 1.0f).set (snareB, "noise_decay", 180.0f).trim (snareB, -4.0f);
+        s.set (kickA, "tone", 500.0f).set (kickA, "cutoff", 500.0f).set (kickA, "length", 0.4f).trim (kickA, -4.0f);
+        s.each ({ hatA, hatB, hatOpen }, "brightness", 3500.0f).each ({ hatA, hatB }, "decay", 60.0f).trim ({ hatA, hatB, hatOpen }, -2.0f);
+        s.set (ride, "decay", 1200.0f).set (ride, "cutoff", 3000.0f).set (crash, "low_cut", 2000.0f).trim (crash, -6.0f);
         s.each (allVoices, "transients_trans", 0.0f).each (allVoices, "mixer_sends_level_1", -22.0f);
         s.trim (clap, -10.0f).trim (rim, -6.0f).set ("humanize", 0.3f);
+        s.set ("master_filter_lpf_freq_hz", 7000.0f).each ({ hatA, hatB, hatOpen, ride, crash }, "filter_lpf_freq_hz", 5000.0f).trim ({ kickA, kickB }, -3.0f);
         return s.list;
     }
 
@@ -259,8 +267,10 @@ namespace
         s.each (allVoices, "mixer_sends_level_1", -10.0f).set (kickA, "mixer_sends_level_1", -24.0f).set (kickB, "mixer_sends_level_1", -24.0f);
         s.set ("reverb_send_decay", 3800.0f).set ("reverb_send_size", 0.9f).set ("reverb_level", -6.0f).set ("reverb_send_predelay", 25.0f);
         s.set ("reverb_damp_amount", 0.15f).set ("send_low_cut", 250.0f);
-        s.set (snareA, "mixer_pan", -0.1f).set (tomLow, "mixer_pan", -0.5f).set (tomHigh, "mixer_pan", 0.5f).set (hatA, "mixer_pan", 0.3f);
-        s.trim (kickA, -3.0f);
+        s.set (snareA, "mixer_pan", -0.1f).set (tomLow, "mixer_pan", -0.7f).set (tomHigh, "mixer_pan", 0.7f).set (hatA, "mixer_pan", 0.5f).set (hatB, "mixer_pan", -0.5f);
+        s.set (congaLow, "mixer_pan", -0.8f).set (congaHigh, "mixer_pan", 0.8f).set (ride, "mixer_pan", 0.6f).set (cowbell, "mixer_pan", -0.6f).set (block, "mixer_pan", 0.6f);
+        s.trim (kickA, 0.0f);
+        s.set ("reverb_level", -3.0f);
         return s.list;
     }
 } // namespace

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -120,7 +122,7 @@ void write_wav (const juce::File& file, const juce::AudioBuffer<float>& audio)
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
-void render_one (Instrument& instrument, const juce::String& name, const juce::File& wavFolder)
+vamba::factory::SoundFigures render_one (Instrument& instrument, const juce::String& name, const juce::File& wavFolder)
 {
     instrument.processor->prepareToPlay (sampleRate, blockSize);
     const auto audio = vamba::test::render_groove (*instrument.processor, sampleRate, blockSize, tailSeconds);
@@ -130,6 +132,7 @@ void render_one (Instrument& instrument, const juce::String& name, const juce::F
     const auto f = vamba::factory::measure (audio, sampleRate, vamba::test::sample_of_sixteenth (16, sampleRate));
     std::cout << fmt::format ("{:<22} peak {:6.1f} dB  rms {:6.1f} dB  centroid {:6.0f} Hz  low {:4.2f}  high {:5.3f}  tail {:4.2f} s  width {:5.3f}\n",
                               name.toStdString(), f.peakDb, f.rmsDb, f.centroidHz, f.lowShare, f.highShare, f.tailSeconds, f.width);
+    return f;
 }
 
 int render_kits (const juce::File& folder, const juce::File& wavFolder)
@@ -137,12 +140,30 @@ int render_kits (const juce::File& folder, const juce::File& wavFolder)
     Instrument instrument;
     wavFolder.createDirectory();
     instrument.reset();
-    render_one (instrument, "INIT", wavFolder);
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.orvelo"))
+    std::vector<std::pair<juce::String, vamba::factory::SoundFigures>> kits;
+    kits.emplace_back ("INIT", render_one (instrument, "INIT", wavFolder));
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.orvelo");
+    files.sort();
+    for (const auto& file : files)
     {
         if (! vamba::presets::loadPreset (instrument.state(), file))
             return 1;
-        render_one (instrument, file.getFileNameWithoutExtension(), wavFolder);
+        kits.emplace_back (file.getFileNameWithoutExtension(), render_one (instrument, file.getFileNameWithoutExtension(), wavFolder));
+    }
+
+    // Each kit's nearest neighbour by octave balance: the pair most alike is the one to work on.
+    std::cout << "\noctave balance distance (dB) to the nearest other kit:\n";
+    for (const auto& [name, figures] : kits)
+    {
+        double nearest = 1.0e9;
+        juce::String other;
+        for (const auto& [otherName, otherFigures] : kits)
+            if (otherName != name && vamba::factory::octave_distance (figures, otherFigures) < nearest)
+            {
+                nearest = vamba::factory::octave_distance (figures, otherFigures);
+                other = otherName;
+            }
+        std::cout << fmt::format ("{:<22} {:5.1f} dB from {}\n", name.toStdString(), nearest, other.toStdString());
     }
     return 0;
 }

@@ -60,6 +60,18 @@ SoundFigures measure (const juce::AudioBuffer<float>& render, double sampleRate,
         if (hz > 6000.0)
             high += binPower[k];
     }
+    for (size_t band = 0; band < figures.octaveDb.size(); ++band)
+    {
+        const auto centre = 31.25 * std::pow (2.0, (double) band);
+        double bandPower = 0.0;
+        for (size_t k = 1; k < binPower.size(); ++k)
+        {
+            const auto hz = (double) k * sampleRate / size;
+            if (hz >= centre / std::sqrt (2.0) && hz < centre * std::sqrt (2.0))
+                bandPower += binPower[k];
+        }
+        figures.octaveDb[band] = to_db (bandPower / std::max (total, 1.0e-30));
+    }
     figures.centroidHz = weighted / std::max (total, 1.0e-30);
     figures.lowShare = low / std::max (total, 1.0e-30);
     figures.highShare = high / std::max (total, 1.0e-30);
@@ -77,5 +89,16 @@ SoundFigures measure (const juce::AudioBuffer<float>& render, double sampleRate,
     }
     figures.tailSeconds = (lastLoud - barLength) / sampleRate;
     return figures;
+}
+double octave_distance (const SoundFigures& a, const SoundFigures& b)
+{
+    double sum = 0.0;
+    for (size_t band = 0; band < a.octaveDb.size(); ++band)
+    {
+        // Below -60 dB of the whole a band is silence either way.
+        const auto d = std::max (a.octaveDb[band], -60.0) - std::max (b.octaveDb[band], -60.0);
+        sum += d * d;
+    }
+    return std::sqrt (sum / (double) a.octaveDb.size());
 }
 } // namespace vamba::factory

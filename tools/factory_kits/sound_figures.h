@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace vamba::factory
@@ -14,7 +16,11 @@ struct SoundFigures
     double highShare = 0.0;    // share above 6 kHz: the air and the sizzle
     double tailSeconds = 0.0;  // from the end of the bar until 50 ms windows stay below -60 dBFS
     double width = 0.0;        // side over mid power: 0 for mono
+    std::array<double, 10> octaveDb {}; // the bar's power in the octaves around 31.5 Hz .. 16 kHz, dB of the whole
 };
+
+/** How far apart two kits sound in balance: the RMS difference of their octave levels, in dB. */
+double octave_distance (const SoundFigures& a, const SoundFigures& b);
 
 SoundFigures measure (const juce::AudioBuffer<float>& render, double sampleRate, int barLength);
 } // namespace vamba::factory
