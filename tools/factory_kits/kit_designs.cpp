@@ -2,31 +2,25 @@
 
 #include <initializer_list>
 
+#include "dsp/params/voice.h"
+
 namespace vamba::factory
 {
 namespace
 {
-    /** The voices' parameter prefixes, by the names the designs use. */
-    constexpr const char* kickA = "kick_a_";
-    constexpr const char* kickB = "kick_b_";
-    constexpr const char* snareA = "snare_a_";
-    constexpr const char* snareB = "snare_b_";
-    constexpr const char* hatA = "hat_a_";
-    constexpr const char* hatB = "hat_b_";
-    constexpr const char* hatOpen = "hat_open_";
-    constexpr const char* tomLow = "tom_low_";
-    constexpr const char* tomHigh = "tom_high_";
-    constexpr const char* clap = "clap_";
-    constexpr const char* rim = "rim_";
-    constexpr const char* congaLow = "cong_low_";
-    constexpr const char* congaHigh = "cong_hi_";
-    constexpr const char* ride = "ride_";
-    constexpr const char* tonal = "tonal_";
-    constexpr const char* cowbell = "cowbell_";
-    constexpr const char* block = "block_";
-    constexpr const char* crash = "crash_";
+    std::string prefix (Voice voice) { return std::string (constants::voice_param_prefixes[voice_index (voice)]); }
 
-    const std::initializer_list<const char*> allVoices { kickA, kickB, snareA, snareB, hatA, hatB, hatOpen, tomLow, tomHigh,
+    /** The voices' parameter prefixes, by the names the designs use. */
+    const std::string kickA = prefix (Voice::Kick_A), kickB = prefix (Voice::Kick_B);
+    const std::string snareA = prefix (Voice::Snare_A), snareB = prefix (Voice::Snare_B);
+    const std::string hatA = prefix (Voice::High_Hat_Closed_A), hatB = prefix (Voice::High_Hat_Closed_B), hatOpen = prefix (Voice::High_Hat_Open);
+    const std::string tomLow = prefix (Voice::Tom_Low), tomHigh = prefix (Voice::Tom_High);
+    const std::string clap = prefix (Voice::Clap), rim = prefix (Voice::Rimshot);
+    const std::string congaLow = prefix (Voice::Conga_Low), congaHigh = prefix (Voice::Conga_High);
+    const std::string ride = prefix (Voice::Ride), tonal = prefix (Voice::Tonal), cowbell = prefix (Voice::Cowbell);
+    const std::string block = prefix (Voice::Block), crash = prefix (Voice::Crash);
+
+    const std::initializer_list<std::string> allVoices { kickA, kickB, snareA, snareB, hatA, hatB, hatOpen, tomLow, tomHigh,
                                                          clap, rim, congaLow, congaHigh, ride, tonal, cowbell, block, crash };
 
     /** Each voice's mixer level in a balanced kit. The voices leave their cores at very different
@@ -49,17 +43,17 @@ namespace
     {
         std::vector<Setting> list = balanced_levels;
 
-        Settings& trim (const char* voice, float db)
+        Settings& trim (const std::string& voice, float db)
         {
             for (auto& setting : list)
-                if (setting.id == std::string (voice) + "mixer_gain")
+                if (setting.id == voice + "mixer_gain")
                     setting.value += db;
             return *this;
         }
 
-        Settings& trim (std::initializer_list<const char*> voices, float db)
+        Settings& trim (std::initializer_list<std::string> voices, float db)
         {
-            for (const auto* voice : voices)
+            for (const auto& voice : voices)
                 trim (voice, db);
             return *this;
         }
@@ -70,11 +64,11 @@ namespace
             return *this;
         }
 
-        Settings& set (const char* voice, const std::string& control, float value) { return set (voice + control, value); }
+        Settings& set (const std::string& voice, const std::string& control, float value) { return set (voice + control, value); }
 
-        Settings& each (std::initializer_list<const char*> voices, const std::string& control, float value)
+        Settings& each (std::initializer_list<std::string> voices, const std::string& control, float value)
         {
-            for (const auto* voice : voices)
+            for (const auto& voice : voices)
                 set (voice, control, value);
             return *this;
         }
@@ -252,7 +246,7 @@ namespace
     std::vector<Setting> trash_drive()
     {
         Settings s;
-        const std::initializer_list<const char*> excited { kickA, kickB, snareA, snareB, hatA, hatB, hatOpen, tomLow, tomHigh, clap, rim, congaLow, congaHigh, tonal, block };
+        const std::initializer_list<std::string> excited { kickA, kickB, snareA, snareB, hatA, hatB, hatOpen, tomLow, tomHigh, clap, rim, congaLow, congaHigh, tonal, block };
         s.each (allVoices, "sat_saturation", 1.0f).each (excited, "exciter_mix", 0.8f).each (excited, "exciter_drive", 1.0f);
         s.each ({ hatA, hatB, hatOpen, crash }, "ring_mod_ringmod", 0.4f).set (snareB, "sat_bias", 0.3f);
         s.set ("master_limiter_drive", 2.0f).set ("master_limiter_release", 40.0f).trim (allVoices, -3.0f);
