@@ -194,6 +194,7 @@ namespace
         s.set ("humanize", 0.35f).set ("humanize_accent_x", 0.6f);
         s.each ({ kickA, kickB, snareA, snareB, clap, tomLow, tomHigh }, "transients_trans", 0.0f);
         s.each ({ snareA, clap }, "mixer_sends_level_1", -24.0f).set ("reverb_send_size", 0.1f).set ("reverb_damp_amount", 0.9f);
+        s.trim (ride, 4.0f).trim ({ hatA, hatB, hatOpen }, 3.0f); // the top the filter leaves them
         return s.list;
     }
 

@@ -5,9 +5,12 @@
 //   factory_kits write <folder>                the kits' preset files (resources/factory/Factory)
 //   factory_kits render <folder> <wav folder>  INIT and every preset of the folder playing the
 //                                              groove bar, as WAV files, with their figures
+//   factory_kits voices <folder>               each voice of each preset alone: its peak
 //
 // It runs in a temporary home of its own, so it never reads or writes a person's files.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -167,6 +170,32 @@ int render_kits (const juce::File& folder, const juce::File& wavFolder)
     }
     return 0;
 }
+/** Each voice of each kit alone (soloed), as the groove plays it: its peak in dBFS, so that no
+    kit loses a voice to a filter or a trim. */
+int render_voices (const juce::File& folder)
+{
+    Instrument instrument;
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.orvelo");
+    files.sort();
+    for (const auto& file : files)
+    {
+        std::string line = fmt::format ("{:<20}", file.getFileNameWithoutExtension().toStdString());
+        for (size_t v = 0; v < vamba::num_voices; ++v)
+        {
+            if (! vamba::presets::loadPreset (instrument.state(), file))
+                return 1;
+            const auto solo = std::string (vamba::constants::voice_param_prefixes[v]) + "mixer_solo";
+            auto* param = chowdsp::find_parameter (instrument.state().params, solo);
+            param->setValueNotifyingHost (1.0f);
+            instrument.processor->prepareToPlay (sampleRate, blockSize);
+            const auto audio = vamba::test::render_groove (*instrument.processor, sampleRate, blockSize, 0.5);
+            instrument.processor->releaseResources();
+            line += fmt::format (" {:4.0f}", 20.0 * std::log10 (std::max (audio.getMagnitude (0, 0, audio.getNumSamples()), 1.0e-9f)));
+        }
+        std::cout << line << "\n";
+    }
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -180,9 +209,11 @@ int main (int argc, char** argv)
         return list_parameters();
     if (command == "write" && argc == 3)
         return write_kits (argument (2));
+    if (command == "voices" && argc == 3)
+        return render_voices (argument (2));
     if (command == "render" && argc == 4)
         return render_kits (argument (2), argument (3));
 
-    std::cerr << "usage: factory_kits list | write <folder> | render <preset folder> <wav folder>\n";
+    std::cerr << "usage: factory_kits list | write <folder> | render <preset folder> <wav folder> | voices <preset folder>\n";
     return 2;
 }
