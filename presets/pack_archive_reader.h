@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include "core/file_limits.h"
+#include "presets/pack_images.h"
+
 namespace vamba::presets
 {
 /** How much of an archive an import takes at most. An archive beyond any of these is refused
@@ -12,12 +15,10 @@ struct PackArchiveLimits
 {
     int64_t archive_bytes = 256 << 20;
     int entries = 4096;
-    int64_t preset_bytes;   // each preset file: file_limits::preset_bytes
-    int64_t image_bytes;    // the pack image: the pack image limit
+    int64_t preset_bytes = file_limits::preset_bytes;
+    int64_t image_bytes = pack_image_max_bytes;
     int64_t total_bytes = 256 << 20;
 };
-
-PackArchiveLimits default_pack_archive_limits();
 
 /** Installs the archive as the pack named by its file name (the text before the last dot): its
     top-level "*.orvelo" entries become the pack's presets, the image named after the pack its
@@ -27,5 +28,5 @@ PackArchiveLimits default_pack_archive_limits();
     answers a failure whose message says why. Entries in subfolders, folders and other files are
     left out; an entry that names a path outside the archive's top level, or a link, refuses the
     archive. */
-juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits = default_pack_archive_limits());
+juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits = {});
 } // namespace vamba::presets

@@ -2,14 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include "presets/pack_names.h"
 #include "presets/pack_requests.h"
 #include "presets/preset_database.h"
 
 namespace vamba::presets
 {
-/** The largest pack image accepted, in bytes; a file of exactly this size is accepted. */
-inline constexpr int64_t pack_image_max_bytes = 10'000'000;
-
 /** Asks for a name and, on confirm, creates an empty user pack with the next stock image, rescans
     and selects the new pack. A refused name (invalid, reserved, or already a pack) is answered
     with a notice and changes nothing. */
@@ -28,18 +26,18 @@ void choose_pack_image (const PresetDatabase::PackInfo& pack, const PackServices
 void delete_pack (const PresetDatabase::PackInfo& pack, const PackServices& services);
 
 // The work behind the questions, on the preset root and the settings folder of vamba::folders.
-// Each answers a failure whose message is shown to the person, or success.
+// Each answers success, or a failure whose message is shown to the person.
 
 /** Creates the pack folder and gives it the next stock image. */
 juce::Result create_pack_named (const juce::String& name);
 
-/** Moves the pack folder and its image to the new name. The same name changes nothing. */
-juce::Result rename_pack_to (const PresetDatabase::PackInfo& pack, const juce::String& newName);
+/** Moves the pack folder, then its image, to the new name. The same name changes nothing. */
+juce::Result rename_pack_to (const PackPlace& pack, const juce::String& newName);
 
-/** Copies the image (re-checking its size) to the pack's image in the thumbnails folder, with a
-    lower-case extension, replacing the pack's previous image. */
-juce::Result set_pack_image (const PresetDatabase::PackInfo& pack, const juce::File& image);
+/** Copies the image (its size checked again as it is read) to the pack's image in the thumbnails
+    folder, with a lower-case extension, replacing the pack's previous image. */
+juce::Result set_pack_image (const PackPlace& pack, const juce::File& image);
 
-/** Removes the pack's folder with its presets, and its image. */
-juce::Result delete_pack_files (const PresetDatabase::PackInfo& pack);
+/** Removes the pack's folder with its presets, then its image. */
+juce::Result delete_pack_files (const PackPlace& pack);
 } // namespace vamba::presets

@@ -7,7 +7,6 @@ PackRequest pack_notice (juce::String title, juce::String text)
     PackRequest request;
     request.title = std::move (title);
     request.text = std::move (text);
-    request.show_cancel = false;
     return request;
 }
 

@@ -58,7 +58,7 @@ struct PackServices
     std::function<void (const PresetDatabase::PackInfo&)> pack_selected;
 };
 
-/** A notice: a title and a message, whose confirm only closes the panel. */
+/** A notice: a title and a message; either button only closes the panel. */
 PackRequest pack_notice (juce::String title, juce::String text);
 
 /** A chooser sink that shows the platform's own dialog, keeps it alive in `holder` until it
