@@ -125,7 +125,10 @@ inline std::string deflated_zeros (int megabytes)
 inline juce::File write_bytes (const juce::File& file, const std::string& bytes)
 {
     file.getParentDirectory().createDirectory();
-    file.replaceWithData (bytes.data(), bytes.size());
+    if (bytes.empty())
+        file.create(); // replaceWithData removes the file when given nothing
+    else
+        file.replaceWithData (bytes.data(), bytes.size());
     return file;
 }
 } // namespace vamba::test
