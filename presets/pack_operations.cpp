@@ -34,9 +34,19 @@ namespace
         return std::filesystem::exists (std::filesystem::symlink_status (path_of (file), error));
     }
 
-    juce::Result pack_exists (const juce::String& name)
+    /** The folder a new pack of this name takes; refused for a refused name, and when anything
+        stands there already (so nothing of another pack is ever merged or replaced). */
+    juce::Result free_pack_folder (const juce::String& name, juce::File& folder)
     {
-        return juce::Result::fail ("a pack named \"" + name + "\" already exists");
+        if (const auto check = check_pack_name (name); check.failed())
+            return check;
+        const auto found = pack_folder_for_name (name);
+        if (! found.has_value())
+            return juce::Result::fail ("\"" + name + "\" can't name a pack folder");
+        if (something_at (*found))
+            return juce::Result::fail ("a pack named \"" + name + "\" already exists");
+        folder = *found;
+        return juce::Result::ok();
     }
 
     juce::Result not_a_pack (const PackPlace& pack)
@@ -155,14 +165,10 @@ void delete_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
 
 juce::Result create_pack_named (const juce::String& name)
 {
-    if (const auto check = check_pack_name (name); check.failed())
-        return check;
-    const auto folder = pack_folder_for_name (name);
-    if (! folder.has_value())
-        return juce::Result::fail ("\"" + name + "\" can't name a pack folder");
-    if (something_at (*folder))
-        return pack_exists (name);
-    if (const auto created = folder->createDirectory(); created.failed())
+    juce::File folder;
+    if (const auto free = free_pack_folder (name, folder); free.failed())
+        return free;
+    if (const auto created = folder.createDirectory(); created.failed())
         return juce::Result::fail ("the pack folder can't be created: " + created.getErrorMessage());
 
     // A pack without an image still works: the rescan gives it the default one.
@@ -179,22 +185,18 @@ juce::Result rename_pack_to (const PackPlace& pack, const juce::String& newName)
         return not_a_pack (pack);
     if (newName == pack.name)
         return juce::Result::ok();
-    if (const auto check = check_pack_name (newName); check.failed())
-        return check;
-    const auto to = pack_folder_for_name (newName);
-    if (! to.has_value())
-        return juce::Result::fail ("\"" + newName + "\" can't name a pack folder");
-    if (something_at (*to))
-        return pack_exists (newName);
+    juce::File to;
+    if (const auto free = free_pack_folder (newName, to); free.failed())
+        return free;
 
     chowdsp::log ("Renaming pack {}, to {}", pack.name, newName);
-    if (const auto moved = move_entry (*from, *to); moved.failed())
+    if (const auto moved = move_entry (*from, to); moved.failed())
         return moved;
 
     // The folder has moved; an image left behind only means the default image until re-imaged.
     if (const auto image = image_in_thumbnails (pack))
     {
-        const auto target = pack_thumbnails_folder().getChildFile (newName + image->getFileExtension());
+        const auto target = *child_inside (pack_thumbnails_folder(), newName + image->getFileExtension());
         remove_pack_images (newName);
         if (const auto moved = move_entry (*image, target); moved.failed())
             chowdsp::log ("Image of pack {} not renamed: {}", newName, moved.getErrorMessage());

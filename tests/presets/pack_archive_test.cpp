@@ -11,40 +11,26 @@
 #include "presets/pack_archive_reader.h"
 #include "presets/pack_archive_writer.h"
 #include "presets/pack_operations.h"
-#include "tests/presets/pack_test_browser.h"
-#include "tests/presets/pack_test_zip.h"
-#include "tests/presets/preset_test_helpers.h"
+#include "tests/presets/pack_test_fixture.h"
 
-using vamba::test::PackBrowserStandIn;
 using vamba::test::RawZipEntry;
 
 namespace
 {
-struct PackArchiveTest : vamba::test::PresetFolders
+struct PackArchiveTest : vamba::test::PackTest
 {
-    juce::ScopedJuceInitialiser_GUI messageManager;
-    PackBrowserStandIn browser;
-
     void SetUp() override
     {
-        PresetFolders::SetUp();
+        PackTest::SetUp();
         juce::File ("~/outbox").deleteRecursively();
         juce::File ("~/incoming").deleteRecursively();
     }
 
-    static juce::File thumbnails() { return settings().getChildFile ("thumbnails"); }
     static juce::File outbox()
     {
         const juce::File folder ("~/outbox");
         folder.createDirectory();
         return folder;
-    }
-
-    static std::string text_of (const juce::File& file) { return file.loadFileAsString().toStdString(); }
-
-    static juce::File write_text (const juce::File& file, const std::string& text)
-    {
-        return vamba::test::write_bytes (file, text);
     }
 
     /** A pack "Drums" with two presets (named so that their order is not the files' order) and its
@@ -66,14 +52,6 @@ struct PackArchiveTest : vamba::test::PresetFolders
         return names;
     }
 
-    static std::vector<std::string> files_in (const juce::File& folder)
-    {
-        std::vector<std::string> names;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-            names.push_back (f.getFileName().toStdString());
-        std::sort (names.begin(), names.end());
-        return names;
-    }
 
     /** Every file and folder below the home folder with its bytes: what an import must leave as it
         was when it refuses an archive. */

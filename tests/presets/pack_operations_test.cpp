@@ -7,31 +7,16 @@
 
 #include "presets/pack_images.h"
 #include "presets/pack_operations.h"
-#include "tests/presets/pack_test_browser.h"
-#include "tests/presets/preset_test_helpers.h"
+#include "tests/presets/pack_test_fixture.h"
 
 using vamba::presets::PackRequest;
-using vamba::test::PackBrowserStandIn;
 
 namespace
 {
-struct PackOperationsTest : vamba::test::PresetFolders
+struct PackOperationsTest : vamba::test::PackTest
 {
-    juce::ScopedJuceInitialiser_GUI messageManager;
-    PackBrowserStandIn browser;
-
-    static juce::File thumbnails() { return settings().getChildFile ("thumbnails"); }
     static juce::File generic() { return settings().getChildFile ("generic"); }
     static juce::File counter() { return settings().getChildFile ("img.orvelo"); }
-
-    static juce::File write_text (const juce::File& file, const std::string& text)
-    {
-        file.getParentDirectory().createDirectory();
-        file.replaceWithData (text.data(), text.size());
-        return file;
-    }
-
-    static std::string text_of (const juce::File& file) { return file.loadFileAsString().toStdString(); }
 
     /** A pack "Drums" with two presets and its image, scanned. */
     void make_drums (const std::string& imageName = "Drums.png")
@@ -43,15 +28,6 @@ struct PackOperationsTest : vamba::test::PresetFolders
     }
 
     const PackRequest& last_request() const { return browser.requests.back(); }
-
-    static std::vector<std::string> files_in (const juce::File& folder)
-    {
-        std::vector<std::string> names;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-            names.push_back (f.getFileName().toStdString());
-        std::sort (names.begin(), names.end());
-        return names;
-    }
 };
 } // namespace
 

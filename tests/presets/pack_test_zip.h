@@ -48,32 +48,28 @@ inline std::string make_zip (const std::vector<RawZipEntry>& entries)
         const auto size = (uint32_t) (e.uncompressed_size < 0 ? (int64_t) e.data.size() : e.uncompressed_size);
         const auto method = e.deflated ? 8u : 0u;
 
+        // Version needed, flags, method, time, date, CRC, sizes, name length, extra length: the
+        // same run in the local header and in the central directory.
+        std::string fields;
+        put16 (fields, 20);
+        put16 (fields, 0);
+        put16 (fields, method);
+        put16 (fields, 0);
+        put16 (fields, 0x21);
+        put32 (fields, e.deflated ? 0 : crc);
+        put32 (fields, (uint32_t) e.data.size());
+        put32 (fields, size);
+        put16 (fields, (uint32_t) e.name.size());
+        put16 (fields, 0);
+
         put32 (out, 0x04034b50);
-        put16 (out, 20);
-        put16 (out, 0);
-        put16 (out, method);
-        put16 (out, 0);
-        put16 (out, 0x21);
-        put32 (out, e.deflated ? 0 : crc);
-        put32 (out, (uint32_t) e.data.size());
-        put32 (out, size);
-        put16 (out, (uint32_t) e.name.size());
-        put16 (out, 0);
+        out += fields;
         out += e.name;
         out += e.data;
 
         put32 (central, 0x02014b50);
-        put16 (central, (3u << 8) | 20u);
-        put16 (central, 20);
-        put16 (central, 0);
-        put16 (central, method);
-        put16 (central, 0);
-        put16 (central, 0x21);
-        put32 (central, e.deflated ? 0 : crc);
-        put32 (central, (uint32_t) e.data.size());
-        put32 (central, size);
-        put16 (central, (uint32_t) e.name.size());
-        put16 (central, 0);
+        put16 (central, (3u << 8) | 20u); // made on Unix: the external attributes hold a mode
+        central += fields;
         put16 (central, 0);
         put16 (central, 0);
         put16 (central, 0);
