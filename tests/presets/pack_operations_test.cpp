@@ -91,9 +91,13 @@ TEST_F (PackOperationsTest, TheCounterIsReadAsAtoiDoesAndAdvancesWithTheRemainde
         ASSERT_TRUE (vamba::presets::create_pack_named (pack).wasOk()) << c.counterText;
         const auto image = thumbnails().getChildFile (pack + ".png");
         if (c.image == nullptr)
+        {
             EXPECT_FALSE (image.exists()) << c.counterText;
+        }
         else
+        {
             EXPECT_EQ (text_of (image), c.image) << c.counterText;
+        }
         EXPECT_EQ (text_of (counter()), c.counterAfter) << c.counterText;
     }
 }
