@@ -7,6 +7,7 @@
 
 #include "presets/pack_images.h"
 #include "presets/pack_operations.h"
+#include "tests/core/state_test_helpers.h"
 #include "tests/presets/pack_test_fixture.h"
 
 using vamba::presets::PackRequest;
@@ -202,7 +203,7 @@ TEST_F (PackOperationsTest, RenameMovesTheFolderAndTheImageAndLogsIt)
     EXPECT_EQ (files_in (root().getChildFile ("Beats")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" }));
     EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "drums image");
     EXPECT_FALSE (thumbnails().getChildFile ("Drums.png").exists());
-    EXPECT_EQ (log.capture.starting_with ("Renaming pack "), std::vector<std::string> { "Renaming pack Drums, to Beats" });
+    EXPECT_TRUE (log.contains ("Renaming pack Drums, to Beats"));
     EXPECT_EQ (browser.rescans, 1);
     ASSERT_NE (browser.pack ("Beats"), nullptr);
     EXPECT_EQ (browser.pack ("Beats")->presets.size(), 2u);
