@@ -151,8 +151,10 @@ TEST_F (PackOperationsTest, WithoutStockImagesAPackIsCreatedWithoutAnImageAndThe
     EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "default");
 }
 
-struct RefusedName { const char* name; const char* reason; };
-constexpr RefusedName refused_names[] = {
+namespace
+{
+struct RefusedPackName { const char* name; const char* reason; };
+constexpr RefusedPackName refused_pack_names[] = {
     { "", "a pack needs a name" },
     { "   ", "a pack needs a name" },
     { ".", "\".\" can't name a pack folder" },
@@ -166,12 +168,13 @@ constexpr RefusedName refused_names[] = {
     { "_DEFAULT", "\"_DEFAULT\" is reserved" },
     { "Drums", "a pack named \"Drums\" already exists" },
 };
+} // namespace
 
 TEST_F (PackOperationsTest, CreateRefusesInvalidReservedAndExistingNamesWithANoticeAndChangesNothing)
 {
     make_drums();
     const auto before = files_in (root());
-    for (const auto& refused : refused_names)
+    for (const auto& refused : refused_pack_names)
     {
         browser.requests.clear();
         vamba::presets::create_pack (browser.services());
@@ -250,7 +253,7 @@ TEST_F (PackOperationsTest, RenameRefusesInvalidReservedAndExistingNamesWithANot
     write_preset (root().getChildFile ("Perc"), "Shaker.orvelo", "Shaker");
     browser.rescan_now();
     const auto before = files_in (root());
-    for (const auto& refused : refused_names)
+    for (const auto& refused : refused_pack_names)
     {
         const auto target = juce::String (refused.name) == "Drums" ? juce::String ("Perc") : juce::String (refused.name);
         const auto reason = juce::String (refused.reason).replace ("\"Drums\"", "\"Perc\"");
