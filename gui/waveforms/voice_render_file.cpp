@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "framework/audio_file_save_load_helper.h"
+#include "framework/audio_stream_writer.h"
 #include "gui/waveforms/voice_render.h"
 #include "platform/log.h"
 
@@ -28,37 +29,10 @@ bool write_voice_render_file (chowdsp::AudioFileSaveLoadHelper& helper, const ju
         return false;
     }
 
-    chowdsp::AudioFileSaveLoadHelper::AudioFileWriterParams params;
-    params.sampleRate = voice_render::sample_rate;
-    params.numChannels = rendered.getNumChannels();
-    // 0: the deepest the format offers, which for WAV is 32-bit floating point.
-    params.bitsPerSample = format->getPossibleBitDepths().getLast();
-
     // The whole file is made in memory first and then replaces the old one in one step.
     juce::MemoryBlock bytes;
-    {
-        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(),
-                                                                                  params.sampleRate,
-                                                                                  (unsigned int) params.numChannels,
-                                                                                  params.bitsPerSample,
-                                                                                  params.metadata,
-                                                                                  params.qualityOptionIndex));
-        if (writer == nullptr)
-        {
-            chowdsp::log ("Unable to create audio format writer for file {}", file.getFullPathName());
-            return false;
-        }
-        stream.release(); // the writer owns it now
-
-        if (! writer->writeFromAudioSampleBuffer (rendered, 0, rendered.getNumSamples()))
-        {
-            chowdsp::log ("Unable to write audio to file {}", file.getFullPathName());
-            return false;
-        }
-        // Completes the header and flushes the stream into the block.
-        writer.reset();
-    }
+    if (! chowdsp::write_audio_to_stream (*format, std::make_unique<juce::MemoryOutputStream> (bytes, false), rendered, voice_render::sample_rate, file))
+        return false;
 
     (void) file.getParentDirectory().createDirectory();
     if (! write_file_atomically (file, bytes.getData(), bytes.getSize()))
