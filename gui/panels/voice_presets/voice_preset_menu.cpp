@@ -1,5 +1,7 @@
 #include "gui/panels/voice_presets/voice_preset_menu.h"
 
+#include <algorithm>
+
 #include "gui/shell/context.h"
 #include "instrument/processor.h"
 #include "platform/log.h"
@@ -51,7 +53,13 @@ void Voice_Preset_Menu::Internal::paint (juce::Graphics& g)
     g.setFont (context.font.withHeight (font_height));
     const int width = std::max (getWidth() - 2 * text_inset, 0);
     for (size_t i = 0; i < menu.files.size(); ++i)
-        g.drawText (display_name (menu.files[i]), text_inset, row_height * (int) i, width, row_height, juce::Justification::topLeft, true);
+    {
+        // A long name on the row that shows buttons ends before them rather than under them.
+        const auto row = (int) i;
+        const auto* first_button = row == pending_row ? &confirm_button : (row == hover_row && row >= 1 ? &delete_button : nullptr);
+        const int row_width = first_button != nullptr ? std::clamp (first_button->getX() - 4 - text_inset, 0, width) : width;
+        g.drawText (display_name (menu.files[i]), text_inset, row_height * row, row_width, row_height, juce::Justification::topLeft, true);
+    }
 }
 
 int Voice_Preset_Menu::Internal::row_at (juce::Point<float> position) const
@@ -78,6 +86,7 @@ void Voice_Preset_Menu::Internal::mouseExit (const juce::MouseEvent& e)
     setMouseCursor (juce::MouseCursor::NormalCursor);
     hover_row = -1;
     delete_button.setVisible (false);
+    repaint();
 }
 
 void Voice_Preset_Menu::Internal::mouseDown (const juce::MouseEvent& e)
@@ -91,6 +100,8 @@ void Voice_Preset_Menu::Internal::set_hover_cell_idx (int row)
     setMouseCursor (row >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     if (row >= 1 && row != hover_row)
         delete_button.setBounds (button_place (getWidth(), row));
+    if (row != hover_row)
+        repaint();
     hover_row = row;
     // The first row is the voice's initial preset: it is never offered for deletion.
     delete_button.setVisible (row >= 1);
@@ -119,6 +130,7 @@ void Voice_Preset_Menu::Internal::delete_clicked()
     pending_row = row;
     confirm_button.setVisible (true);
     cancel_button.setVisible (true);
+    repaint();
     setMouseCursor (juce::MouseCursor::NormalCursor);
     hover_row = -1;
     delete_button.setVisible (false);
