@@ -7,7 +7,7 @@
 #include "gui/presets/preset_packs_menu.h"
 #include "gui/presets/scrollable_packs_list.h"
 #include "gui/presets/solid_svg_button.h"
-#include "tests/gui/presets/browser_rig.h"
+#include "tests/gui/presets/packs_rig.h"
 
 namespace vamba::test
 {
@@ -17,7 +17,7 @@ namespace
     using gui::presets::PresetPacksMenu;
 
     /** The packs menu as the browser window places it, with a recorder where the file manager would open. */
-    struct Packs_Rig : Browser_Rig
+    struct Packs_Rig : Pack_Folders_Rig
     {
         void build()
         {

@@ -16,7 +16,7 @@ namespace vamba::test
 /** A prepared processor whose preset root holds packs written by the test (presets saved from the
     processor, images drawn here), an open editor with its browser controller, and a window on the
     display in which the browser components under test are placed. */
-struct Browser_Rig : Prepared_Processor
+struct Pack_Folders_Rig : Prepared_Processor
 {
     /** A pack folder with `count` presets named "<name> 1", ... and, when `colour` is not
         transparent, a 240 x 240 image of that colour with a white band in the middle fifth. */
@@ -50,7 +50,7 @@ struct Browser_Rig : Prepared_Processor
         ASSERT_NE (editor, nullptr);
     }
 
-    ~Browser_Rig()
+    ~Pack_Folders_Rig()
     {
         if (editor != nullptr)
             close_editor (processor, editor);
