@@ -4,6 +4,11 @@
 
 namespace vamba::gui::presets
 {
+juce::StringArray fileManagerCommand (const juce::File& folder)
+{
+    return { "xdg-open", folder.getFullPathName() };
+}
+
 bool openFolderInFileManager (const juce::File& folder)
 {
     // The last opener is kept so that the next opening reaps it once it has exited.
@@ -12,7 +17,7 @@ bool openFolderInFileManager (const juce::File& folder)
         last->isRunning();
 
     auto process = std::make_unique<juce::ChildProcess>();
-    if (! process->start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0))
+    if (! process->start (fileManagerCommand (folder), 0))
         return false;
     last = std::move (process);
     return true;
