@@ -20,6 +20,17 @@ struct BrowserWindow : ::testing::Test, vamba::test::Browser_Window_Rig
 {
     ConfirmCancelPanel& panel() { return *find<ConfirmCancelPanel>(); }
     PackSelectionView& packView() { return *find<PackSelectionView>(); }
+
+    struct Shown
+    {
+        bool showTextInput = false, showCancel = false, showConfirm = false, showPackChoice = false;
+    };
+
+    /** A request of this browser with a title and what it shows. */
+    PresetsUIState::ConfirmCancelSetup ask (const char* title, Shown shown)
+    {
+        return { &state(), title, {}, shown.showTextInput, shown.showCancel, shown.showConfirm, shown.showPackChoice };
+    }
 };
 
 struct ChildCase
@@ -261,12 +272,7 @@ TEST_F (BrowserWindow, TheColourFilterHoldsOneTagOrNone)
 
 TEST_F (BrowserWindow, ARequestFillsAndShowsThePanel)
 {
-    PresetsUIState::ConfirmCancelSetup request;
-    request.owner = &state();
-    request.title = "Rename pack Mine to";
-    request.showTextInput = true;
-    request.showCancel = true;
-    request.showConfirm = true;
+    const auto request = ask ("Rename pack Mine to", { .showTextInput = true, .showCancel = true, .showConfirm = true });
     std::string answered = "never";
     panel().textField.setText ("left over");
     state().showConfirmCancel (request, [&] (const PresetsUIState::ConfirmCancelReturn& answer) { answered = answer.text; });
@@ -285,11 +291,7 @@ TEST_F (BrowserWindow, ARequestFillsAndShowsThePanel)
 
 TEST_F (BrowserWindow, CancelNeverCallsTheCallback)
 {
-    PresetsUIState::ConfirmCancelSetup request;
-    request.owner = &state();
-    request.showCancel = true;
-    request.showConfirm = true;
-    request.showPackChoice = true;
+    const auto request = ask ("", { .showCancel = true, .showConfirm = true, .showPackChoice = true });
     bool called = false;
     state().showConfirmCancel (request, [&] (const auto&) { called = true; });
     ASSERT_TRUE (packView().isVisible());
@@ -302,9 +304,7 @@ TEST_F (BrowserWindow, CancelNeverCallsTheCallback)
 
 TEST_F (BrowserWindow, ANoticeWithoutConfirmAnswersAtOnceAndStaysShown)
 {
-    PresetsUIState::ConfirmCancelSetup notice;
-    notice.owner = &state();
-    notice.title = "Export pack: Mine";
+    const auto notice = ask ("Export pack: Mine", {});
     int calls = 0;
     std::string text = "unset";
     state().showConfirmCancel (notice, [&] (const PresetsUIState::ConfirmCancelReturn& answer) {
@@ -321,15 +321,11 @@ TEST_F (BrowserWindow, ANoticeWithoutConfirmAnswersAtOnceAndStaysShown)
 
 TEST_F (BrowserWindow, ANewRequestTakesThePanelOver)
 {
-    PresetsUIState::ConfirmCancelSetup first;
-    first.owner = &state();
-    first.title = "first";
-    first.showConfirm = true;
+    const auto first = ask ("first", { .showConfirm = true });
     bool firstCalled = false;
     state().showConfirmCancel (first, [&] (const auto&) { firstCalled = true; });
 
-    auto second = first;
-    second.title = "second";
+    const auto second = ask ("second", { .showConfirm = true });
     bool secondCalled = false;
     state().showConfirmCancel (second, [&] (const auto&) { secondCalled = true; });
 
@@ -341,12 +337,7 @@ TEST_F (BrowserWindow, ANewRequestTakesThePanelOver)
 
 TEST_F (BrowserWindow, WithThePackChoicePickingAPackNamesItInTheSecondLine)
 {
-    PresetsUIState::ConfirmCancelSetup request;
-    request.owner = &state();
-    request.title = "Select where to save your preset";
-    request.showCancel = true;
-    request.showConfirm = true;
-    request.showPackChoice = true;
+    const auto request = ask ("Select where to save your preset", { .showCancel = true, .showConfirm = true, .showPackChoice = true });
     state().showConfirmCancel (request, [] (const auto&) {});
 
     auto& selector = packView().selector;
