@@ -5,28 +5,42 @@
 
 namespace vamba::gui::presets
 {
+namespace
+{
+    PresetsUIState::ConfirmCancelSetup setup_of (PresetsUIState& state, const vamba::presets::PackRequest& request)
+    {
+        PresetsUIState::ConfirmCancelSetup setup;
+        setup.owner = &state;
+        setup.title = request.title;
+        setup.message = request.text;
+        setup.showTextInput = request.show_text_input;
+        setup.showCancel = request.show_cancel;
+        setup.showConfirm = request.show_confirm;
+        return setup;
+    }
+} // namespace
+
 vamba::presets::PackServices packServicesFor (PresetsUIState& state)
 {
     vamba::presets::PackServices services;
 
-    services.ask = [&state] (vamba::presets::PackRequest request)
-    {
+    services.ask = [&state] (vamba::presets::PackRequest request) {
         if (! state.showConfirmCancel)
             return;
-        const PresetsUIState::ConfirmCancelSetup setup { &state, request.title, request.text, request.show_text_input, request.show_cancel, request.show_confirm, false };
-        state.showConfirmCancel (setup,
-                                 [onConfirm = std::move (request.on_confirm)] (const PresetsUIState::ConfirmCancelReturn& answer)
-                                 {
-                                     if (! onConfirm)
-                                         return;
-                                     auto* panel = answer.panel;
-                                     onConfirm ({ juce::String::fromUTF8 (answer.text.data(), (int) answer.text.size()),
-                                                  [panel]
-                                                  {
-                                                      if (panel != nullptr)
-                                                          panel->setVisible (false);
-                                                  } });
-                                 });
+
+        state.showConfirmCancel (setup_of (state, request), [onConfirm = std::move (request.on_confirm)] (const PresetsUIState::ConfirmCancelReturn& answer) {
+            if (! onConfirm)
+                return;
+
+            // The export hides the panel later, when its folder chooser closes; the panel may be
+            // gone by then.
+            juce::Component::SafePointer<juce::Component> panel { answer.panel };
+            onConfirm ({ juce::String::fromUTF8 (answer.text.data(), (int) answer.text.size()),
+                         [panel] {
+                             if (panel != nullptr)
+                                 panel->setVisible (false);
+                         } });
+        });
     };
     services.choose = vamba::presets::native_file_chooser (state.fileChooser, state.parent);
     services.rescan = [&state] { state.reloadDatabase(); };
