@@ -130,6 +130,10 @@ const PresetsUIState::PackInfo* PresetsUIState::findPackByFolder (std::string_vi
 
 void PresetsUIState::savePreset (const juce::String& name)
 {
+    // A blank name would make a hidden or nameless file: nothing is asked and nothing is saved.
+    if (name.trim().isEmpty())
+        return;
+
     const auto* pack = getChosenPack ? getChosenPack() : nullptr;
 
     ConfirmCancelSetup packQuestion;

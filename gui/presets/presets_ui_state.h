@@ -81,7 +81,8 @@ public:
     void reloadDatabase() const;
     /** Loads the record's file; the current preset follows through "preset_state". */
     void loadPreset (const PresetInfo& preset);
-    /** The save flow: asks for the pack (and, for an existing file, whether to overwrite), then saves. */
+    /** The save flow: asks for the pack (and, for an existing file, whether to overwrite), then saves.
+        A blank name is refused before anything is asked. */
     void savePreset (const juce::String& name);
     /** Finds the loaded preset's record in the current scan by its "preset_id" and announces it. */
     void updateCurrentPreset();

@@ -38,9 +38,6 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
       show_tooltips (&p.getState().global_state->show_tooltips),
       presets_state (p.getState(), &root, *this)
 {
-    presets_overlay.setName ("PresetsEditorOverlay");
-    presets_overlay_extra.setName ("PresetsEditorOverlayExtra");
-
     // Controls bind as their sections are built; the table never rehashes after this.
     constexpr size_t spare_bindings = 36;
     parameter_bindings.max_load_factor (1.0f);
