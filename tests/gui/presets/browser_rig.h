@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "gui/presets/presets_ui_state.h"
 #include "gui/presets/presets_window.h"
@@ -14,13 +15,14 @@
 namespace vamba::test
 {
 /** Writes a pack folder under the preset root with one preset file per name, each a document of
-    the processor's current sound under that name. */
-inline void write_pack (Vamba& processor, const juce::String& pack, std::initializer_list<const char*> names)
+    the processor's current sound under that name. Answers the folder. */
+inline juce::File write_pack (Vamba& processor, const juce::String& pack, std::initializer_list<const char*> names)
 {
     const auto folder = folders::preset_root().getChildFile (pack);
     folder.createDirectory();
     for (const auto* name : names)
         presets::write_preset_file (folder.getChildFile (juce::String (name) + ".orvelo"), presets::make_preset_document (processor.getState(), name));
+    return folder;
 }
 
 /** An open editor on the desktop with the browser window where the browser overlay puts it, on a
@@ -33,10 +35,10 @@ struct Browser_Window_Rig : Prepared_Processor
 
     Browser_Window_Rig()
     {
-        write_pack (processor, "Aaa", { "Alpha", "Bravo" });
-        folders::preset_root().getChildFile ("Empty").createDirectory();
-        write_pack (processor, "Mine", { "One", "Two", "Three" });
-        write_pack (processor, "Zed", { "Last" });
+        add_pack ("Aaa", { "Alpha", "Bravo" });
+        add_pack ("Empty", {});
+        add_pack ("Mine", { "One", "Two", "Three" });
+        add_pack ("Zed", { "Last" });
 
         editor = open_editor (processor);
         show_on_desktop (*editor);
@@ -50,6 +52,15 @@ struct Browser_Window_Rig : Prepared_Processor
     {
         root().removeChildComponent (window);
         close_editor (processor, editor);
+        // Tests of one process share the preset root: what this one wrote goes with it.
+        for (const auto& folder : written)
+            folder.deleteRecursively();
+    }
+
+    /** A pack written for this test only (call reloadDatabase once the editor is open). */
+    void add_pack (const juce::String& pack, std::initializer_list<const char*> names)
+    {
+        written.push_back (write_pack (processor, pack, names));
     }
 
     gui::Vamba_Editor& root() { return editor->root_editor; }
@@ -117,6 +128,7 @@ struct Browser_Window_Rig : Prepared_Processor
         click_canvas (*editor, centre);
     }
 
+    std::vector<juce::File> written;
     std::unique_ptr<Editor> editor;
     gui::presets::PresetBrowserWindow* window = nullptr;
 };
