@@ -46,10 +46,11 @@ namespace
     struct ScratchFolder
     {
         juce::File folder;
+        bool keep = false; // set when it holds the only copy of a pack that could not be put back
 
         ~ScratchFolder()
         {
-            if (folder == juce::File())
+            if (folder == juce::File() || keep)
                 return;
             std::error_code error;
             std::filesystem::remove_all (path_of (folder), error);
@@ -181,11 +182,11 @@ namespace
 
     /** Puts the new pack folder in place of the old one, if any. The old one is first moved aside
         into the scratch folder and moved back when the new one cannot take its place. */
-    juce::Result swap_in (const juce::File& newPack, const juce::File& packFolder, const juce::File& scratch)
+    juce::Result swap_in (const juce::File& newPack, const juce::File& packFolder, ScratchFolder& scratch)
     {
         std::error_code error;
         const auto hadOld = std::filesystem::exists (std::filesystem::symlink_status (path_of (packFolder), error));
-        const auto aside = path_of (scratch.getChildFile ("replaced"));
+        const auto aside = path_of (scratch.folder.getChildFile ("replaced"));
         if (hadOld)
         {
             std::filesystem::rename (path_of (packFolder), aside, error);
@@ -198,7 +199,14 @@ namespace
         {
             const auto message = juce::String (error.message());
             if (hadOld)
+            {
                 std::filesystem::rename (aside, path_of (packFolder), error);
+                if (error)
+                {
+                    scratch.keep = true;
+                    return juce::Result::fail ("the pack can't be put in place (" + message + "); the old one is kept in " + scratch.folder.getFullPathName());
+                }
+            }
             return juce::Result::fail ("the pack can't be put in place: " + message);
         }
         return juce::Result::ok();
@@ -248,7 +256,7 @@ juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLi
         return juce::Result::fail ("it holds no preset");
 
     folders::preset_root().createDirectory();
-    if (const auto swapped = swap_in (newPack, *packFolder, scratch.folder); swapped.failed())
+    if (const auto swapped = swap_in (newPack, *packFolder, scratch); swapped.failed())
         return swapped;
 
     if (image.has_value())

@@ -10,8 +10,9 @@
 
 namespace vamba::presets
 {
-/** What the person typed or chose when a pack question was confirmed, and a way to close the panel
-    that asked (the export keeps its panel up while its folder chooser is open). */
+/** What the person typed when a pack question was confirmed, and a way to close the panel that
+    asked (the export keeps its panel up while its folder chooser is open, so `hide_panel` may run
+    much later: it must do nothing when the panel is gone by then). */
 struct PackAnswer
 {
     juce::String text;
@@ -50,6 +51,8 @@ using ChooserSink = std::function<void (const ChooserRequest&, std::function<voi
     services in their callbacks. */
 struct PackServices
 {
+    /** Shows a request in the confirm panel. May be called from inside another request's
+        `on_confirm` (a refusal answers a typed name): the panel then shows the new request. */
     std::function<void (PackRequest)> ask;
     ChooserSink choose;
     std::function<void()> rescan;

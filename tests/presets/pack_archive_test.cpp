@@ -78,7 +78,7 @@ struct PackArchiveTest : vamba::test::PackTest
     }
 };
 
-std::string preset_text (const std::string& name)
+std::string archived_preset_text (const std::string& name)
 {
     return "{\r\n    \"name\": \"" + name + "\",\r\n    \"plugin\": \"vamba\",\r\n    \"preset_id\": \"0123456789abcdef0123456789abcdef\",\r\n    \"state\": {}\r\n}";
 }
@@ -237,8 +237,8 @@ TEST_F (PackArchiveTest, OnlyTheFirstImageNamedAfterThePackAndOnlyTopLevelPreset
 {
     const auto archive = write_text (outbox().getChildFile ("Drums.zorvelo"),
                                      vamba::test::make_zip ({
-                                         { "Kick.orvelo", preset_text ("Kick") },
-                                         { "Sub/Deep.orvelo", preset_text ("Deep") },
+                                         { "Kick.orvelo", archived_preset_text ("Kick") },
+                                         { "Sub/Deep.orvelo", archived_preset_text ("Deep") },
                                          { "Sub/", "", 040755 },
                                          { "Drums.jpeg", "first" },
                                          { "Drums.png", "second" },
@@ -256,7 +256,7 @@ TEST_F (PackArchiveTest, ThreeArchivesAreImportedInTheChoosersOrderWithOneRescan
 {
     juce::Array<juce::File> archives;
     for (const auto* name : { "One", "Two", "Three" })
-        archives.add (write_text (outbox().getChildFile (juce::String (name) + ".zorvelo"), vamba::test::make_zip ({ { "Kit.orvelo", preset_text (name) } })));
+        archives.add (write_text (outbox().getChildFile (juce::String (name) + ".zorvelo"), vamba::test::make_zip ({ { "Kit.orvelo", archived_preset_text (name) } })));
     import_through_browser (archives);
     EXPECT_EQ (browser.rescans, 1);
     for (const auto* name : { "One", "Two", "Three" })
@@ -268,9 +268,9 @@ TEST_F (PackArchiveTest, ThreeArchivesAreImportedInTheChoosersOrderWithOneRescan
 
 TEST_F (PackArchiveTest, RefusedArchivesAreNamedInOneNoticeAndTheOthersAreImported)
 {
-    const auto good = write_text (outbox().getChildFile ("Good.zorvelo"), vamba::test::make_zip ({ { "Kit.orvelo", preset_text ("Kit") } }));
+    const auto good = write_text (outbox().getChildFile ("Good.zorvelo"), vamba::test::make_zip ({ { "Kit.orvelo", archived_preset_text ("Kit") } }));
     const auto bad = write_text (outbox().getChildFile ("Bad.zorvelo"), "not a zip");
-    const auto worse = write_text (outbox().getChildFile ("Factory.zorvelo"), vamba::test::make_zip ({ { "Kit.orvelo", preset_text ("Kit") } }));
+    const auto worse = write_text (outbox().getChildFile ("Factory.zorvelo"), vamba::test::make_zip ({ { "Kit.orvelo", archived_preset_text ("Kit") } }));
     import_through_browser ({ bad, good, worse });
     EXPECT_NE (browser.pack ("Good"), nullptr);
     ASSERT_EQ (browser.requests.size(), 1u);
@@ -280,6 +280,8 @@ TEST_F (PackArchiveTest, RefusedArchivesAreNamedInOneNoticeAndTheOthersAreImport
 
 // Hostile archives: each refused, with a message, and nothing below the home folder changes.
 
+namespace
+{
 struct HostileArchive
 {
     const char* label;
@@ -290,14 +292,14 @@ struct HostileArchive
 
 std::string good_pack_zip()
 {
-    return vamba::test::make_zip ({ { "Kick.orvelo", preset_text ("Kick") }, { "Drums.png", "image" } });
+    return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick") }, { "Drums.png", "image" } });
 }
 
 std::string many_entries_zip()
 {
     std::vector<RawZipEntry> entries;
     for (int i = 0; i < 10000; ++i)
-        entries.push_back ({ "p" + std::to_string (i) + ".orvelo", preset_text ("P") });
+        entries.push_back ({ "p" + std::to_string (i) + ".orvelo", archived_preset_text ("P") });
     return vamba::test::make_zip (entries);
 }
 
@@ -314,14 +316,14 @@ const HostileArchive hostile_archives[] = {
     { "factory name", "Factory.zorvelo", good_pack_zip, "\"Factory\" is reserved" },
     { "default image name", "_DEFAULT.zorvelo", good_pack_zip, "\"_DEFAULT\" is reserved" },
     { "voice presets name", "Voice Presets.zorvelo", good_pack_zip, "\"Voice Presets\" is reserved" },
-    { "parent entry", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", preset_text ("Kick") }, { "../x.orvelo", preset_text ("X") } }); },
+    { "parent entry", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick") }, { "../x.orvelo", archived_preset_text ("X") } }); },
       "it holds an entry outside its top level: ../x.orvelo" },
-    { "backslash parent entry", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", preset_text ("Kick") }, { "..\\x.orvelo", preset_text ("X") } }); },
+    { "backslash parent entry", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick") }, { "..\\x.orvelo", archived_preset_text ("X") } }); },
       "it holds an entry outside its top level: ..\\x.orvelo" },
-    { "absolute entry", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", preset_text ("Kick") }, { "/abs.orvelo", preset_text ("X") } }); },
+    { "absolute entry", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick") }, { "/abs.orvelo", archived_preset_text ("X") } }); },
       "it holds an entry outside its top level: /abs.orvelo" },
     { "link named like the image", "Drums.zorvelo",
-      [] { return vamba::test::make_zip ({ { "Kick.orvelo", preset_text ("Kick") }, { "Drums.png", "../../../../.bashrc", 0120777 } }); }, "it holds a link: Drums.png" },
+      [] { return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick") }, { "Drums.png", "../../../../.bashrc", 0120777 } }); }, "it holds a link: Drums.png" },
     { "folder only", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo/", "", 040755 } }); }, "it holds no preset" },
     { "10,000 entries", "Drums.zorvelo", many_entries_zip, "it holds more than 4096 entries" },
     { "entry that claims 1 GB", "Drums.zorvelo",
@@ -330,15 +332,16 @@ const HostileArchive hostile_archives[] = {
       [] { return vamba::test::make_zip ({ { "Kick.orvelo", vamba::test::deflated_zeros (1024), 0100644, true, 1000 } }); },
       "Kick.orvelo unpacks to more than 4194304 bytes" },
     { "image over the limit", "Drums.zorvelo",
-      [] { return vamba::test::make_zip ({ { "Kick.orvelo", preset_text ("Kick") }, { "Drums.png", vamba::test::deflated_zeros (10), 0100644, true, 1000 } }); },
+      [] { return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick") }, { "Drums.png", vamba::test::deflated_zeros (10), 0100644, true, 1000 } }); },
       "Drums.png unpacks to more than 10000000 bytes" },
-    { "entry shorter than it claims", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", preset_text ("Kick"), 0100644, false, 4000 } }); },
+    { "entry shorter than it claims", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick"), 0100644, false, 4000 } }); },
       "Kick.orvelo is damaged" },
     { "no preset header", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", "{ \"state\": {} }" } }); }, "it holds no preset" },
     { "not a zip at all", "Drums.zorvelo", [] { return std::string ("This is a text file, not an archive.\n"); }, "it is not a pack archive, or it is damaged" },
     { "truncated zip", "Drums.zorvelo", truncated_zip, "it is not a pack archive, or it is damaged" },
     { "empty file", "Drums.zorvelo", [] { return std::string(); }, "it is not a pack archive, or it is damaged" },
 };
+} // namespace
 
 TEST_F (PackArchiveTest, HostileArchivesAreRefusedWithAMessageAndChangeNothing)
 {
@@ -364,7 +367,7 @@ TEST_F (PackArchiveTest, HostileArchivesAreRefusedWithAMessageAndChangeNothing)
 TEST_F (PackArchiveTest, AHostileArchiveIsReportedInThePanelAndTheExistingPackStays)
 {
     make_drums();
-    const auto archive = write_text (outbox().getChildFile ("Drums.zorvelo"), vamba::test::make_zip ({ { "../x.orvelo", preset_text ("X") } }));
+    const auto archive = write_text (outbox().getChildFile ("Drums.zorvelo"), vamba::test::make_zip ({ { "../x.orvelo", archived_preset_text ("X") } }));
     import_through_browser ({ archive });
     ASSERT_EQ (browser.requests.size(), 1u);
     EXPECT_EQ (browser.requests[0].title, "Can't import pack");

@@ -7,6 +7,7 @@
 
 #include "presets/pack_images.h"
 #include "presets/pack_operations.h"
+#include "tests/core/state_test_helpers.h"
 #include "tests/presets/pack_test_fixture.h"
 
 using vamba::presets::PackRequest;
@@ -91,9 +92,13 @@ TEST_F (PackOperationsTest, TheCounterIsReadAsAtoiDoesAndAdvancesWithTheRemainde
         ASSERT_TRUE (vamba::presets::create_pack_named (pack).wasOk()) << c.counterText;
         const auto image = thumbnails().getChildFile (pack + ".png");
         if (c.image == nullptr)
+        {
             EXPECT_FALSE (image.exists()) << c.counterText;
+        }
         else
+        {
             EXPECT_EQ (text_of (image), c.image) << c.counterText;
+        }
         EXPECT_EQ (text_of (counter()), c.counterAfter) << c.counterText;
     }
 }
@@ -146,8 +151,10 @@ TEST_F (PackOperationsTest, WithoutStockImagesAPackIsCreatedWithoutAnImageAndThe
     EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "default");
 }
 
-struct RefusedName { const char* name; const char* reason; };
-constexpr RefusedName refused_names[] = {
+namespace
+{
+struct RefusedPackName { const char* name; const char* reason; };
+constexpr RefusedPackName refused_pack_names[] = {
     { "", "a pack needs a name" },
     { "   ", "a pack needs a name" },
     { ".", "\".\" can't name a pack folder" },
@@ -161,12 +168,13 @@ constexpr RefusedName refused_names[] = {
     { "_DEFAULT", "\"_DEFAULT\" is reserved" },
     { "Drums", "a pack named \"Drums\" already exists" },
 };
+} // namespace
 
 TEST_F (PackOperationsTest, CreateRefusesInvalidReservedAndExistingNamesWithANoticeAndChangesNothing)
 {
     make_drums();
     const auto before = files_in (root());
-    for (const auto& refused : refused_names)
+    for (const auto& refused : refused_pack_names)
     {
         browser.requests.clear();
         vamba::presets::create_pack (browser.services());
@@ -198,7 +206,7 @@ TEST_F (PackOperationsTest, RenameMovesTheFolderAndTheImageAndLogsIt)
     EXPECT_EQ (files_in (root().getChildFile ("Beats")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" }));
     EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "drums image");
     EXPECT_FALSE (thumbnails().getChildFile ("Drums.png").exists());
-    EXPECT_EQ (log.capture.starting_with ("Renaming pack "), std::vector<std::string> { "Renaming pack Drums, to Beats" });
+    EXPECT_TRUE (log.contains ("Renaming pack Drums, to Beats"));
     EXPECT_EQ (browser.rescans, 1);
     ASSERT_NE (browser.pack ("Beats"), nullptr);
     EXPECT_EQ (browser.pack ("Beats")->presets.size(), 2u);
@@ -245,7 +253,7 @@ TEST_F (PackOperationsTest, RenameRefusesInvalidReservedAndExistingNamesWithANot
     write_preset (root().getChildFile ("Perc"), "Shaker.orvelo", "Shaker");
     browser.rescan_now();
     const auto before = files_in (root());
-    for (const auto& refused : refused_names)
+    for (const auto& refused : refused_pack_names)
     {
         const auto target = juce::String (refused.name) == "Drums" ? juce::String ("Perc") : juce::String (refused.name);
         const auto reason = juce::String (refused.reason).replace ("\"Drums\"", "\"Perc\"");

@@ -5,11 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "core/logger.h"
 #include "platform/folders.h"
 #include "presets/pack_requests.h"
 #include "presets/preset_database.h"
-#include "tests/support/log_capture.h"
 
 namespace vamba::test
 {
@@ -69,16 +67,5 @@ struct PackBrowserStandIn
                 return &p;
         return nullptr;
     }
-};
-
-/** Catches the formatted log lines for its lifetime. */
-struct CapturedLog
-{
-    CapturedLog() : previous (chowdsp::FormattingLogger::global_logger) { chowdsp::FormattingLogger::global_logger = &formatter; }
-    ~CapturedLog() { chowdsp::FormattingLogger::global_logger = previous; }
-
-    chowdsp::BaseLogger formatter;
-    LogCapture capture;
-    chowdsp::FormattingLogger* previous;
 };
 } // namespace vamba::test
