@@ -14,7 +14,7 @@ namespace colours = vamba::gui::colours;
 constexpr const char* browserIcons[] = {
     "Icon_Left.svg", "Icon_Right.svg", "Icon_Random.svg", "Icon_Save.svg", "Icon_Delete.svg", "Icon_Close.svg",
     "Icon_Search.svg", "Icon_Load.svg", "Icon_CreateNew.svg", "Icon_Shop.svg", "Icon_Edit.svg", "Icon_Burger.svg",
-    "Zerbin_Pack_Show.svg", "Zerbin_Pack_Hide.svg",
+    "Pack_Show.svg", "Pack_Hide.svg",
 };
 
 struct SolidSvgButton : ::testing::Test
