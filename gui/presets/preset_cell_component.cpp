@@ -69,6 +69,9 @@ void PresetCellComponent::paintHeader (juce::Graphics& g)
     if (packBand.isNull() && packImage.isValid())
         packBand = middleBand (packImage);
 
+    // Opaque like the window behind it, so rows scrolling under a pinned header never show through.
+    g.fillAll (juce::Colours::black);
+
     if (packBand.isValid())
     {
         const auto bandW = (float) packBand.getWidth();
@@ -96,8 +99,10 @@ void PresetCellComponent::paintPreset (juce::Graphics& g, bool highlighted)
 
     g.setColour (juce::Colours::white.withAlpha (marked ? 1.0f : 0.75f));
     g.setFont (SharedFontCache::getInstance().medium.withHeight (presetNameHeight));
+    // A long name stops short of the swatch instead of running under it.
+    const auto right = std::min (getWidth() - 10, swatch.getX() - 10);
     g.drawFittedText (juce::String::fromUTF8 (preset->name.data(), (int) preset->name.size()),
-                      { 10, 0, std::max (getWidth() - 20, 0), getHeight() },
+                      { 10, 0, std::max (right - 10, 0), getHeight() },
                       juce::Justification::left,
                       1);
 }

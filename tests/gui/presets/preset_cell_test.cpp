@@ -103,6 +103,21 @@ TEST (PresetCell, HeaderRowIgnoresClicks)
     EXPECT_FALSE (header.swatch.isVisible());
 }
 
+TEST (PresetCell, HeaderWithoutImageHidesTheRowsScrollingUnderIt)
+{
+    Gui_Session session;
+    PresetDatabase::PackInfo pack;
+    pack.name = "";
+    PresetCellComponent header;
+    header.pack = &pack;
+    header.setBounds (0, 0, 770, 44);
+
+    const auto image = render (header);
+    // Opaque black from end to end, as the window behind it.
+    for (auto [x, y] : { std::pair { 2, 2 }, std::pair { 400, 40 }, std::pair { 767, 41 } })
+        EXPECT_EQ (image.getPixelAt (x, y).getARGB(), 0xFF000000u) << x;
+}
+
 TEST (PresetCell, MarkedRowIsFilledLighterThanAHoveredOne)
 {
     Gui_Session session;
