@@ -19,8 +19,9 @@ namespace vamba::test
 struct Pack_Folders_Rig : Prepared_Processor
 {
     /** A pack folder with `count` presets named "<name> 1", ... and, when `colour` is not
-        transparent, a 240 x 240 image of that colour with a white band in the middle fifth. */
-    void add_pack (const juce::String& name, int count, juce::Colour colour = juce::Colours::transparentBlack)
+        transparent, an image of that colour (240 x 240 unless said) with a light band across its
+        middle fifth. */
+    void add_pack (const juce::String& name, int count, juce::Colour colour = juce::Colours::transparentBlack, int width = 240, int height = 240)
     {
         const auto folder = folders::preset_root().getChildFile (name);
         ASSERT_TRUE (folder.createDirectory());
@@ -29,12 +30,12 @@ struct Pack_Folders_Rig : Prepared_Processor
         if (colour.isTransparent())
             return;
 
-        juce::Image image { juce::Image::RGB, 240, 240, true };
+        juce::Image image { juce::Image::RGB, width, height, true };
         {
             juce::Graphics g { image };
             g.fillAll (colour);
             g.setColour (colour.brighter (0.8f));
-            g.fillRect (0, 96, 240, 48);
+            g.fillRect (0, height * 2 / 5, width, height / 5);
         }
         const auto thumbnails = folders::settings_folder().getChildFile ("thumbnails");
         ASSERT_TRUE (thumbnails.createDirectory());
