@@ -24,11 +24,16 @@ void ColourPanel::connectToPreset (const vamba::presets::PresetDatabase& databas
     for (size_t i = 0; i < numTagButtons; ++i)
     {
         const auto tag = static_cast<PresetColourTag> (i);
-        buttons[i].onClick = [this, &database, record, tag]
+        // The record is read at the click: a list rebuild unbinds the chooser, and a record of an
+        // earlier scan must not be written or announced.
+        buttons[i].onClick = [this, &database, tag]
         {
-            record->colour = tag;
+            if (preset == nullptr)
+                return;
+            auto& record = *preset;
+            record.colour = tag;
             setVisible (false);
-            database.preset_info_changed (*record);
+            database.preset_info_changed (record);
         };
     }
 }

@@ -28,7 +28,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** The record the chooser edits; null until bound. */
+    /** The record the chooser edits; null until bound, and again once a rebuild of the list has
+        made its row go (the tag buttons then do nothing). */
     vamba::presets::PresetDatabase::PresetInfo* preset = nullptr;
     /** Grey, yellow, orange, red, then the no-colour swatch. */
     std::array<ColourButton, numTagButtons + 1> buttons;

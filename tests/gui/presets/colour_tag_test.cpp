@@ -93,6 +93,24 @@ TEST (ColourTag, ChooserSetsTheBoundRecordsTagHidesAndAnnounces)
     EXPECT_EQ (announced.size(), 4u);
 }
 
+TEST (ColourTag, AnUnboundChooserWritesNoRecord)
+{
+    Gui_Session session;
+    Desktop_Pointer pointer { 300, 100 };
+    PresetDatabase database;
+    PresetDatabase::PresetInfo record;
+    int announced = 0;
+    auto connection = database.preset_info_changed.connect ([&] (const PresetDatabase::PresetInfo&) { ++announced; });
+
+    ColourPanel panel { false };
+    pointer.place (panel, { 0, 0, 135, 44 });
+    panel.connectToPreset (database, &record);
+    panel.preset = nullptr; // what the list rebuild does to a chooser whose row goes
+    pointer.click (pointer.at (panel.buttons[3], { 13.0f, 13.0f }));
+    EXPECT_EQ (record.colour, PresetColourTag::grey);
+    EXPECT_EQ (announced, 0);
+}
+
 TEST (ColourTag, SwatchFillsItsCircleWithTheTagColourOrDrawsTheNoColourRing)
 {
     Gui_Session session;
