@@ -2,6 +2,7 @@
 
 #include "gui/presets/hover_label.h"
 #include "gui/presets/hover_label_places.h"
+#include "gui/presets/presets_window.h"
 #include "gui/presets/presets_ui_state.h"
 #include "gui/shell/context.h"
 
@@ -29,8 +30,7 @@ PresetsEditorOverlay::PresetsEditorOverlay (PresetsUIState& browserState)
 {
     setName ("PresetsEditorOverlay");
 
-    window = state.componentArena.allocate<juce::Component>();
-    window->setName ("PresetBrowserWindow");
+    window = state.componentArena.allocate<PresetBrowserWindow> (state);
     addAndMakeVisible (window);
     window->setBounds (windowBounds);
 
