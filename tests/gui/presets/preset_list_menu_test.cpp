@@ -34,11 +34,13 @@ namespace
             return nullptr;
         }
 
+        /** The rows of the packs the test wrote (the factory content written at start left out). */
         std::vector<std::string> names()
         {
             std::vector<std::string> shown;
             for (auto* r : list().listedRows())
-                shown.emplace_back (r->pack != nullptr ? "[" + std::string (r->pack->name) + "]" : std::string (r->preset->name));
+                if (const auto* pack = r->pack != nullptr ? r->pack : r->preset->pack; pack != nullptr && pack->name != "Factory")
+                    shown.emplace_back (r->pack != nullptr ? "[" + std::string (r->pack->name) + "]" : std::string (r->preset->name));
             return shown;
         }
 
@@ -67,13 +69,13 @@ namespace
 TEST (PresetListMenu, ListsEachShownPackUnderItsHeaderAndMarksTheLoadedPreset)
 {
     List_Menu_Rig rig;
-    rig.add_pack ("Factory", 2);
+    rig.add_pack ("Kits", 2);
     rig.add_pack ("Drums", 2);
     rig.build();
 
     EXPECT_EQ (rig.menu->getBounds(), juce::Rectangle<int> (220, 60, 808, 954));
     EXPECT_EQ (rig.list().getBounds(), juce::Rectangle<int> (10, 10, 788, 934));
-    EXPECT_EQ (without_init (rig.names()), (std::vector<std::string> { "[Factory]", "Factory 1", "Factory 2", "[Drums]", "Drums 1", "Drums 2" }));
+    EXPECT_EQ (without_init (rig.names()), (std::vector<std::string> { "[Drums]", "Drums 1", "Drums 2", "[Kits]", "Kits 1", "Kits 2" }));
     // The preset saved last is the loaded one.
     EXPECT_EQ (rig.marked(), rig.row ("Drums 2"));
 }
@@ -153,16 +155,16 @@ TEST (PresetListMenu, ArrowKeysReachTheWindowsStepActions)
 TEST (PresetListMenu, FollowsRescansAndPackVisibility)
 {
     List_Menu_Rig rig;
-    rig.add_pack ("Factory", 1);
+    rig.add_pack ("Kits", 1);
     rig.add_pack ("Drums", 1);
     rig.build();
 
     rig.values().preset_packs_state = nlohmann::json { { "Drums", { { "is_active", false } } } };
-    EXPECT_EQ (without_init (rig.names()), (std::vector<std::string> { "[Factory]", "Factory 1" }));
+    EXPECT_EQ (without_init (rig.names()), (std::vector<std::string> { "[Kits]", "Kits 1" }));
 
     rig.add_pack ("Bass", 1);
     rig.state().reloadDatabase();
-    EXPECT_EQ (without_init (rig.names()), (std::vector<std::string> { "[Factory]", "Factory 1", "[Bass]", "Bass 1" }));
+    EXPECT_EQ (without_init (rig.names()), (std::vector<std::string> { "[Bass]", "Bass 1", "[Kits]", "Kits 1" }));
     // The loaded preset ("Bass 1", saved last) is found again in the new scan and marked.
     EXPECT_EQ (rig.marked(), rig.row ("Bass 1"));
 }
