@@ -30,6 +30,13 @@ struct BrowserStateRig : ::testing::Test
         }
     };
 
+    /** The factory content written at start goes too: each test lists only what it writes. */
+    BrowserStateRig()
+    {
+        root().getChildFile ("Factory").deleteRecursively();
+        browser().reloadDatabase();
+    }
+
     ~BrowserStateRig() override
     {
         if (editor != nullptr)
