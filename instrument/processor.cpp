@@ -10,6 +10,7 @@
 #include "framework/param_access.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/factory_content.h"
 #include "presets/preset_file.h"
 #include "presets/preset_loader.h"
 #include "presets/preset_startup.h"
@@ -72,6 +73,7 @@ Vamba::Vamba()
     // A fresh machine has no initial preset until the program writes its own.
     folders::preset_root().createDirectory();
     presets::write_missing_initial_preset (state.params);
+    presets::write_missing_factory_content();
     presets::initializePresets (*preset_database, state);
 }
 
