@@ -35,7 +35,8 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
                     p.getState().params.mixer.master_effects.limiter,
                     p.getState().params.mixer.master_effects.clipper),
       send_rack (p.getState().params.mixer.send_effects, waveform_arena),
-      show_tooltips (&p.getState().global_state->show_tooltips)
+      show_tooltips (&p.getState().global_state->show_tooltips),
+      presets_state (p.getState(), &root, *this)
 {
     presets_overlay.setName ("PresetsEditorOverlay");
     presets_overlay_extra.setName ("PresetsEditorOverlayExtra");
