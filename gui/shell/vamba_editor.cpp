@@ -1,5 +1,6 @@
 #include "gui/shell/vamba_editor.h"
 
+#include "gui/menus/settings_menu.h"
 #include "gui/panels/calibration/calibration_section.h"
 #include "gui/panels/edit/edit_section.h"
 #include "gui/panels/master/master_section.h"
@@ -63,10 +64,8 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     : context (processor, wrapper, *this)
 {
     // The top bar's settings menu puts its pop-ups on the editor, hidden, before the bar itself.
-    add_section (*this, "Routing_Selector", {}, false);
-    add_section (*this, "Routing_Menu", {}, false);
-    add_section (*this, "Swing_Menu", {}, false);
-    add_section (*this, "Settings_Menu", Layout::settings_menu, false);
+    auto* settings_menu = context.arena.allocate<Settings_Menu> (context);
+    settings_menu->setBounds (Layout::settings_menu);
     add_section (*this, "Top_Bar", Layout::top_bar, true);
 
     auto* visualiser = context.arena.allocate<Visualizer> (context);
