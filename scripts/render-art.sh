@@ -3,6 +3,7 @@
 # sharp when the window is scaled up:
 #   resources/art/*.svg          -> resources/gui/skins/*.png
 #   resources/art/presets/*.svg  -> resources/presets_gui/*.png
+#   resources/art/generic/*.svg  -> resources/factory/generic/*.png
 # The PNGs are committed, so the build needs no renderer; run this after changing a source and
 # commit both. Needs rsvg-convert (librsvg2-bin), pngquant, and the Inter typeface (fonts-inter)
 # for the button labels: scripts/deps.sh installs them.
@@ -32,4 +33,9 @@ for background in resources/gui/skins/Vamba_BG_D.png resources/gui/skins/Vamba_M
 done
 for source in resources/art/presets/*.svg; do
     render "$source" "resources/presets_gui/$(basename "${source%.svg}").png"
+done
+# The stock images new packs take in turn, written to the settings folder's "generic" at start.
+mkdir -p resources/factory/generic
+for source in resources/art/generic/*.svg; do
+    render "$source" "resources/factory/generic/$(basename "${source%.svg}").png"
 done

@@ -12,7 +12,9 @@
 #include "dsp/params/voice_mixer_params.h"
 #include "dsp/voices/base_trigger.h"
 #include "dsp/voices/snare_a.h"
+#include "instrument/processor.h"
 #include "tests/support/instrument_host.h"
+#include "tests/support/parameter_defaults.h"
 
 // The whole instrument as a host drives it: built by the plug-in factory, prepared, fed note-ons
 // at known samples and read back from every output.
@@ -230,6 +232,7 @@ TEST (InstrumentRender, ThePatternStaysFiniteAndMainStaysUnderTheClippersCeiling
     for (const auto& c : cases)
     {
         InstrumentHost host;
+        vamba::test::load_parameter_defaults (dynamic_cast<vamba::Vamba&> (host.processor()).getState());
         humaniser_off (host);
         host.set ("master_clipper_ceiling", c.ceilingDb);
         host.set ("master_clipper_gain", c.clipperGainDb);

@@ -60,7 +60,7 @@ TEST_F (PresetStartupTest, EmptyFactoryLoadsNothing)
     EXPECT_EQ (state().nonParams.preset_state.get(), before);
 }
 
-TEST_F (PresetStartupTest, ProcessorStartsOnAFreshHomeWithItsInitialPreset)
+TEST_F (PresetStartupTest, ProcessorStartsOnAFreshHomeWithItsOwnPresets)
 {
     owned.reset();
     root().deleteRecursively();
@@ -68,7 +68,8 @@ TEST_F (PresetStartupTest, ProcessorStartsOnAFreshHomeWithItsInitialPreset)
 
     vamba::Vamba instrument;
     EXPECT_TRUE (settings().getChildFile ("INIT.orvelo").existsAsFile());
-    EXPECT_EQ (instrument.getState().nonParams.preset_state.get().value ("name", std::string {}), "INIT");
+    // The start writes the factory pack too and plays its first preset (see factory_content_test).
+    EXPECT_TRUE (root().getChildFile ("Factory").isDirectory());
 
     const auto preset = write_preset (root().getChildFile ("Host"), "h.orvelo", "from host");
     EXPECT_TRUE (instrument.presetLoadFromLocation (0, preset.getFullPathName().toRawUTF8(), nullptr));
@@ -109,7 +110,8 @@ TEST_F (PresetStartupTest, HostileFilesNeitherStallNorCrashTheProcessor)
         {
             SetUp();
             owned.reset();
-            write_preset (root().getChildFile ("Factory"), "B.orvelo", "default");
+            // Before every factory preset the start writes, after the hostile "A.orvelo".
+            write_preset (root().getChildFile ("Factory"), "AA.orvelo", "default");
             root().getChildFile ("Mine").createDirectory();
             file.getParentDirectory().createDirectory();
             if (thing == Thing::fifo)

@@ -4,6 +4,7 @@
 
 #include "gui/shell/palette.h"
 #include "tests/gui/panels/mix_page/mix_page_rig.h"
+#include "tests/support/parameter_defaults.h"
 
 namespace vamba::test
 {
@@ -115,6 +116,7 @@ TEST (MixPage, KnobDragsChangeTheEditedVoicesMixAsTheHostSeesIt)
     for (const auto& [voice, name, knob, id_tail, dy, direction] : drags)
     {
         Mix_Page_Rig rig;
+        vamba::test::load_parameter_defaults (rig.rig.processor.getState());
         rig.edit (voice);
         Gesture_Counter gestures { rig.rig.processor };
         const auto id = strip_id (voice, id_tail);

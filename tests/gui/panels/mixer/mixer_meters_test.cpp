@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/gui/panels/mixer/mixer_view_rig.h"
+#include "tests/support/parameter_defaults.h"
 
 namespace vamba::test
 {
@@ -57,6 +58,7 @@ TEST (MixerMeters, FollowEachVoicesPublishedPeakAfterItsFader)
 TEST (MixerMeters, ABarRisesQuicklyAndFallsSlowlyOnceTheVoiceGoesQuiet)
 {
     Mixer_View view;
+    vamba::test::load_parameter_defaults (view.rig.processor.getState());
     auto& kick = view.voice (Voice::Kick_A);
     auto& strip = view.strip (Voice::Kick_A);
     kick.blockPeak.store (1.0f, std::memory_order_release);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include <juce_core/juce_core.h>
+
+#include "core/file_limits.h"
+#include "presets/pack_images.h"
+
+namespace vamba::presets
+{
+/** How much of an archive an import takes at most. An archive beyond any of these is refused
+    whole: it is no pack this program wrote, and reading it could fill the disk or the memory. */
+struct PackArchiveLimits
+{
+    int64_t archive_bytes = 256 << 20;
+    int entries = 4096;
+    int64_t preset_bytes = file_limits::preset_bytes;
+    int64_t image_bytes = pack_image_max_bytes;
+    int64_t total_bytes = 256 << 20;
+};
+
+/** Installs the archive as the pack named by its file name (the text before the last dot): its
+    top-level "*.orvelo" entries become the pack's presets, the image named after the pack its
+    image. Everything is extracted first into a fresh scratch folder of the settings folder, entry
+    by entry within the limits, and checked (at least one preset whose header reads); only then is
+    the existing pack of that name replaced. A refused or damaged archive changes nothing and
+    answers a failure whose message says why. Entries in subfolders, folders and other files are
+    left out; an entry that names a path outside the archive's top level, or a link, refuses the
+    archive. */
+juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits = {});
+} // namespace vamba::presets

@@ -1,0 +1,75 @@
+#include "presets/pack_archive_writer.h"
+
+#include "core/file_limits.h"
+#include "core/regular_file.h"
+#include "platform/log.h"
+#include "presets/folder_listing.h"
+#include "presets/pack_archive.h"
+#include "presets/pack_images.h"
+#include "presets/pack_names.h"
+
+namespace vamba::presets
+{
+namespace
+{
+    constexpr int deflate_level = 9;
+    constexpr size_t write_buffer_bytes = 16384;
+
+    /** Adds the file, read whole now (so a file that changes meanwhile cannot break the archive
+        half-way), under its file name alone. */
+    juce::Result add_entry (juce::ZipFile::Builder& builder, const juce::File& file, int64_t maxBytes)
+    {
+        juce::MemoryBlock bytes;
+        if (const auto result = read_regular_file (file, maxBytes, bytes); result.failed())
+            return result;
+        builder.addEntry (new juce::MemoryInputStream (std::move (bytes)), deflate_level, file.getFileName(), file.getLastModificationTime());
+        return juce::Result::ok();
+    }
+} // namespace
+
+PackArchiveContents archive_contents_of (const PresetDatabase::PackInfo& pack)
+{
+    PackArchiveContents contents;
+    const auto place = place_of (pack);
+    contents.name = place.name;
+    contents.image = place.image;
+    for (const auto& preset : pack.presets)
+        contents.presets.emplace_back (juce::String::fromUTF8 (preset.path.data(), (int) preset.path.size()));
+    return contents;
+}
+
+juce::Result write_pack_archive (const PackArchiveContents& contents, const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return juce::Result::fail (folder.getFullPathName() + " is not a folder");
+    const auto target = child_inside (folder, contents.name + pack_archive_extension);
+    if (! target.has_value() || contents.name.isEmpty())
+        return juce::Result::fail ("\"" + contents.name + "\" can't name an archive");
+
+    juce::ZipFile::Builder builder;
+    for (const auto& preset : contents.presets)
+        if (const auto added = add_entry (builder, preset, file_limits::preset_bytes); added.failed())
+            return added;
+
+    // The rescan gives every pack an image, but one deleted since must not cost the presets.
+    if (contents.image.existsAsFile())
+    {
+        if (const auto added = add_entry (builder, contents.image, pack_image_max_bytes); added.failed())
+            chowdsp::log ("Pack image left out of the archive: {}", added.getErrorMessage());
+    }
+
+    juce::TemporaryFile temporary (*target, juce::TemporaryFile::useHiddenFile);
+    {
+        auto stream = temporary.getFile().createOutputStream (write_buffer_bytes);
+        if (stream == nullptr || stream->failedToOpen())
+            return juce::Result::fail (target->getFileName() + " can't be written in " + folder.getFullPathName());
+        const auto written = builder.writeToStream (*stream, nullptr);
+        stream->flush();
+        if (! written || stream->getStatus().failed())
+            return juce::Result::fail (target->getFileName() + " can't be written: " + stream->getStatus().getErrorMessage());
+    }
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail (target->getFileName() + " can't replace the file of that name");
+    return juce::Result::ok();
+}
+} // namespace vamba::presets

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "presets/preset_database.h"
+
+namespace vamba::presets
+{
+/** The files of one pack archive, copied out of the pack record when the export starts, so that
+    a rescan while the folder chooser is open changes nothing of it. */
+struct PackArchiveContents
+{
+    juce::String name;
+    std::vector<juce::File> presets; // in the pack's preset order
+    juce::File image;                // may be missing: the archive is then written without it
+};
+
+PackArchiveContents archive_contents_of (const PresetDatabase::PackInfo& pack);
+
+/** Writes "<name>.zorvelo" into the folder: the preset files, then the image, each under its file
+    name alone, deflated at level 9 with its modification time. The archive is written to a
+    temporary file that replaces the target only when every entry went in; a missing image is left
+    out. A failure names what went wrong and leaves any earlier archive in place. */
+juce::Result write_pack_archive (const PackArchiveContents& contents, const juce::File& folder);
+} // namespace vamba::presets

@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "presets/pack_images.h"
+#include "presets/pack_operations.h"
+#include "tests/core/state_test_helpers.h"
+#include "tests/presets/pack_test_fixture.h"
+
+using vamba::presets::PackRequest;
+
+namespace
+{
+struct PackOperationsTest : vamba::test::PackTest
+{
+    static juce::File generic() { return settings().getChildFile ("generic"); }
+    static juce::File counter() { return settings().getChildFile ("img.orvelo"); }
+
+    /** A pack "Drums" with two presets and its image, scanned. */
+    void make_drums (const std::string& imageName = "Drums.png")
+    {
+        write_preset (root().getChildFile ("Drums"), "Kick.orvelo", "Kick");
+        write_preset (root().getChildFile ("Drums"), "Snare.orvelo", "Snare");
+        write_text (thumbnails().getChildFile (imageName), "drums image");
+        browser.rescan_now();
+    }
+
+    const PackRequest& last_request() const { return browser.requests.back(); }
+};
+} // namespace
+
+// Creating a pack.
+
+TEST_F (PackOperationsTest, CreateAsksForANameThenMakesAUserPackAndSelectsIt)
+{
+    vamba::presets::create_pack (browser.services());
+    ASSERT_EQ (browser.requests.size(), 1u);
+    EXPECT_EQ (last_request().title, "Create new pack, enter name");
+    EXPECT_EQ (last_request().text, "");
+    EXPECT_TRUE (last_request().show_text_input);
+    EXPECT_TRUE (last_request().show_cancel);
+    EXPECT_TRUE (last_request().show_confirm);
+    EXPECT_EQ (browser.rescans, 0);
+
+    browser.confirm ("Beats");
+    EXPECT_TRUE (root().getChildFile ("Beats").isDirectory());
+    EXPECT_EQ (browser.rescans, 1);
+    ASSERT_NE (browser.pack ("Beats"), nullptr);
+    EXPECT_TRUE (browser.pack ("Beats")->user_pack);
+    EXPECT_EQ (browser.selected, std::vector<std::string> { "Beats" });
+}
+
+TEST_F (PackOperationsTest, NewPacksTakeTheStockImagesInTurnAndTheCounterRemembersTheTurn)
+{
+    for (const auto* name : { "c.png", "a.png", "b.png" })
+        write_text (generic().getChildFile (name), std::string ("stock ") + name);
+
+    struct Turn { const char* pack; const char* image; const char* counterAfter; };
+    constexpr Turn turns[] = { { "One", "stock a.png", "1" }, { "Two", "stock b.png", "2" }, { "Three", "stock c.png", "0" }, { "Four", "stock a.png", "1" } };
+    for (const auto& turn : turns)
+    {
+        ASSERT_TRUE (vamba::presets::create_pack_named (turn.pack).wasOk()) << turn.pack;
+        EXPECT_EQ (text_of (thumbnails().getChildFile (juce::String (turn.pack) + ".png")), turn.image) << turn.pack;
+        EXPECT_EQ (text_of (counter()), turn.counterAfter) << turn.pack;
+    }
+}
+
+TEST_F (PackOperationsTest, TheCounterIsReadAsAtoiDoesAndAdvancesWithTheRemainderOfItsSign)
+{
+    for (const auto* name : { "a.png", "b.png", "c.png" })
+        write_text (generic().getChildFile (name), std::string ("stock ") + name);
+
+    // The index is the remainder with the counter's sign; a negative index chooses nothing.
+    struct Case { const char* counterText; const char* image; const char* counterAfter; };
+    constexpr Case cases[] = {
+        { "-1", nullptr, "0" },
+        { "7abc", "stock b.png", "2" },
+        { "4", "stock b.png", "2" },
+        { "  +2", "stock c.png", "0" },
+        { "x5", "stock a.png", "1" },
+        { "-4", nullptr, "0" },
+        { "99999999999999999999", "stock b.png", "2" }, // held at the largest int, 2147483647
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const auto pack = "Pack" + juce::String (++n);
+        write_text (counter(), c.counterText);
+        ASSERT_TRUE (vamba::presets::create_pack_named (pack).wasOk()) << c.counterText;
+        const auto image = thumbnails().getChildFile (pack + ".png");
+        if (c.image == nullptr)
+        {
+            EXPECT_FALSE (image.exists()) << c.counterText;
+        }
+        else
+        {
+            EXPECT_EQ (text_of (image), c.image) << c.counterText;
+        }
+        EXPECT_EQ (text_of (counter()), c.counterAfter) << c.counterText;
+    }
+}
+
+TEST_F (PackOperationsTest, AMissingCounterIsCreatedHoldingZeroAndThenAdvanced)
+{
+    write_text (generic().getChildFile ("a.png"), "a");
+    write_text (generic().getChildFile ("b.png"), "b");
+    ASSERT_FALSE (counter().exists());
+    ASSERT_TRUE (vamba::presets::create_pack_named ("One").wasOk());
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("One.png")), "a");
+    EXPECT_EQ (text_of (counter()), "1");
+}
+
+TEST_F (PackOperationsTest, AStockImageWithAnUpperCaseExtensionCountsForTheTurnButIsNeverCopied)
+{
+    // "X.PNG" sorts before "a.png": upper-case letters come first in code-point order.
+    write_text (generic().getChildFile ("X.PNG"), "upper");
+    write_text (generic().getChildFile ("a.png"), "a");
+    ASSERT_TRUE (vamba::presets::create_pack_named ("One").wasOk());
+    EXPECT_TRUE (files_in (thumbnails()).empty());
+    EXPECT_EQ (text_of (counter()), "1");
+    ASSERT_TRUE (vamba::presets::create_pack_named ("Two").wasOk());
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("Two.png")), "a");
+}
+
+TEST_F (PackOperationsTest, AReadOnlyCounterIsMadeWritableReadAndAdvancedAndIsLeftWritableByItsOwnerOnly)
+{
+    write_text (generic().getChildFile ("a.png"), "a");
+    write_text (generic().getChildFile ("b.png"), "b");
+    write_text (counter(), "1");
+    ::chmod (counter().getFullPathName().toRawUTF8(), 0444);
+
+    ASSERT_TRUE (vamba::presets::create_pack_named ("One").wasOk());
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("One.png")), "b");
+    EXPECT_EQ (text_of (counter()), "0");
+    struct stat info {};
+    ASSERT_EQ (::stat (counter().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0644u);
+}
+
+TEST_F (PackOperationsTest, WithoutStockImagesAPackIsCreatedWithoutAnImageAndTheRescanGivesItTheDefault)
+{
+    generic().createDirectory();
+    write_text (thumbnails().getChildFile ("_DEFAULT.png"), "default");
+    vamba::presets::create_pack (browser.services());
+    browser.confirm ("Beats");
+    EXPECT_TRUE (root().getChildFile ("Beats").isDirectory());
+    ASSERT_NE (browser.pack ("Beats"), nullptr);
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "default");
+}
+
+namespace
+{
+struct RefusedPackName { const char* name; const char* reason; };
+constexpr RefusedPackName refused_pack_names[] = {
+    { "", "a pack needs a name" },
+    { "   ", "a pack needs a name" },
+    { ".", "\".\" can't name a pack folder" },
+    { "..", "\"..\" can't name a pack folder" },
+    { "a/b", "\"a/b\" can't name a pack folder" },
+    { "../Escape", "\"../Escape\" can't name a pack folder" },
+    { "~", "\"~\" can't name a pack folder" },
+    { ".hidden", "\".hidden\" can't name a pack folder" },
+    { "Factory", "\"Factory\" is reserved" },
+    { "Voice Presets", "\"Voice Presets\" is reserved" },
+    { "_DEFAULT", "\"_DEFAULT\" is reserved" },
+    { "Drums", "a pack named \"Drums\" already exists" },
+};
+} // namespace
+
+TEST_F (PackOperationsTest, CreateRefusesInvalidReservedAndExistingNamesWithANoticeAndChangesNothing)
+{
+    make_drums();
+    const auto before = files_in (root());
+    for (const auto& refused : refused_pack_names)
+    {
+        browser.requests.clear();
+        vamba::presets::create_pack (browser.services());
+        browser.confirm (refused.name);
+        ASSERT_EQ (browser.requests.size(), 2u) << refused.name;
+        EXPECT_EQ (last_request().title, juce::String ("Can't create pack: ") + refused.name);
+        EXPECT_EQ (last_request().text, refused.reason);
+        EXPECT_FALSE (last_request().show_text_input);
+        EXPECT_EQ (files_in (root()), before) << refused.name;
+    }
+    EXPECT_EQ (files_in (root().getChildFile ("Drums")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" }));
+    EXPECT_EQ (browser.rescans, 0);
+    EXPECT_TRUE (browser.selected.empty());
+}
+
+// Renaming a pack.
+
+TEST_F (PackOperationsTest, RenameMovesTheFolderAndTheImageAndLogsIt)
+{
+    make_drums();
+    vamba::test::CapturedLog log;
+    vamba::presets::rename_pack (*browser.pack ("Drums"), browser.services());
+    EXPECT_EQ (last_request().title, "Rename pack Drums to");
+    EXPECT_EQ (last_request().text, "");
+    EXPECT_TRUE (last_request().show_text_input);
+
+    browser.confirm ("Beats");
+    EXPECT_FALSE (root().getChildFile ("Drums").exists());
+    EXPECT_EQ (files_in (root().getChildFile ("Beats")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" }));
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "drums image");
+    EXPECT_FALSE (thumbnails().getChildFile ("Drums.png").exists());
+    EXPECT_TRUE (log.contains ("Renaming pack Drums, to Beats"));
+    EXPECT_EQ (browser.rescans, 1);
+    ASSERT_NE (browser.pack ("Beats"), nullptr);
+    EXPECT_EQ (browser.pack ("Beats")->presets.size(), 2u);
+}
+
+TEST_F (PackOperationsTest, RenameKeepsTheImagesExtensionAndReplacesAStaleImageOfTheNewName)
+{
+    make_drums ("Drums.jpeg");
+    thumbnails().getChildFile ("Drums.png").deleteFile(); // the rescan's copy of the default, if any
+    write_text (thumbnails().getChildFile ("Beats.png"), "stale");
+    browser.rescan_now();
+    ASSERT_TRUE (vamba::presets::rename_pack_to (vamba::presets::place_of (*browser.pack ("Drums")), "Beats").wasOk());
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.jpeg")), "drums image");
+    EXPECT_FALSE (thumbnails().getChildFile ("Beats.png").exists());
+}
+
+TEST_F (PackOperationsTest, RenameToItsOwnNameChangesNothing)
+{
+    make_drums();
+    const auto place = vamba::presets::place_of (*browser.pack ("Drums"));
+    ASSERT_TRUE (vamba::presets::rename_pack_to (place, "Drums").wasOk());
+    EXPECT_EQ (files_in (root().getChildFile ("Drums")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" }));
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("Drums.png")), "drums image");
+}
+
+TEST_F (PackOperationsTest, TwoRenamesInARowLeaveEachPackWithExactlyItsOwnPresets)
+{
+    make_drums();
+    write_preset (root().getChildFile ("Perc"), "Shaker.orvelo", "Shaker");
+    browser.rescan_now();
+
+    vamba::presets::rename_pack (*browser.pack ("Drums"), browser.services());
+    browser.confirm ("Beats");
+    vamba::presets::rename_pack (*browser.pack ("Perc"), browser.services());
+    browser.confirm ("Hands");
+    EXPECT_EQ (files_in (root().getChildFile ("Beats")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" }));
+    EXPECT_EQ (files_in (root().getChildFile ("Hands")), std::vector<std::string> { "Shaker.orvelo" });
+    EXPECT_FALSE (settings().getChildFile ("tmp_op").exists());
+}
+
+TEST_F (PackOperationsTest, RenameRefusesInvalidReservedAndExistingNamesWithANoticeAndChangesNothing)
+{
+    make_drums();
+    write_preset (root().getChildFile ("Perc"), "Shaker.orvelo", "Shaker");
+    browser.rescan_now();
+    const auto before = files_in (root());
+    for (const auto& refused : refused_pack_names)
+    {
+        const auto target = juce::String (refused.name) == "Drums" ? juce::String ("Perc") : juce::String (refused.name);
+        const auto reason = juce::String (refused.reason).replace ("\"Drums\"", "\"Perc\"");
+        browser.requests.clear();
+        vamba::presets::rename_pack (*browser.pack ("Drums"), browser.services());
+        browser.confirm (target);
+        ASSERT_EQ (browser.requests.size(), 2u) << refused.name;
+        EXPECT_EQ (last_request().title, "Can't rename pack Drums to " + target);
+        EXPECT_EQ (last_request().text, reason);
+        EXPECT_EQ (files_in (root()), before) << refused.name;
+        EXPECT_EQ (files_in (root().getChildFile ("Drums")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" })) << refused.name;
+        EXPECT_EQ (files_in (root().getChildFile ("Perc")), std::vector<std::string> { "Shaker.orvelo" }) << refused.name;
+        EXPECT_TRUE (thumbnails().getChildFile ("Drums.png").existsAsFile()) << refused.name;
+    }
+    EXPECT_EQ (browser.rescans, 0);
+}
+
+TEST_F (PackOperationsTest, RenameOfAPackThatIsNoLongerThereIsRefusedAndLeavesTheNewNameFree)
+{
+    make_drums();
+    const auto place = vamba::presets::place_of (*browser.pack ("Drums"));
+    root().getChildFile ("Drums").deleteRecursively();
+    const auto result = vamba::presets::rename_pack_to (place, "Beats");
+    EXPECT_TRUE (result.failed());
+    EXPECT_FALSE (root().getChildFile ("Beats").exists());
+}
+
+// Changing a pack's image.
+
+TEST_F (PackOperationsTest, ChangeImageOpensTheChooserOnTheStockImagesAndAsksBeforeReplacing)
+{
+    make_drums();
+    const auto cover = write_text (juce::File ("~/pictures/cover.jpeg"), "cover");
+    browser.choice = { cover };
+    vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
+
+    ASSERT_EQ (browser.choosers.size(), 1u);
+    EXPECT_EQ (browser.choosers[0].title, "Select a png or jpeg image.");
+    EXPECT_EQ (browser.choosers[0].start, generic());
+    EXPECT_EQ (browser.choosers[0].patterns, "*.png;*.jpeg;*.jpg");
+    ASSERT_EQ (browser.requests.size(), 1u);
+    EXPECT_EQ (last_request().title, "Change image of pack Drums");
+    EXPECT_EQ (last_request().text, "cover.jpeg");
+    EXPECT_FALSE (last_request().show_text_input);
+    EXPECT_TRUE (thumbnails().getChildFile ("Drums.png").existsAsFile());
+
+    browser.confirm();
+    EXPECT_FALSE (thumbnails().getChildFile ("Drums.png").exists());
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("Drums.jpeg")), "cover");
+    EXPECT_EQ (browser.rescans, 1);
+    EXPECT_EQ (juce::String (std::string (browser.pack ("Drums")->image_path)), thumbnails().getChildFile ("Drums.jpeg").getFullPathName());
+}
+
+TEST_F (PackOperationsTest, ChangeImageStoresTheExtensionInLowerCase)
+{
+    make_drums();
+    browser.choice = { write_text (juce::File ("~/pictures/COVER.JPG"), "cover") };
+    vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
+    browser.confirm();
+    EXPECT_EQ (files_in (thumbnails()), std::vector<std::string> { "Drums.jpg" });
+}
+
+TEST_F (PackOperationsTest, ImagesUpToTheLimitAreAcceptedAndLargerOnesRefusedWithTheirName)
+{
+    struct Case { int64_t bytes; bool accepted; };
+    constexpr Case cases[] = { { 10'000'000, true }, { 10'000'001, false } };
+    for (const auto& c : cases)
+    {
+        make_drums();
+        browser.requests.clear();
+        const auto photo = juce::File ("~/pictures/photo.png");
+        photo.getParentDirectory().createDirectory();
+        photo.replaceWithData (std::string ((size_t) c.bytes, 'x').data(), (size_t) c.bytes);
+        browser.choice = { photo };
+        vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
+        ASSERT_EQ (browser.requests.size(), 1u) << c.bytes;
+        EXPECT_EQ (last_request().title, "Change image of pack Drums");
+        EXPECT_EQ (last_request().text, c.accepted ? "photo.png" : "photo.png is too big...");
+        browser.confirm();
+        EXPECT_EQ (thumbnails().getChildFile ("Drums.png").getSize(), c.accepted ? c.bytes : (int64_t) std::string ("drums image").size()) << c.bytes;
+    }
+}
+
+TEST_F (PackOperationsTest, AnImageThatGrowsPastTheLimitBeforeTheConfirmIsRefusedWhenCopied)
+{
+    make_drums();
+    const auto photo = write_text (juce::File ("~/pictures/photo.png"), "small");
+    browser.choice = { photo };
+    vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
+    photo.replaceWithData (std::string (10'000'001, 'x').data(), 10'000'001);
+    browser.confirm();
+
+    EXPECT_EQ (last_request().title, "Can't change image of pack Drums");
+    EXPECT_EQ (last_request().text, "photo.png is too big...");
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("Drums.png")), "drums image");
+    EXPECT_EQ (browser.rescans, 0);
+}
+
+TEST_F (PackOperationsTest, ChoosingNothingOrAFolderDoesNothing)
+{
+    make_drums();
+    const auto folder = juce::File ("~/pictures");
+    folder.createDirectory();
+    for (const auto& choice : { juce::Array<juce::File> {}, juce::Array<juce::File> { folder }, juce::Array<juce::File> { folder.getChildFile ("gone.png") } })
+    {
+        browser.choice = choice;
+        vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
+    }
+    EXPECT_TRUE (browser.requests.empty());
+}
+
+TEST_F (PackOperationsTest, ChoosingThePacksOwnImageLeavesItInPlace)
+{
+    make_drums();
+    const auto image = thumbnails().getChildFile ("Drums.png");
+    browser.choice = { image };
+    vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
+    browser.confirm();
+    EXPECT_EQ (text_of (image), "drums image");
+}
+
+// Deleting a pack.
+
+TEST_F (PackOperationsTest, TheFactoryPackIsNotDeletedAndEitherButtonOnlyClosesThePanel)
+{
+    write_preset (root().getChildFile ("Factory"), "Kit.orvelo", "Kit");
+    browser.rescan_now();
+    vamba::presets::delete_pack (*browser.pack ("Factory"), browser.services());
+    ASSERT_EQ (browser.requests.size(), 1u);
+    EXPECT_EQ (last_request().title, "Can't delete factory pack: Factory");
+    EXPECT_EQ (last_request().text, "");
+    browser.confirm();
+    EXPECT_EQ (browser.requests.size(), 1u);
+    EXPECT_TRUE (root().getChildFile ("Factory").getChildFile ("Kit.orvelo").existsAsFile());
+    EXPECT_EQ (browser.rescans, 0);
+}
+
+TEST_F (PackOperationsTest, DeleteAsksThenRemovesTheFolderAndImageAndLeavesTheOtherPacks)
+{
+    make_drums();
+    write_preset (root().getChildFile ("Perc"), "Shaker.orvelo", "Shaker");
+    write_text (thumbnails().getChildFile ("Perc.png"), "perc image");
+    browser.rescan_now();
+
+    vamba::presets::delete_pack (*browser.pack ("Drums"), browser.services());
+    EXPECT_EQ (last_request().title, "Delete pack: Drums");
+    EXPECT_EQ (last_request().text, "are you sure you want to delete this pack?");
+    EXPECT_TRUE (root().getChildFile ("Drums").isDirectory());
+
+    browser.confirm();
+    EXPECT_FALSE (root().getChildFile ("Drums").exists());
+    EXPECT_FALSE (thumbnails().getChildFile ("Drums.png").exists());
+    EXPECT_EQ (files_in (root().getChildFile ("Perc")), std::vector<std::string> { "Shaker.orvelo" });
+    EXPECT_EQ (text_of (thumbnails().getChildFile ("Perc.png")), "perc image");
+    EXPECT_EQ (browser.rescans, 1);
+    EXPECT_EQ (browser.pack ("Drums"), nullptr);
+}
+
+TEST_F (PackOperationsTest, TheInitPackIsNoPackFolderToDelete)
+{
+    make_drums();
+    const auto& init = browser.database.packs[0];
+    ASSERT_TRUE (init.name.empty());
+    EXPECT_TRUE (vamba::presets::delete_pack_files (vamba::presets::place_of (init)).failed());
+    EXPECT_TRUE (root().isDirectory());
+    EXPECT_TRUE (root().getChildFile ("Drums").isDirectory());
+}
