@@ -1,5 +1,7 @@
 #include "framework/metric_parameter.h"
 
+#include "framework/param_utils.h"
+
 #include <array>
 
 namespace chowdsp
@@ -75,7 +77,7 @@ juce::String MetricParameter::toString (float value, int numDecimalPlaces)
     const auto& row = prefixFor (std::abs (value));
     const auto scaled = value * row.factor;
     const auto number = numDecimalPlaces != 0 ? juce::String (scaled, numDecimalPlaces)
-                                              : juce::String ((int) scaled);
+                                              : juce::String (vamba::truncate_with_tolerance (scaled));
     return number + juce::String::fromUTF8 (row.prefix);
 }
 

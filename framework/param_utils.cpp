@@ -1,5 +1,6 @@
 #include "framework/param_utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace chowdsp::ParamUtils
@@ -11,7 +12,7 @@ juce::String floatValToString (float floatVal)
 
 juce::String percentValToString (float percentVal)
 {
-    return juce::String ((int) (percentVal * 100.0f)) + "%";
+    return juce::String (vamba::truncate_with_tolerance (percentVal * 100.0f)) + "%";
 }
 
 float stringToFloatVal (const juce::String& s)
@@ -56,30 +57,31 @@ namespace vamba
 int truncate_with_tolerance (float value) noexcept
 {
     // A value that went through the normalised range and back, or was stepped by 0.01, lands a few
-    // float steps off its whole number; past 1e-4 away it is a real fraction.
-    constexpr float tolerance = 1.0e-4f;
-    const auto whole = std::floor (std::abs (value) + tolerance);
+    // float steps off its whole number: up to about sixteen steps (a millionth of the value), and
+    // never less than 1e-4, count as rounding; farther away it is a real fraction.
+    const auto magnitude = std::abs (value);
+    const auto whole = std::floor (magnitude + std::max (1.0e-4f, magnitude * 1.0e-6f));
     return static_cast<int> (value < 0.0f ? -whole : whole);
 }
 
 juce::String freq_to_string (float value)
 {
     if (value <= 1000.0f)
-        return juce::String ((int) value) + " Hz";
+        return juce::String (truncate_with_tolerance (value)) + " Hz";
     return juce::String (value / 1000.0f, 1) + " kHz";
 }
 
 juce::String tweak_freq_to_string (float value)
 {
     if (value < 1000.0f)
-        return juce::String ((int) value) + " Hz";
+        return juce::String (truncate_with_tolerance (value)) + " Hz";
     return juce::String (value / 1000.0f, 2) + "k";
 }
 
 juce::String gain_to_string (float value)
 {
     if (std::abs (value) >= 10.0f)
-        return juce::String ((int) value) + "dB";
+        return juce::String (truncate_with_tolerance (value)) + "dB";
     return juce::String (value, 1) + "dB";
 }
 
@@ -101,7 +103,7 @@ juce::String time_ms_to_string (float value)
     {
         // Hundredths of a millisecond after the point; below 10 they need their leading zero,
         // also for values a hair under 0.1 ms (0.0995 is ".09 ms", not ".9 ms").
-        const auto hundredths = (int) (value * 100.0f);
+        const auto hundredths = truncate_with_tolerance (value * 100.0f);
         if (value <= 0.099f || hundredths < 10)
             return ".0" + juce::String (hundredths) + " ms";
         return "." + juce::String (hundredths) + " ms";
@@ -109,7 +111,7 @@ juce::String time_ms_to_string (float value)
     if (value < 10.0f)
         return juce::String (value, 1) + " ms";
     if (value < 100.0f)
-        return juce::String ((int) value) + " ms";
+        return juce::String (truncate_with_tolerance (value)) + " ms";
     return juce::String (value / 1000.0f, 2) + " s";
 }
 

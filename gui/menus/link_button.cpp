@@ -2,6 +2,7 @@
 
 #include "gui/menus/circle_button.h"
 #include "gui/menus/menu_background.h"
+#include "gui/menus/menu_text.h"
 #include "gui/resources/svg_drawable.h"
 #include "gui/shell/context.h"
 
@@ -17,7 +18,7 @@ namespace
 } // namespace
 
 Link_Button::Link_Button (Context& c, std::string_view text)
-    : juce::Button (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()))),
+    : juce::Button (menu_text (text)),
       context (c),
       icon (load_svg ("Vamba_Icon_Browser.svg")),
       label (text)

@@ -1,6 +1,7 @@
 #include "gui/menus/routing_menu.h"
 
 #include "gui/menus/menu_background.h"
+#include "gui/menus/menu_text.h"
 #include "gui/shell/context.h"
 #include "instrument/processor.h"
 
@@ -18,11 +19,6 @@ namespace
     constexpr float text_height = 26.0f;
 
     float row_top (int row) noexcept { return first_row_y + row_pitch * static_cast<float> (row); }
-
-    juce::String text_of (std::string_view text)
-    {
-        return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-    }
 
     void draw_chevron (juce::Graphics& g, juce::Rectangle<float> box)
     {
@@ -110,7 +106,7 @@ void Routing_Menu::paint (juce::Graphics& g)
     {
         const auto top = row_top (row);
         g.setColour (menu_colours::light);
-        g.drawText (text_of (constants::voice_names[static_cast<size_t> (row)]), name_column.translated (0.0f, top), juce::Justification::left, true);
+        g.drawText (menu_text (constants::voice_names[static_cast<size_t> (row)]), name_column.translated (0.0f, top), juce::Justification::left, true);
 
         const auto box = box_of (row);
         g.setColour (menu_colours::grey);

@@ -2,6 +2,7 @@
 
 #include "gui/menus/manual_file.h"
 #include "gui/menus/menu_background.h"
+#include "gui/menus/menu_text.h"
 #include "gui/menus/project_links.h"
 #include "gui/shell/context.h"
 #include "gui/shell/vamba_editor.h"
@@ -33,11 +34,6 @@ namespace
 
     constexpr int velocity_off = static_cast<int> (dsp::Velocity_Mode::Off);
     constexpr int velocity_on = static_cast<int> (dsp::Velocity_Mode::On);
-
-    juce::String address_of (std::string_view address)
-    {
-        return juce::String::fromUTF8 (address.data(), static_cast<int> (address.size()));
-    }
 
     bool is_inside_or_is (const juce::Component* pressed, const juce::Component* target)
     {
@@ -79,9 +75,9 @@ Settings_Menu::Settings_Menu (Context& c)
                                                                  &latest_version_link, &manual_link, &feature_link })
         addAndMakeVisible (entry);
 
-    latest_version_link.set_target (address_of (project_links.latest_version));
+    latest_version_link.set_target (menu_text (project_links.latest_version));
     manual_link.set_target (manual_file().getFullPathName());
-    feature_link.set_target (address_of (project_links.suggest_feature));
+    feature_link.set_target (menu_text (project_links.suggest_feature));
 
     auto& show_tooltips = *context.show_tooltips;
     tooltips_button.setToggleState (show_tooltips.get(), juce::dontSendNotification);

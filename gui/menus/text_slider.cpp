@@ -63,6 +63,12 @@ typename Text_Slider<Attachment>::Arrow Text_Slider<Attachment>::arrow_at (juce:
 }
 
 template <typename Attachment>
+juce::String Text_Slider<Attachment>::shown_text() const
+{
+    return this->isEnabled() ? text_function (*this) : not_available;
+}
+
+template <typename Attachment>
 void Text_Slider<Attachment>::mouseMove (const juce::MouseEvent& e)
 {
     const auto zone = arrow_at (e.position);
@@ -129,8 +135,7 @@ void Text_Slider<Attachment>::paint (juce::Graphics& g)
 
     g.setFont (this->context.font.withHeight (text_height_factor * static_cast<float> (h)));
     g.setColour (light);
-    const auto text = enabled ? text_function (*this) : not_available;
-    g.drawText (text, juce::Rectangle<float> (0.0f, 1.5f, static_cast<float> (x0), static_cast<float> (h)), juce::Justification::centred, true);
+    g.drawText (shown_text(), juce::Rectangle<float> (0.0f, 1.5f, static_cast<float> (x0), static_cast<float> (h)), juce::Justification::centred, true);
 }
 
 template class Text_Slider<chowdsp::SliderAttachment>;

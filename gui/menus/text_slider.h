@@ -35,6 +35,9 @@ public:
     /** The bound attachment, through which the owner's step sets the value; null while unbound. */
     Attachment* get_attachment() noexcept { return this->attachment.has_value() ? &*this->attachment : nullptr; }
 
+    /** The owner's text, or "n/a" while the slider or a parent is disabled. */
+    juce::String shown_text() const;
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;

@@ -20,7 +20,7 @@ constexpr Row cowbellRows[] = {
     { 6, "cowbell_gain_osc2", "cowbell osc 2", Cls::Gain, -12.0f, 12.0f, linear, 1.0f, 0.0f, "0.0dB" },
     { 7, "cowbell_bpf_q", "cowbell balance bpf q", Cls::Base, 0.5f, 5.0f, 1.0f, 0.31546488f, 0.7071f, "0.71" },
     { 8, "cowbell_ring_mod_ringmod", "cowbell ring mod", Cls::Percent, 0.0f, 1.0f, linear, 1.0f, 0.0f, "0%" },
-    { 9, "cowbell_ring_mod_rate", "cowbell ring mod rate", Cls::TweakFreq, 1.0f, 150.0f, linear, 1.0f, 25.0f, nullptr },
+    { 9, "cowbell_ring_mod_rate", "cowbell ring mod rate", Cls::TweakFreq, 1.0f, 150.0f, linear, 1.0f, 25.0f, "25 Hz" },
     { 10, "cowbell_ring_mod_delay", "cowbell ring mod delay", Cls::TweakTimeMs, 0.1f, 10.0f, 1.0f, 0.28906482f, 1.0f, "1.0 ms" },
     { 11, "cowbell_ring_mod_lowcut", "cowbell ring mod low cut", Cls::TweakFreq, 100.0f, 10000.0f, 1000.0f, 0.28906482f, 1000.01f, "1.00k" },
     { 12, "cowbell_tilt_tilt", "cowbell tilt", Cls::Percent, -1.0f, 1.0f, linear, 1.0f, 0.2f, "20%" },

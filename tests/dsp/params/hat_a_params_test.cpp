@@ -24,7 +24,7 @@ constexpr Row hatARows[] = {
     { 11, "hat_a_exciter_drive", "hat a exciter drive", Cls::Percent, 0.0f, 1.0f, linear, 1.0f, 0.65f, "65%" },
     { 12, "hat_a_exciter_depth", "hat a exciter depth", Cls::Percent, 0.0f, 1.0f, linear, 1.0f, 0.3f, "30%" },
     { 13, "hat_a_ring_mod_ringmod", "hat a ring mod", Cls::Percent, 0.0f, 1.0f, linear, 1.0f, 0.0f, "0%" },
-    { 14, "hat_a_ring_mod_rate", "hat a ring mod rate", Cls::TweakFreq, 1.0f, 150.0f, linear, 1.0f, 25.0f, nullptr }, // shown a unit lower after the round trip
+    { 14, "hat_a_ring_mod_rate", "hat a ring mod rate", Cls::TweakFreq, 1.0f, 150.0f, linear, 1.0f, 25.0f, "25 Hz" },
     { 15, "hat_a_ring_mod_delay", "hat a ring mod delay", Cls::TweakTimeMs, 0.1f, 10.0f, 1.0f, 0.289065f, 0.5f, ".50 ms" },
     { 16, "hat_a_ring_mod_lowcut", "hat a ring mod low cut", Cls::TweakFreq, 100.0f, 10000.0f, 1000.0f, 0.289065f, 250.01f, "250 Hz" },
     { 17, "hat_a_tilt_tilt", "hat a tilt", Cls::Percent, -1.0f, 1.0f, linear, 1.0f, 0.0f, "0%" },

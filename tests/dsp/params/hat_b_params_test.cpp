@@ -18,8 +18,8 @@ constexpr Row hatBRows[] = {
     { 2, "hat_b_decay", "hat b decay", Cls::TimeMs, 10.0f, 150.0f, 30.0f, 0.356207f, 38.01f, "38 ms" },
     { 3, "hat_b_pitch", "hat b repitch", Cls::Percent, 0.0f, 1.0f, linear, 1.0f, 0.5f, "50%" },
     { 4, "hat_b_metal_osc0", "hat b metal osc 1", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.353861f, 1150.0f, "1.15k" },
-    { 5, "hat_b_metal_osc1", "hat b metal osc 2", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.353861f, 820.0f, nullptr }, // shown a unit lower after the round trip
-    { 6, "hat_b_metal_osc2", "hat b metal osc 3", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.353861f, 317.0f, nullptr }, // shown a unit lower after the round trip
+    { 5, "hat_b_metal_osc1", "hat b metal osc 2", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.353861f, 820.0f, "820 Hz" },
+    { 6, "hat_b_metal_osc2", "hat b metal osc 3", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.353861f, 317.0f, "317 Hz" },
     { 7, "hat_b_metal_osc3", "hat b metal osc 4", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.353861f, 465.0f, "465 Hz" },
     { 8, "hat_b_pulse_width", "hat b pulse width", Cls::TweakTimeMs, 0.5f, 3.0f, linear, 1.0f, 0.8f, ".80 ms" },
     { 9, "hat_b_pulse_attack", "hat b pulse attack", Cls::TweakTimeMs, 0.1f, 1.5f, linear, 1.0f, 1.0f, "1.0 ms" },
@@ -58,15 +58,15 @@ constexpr Row hatOpenRows[] = {
     { 2, "hat_open_decay", "hat op decay", Cls::TimeMs, 200.0f, 1400.0f, 700.0f, 0.791744f, 850.0f, "0.85 s" },
     { 3, "hat_open_pitch", "hat op repitch", Cls::Percent, 0.0f, 1.0f, linear, 1.0f, 0.5f, "50%" },
     { 4, "hat_open_metal_osc0", "hat op metal osc 1", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.35386074f, 1150.0f, "1.15k" },
-    { 5, "hat_open_metal_osc1", "hat op metal osc 2", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.35386074f, 820.0f, nullptr }, // shown a unit lower after the round trip
-    { 6, "hat_open_metal_osc2", "hat op metal osc 3", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.35386074f, 317.0f, nullptr }, // shown a unit lower after the round trip
+    { 5, "hat_open_metal_osc1", "hat op metal osc 2", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.35386074f, 820.0f, "820 Hz" },
+    { 6, "hat_open_metal_osc2", "hat op metal osc 3", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.35386074f, 317.0f, "317 Hz" },
     { 7, "hat_open_metal_osc3", "hat op metal osc 4", Cls::TweakFreq, 100.0f, 4000.0f, 650.0f, 0.35386074f, 465.0f, "465 Hz" },
     { 8, "hat_open_pulse_width", "hat op pulse width", Cls::TweakTimeMs, 0.5f, 3.0f, linear, 1.0f, 0.8f, ".80 ms" },
     { 9, "hat_open_pulse_attack", "hat op pulse attack", Cls::TweakTimeMs, 0.1f, 1.5f, linear, 1.0f, 0.700001f, ".70 ms" },
     { 10, "hat_open_res_rfb", "hat op resonator feedback", Cls::Base, 10000.0f, 100000.0f, 30000.0f, 0.4608454f, 75000.0f, "75.0 kΩ" },
     { 11, "hat_open_res_rmult", "hat op resonator scale", Cls::Base, 0.1f, 10.0f, 1.0f, 0.28906482f, 0.6f, "0.60" },
     { 12, "hat_open_ring_mod_ringmod", "hat op ring mod", Cls::Percent, 0.0f, 1.0f, linear, 1.0f, 0.0f, "0%" },
-    { 13, "hat_open_ring_mod_rate", "hat op ring mod rate", Cls::TweakFreq, 1.0f, 150.0f, linear, 1.0f, 25.0f, nullptr }, // shown a unit lower after the round trip
+    { 13, "hat_open_ring_mod_rate", "hat op ring mod rate", Cls::TweakFreq, 1.0f, 150.0f, linear, 1.0f, 25.0f, "25 Hz" },
     { 14, "hat_open_ring_mod_delay", "hat op ring mod delay", Cls::TweakTimeMs, 0.1f, 10.0f, 1.0f, 0.28906482f, 0.90001f, ".90 ms" },
     { 15, "hat_open_ring_mod_lowcut", "hat op ring mod low cut", Cls::TweakFreq, 100.0f, 10000.0f, 1000.0f, 0.28906482f, 1000.01f, "1.00k" },
     { 16, "hat_open_exciter_mix", "hat op exciter", Cls::Percent, 0.0f, 1.0f, linear, 1.0f, 0.10001f, "10%" },

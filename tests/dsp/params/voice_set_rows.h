@@ -40,9 +40,9 @@ enum class Cls
 inline constexpr float linear = std::numeric_limits<float>::quiet_NaN();
 
 /** One parameter at its place in the set's walk. `centre` is NaN for a linear range; `stated_skew`
-    is the rounded skew printed beside the centre; the default text is the text of the default
-    (nullptr where the host's round trip through the normalised value changes it). For a choice, `end` is the last index and the
-    default an index; bool rows only check identity, place and class. */
+    is the rounded skew printed beside the centre; the default text is the text of the default. For
+    a choice, `end` is the last index and the default an index; bool rows only check identity,
+    place and class. */
 struct Row
 {
     size_t index;
@@ -151,13 +151,9 @@ inline void expect_rows (std::span<juce::RangedAudioParameter* const> params, st
         // Exact: a nudged default (250.01, 0.10001) must not come out as the round value.
         EXPECT_EQ (floatParam.get(), row.default_value);
 
-        // The host's text goes through the normalised value and back. A few defaults come back a
-        // hair below a whole number (25 Hz as 24.999998) and a truncating text then drops a unit:
-        // those rows give no text.
-        if (row.default_text != nullptr)
-        {
-            EXPECT_EQ (param.getCurrentValueAsText(), juce::String::fromUTF8 (row.default_text));
-        }
+        // The host's text goes through the normalised value and back: a default that comes back a
+        // hair below a whole number (25 Hz as 24.999998) still reads that number.
+        EXPECT_EQ (param.getCurrentValueAsText(), juce::String::fromUTF8 (row.default_text));
     }
 }
 

@@ -21,9 +21,9 @@ namespace
     // "bypass" off: the pop-ups, the calibration page, the mixer view and the overlays wait hidden.
     const ChildCase children[] = {
         { "Tooltip", { 1272, 635, 520, 60 }, false },
-        { "Routing_Selector", {}, false },
-        { "Routing_Menu", {}, false },
-        { "Swing_Menu", {}, false },
+        { "Routing_Selector", { 540, 56, 93, 536 }, false },
+        { "Routing_Menu", { 263, 56, 273, 578 }, false },
+        { "Swing_Menu", { 263, 56, 249, 160 }, false },
         { "Settings_Menu", { 11, 56, 249, 445 }, false },
         { "Top_Bar", { 0, 0, 1252, 56 }, true },
         { "Visualizer", { 1252, 149, 560, 480 }, true },
