@@ -57,10 +57,10 @@ namespace vamba
 int truncate_with_tolerance (float value) noexcept
 {
     // A value that went through the normalised range and back, or was stepped by 0.01, lands a few
-    // float steps off its whole number: up to about sixteen steps (a millionth of the value), and
-    // never less than 1e-4, count as rounding; farther away it is a real fraction.
+    // float steps off its whole number: up to about four steps (half a millionth of the value), and
+    // never less than 1e-4, count as rounding; farther away it is a real fraction (999.999 stays 999).
     const auto magnitude = std::abs (value);
-    const auto whole = std::floor (magnitude + std::max (1.0e-4f, magnitude * 1.0e-6f));
+    const auto whole = std::floor (magnitude + std::max (1.0e-4f, magnitude * 5.0e-7f));
     return static_cast<int> (value < 0.0f ? -whole : whole);
 }
 
@@ -73,7 +73,8 @@ juce::String freq_to_string (float value)
 
 juce::String tweak_freq_to_string (float value)
 {
-    if (value < 1000.0f)
+    // A value a rounding short of 1000 is 1000 and takes the kilohertz form, as 1000 itself does.
+    if (truncate_with_tolerance (value) < 1000)
         return juce::String (truncate_with_tolerance (value)) + " Hz";
     return juce::String (value / 1000.0f, 2) + "k";
 }

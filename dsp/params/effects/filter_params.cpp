@@ -21,8 +21,9 @@ juce::String (*FilterParams::cutoff_to_text (bool isMaster)) (float)
     return isMaster ? &vamba::freq_to_string : &vamba::tweak_freq_to_string;
 }
 
-float (*FilterParams::text_to_cutoff (bool isMaster)) (const juce::String&)
+float (*FilterParams::text_to_cutoff (bool)) (const juce::String&)
 {
-    return isMaster ? &chowdsp::ParamUtils::stringToGainVal : &chowdsp::ParamUtils::stringToFreqVal;
+    // Both filters read "k", "kHz" and "khz" as thousands of hertz, so "20.0 kHz" reads back as 20000.
+    return &chowdsp::ParamUtils::stringToFreqVal;
 }
 } // namespace vamba::dsp

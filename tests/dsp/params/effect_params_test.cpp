@@ -392,9 +392,11 @@ struct TypedCase
 constexpr TypedCase typedCutOffs[] = { { "1.5k", 1500.0f }, { "2 kHz", 2000.0f }, { "3khz", 3000.0f }, { "440", 440.0f }, { "440 Hz", 440.0f } };
 
 // The master cut-offs read only the leading number, in hertz, limited to the range.
-constexpr TypedCase typedMasterCutOffs[] = { { "1.5k", 20.0f }, { "2 kHz", 20.0f }, { "440", 440.0f }, { "440 Hz", 440.0f }, { "3000", 3000.0f } };
+// The master filter shows kilohertz ("20.0 kHz"), so its typed text reads kilohertz back, as a voice
+// filter's does: the text it shows must set the value it shows.
+constexpr TypedCase typedMasterCutOffs[] = { { "1.5k", 1500.0f }, { "2 kHz", 2000.0f }, { "20.0 kHz", 20000.0f }, { "440", 440.0f }, { "440 Hz", 440.0f }, { "3000", 3000.0f } };
 
-TEST (FilterParams, MasterCutOffsReadTypedTextAsPlainHertz)
+TEST (FilterParams, MasterCutOffsReadTypedTextInHertzOrKilohertz)
 {
     FilterParams master { StringLiteral { "master_filter_" }, StringLiteral { "- master" }, true };
 

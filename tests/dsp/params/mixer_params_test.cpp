@@ -263,12 +263,13 @@ TEST_F (MixerParamsTest, TypedRhythmLabelSetsTheParameter)
     EXPECT_EQ (param.getCurrentValueAsText(), "1/16 D");
 }
 
-TEST_F (MixerParamsTest, MasterCutoffReadsTypedTextAsPlainHertz)
+TEST_F (MixerParamsTest, MasterCutoffReadsItsOwnKilohertzTextBack)
 {
     for (auto* param : { mixer.master_effects.filter.lpf_freq_hz.get(), mixer.master_effects.filter.hpf_freq_hz.get() })
     {
-        // "2 kHz" is 2 Hz, held at the bottom of the range.
-        EXPECT_FLOAT_EQ (mixer_param_rows::value_for_text (*param, "2 kHz"), 20.0f);
+        // The default shows "20.0 kHz": read back as 20 Hz it would close the low-pass filter.
+        EXPECT_NEAR (mixer_param_rows::value_for_text (*param, "2 kHz"), 2000.0f, 0.01f);
+        EXPECT_NEAR (mixer_param_rows::value_for_text (*param, "20.0 kHz"), 20000.0f, 0.1f);
         EXPECT_FLOAT_EQ (mixer_param_rows::value_for_text (*param, "20000"), 20000.0f);
         EXPECT_FALSE (param->to_frequency);
     }
