@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "dsp/params/voice.h"
+#include "tests/app/app_session.h"
+#include "tests/gui/shell/snapshots.h"
+
+// The real application window driven from outside with the real pointer, at the window's own scale,
+// on a virtual display of each test's own.
+namespace
+{
+using vamba::Voice;
+using vamba::test::App_Run;
+using vamba::test::pad_centre;
+using vamba::test::wait_for;
+
+/** Where a person clicks, in canvas units. */
+const juce::Point<float> bypass_button { 1533.0f, 664.0f };
+const juce::Point<float> overlay_middle { 900.0f, 600.0f };
+const juce::Point<float> resize_corner { 1813.0f, 1089.0f };
+const juce::Point<float> mixer_view_button { 1333.0f, 823.0f };
+const juce::Point<float> synth_page_settings { 32.0f, 748.0f };
+
+juce::String edit_voice_line (Voice voice)
+{
+    return "New edit voice: " + juce::String (std::string (vamba::enum_name (voice)));
+}
+
+using Window = vamba::test::Windowed_App_Test;
+
+TEST_F (Window, OpensAtItsDefaultSizeAndAgainAtTheSizeItWasLeftAt)
+{
+    int width = 0, height = 0;
+    {
+        App_Run app;
+        ASSERT_TRUE (app.start()) << app.process.output();
+
+        // The canvas at its default scale, 0.633: 1153 x 695, under the title bar and in the frame.
+        EXPECT_EQ (app.window.editor_width(), 1153);
+        EXPECT_EQ (app.window.editor_height(), 695);
+
+        // The resize corner dragged 240 pixels right and down: the editor keeps its proportions.
+        const auto corner = app.window.to_window (resize_corner);
+        ASSERT_TRUE (app.window.drag_window (corner, corner + juce::Point<int> { 240, 240 }));
+        ASSERT_TRUE (wait_for ([&] { return app.window.read_geometry() && app.window.editor_width() > 1153 + 120; })) << app.window.width;
+        EXPECT_NEAR (app.window.editor_height(), app.window.editor_width() * 1098.0 / 1822.0, 1.0);
+        width = app.window.width;
+        height = app.window.height;
+
+        ASSERT_TRUE (app.close_by_its_button());
+        EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
+    }
+
+    App_Run again;
+    ASSERT_TRUE (again.start()) << again.process.output();
+    EXPECT_NEAR (again.window.width, width, 1);
+    EXPECT_NEAR (again.window.height, height, 1);
+    ASSERT_TRUE (again.close_by_its_button());
+}
+
+TEST_F (Window, AClickOnAPadEditsItsVoice)
+{
+    App_Run app;
+    ASSERT_TRUE (app.start()) << app.process.output();
+
+    // The first voice is the edited one at a fresh start; each click moves the edit to its pad.
+    for (const auto voice : { Voice::Snare_A, Voice::Tom_High, Voice::Ride, Voice::Kick_B, Voice::Crash, Voice::Conga_Low })
+    {
+        SCOPED_TRACE (edit_voice_line (voice));
+        ASSERT_TRUE (app.window.click (pad_centre (voice)));
+        EXPECT_TRUE (app.log.wait_for_line (edit_voice_line (voice))) << app.log.text();
+    }
+    ASSERT_TRUE (app.close_by_its_button());
+}
+
+TEST_F (Window, BypassGoesOnAndOffByClicks)
+{
+    App_Run app;
+    ASSERT_TRUE (app.start()) << app.process.output();
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
+    const auto playing = picture (app);
+
+    // The bypass button dims the whole editor under its overlay; a click on the overlay lifts it.
+    ASSERT_TRUE (app.window.click (bypass_button));
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) < 0.5 * vamba::test::mean_brightness (playing); }, 60.0))
+        << "no dimming after the bypass click";
+    if (const auto folder = vamba::test::snapshot_folder())
+        vamba::test::write_png (picture (app), folder->getChildFile ("app_bypassed.png"));
+
+    ASSERT_TRUE (app.window.click (overlay_middle));
+    EXPECT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.8 * vamba::test::mean_brightness (playing); }, 60.0))
+        << "still dimmed after a click on the overlay";
+    ASSERT_TRUE (app.close_by_its_button());
+}
+
+TEST_F (Window, ClosingByItsButtonEndsCleanlyAndTheNextStartEditsTheSameVoice)
+{
+    {
+        App_Run app;
+        ASSERT_TRUE (app.start()) << app.process.output();
+        ASSERT_TRUE (app.window.click (pad_centre (Voice::Tom_Low)));
+        ASSERT_TRUE (app.log.wait_for_line (edit_voice_line (Voice::Tom_Low)));
+
+        ASSERT_TRUE (app.close_by_its_button()) << "the application did not end";
+        EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
+        EXPECT_TRUE (vamba::test::last_line (app.log.file).endsWith ("] [chowdsp_log] [info] Exiting gracefully..."));
+    }
+
+    // Tom_Low is still the edited voice: a click on its pad changes nothing, one on Clap does.
+    App_Run again;
+    ASSERT_TRUE (again.start()) << again.process.output();
+    ASSERT_TRUE (again.window.click (pad_centre (Voice::Tom_Low)));
+    ASSERT_TRUE (again.window.click (pad_centre (Voice::Clap)));
+    ASSERT_TRUE (again.log.wait_for_line (edit_voice_line (Voice::Clap))) << again.log.text();
+    EXPECT_EQ (again.log.count (edit_voice_line (Voice::Tom_Low)), 0) << again.log.text();
+    ASSERT_TRUE (again.close_by_its_button());
+}
+
+// Pictures of the window for looking at, written only when VAMBA_SNAPSHOT_DIR is set.
+TEST_F (Window, Pictures)
+{
+    const auto folder = vamba::test::snapshot_folder();
+    if (! folder)
+        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
+
+    App_Run app;
+    ASSERT_TRUE (app.start()) << app.process.output();
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
+    const auto write = [&] (const char* name) { vamba::test::write_png (picture (app), folder->getChildFile (name)); };
+    write ("app_pads.png");
+
+    auto before = picture (app);
+    ASSERT_TRUE (app.window.click (mixer_view_button));
+    ASSERT_TRUE (wait_for_change (app, before));
+    write ("app_mixer.png");
+    before = picture (app);
+    ASSERT_TRUE (app.window.click (mixer_view_button));
+    ASSERT_TRUE (wait_for_change (app, before));
+
+    before = picture (app);
+    ASSERT_TRUE (app.window.click (synth_page_settings));
+    ASSERT_TRUE (app.log.wait_for_line ("Opening calibration page: ")) << app.log.text();
+    ASSERT_TRUE (wait_for_change (app, before));
+    write ("app_calibration.png");
+
+    ASSERT_TRUE (app.close_by_its_button());
+}
+} // namespace
