@@ -59,8 +59,8 @@ set(vamba_presets_gui_resource_files
     resources/presets_gui/Icon_Shop.svg
     resources/presets_gui/Icon_Edit.svg
     resources/presets_gui/Icon_Burger.svg
-    resources/presets_gui/Zerbin_Pack_Show.svg
-    resources/presets_gui/Zerbin_Pack_Hide.svg
+    resources/presets_gui/Pack_Show.svg
+    resources/presets_gui/Pack_Hide.svg
     resources/presets_gui/_DEFAULT.png)
 
 # One static library per set: JUCE's resource compiler turns every file into a byte array in a

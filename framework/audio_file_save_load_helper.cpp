@@ -1,5 +1,6 @@
 #include "framework/audio_file_save_load_helper.h"
 
+#include "framework/audio_stream_writer.h"
 #include "platform/log.h"
 
 namespace chowdsp
@@ -23,10 +24,6 @@ AudioFileSaveLoadHelper::~AudioFileSaveLoadHelper()
 
 bool AudioFileSaveLoadHelper::saveBufferToFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
-    AudioFileWriterParams params;
-    params.sampleRate = sampleRate;
-    params.numChannels = buffer.getNumChannels();
-
     auto* format = formatManager.findFormatForFileExtension (file.getFileExtension());
     if (format == nullptr)
     {
@@ -41,32 +38,6 @@ bool AudioFileSaveLoadHelper::saveBufferToFile (const juce::File& file, const ju
         chowdsp::log ("Unable to open file for writing {}", file.getFullPathName());
         return false;
     }
-
-    if (params.bitsPerSample == 0)
-        params.bitsPerSample = format->getPossibleBitDepths().getLast();
-
-    // On success the writer owns the stream; on failure the stream is still ours.
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(),
-                                                                              params.sampleRate,
-                                                                              (unsigned int) params.numChannels,
-                                                                              params.bitsPerSample,
-                                                                              params.metadata,
-                                                                              params.qualityOptionIndex));
-    if (writer == nullptr)
-    {
-        chowdsp::log ("Unable to create audio format writer for file {}", file.getFullPathName());
-        return false;
-    }
-    stream.release();
-
-    if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
-    {
-        chowdsp::log ("Unable to write audio to file {}", file.getFullPathName());
-        return false;
-    }
-
-    // Destroying the writer completes the header and closes the file.
-    writer.reset();
-    return true;
+    return write_audio_to_stream (*format, std::move (stream), buffer, sampleRate, file);
 }
 } // namespace chowdsp

@@ -42,7 +42,8 @@ Vamba::Vamba()
       swing (state.params.swing),
       voices (state.params.drum_voices, humaniser),
       mixer (*this, state.params.mixer, voices.voices, state.getParameterListeners(), state.nonParams.editor_open),
-      trigger_counters (voices.voices)
+      trigger_counters (voices.voices),
+      voice_presets (voices.voices, state.nonParams)
 {
     // No installer makes the data folders; without them nothing the program saves would persist.
     if (const auto folders = folders::create_data_folders(); folders.failed())
@@ -60,9 +61,7 @@ Vamba::Vamba()
 
     // The 33 ms hit counters started above, after the voices.
 
-    // VOICE PRESETS SLOT (preset library): the eighteen voice-preset groups are built here, each
-    // logging "Set up voice presets for voice {}, {} params" and writing its missing
-    // "init.vambavoicepreset".
+    // The eighteen voice-preset groups were built above, after the voices.
 
     state::load_global_state (*state.global_state);
 
@@ -74,6 +73,7 @@ Vamba::Vamba()
     folders::preset_root().createDirectory();
     presets::write_missing_initial_preset (state.params);
     presets::write_missing_factory_content();
+    voice_presets.write_missing_initial_presets();
     presets::initializePresets (*preset_database, state);
 }
 

@@ -21,6 +21,7 @@
 #include "dsp/voices/trigger_counters.h"
 #include "framework/bool_parameter.h"
 #include "presets/preset_database.h"
+#include "presets/voice_presets.h"
 
 namespace vamba
 {
@@ -105,6 +106,8 @@ public:
     Trigger_Counters& get_trigger_counters() noexcept { return trigger_counters; }
     /** Mixes the voices into the outputs; the editor reads its output level. */
     dsp::Mixer& get_mixer() noexcept { return mixer; }
+    /** Load and save the sound of one voice; message thread. */
+    presets::VoicePresets& get_voice_presets() noexcept { return voice_presets; }
 
 private:
     /** Outputs only: "Main" stereo and enabled, then "Bus 1" ... "Bus 16" stereo and disabled. */
@@ -129,7 +132,8 @@ private:
     dsp::Mixer mixer;
     /** Built after the voices (and the mixer) and destroyed before them: its ticks read the voices. */
     Trigger_Counters trigger_counters;
-    // VOICE PRESETS SLOT (preset library): presets::VoicePresets voice_presets goes here.
+    /** The per-voice presets; built after the voices whose parameters they list. */
+    presets::VoicePresets voice_presets;
 
     BlockValues block_values;
 

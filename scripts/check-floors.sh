@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Lowest first; a file may include its own folder and any folder listed before it.
-floors=(platform dsp/kit framework dsp/params dsp/timing dsp/effects dsp/voices dsp/mix core presets instrument resources gui gui/presets app)
+floors=(platform dsp/kit framework dsp/params dsp/timing dsp/effects dsp/voices dsp/mix core presets instrument resources gui app)
 
 floor_of() {
     local path=$1 best=-1 i

@@ -35,11 +35,9 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
                     p.getState().params.mixer.master_effects.limiter,
                     p.getState().params.mixer.master_effects.clipper),
       send_rack (p.getState().params.mixer.send_effects, waveform_arena),
-      show_tooltips (&p.getState().global_state->show_tooltips)
+      show_tooltips (&p.getState().global_state->show_tooltips),
+      presets_state (p.getState(), &root, *this)
 {
-    presets_overlay.setName ("PresetsEditorOverlay");
-    presets_overlay_extra.setName ("PresetsEditorOverlayExtra");
-
     // Controls bind as their sections are built; the table never rehashes after this.
     constexpr size_t spare_bindings = 36;
     parameter_bindings.max_load_factor (1.0f);

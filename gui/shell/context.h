@@ -14,6 +14,8 @@
 #include "framework/audio_file_save_load_helper.h"
 #include "framework/memory/component_arena.h"
 #include "framework/state_value.h"
+#include "gui/presets/presets_editor_overlay.h"
+#include "gui/presets/presets_ui_state.h"
 #include "gui/waveforms/voice_waveform.h"
 #include "platform/signals.h"
 
@@ -121,9 +123,11 @@ public:
     chowdsp::StateValue<bool>* show_tooltips;
     Tooltip_Id current_tooltip {};
 
-    /** The preset browser's two overlay layers (empty until the browser is built). */
-    juce::Component presets_overlay;
-    juce::Component presets_overlay_extra;
+    /** The preset browser's controller, shared by every browser component and the top bar. */
+    presets::PresetsUIState presets_state;
+    /** The preset browser's two veils; the first holds the browser window. */
+    presets::PresetsEditorOverlay presets_overlay { presets_state };
+    presets::PresetsEditorOverlayExtra presets_overlay_extra { presets_state };
 
     JUCE_DECLARE_NON_COPYABLE (Context)
 };

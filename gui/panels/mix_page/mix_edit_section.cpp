@@ -7,6 +7,9 @@
 #include "gui/panels/mix_page/duck_menu_button.h"
 #include "gui/panels/mix_page/exit_solo.h"
 #include "gui/panels/mix_page/voice_drag_out.h"
+#include "gui/panels/voice_presets/voice_preset_box.h"
+#include "gui/panels/voice_presets/voice_preset_menu.h"
+#include "gui/panels/voice_presets/voice_preset_save_dialog.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
 #include "instrument/processor.h"
@@ -40,16 +43,6 @@ namespace
     const juce::Line<float> duck_stem { 206.0f, 297.0f, 206.0f, 315.0f };
     constexpr float stem_thickness = 2.0f;
     const juce::Colour stem_colour { 0x99E5E5E5u };
-
-    /** A place of the page whose control is not built yet: holds its name and bounds, draws
-        nothing and lets presses through to the controls below. */
-    juce::Component* add_place (Mix_Edit_Section& page, const char* name)
-    {
-        auto* place = page.context.arena.allocate<juce::Component> (name);
-        place->setInterceptsMouseClicks (false, false);
-        page.addAndMakeVisible (place);
-        return place;
-    }
 
     juce::Colour colour_of_edited_voice (const Context& context)
     {
@@ -85,9 +78,13 @@ Mix_Edit_Section::Mix_Edit_Section (Context& c) : juce::Component ("Mix_Edit_Sec
     duck_menu_button = arena.allocate<Duck_Menu_Button> (context, *duck_menu);
     addAndMakeVisible (duck_menu_button);
 
-    voice_preset_menu = add_place (*this, "Voice_Preset_Menu");
-    voice_preset_save_dialog = add_place (*this, "Voice_Preset_Save_Dialog");
-    voice_preset_box = add_place (*this, "Voice_Preset_Box");
+    auto& voice_presets = context.processor.get_voice_presets();
+    voice_preset_menu = arena.allocate<Voice_Preset_Menu> (context, voice_presets);
+    addChildComponent (voice_preset_menu);
+    voice_preset_save_dialog = arena.allocate<Voice_Preset_Save_Dialog> (context, voice_presets);
+    addChildComponent (voice_preset_save_dialog);
+    voice_preset_box = arena.allocate<Voice_Preset_Box> (context, voice_presets, *voice_preset_menu, *voice_preset_save_dialog);
+    addAndMakeVisible (voice_preset_box);
 
     drag_button = arena.allocate<Drag_Drop_Button> (context);
     drag_button->on_drag = [this] (const juce::MouseEvent&) {
@@ -132,8 +129,7 @@ void Mix_Edit_Section::edit_voice_changed()
 
     duck_menu->edit_voice_changed();
 
-    voice_preset_menu->setVisible (false);
-    voice_preset_save_dialog->setVisible (false);
+    voice_preset_box->set_voice (context.edit_voice->get());
     repaint();
 }
 

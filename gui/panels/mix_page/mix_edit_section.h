@@ -9,6 +9,9 @@ class Rotary_Slider;
 class Letter_Button;
 class Duck_Menu;
 class Duck_Menu_Button;
+class Voice_Preset_Box;
+class Voice_Preset_Menu;
+class Voice_Preset_Save_Dialog;
 
 /** The edit section's third page: how the edited voice sits in the mix. Pan, level and ducking
     knobs, solo and mute, the ducking menu with its button, the voice-preset controls and the
@@ -38,10 +41,10 @@ public:
     Letter_Button* mute_button = nullptr;
     Duck_Menu* duck_menu = nullptr;
     Duck_Menu_Button* duck_menu_button = nullptr;
-    /** Places of the voice-preset menu, save dialog and box; they hold their bounds and draw nothing yet. */
-    juce::Component* voice_preset_menu = nullptr;
-    juce::Component* voice_preset_save_dialog = nullptr;
-    juce::Component* voice_preset_box = nullptr;
+    /** The menu and the dialog start hidden; the box shows one at a time over the page. */
+    Voice_Preset_Menu* voice_preset_menu = nullptr;
+    Voice_Preset_Save_Dialog* voice_preset_save_dialog = nullptr;
+    Voice_Preset_Box* voice_preset_box = nullptr;
     Drag_Drop_Button* drag_button = nullptr;
 
 private:

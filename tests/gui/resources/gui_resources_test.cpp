@@ -30,7 +30,7 @@ constexpr std::string_view editor_files[] = {
 constexpr std::string_view browser_icons[] = {
     "Icon_Left.svg", "Icon_Right.svg", "Icon_Random.svg", "Icon_Save.svg", "Icon_Delete.svg",
     "Icon_Close.svg", "Icon_Search.svg", "Icon_Load.svg", "Icon_CreateNew.svg", "Icon_Shop.svg",
-    "Icon_Edit.svg", "Icon_Burger.svg", "Zerbin_Pack_Show.svg", "Zerbin_Pack_Hide.svg",
+    "Icon_Edit.svg", "Icon_Burger.svg", "Pack_Show.svg", "Pack_Hide.svg",
 };
 
 // Each skin is drawn at twice the size the editor draws it at, in canvas units.

@@ -11,6 +11,9 @@
 #include "gui/panels/mix_page/duck_menu.h"
 #include "gui/panels/mix_page/duck_menu_button.h"
 #include "gui/panels/mix_page/mix_edit_section.h"
+#include "gui/panels/voice_presets/voice_preset_box.h"
+#include "gui/panels/voice_presets/voice_preset_menu.h"
+#include "gui/panels/voice_presets/voice_preset_save_dialog.h"
 #include "tests/gui/shell/editor_rig.h"
 
 namespace vamba::test

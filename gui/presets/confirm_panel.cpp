@@ -1,0 +1,86 @@
+#include "gui/presets/confirm_panel.h"
+
+#include "gui/presets/shared_font_cache.h"
+#include "gui/presets/text_field_style.h"
+#include "gui/resources/gui_resources.h"
+#include "gui/resources/svg_drawable.h"
+#include "gui/shell/palette.h"
+
+namespace vamba::gui::presets
+{
+namespace
+{
+    const juce::Colour veilColour { 0xA6000000u };
+    const juce::Colour boxColour { 0xFF242424u };
+    // The grey the arrow icon is drawn in; swapped for the text colour while painted.
+    const juce::Colour iconGrey { 0xFF808080u };
+
+    juce::Font regularFont (float height)
+    {
+        return juce::Font (SharedFontCache::getInstance().regular).withHeight (height);
+    }
+} // namespace
+
+ConfirmCancelButton::ConfirmCancelButton (const juce::String& buttonText)
+    : juce::Button (buttonText),
+      icon (parse_svg (presets_gui_resources.open ("Icon_Right.svg")))
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+ConfirmCancelButton::~ConfirmCancelButton() = default;
+
+void ConfirmCancelButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
+{
+    const auto colour = shouldDrawButtonAsHighlighted ? colours::presetsConfirmCancelGreen : juce::Colours::white;
+
+    g.setColour (colour);
+    g.setFont (regularFont (22.0f));
+    g.drawText (getName(), getLocalBounds(), juce::Justification::centred, true);
+
+    if (icon == nullptr)
+        return;
+    icon->replaceColour (iconGrey, colour);
+    icon->drawWithin (g, juce::Rectangle<int> (0, getHeight() / 2 - 3, 8, 8).toFloat(), juce::RectanglePlacement::centred,
+                      shouldDrawButtonAsHighlighted ? 1.0f : 0.0f);
+    icon->replaceColour (colour, iconGrey);
+}
+
+ConfirmCancelPanel::ConfirmCancelPanel()
+{
+    cancelButton.setVisible (true);
+    addAndMakeVisible (cancelButton);
+    cancelButton.setBounds (originX + 220, 118, 80, 36);
+    cancelButton.onClick = [this] {
+        onCancel();
+        setVisible (false);
+    };
+
+    addAndMakeVisible (confirmButton);
+    confirmButton.setBounds (originX + 320, 118, 88, 36);
+
+    styleBrowserTextField (textField);
+    textField.setTextToShowWhenEmpty ("Type here", juce::Colours::grey);
+    textField.setInputRestrictions (maxTextLength);
+    textField.setFont (regularFont (24.0f));
+    addChildComponent (textField);
+    textField.setBounds (originX + 210, 80, 200, 36);
+}
+
+ConfirmCancelPanel::~ConfirmCancelPanel() = default;
+
+void ConfirmCancelPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (veilColour);
+
+    g.setColour (boxColour);
+    g.fillRect (4, 4, juce::jmax (getWidth() - 32, 0), juce::jmax (juce::jmin (getHeight(), boxHeight) - 4, 0));
+
+    const auto x0 = (getWidth() - 626) / 2 + 12;
+    g.setColour (juce::Colours::white);
+    g.setFont (regularFont (30.0f));
+    g.drawText (title, x0, 15, 626, 75, juce::Justification::centred, true);
+    g.setFont (regularFont (26.0f));
+    g.drawText (message, x0, 15, 626, 150, juce::Justification::centred, true);
+}
+} // namespace vamba::gui::presets

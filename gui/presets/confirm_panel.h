@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/signals.h"
+
+namespace vamba::gui::presets
+{
+/** A text button of the confirm panel: its name in white, green under the mouse with a small arrow
+    at its left that shows only while hovered. */
+class ConfirmCancelButton : public juce::Button
+{
+public:
+    explicit ConfirmCancelButton (const juce::String& buttonText);
+    ~ConfirmCancelButton() override;
+
+    /** "Icon_Right.svg" of the browser's resource set, recoloured while painted. */
+    std::unique_ptr<juce::Drawable> icon;
+
+protected:
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+};
+
+/** The browser's one dialog: a veil over the preset list with a dark box holding a title, a second
+    line, an optional one-line text field and "cancel" / "confirm". The browser window fills and
+    shows it for each request; the panel itself handles no mouse or keys beyond its children. */
+class ConfirmCancelPanel : public juce::Component
+{
+public:
+    static constexpr int maxTextLength = 33;
+    static constexpr int boxHeight = 200;
+
+    ConfirmCancelPanel();
+    ~ConfirmCancelPanel() override;
+
+    void paint (juce::Graphics& g) override;
+
+    ConfirmCancelButton cancelButton { "cancel" };
+    ConfirmCancelButton confirmButton { "confirm" };
+    juce::TextEditor textField;
+    juce::String title;
+    juce::String message;
+    /** Where the buttons and the text field start, in the panel. */
+    int originX = 92;
+    /** Runs when cancel is clicked, before the panel hides itself. */
+    std::function<void()> onCancel = [] {};
+    /** To the browser's pack signal while a request shows the pack choice. */
+    rocket::scoped_connection packConnection;
+};
+} // namespace vamba::gui::presets

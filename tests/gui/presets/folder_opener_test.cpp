@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "gui/presets/folder_opener.h"
+
+namespace vamba::test
+{
+namespace
+{
+    // Paths a shell would split, expand or run; the file manager must get each whole.
+    constexpr const char* folders[] = {
+        "/home/a/.local/share/ORVELO Audio/presets/Vamba",
+        "/tmp/x; rm -rf ~",
+        "/tmp/$(touch pwned)/`id`",
+        "/tmp/\"quoted\" 'single'",
+        "/tmp/-n",
+    };
+} // namespace
+
+TEST (FolderOpener, PassesTheFolderAsOneArgumentToXdgOpen)
+{
+    for (const auto* path : folders)
+    {
+        const auto command = gui::presets::fileManagerCommand (juce::File (path));
+        ASSERT_EQ (command.size(), 2) << path;
+        EXPECT_EQ (command[0], "xdg-open");
+        EXPECT_EQ (command[1], juce::String (path));
+    }
+}
+} // namespace vamba::test

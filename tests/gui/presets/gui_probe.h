@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vamba::test
+{
+/** The component painted with its children into a transparent image of its own size. */
+inline juce::Image paint_to_image (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (component.getWidth(), 1), juce::jmax (component.getHeight(), 1), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The most opaque pixel of an image: the solid middle of a stroke, away from its soft edges. */
+inline juce::Colour strongest_pixel (const juce::Image& image)
+{
+    juce::Colour strongest { 0x00000000u };
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto pixel = image.getPixelAt (x, y); pixel.getAlpha() > strongest.getAlpha())
+                strongest = pixel;
+    return strongest;
+}
+
+/** Runs the message loop until `done` holds or ten seconds pass; true when it held. */
+template <typename Condition>
+bool dispatch_until (Condition&& done)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() - start > 10000u)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return true;
+}
+} // namespace vamba::test

@@ -1,0 +1,257 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "gui/shell/context.h"
+#include "gui/waveforms/voice_render.h"
+#include "gui/waveforms/voice_render_file.h"
+#include "platform/folders.h"
+#include "testing/set_parameter.h"
+#include "tests/core/state_test_helpers.h"
+#include "tests/gui/waveforms/drag_out_rig.h"
+
+namespace vamba::test
+{
+namespace
+{
+    /** 3 March 2026, 9:05:07 local time. */
+    const juce::Time example_time { 2026, 2, 3, 9, 5, 7, 0, true };
+
+    float peak_of (const juce::AudioBuffer<float>& buffer)
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            peak = std::max (peak, buffer.getMagnitude (ch, 0, buffer.getNumSamples()));
+        return peak;
+    }
+
+    bool all_finite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+                if (! std::isfinite (buffer.getSample (ch, n)))
+                    return false;
+        return true;
+    }
+
+    juce::String voice_name (Voice v)
+    {
+        const auto name = vamba::constants::voice_display_names[voice_index (v)];
+        return juce::String (name.data(), name.size());
+    }
+} // namespace
+
+TEST (VoiceRenderFileName, NamesTheVoiceItsPresetAndTheLocalTimeAsALegalName)
+{
+    struct Case
+    {
+        const char* voice;
+        const char* preset;
+        juce::Time time;
+        const char* name;
+    };
+    const Case cases[] = {
+        { "kick a", "init", example_time, "Vamba_kick a_init2026-03-03_90507.wav" },
+        { "hat op", "", juce::Time (2026, 11, 31, 23, 59, 59, 0, true), "Vamba_hat op_2026-12-31_235959.wav" },
+        { "clap", "a:b/c?\"#@,;<>*^|\\", juce::Time (2026, 0, 2, 0, 0, 5, 0, true), "Vamba_clap_abc2026-01-02_00005.wav" },
+    };
+    for (const auto& [voice, preset, time, name] : cases)
+        EXPECT_EQ (gui::voice_render_file_name (voice, preset, time), juce::String (name)) << name;
+}
+
+TEST (VoiceRenderFade, IsAQuarterOfTheRenderUpTo2048Samples)
+{
+    struct Case
+    {
+        int length, fade;
+    };
+    constexpr Case cases[] = { { 4800, 1200 }, { 7680, 1920 }, { 8192, 2048 }, { 16800, 2048 }, { 480000, 2048 } };
+    for (auto [length, fade] : cases)
+        EXPECT_EQ (gui::render_fade_length (length), fade) << length;
+}
+
+TEST (VoiceRenderFade, LeavesTheFirstFadedSampleAndScalesTheLastBySqrtOfOneOverF)
+{
+    struct Case
+    {
+        int length, fade;
+    };
+    constexpr Case cases[] = { { 4800, 1200 }, { 8192, 2048 } };
+    for (auto [length, fade] : cases)
+    {
+        juce::AudioBuffer<float> buffer (2, length);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, length);
+
+        gui::fade_out_render (buffer, length);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (buffer.getSample (ch, length - fade - 1), 1.0f) << length;
+            EXPECT_EQ (buffer.getSample (ch, length - fade), 1.0f) << length;
+            EXPECT_NEAR (buffer.getSample (ch, length - 1), std::sqrt (1.0f / (float) fade), 1.0e-4f) << length;
+            EXPECT_NEAR (buffer.getSample (ch, length - fade / 2), std::sqrt (0.5f), 1.0e-3f) << length;
+        }
+    }
+}
+
+TEST (VoiceDragOut, WritesAFloatWavNamedForTheTimeAndOffersItOnceComplete)
+{
+    struct Case
+    {
+        bool with_effects;
+        int channels;
+        int shortest;
+    };
+    constexpr Case cases[] = { { true, 2, 16800 }, { false, 1, 4800 } };
+    for (auto [with_effects, channels, shortest] : cases)
+    {
+        Drag_Out_Rig rig;
+        rig.values().export_with_fx.set (with_effects);
+        auto names = rig.values().voice_preset_states.get();
+        names[voice_index (Voice::Kick_A)] = "init";
+        rig.values().voice_preset_states.set (names);
+
+        const auto file = rig.drag_out (Voice::Kick_A, example_time);
+        ASSERT_EQ (rig.offers.size(), 1u) << with_effects;
+        EXPECT_EQ (file, folders::renders_folder().getChildFile ("Vamba_kick a_init2026-03-03_90507.wav")) << with_effects;
+        EXPECT_EQ (rig.offers[0].source, &rig.editor->root_editor);
+        EXPECT_TRUE (rig.offers[0].readable_when_offered);
+        EXPECT_EQ (rig.offers[0].size_when_offered, file.getSize());
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes.getData(), 4), "RIFF");
+        EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes.getData() + 8, 4), "WAVE");
+
+        const auto wav = read_wav (file);
+        ASSERT_TRUE (wav.valid);
+        EXPECT_EQ (wav.sample_rate, 48000.0);
+        EXPECT_EQ (wav.channels, channels);
+        EXPECT_EQ (wav.bits, 32);
+        EXPECT_TRUE (wav.floating_point);
+        const auto length = wav.samples.getNumSamples();
+        EXPECT_EQ (length % 480, 0) << length;
+        EXPECT_GE (length, shortest);
+        EXPECT_LE (length, 480000);
+
+        CapturedLog log;
+        rig.offers[0].on_dropped();
+        EXPECT_TRUE (log.contains ("Dropped file " + file.getFullPathName().toStdString()));
+    }
+}
+
+TEST (VoiceDragOut, TwoDragsWithinOneSecondLeaveOneValidFile)
+{
+    Drag_Out_Rig rig;
+    const auto first = rig.drag_out (Voice::Snare_A, example_time);
+    const auto first_size = first.getSize();
+    const auto second = rig.drag_out (Voice::Snare_A, example_time);
+
+    ASSERT_EQ (rig.offers.size(), 2u);
+    EXPECT_EQ (first, second);
+    EXPECT_EQ (second.getSize(), first_size);
+    const auto wav = read_wav (second);
+    ASSERT_TRUE (wav.valid);
+    const auto data_bytes = (juce::int64) wav.samples.getNumSamples() * wav.channels * 4;
+    EXPECT_LT (second.getSize() - data_bytes, 256) << "the header and the samples fill the file";
+}
+
+TEST (VoiceDragOut, MixerLevelsTakeNoPartInTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool mute;
+        float fader_db;
+    };
+    constexpr Case cases[] = { { "muted", true, 0.0f }, { "fader at -36 dB", false, -36.0f } };
+    for (const auto& [name, mute, fader_db] : cases)
+    {
+        Drag_Out_Rig rig;
+        const auto reference = read_wav (rig.drag_out (Voice::Kick_A, example_time));
+
+        auto& strip = *rig.rig.processor.get_voices().voices[voice_index (Voice::Kick_A)]->mixerParams;
+        setParameter (*strip.mute, mute ? 1.0f : 0.0f);
+        setParameter (*strip.gain, fader_db);
+        const auto changed = read_wav (rig.drag_out (Voice::Kick_A, example_time + juce::RelativeTime::seconds (1.0)));
+
+        // A muted strip would leave the file silent and the fader would scale it by 0.016; two
+        // renders of one voice differ far less than that (the copy's chain keeps some state of
+        // its previous render), so the loudness is what must stay.
+        ASSERT_TRUE (reference.valid && changed.valid) << name;
+        EXPECT_EQ (changed.channels, reference.channels) << name;
+        EXPECT_NEAR (peak_of (changed.samples) / peak_of (reference.samples), 1.0f, 0.1f) << name;
+    }
+}
+
+TEST (VoiceDragOut, AFileThatCannotBeWrittenIsNotOffered)
+{
+    Drag_Out_Rig rig;
+    // A plain file where the renders folder belongs: neither folder nor file can be made.
+    const auto renders = folders::renders_folder();
+    renders.deleteRecursively();
+    ASSERT_TRUE (renders.replaceWithText ("in the way"));
+
+    CapturedLog log;
+    const auto file = rig.drag_out (Voice::Clap, example_time);
+    EXPECT_TRUE (rig.offers.empty());
+    EXPECT_TRUE (log.contains ("Voice file not offered for dragging"));
+    EXPECT_TRUE (log.contains ("Unable to write voice file"));
+    renders.deleteFile();
+}
+
+TEST (VoiceDragOut, EveryVoiceRendersFiniteSoundThatEndsInItsFade)
+{
+    // Set VAMBA_DRAG_RENDER_DIR to keep a copy of every file for listening and pictures.
+    const auto keep = juce::SystemStats::getEnvironmentVariable ("VAMBA_DRAG_RENDER_DIR", {});
+
+    Drag_Out_Rig rig;
+    for (bool with_effects : { true, false })
+    {
+        rig.values().export_with_fx.set (with_effects);
+        for (size_t v = 0; v < num_voices; ++v)
+        {
+            const auto voice = static_cast<Voice> (v);
+            const auto label = voice_name (voice) + (with_effects ? " with effects" : " dry");
+            const auto time = example_time + juce::RelativeTime::seconds ((double) (v + (with_effects ? 0 : num_voices)));
+            const auto file = rig.drag_out (voice, time);
+            const auto wav = read_wav (file);
+            ASSERT_TRUE (wav.valid) << label;
+
+            const auto length = wav.samples.getNumSamples();
+            EXPECT_EQ (wav.channels, with_effects ? 2 : 1) << label;
+            EXPECT_EQ (length % 480, 0) << label;
+            EXPECT_GE (length, with_effects ? 16800 : 4800) << label;
+            EXPECT_LE (length, 480000) << label;
+            EXPECT_TRUE (all_finite (wav.samples)) << label;
+            EXPECT_GT (peak_of (wav.samples), 0.01f) << label;
+
+            // The last block peaked below 0.005 (or the render ran its full length) and the fade
+            // scales the last sample by sqrt (1/F).
+            const auto fade = gui::render_fade_length (length);
+            const auto tail_bound = (length < 480000 ? 0.005f : peak_of (wav.samples)) * std::sqrt (1.0f / (float) fade);
+            for (int ch = 0; ch < wav.channels; ++ch)
+                EXPECT_LE (std::abs (wav.samples.getSample (ch, length - 1)), tail_bound * 1.001f) << label;
+
+            if (keep.isNotEmpty())
+                file.copyFileTo (juce::File (keep).getChildFile (file.getFileName()));
+        }
+    }
+}
+
+TEST (VoiceRender, AnEffectsRenderSizesItsOwnMemoryForEveryStage)
+{
+    // The voice copy's own need is all the caller knows; the render adds the rest itself.
+    Drag_Out_Rig rig;
+    auto& context = rig.context();
+    auto& view = context.voice_waveforms[voice_index (Voice::Crash)];
+    const gui::Offline_Effects effects { context.master_chain, context.send_rack, rig.rig.processor.getState().params.mixer.send_effects };
+
+    const juce::ScopedLock lock (view.thread->render_lock);
+    const auto rendered = gui::render_voice (*view.voice, (size_t) view.thread->required_arena_bytes, &effects, [] { return 120.0; });
+    EXPECT_EQ (rendered.getNumChannels(), 2);
+    EXPECT_GE (rendered.getNumSamples(), 16800);
+    EXPECT_TRUE (all_finite (rendered));
+    EXPECT_GT (peak_of (rendered), 0.01f);
+}
+} // namespace vamba::test
