@@ -10,7 +10,8 @@
 namespace vamba::test
 {
 /** A virtual display of the test's own: tests that move the pointer or take pictures of the screen
-    never meet the pointer of a test running beside them. The server picks a free display number
+    never meet the pointer of a test running beside them. Its screen holds the window at the
+    canvas's full size wherever it opens. The server picks a free display number
     and writes it on its output (-displayfd); the test process then points DISPLAY at it, so the
     application, xdotool and the test's own X connection all use it. */
 struct Private_Display
@@ -22,7 +23,7 @@ struct Private_Display
     {
         const auto xvfb = find_program ("Xvfb");
         if (xvfb.empty()
-            || ! server.start ({ xvfb, "-displayfd", "1", "-screen", "0", "1920x1200x24", "-nolisten", "tcp" }, environment_with ({})))
+            || ! server.start ({ xvfb, "-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp" }, environment_with ({})))
             return false;
 
         const auto number = [this]

@@ -126,7 +126,11 @@ TEST_F (Window, Pictures)
     ASSERT_TRUE (app.start()) << app.process.output();
     ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
     const auto write = [&] (const char* name) { vamba::test::write_png (picture (app), folder->getChildFile (name)); };
-    write ("app_pads.png");
+
+    // The window at the canvas's own size, 1822 x 1098: the skins at scale 1.
+    const auto corner = app.window.to_window (resize_corner);
+    ASSERT_TRUE (app.window.drag_window (corner, corner + juce::Point<int> { 700, 420 }));
+    ASSERT_TRUE (wait_for ([&] { return app.window.read_geometry() && app.window.editor_width() == vamba::test::canvas_width; })) << app.window.width;
 
     auto before = picture (app);
     ASSERT_TRUE (app.window.click (mixer_view_button));
@@ -135,6 +139,9 @@ TEST_F (Window, Pictures)
     before = picture (app);
     ASSERT_TRUE (app.window.click (mixer_view_button));
     ASSERT_TRUE (wait_for_change (app, before));
+    // The pads with their waveforms, which render while the mixer shows; the pointer off the window.
+    ASSERT_TRUE (app.window.move_to ({ app.window.width + 20, 0 }));
+    write ("app_pads.png");
 
     before = picture (app);
     ASSERT_TRUE (app.window.click (synth_page_settings));
