@@ -1,5 +1,7 @@
 #include "framework/param_utils.h"
 
+#include <cmath>
+
 namespace chowdsp::ParamUtils
 {
 juce::String floatValToString (float floatVal)
@@ -51,6 +53,15 @@ float stringToTimeMsVal (const juce::String& s)
 
 namespace vamba
 {
+int truncate_with_tolerance (float value) noexcept
+{
+    // A value that went through the normalised range and back, or was stepped by 0.01, lands a few
+    // float steps off its whole number; past 1e-4 away it is a real fraction.
+    constexpr float tolerance = 1.0e-4f;
+    const auto whole = std::floor (std::abs (value) + tolerance);
+    return static_cast<int> (value < 0.0f ? -whole : whole);
+}
+
 juce::String freq_to_string (float value)
 {
     if (value <= 1000.0f)

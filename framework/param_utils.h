@@ -38,6 +38,11 @@ float stringToTimeMsVal (const juce::String& s);
 /** Texts of the unit parameter classes. */
 namespace vamba
 {
+/** The whole part of a value, cut toward zero, where a value a float rounding error short of the
+    next whole number away from zero counts as that number: 24.999998 reads 25, 0.0099999998 * 100
+    reads 1, 0.28999 * 100 still reads 28. Every text that truncates goes through it. */
+int truncate_with_tolerance (float value) noexcept;
+
 /** Hertz up to and including 1000 ("440 Hz"), above it kilohertz with 1 decimal ("1.5 kHz"). */
 juce::String freq_to_string (float value);
 /** Hertz below 1000 ("999 Hz"), from 1000 on kilohertz with 2 decimals ("1.00k"). */

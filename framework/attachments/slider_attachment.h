@@ -25,6 +25,9 @@ public:
     /** Moves the slider to the parameter's value without writing it back. */
     void setValue (float newValue);
 
+    /** Sets the parameter as one host gesture; nothing when the value is unchanged. */
+    void setValueAsCompleteGesture (float newValue) { attachment.setValueAsCompleteGesture (newValue); }
+
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
@@ -52,6 +55,9 @@ public:
 
     /** Moves the slider to the parameter's index without writing it back. */
     void setValue (int newIndex);
+
+    /** Sets the parameter's index as one host gesture; nothing when the index is unchanged. */
+    void setValueAsCompleteGesture (int newIndex) { attachment.setValueAsCompleteGesture (newIndex); }
 
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;

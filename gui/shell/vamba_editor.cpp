@@ -10,8 +10,8 @@
 #include "gui/shell/bypass_button.h"
 #include "gui/shell/bypass_overlay.h"
 #include "gui/resources/svg_drawable.h"
-#include "gui/shell/empty_section.h"
 #include "gui/shell/icon_button.h"
+#include "gui/top_bar/top_bar.h"
 #include "instrument/processor.h"
 #include "platform/enum_names.h"
 #include "platform/log.h"
@@ -28,7 +28,6 @@ namespace
     struct Layout
     {
         static inline const juce::Rectangle<int> top_bar { 0, 0, 1252, 56 };
-        static inline const juce::Rectangle<int> settings_menu { 11, 56, 249, 445 };
         static inline const juce::Rectangle<int> visualiser { 1252, 149, 560, 480 };
         static inline const juce::Rectangle<int> bypass_button { 1464, 648, 138, 33 };
         static inline const juce::Rectangle<int> calibration_page { 1252, 177, 560, 545 };
@@ -40,16 +39,6 @@ namespace
         static inline const juce::Rectangle<int> presets_overlay_extra { 1252, 10, 560, 46 };
         static inline const juce::Rectangle<int> product_logo { 1427, 41, 215, 85 };
     };
-
-    /** Builds an empty section in the arena, placed and added; `visible` says whether it shows. */
-    Empty_Section* add_section (Vamba_Editor& editor, const char* name, juce::Rectangle<int> bounds, bool visible)
-    {
-        auto* section = editor.context.arena.allocate<Empty_Section> (name);
-        section->setBounds (bounds);
-        section->setVisible (visible);
-        editor.addChildComponent (section);
-        return section;
-    }
 
     void switch_bypass_on (Vamba_Editor& editor)
     {
@@ -63,11 +52,9 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     : context (processor, wrapper, *this)
 {
     // The top bar's settings menu puts its pop-ups on the editor, hidden, before the bar itself.
-    add_section (*this, "Routing_Selector", {}, false);
-    add_section (*this, "Routing_Menu", {}, false);
-    add_section (*this, "Swing_Menu", {}, false);
-    add_section (*this, "Settings_Menu", Layout::settings_menu, false);
-    add_section (*this, "Top_Bar", Layout::top_bar, true);
+    auto* top_bar = context.arena.allocate<Top_Bar> (context);
+    top_bar->setBounds (Layout::top_bar);
+    addAndMakeVisible (top_bar);
 
     auto* visualiser = context.arena.allocate<Visualizer> (context);
     visualiser->setBounds (Layout::visualiser);

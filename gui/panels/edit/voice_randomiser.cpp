@@ -35,24 +35,34 @@ namespace
     };
 } // namespace
 
-void randomise_voice (state::State& state, const dsp::DrumVoice& voice, Voice_Random_Set set, bool calibration)
+bool push_voice_random_params (std::span<state::Random_Param> list,
+                               std::size_t& count,
+                               const dsp::DrumVoice& voice,
+                               bool main,
+                               bool effects,
+                               bool calibration)
 {
     const auto* chain = voice.effectsChain.get();
-    const auto effects = chain != nullptr ? chain->getParams() : dsp::VoiceEffect::MainParams {};
+    const auto effects_params = chain != nullptr ? chain->getParams() : dsp::VoiceEffect::MainParams {};
     const Flat_Parameters voice_calibration { voice.getVoiceTweakParameters() };
     const Flat_Parameters chain_calibration { chain != nullptr ? chain->getTweakParams() : dsp::VoiceEffect::TweakGroups {} };
 
     state::Random_Param_Sources sources;
     sources.main = voice.getVoiceParameters();
     sources.has_effects_chain = chain != nullptr;
-    sources.effects = { effects.begin(), effects.size() };
+    sources.effects = { effects_params.begin(), effects_params.size() };
     sources.send_level = voice.mixerParams != nullptr ? voice.mixerParams->sends.reverb_level.get() : nullptr;
     sources.main_calibration = voice_calibration.span();
     sources.effects_calibration = chain_calibration.span();
 
+    return state::push_random_params (list, count, sources, main, effects, calibration);
+}
+
+void randomise_voice (state::State& state, const dsp::DrumVoice& voice, Voice_Random_Set set, bool calibration)
+{
     std::array<state::Random_Param, list_capacity> list {};
     size_t count = 0;
-    state::push_random_params (list, count, sources, set.main, set.effects, calibration);
+    push_voice_random_params (list, count, voice, set.main, set.effects, calibration);
 
     const auto text = fmt::format ("Randomizing parameter set: {} {} params (Calibration parameters: {})", voice.getName(), set.name, calibration);
     state::randomize_params (state, std::span { list.data(), count }, text);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace vamba::state
 {
 class State;
-}
+struct Random_Param;
+} // namespace vamba::state
 
 namespace vamba::dsp
 {
@@ -25,6 +28,15 @@ struct Voice_Random_Set
 
 inline constexpr Voice_Random_Set synth_random_set { "synth", true, false };
 inline constexpr Voice_Random_Set effect_random_set { "effect", false, true };
+
+/** Appends the voice's entries of the switched-on kinds at `count` (see `state::push_random_params`),
+    each write checked against the list's size; false when something did not fit. */
+bool push_voice_random_params (std::span<state::Random_Param> list,
+                               std::size_t& count,
+                               const dsp::DrumVoice& voice,
+                               bool main,
+                               bool effects,
+                               bool calibration);
 
 /** Gives the voice's parameters of `set` new random values (with `calibration` also those of the
     matching calibration groups, which return to their defaults half of the time) and logs

@@ -1,0 +1,16 @@
+#include "gui/menus/menu_background.h"
+
+namespace vamba::gui
+{
+void fill_menu_background (const Context&, juce::Graphics& g, juce::Rectangle<int> area)
+{
+    constexpr float corner = 4.0f;
+    const auto bounds = area.toFloat();
+
+    juce::Path background;
+    background.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
+                                    corner, corner, false, false, true, true);
+    g.setColour (juce::Colour (0xF71F1F1Fu));
+    g.fillPath (background);
+}
+} // namespace vamba::gui
