@@ -62,6 +62,7 @@ public:
     static constexpr int blink_timer_id = 100;
     static constexpr int blink_period_ms = 500;
     static constexpr size_t waveform_arena_bytes = 4'500'000;
+    static constexpr size_t scratch_block_bytes = 32768;
 
     Context (Vamba& processor, juce::AudioProcessorEditor& editor, Vamba_Editor& root_editor);
     ~Context() override;
@@ -84,6 +85,10 @@ public:
 
     /** Every editor component is built here and destroyed with the context, never one by one. */
     chowdsp::ComponentArena<65536, 300> arena;
+    /** Short-lived memory of GUI handlers (temporary lists, formatted texts): a handler takes a
+        frame (`scratch.create_frame()`) and everything it took goes back when the frame ends.
+        Never holds a component; kept apart from `arena` so a rewind can never touch one. */
+    chowdsp::ChainedArenaAllocator scratch { scratch_block_bytes };
     /** Signal connections of the context and its sections; they end before the components do. */
     rocket::scoped_connection_container connections;
     /** Which parameter each bound control stands for: the host asks it for the control under the mouse. */

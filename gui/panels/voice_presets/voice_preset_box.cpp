@@ -18,7 +18,7 @@ namespace
     const juce::Rectangle<int> next_button_place { 352, 17, 17, 17 };
 } // namespace
 
-Voice_Preset_Box::Voice_Preset_Box (Context& c, presets::VoicePresets& presets, Voice_Preset_Menu& list, Voice_Preset_Save_Dialog& dialog)
+Voice_Preset_Box::Voice_Preset_Box (Context& c, vamba::presets::VoicePresets& presets, Voice_Preset_Menu& list, Voice_Preset_Save_Dialog& dialog)
     : juce::Component ("Voice_Preset_Box"), context (c), voice_presets (presets), menu (list), save_dialog (dialog)
 {
     const auto make_button = [this] (const char* icon, const char* name, Tooltip_Id tooltip)

@@ -25,7 +25,7 @@ class Voice_Preset_Box : public juce::Component
 public:
     /** Builds its buttons in the context's arena and wires the menu's list to the edited voice,
         its label to "voice_preset_states" and the popups to presses elsewhere. */
-    Voice_Preset_Box (Context& context, presets::VoicePresets& voice_presets, Voice_Preset_Menu& menu, Voice_Preset_Save_Dialog& save_dialog);
+    Voice_Preset_Box (Context& context, vamba::presets::VoicePresets& voice_presets, Voice_Preset_Menu& menu, Voice_Preset_Save_Dialog& save_dialog);
 
     /** The label: the voice's "voice_preset_states" entry in lower case, or its mixer name when empty. */
     void update_label();
@@ -40,7 +40,7 @@ public:
     void resized() override;
 
     Context& context;
-    presets::VoicePresets& voice_presets;
+    vamba::presets::VoicePresets& voice_presets;
     Voice_Preset_Menu& menu;
     Voice_Preset_Save_Dialog& save_dialog;
     juce::String label;

@@ -159,7 +159,7 @@ void Voice_Preset_Menu::Internal::cancel_clicked()
     cancel_button.setVisible (false);
 }
 
-Voice_Preset_Menu::Voice_Preset_Menu (Context& c, presets::VoicePresets& presets)
+Voice_Preset_Menu::Voice_Preset_Menu (Context& c, vamba::presets::VoicePresets& presets)
     : juce::Viewport ("Voice_Preset_Menu"), context (c), voice_presets (presets), content (c, *this)
 {
     setScrollBarsShown (true, false);

@@ -55,7 +55,7 @@ public:
         void cancel_clicked();
     };
 
-    Voice_Preset_Menu (Context& context, presets::VoicePresets& voice_presets);
+    Voice_Preset_Menu (Context& context, vamba::presets::VoicePresets& voice_presets);
     ~Voice_Preset_Menu() override;
 
     /** Lists the edited voice's preset files again and lays the rows out. */
@@ -72,7 +72,7 @@ public:
     void resized() override;
 
     Context& context;
-    presets::VoicePresets& voice_presets;
+    vamba::presets::VoicePresets& voice_presets;
     std::vector<juce::File> files;
     Internal content;
 };

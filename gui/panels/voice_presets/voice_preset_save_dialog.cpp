@@ -22,7 +22,7 @@ namespace
     const juce::Rectangle<int> close_place { 352, 109, 17, 17 };
 } // namespace
 
-Voice_Preset_Save_Dialog::Voice_Preset_Save_Dialog (Context& c, presets::VoicePresets& presets)
+Voice_Preset_Save_Dialog::Voice_Preset_Save_Dialog (Context& c, vamba::presets::VoicePresets& presets)
     : juce::Component ("Voice_Preset_Save_Dialog"),
       context (c),
       voice_presets (presets),

@@ -25,7 +25,7 @@ public:
         juce::String filterNewText (juce::TextEditor&, const juce::String& newInput) override { return newInput.toLowerCase(); }
     };
 
-    Voice_Preset_Save_Dialog (Context& context, presets::VoicePresets& voice_presets);
+    Voice_Preset_Save_Dialog (Context& context, vamba::presets::VoicePresets& voice_presets);
     ~Voice_Preset_Save_Dialog() override;
 
     /** Shows the dialog with an empty name and no pending question, in front, without taking focus. */
@@ -39,7 +39,7 @@ public:
     void resized() override;
 
     Context& context;
-    presets::VoicePresets& voice_presets;
+    vamba::presets::VoicePresets& voice_presets;
     Icon_Button confirm_button;
     Icon_Button close_button;
     juce::TextEditor name_editor;
