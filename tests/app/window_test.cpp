@@ -19,6 +19,12 @@ const juce::Point<float> overlay_middle { 900.0f, 600.0f };
 const juce::Point<float> resize_corner { 1813.0f, 1089.0f };
 const juce::Point<float> mixer_view_button { 1333.0f, 823.0f };
 const juce::Point<float> synth_page_settings { 32.0f, 748.0f };
+const juce::Point<float> settings_button { 36.0f, 32.0f };
+const juce::Point<float> preset_name { 584.0f, 30.0f };
+/** The browser's preset list: rows 44 units high from (344, 136), the first pack's header on top. */
+const juce::Point<float> fourth_list_row { 738.0f, 136.0f + 44.0f * 3.5f };
+const juce::Rectangle<int> settings_menu_area { 11, 56, 249, 445 };
+const juce::Rectangle<int> browser_area { 114, 66, 1032, 1032 };
 
 juce::String edit_voice_line (Voice voice)
 {
@@ -112,6 +118,69 @@ TEST_F (Window, ClosingByItsButtonEndsCleanlyAndTheNextStartEditsTheSameVoice)
     ASSERT_TRUE (again.window.click (pad_centre (Voice::Clap)));
     ASSERT_TRUE (again.log.wait_for_line (edit_voice_line (Voice::Clap))) << again.log.text();
     EXPECT_EQ (again.log.count (edit_voice_line (Voice::Tom_Low)), 0) << again.log.text();
+    ASSERT_TRUE (again.close_by_its_button());
+}
+
+/** The part of a window picture that shows a canvas area. */
+juce::Image part (const App_Run& app, const juce::Image& picture, juce::Rectangle<int> canvas)
+{
+    const auto topLeft = app.window.to_window (canvas.getTopLeft().toFloat());
+    const auto bottomRight = app.window.to_window (canvas.getBottomRight().toFloat());
+    return picture.getClippedImage (juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y));
+}
+
+TEST_F (Window, TheSettingsMenuOpensAndClosesByClicks)
+{
+    App_Run app;
+    ASSERT_TRUE (app.start()) << app.process.output();
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
+    const auto closed = part (app, picture (app), settings_menu_area);
+
+    // The menu covers its area, so most of it changes; a second click takes it away again.
+    ASSERT_TRUE (app.window.click (settings_button));
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), settings_menu_area), closed) > 0.02; }, 60.0))
+        << "no menu after a click on the settings button";
+    if (const auto folder = vamba::test::snapshot_folder())
+        vamba::test::write_png (picture (app), folder->getChildFile ("app_settings_menu.png"));
+
+    ASSERT_TRUE (app.window.click (settings_button));
+    EXPECT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), settings_menu_area), closed) < 0.01; }, 60.0))
+        << "the menu stayed after a second click";
+    ASSERT_TRUE (app.close_by_its_button());
+}
+
+TEST_F (Window, APresetLoadedFromTheBrowserIsThereAtTheNextStart)
+{
+    juce::String loaded;
+    {
+        App_Run app;
+        ASSERT_TRUE (app.start()) << app.process.output();
+        ASSERT_TRUE (app.log.wait_for_line ("Successfully loaded preset: Analog Tight")) << app.log.text();
+        ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
+        const auto before = part (app, picture (app), browser_area);
+
+        ASSERT_TRUE (app.window.click (preset_name));
+        ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), browser_area), before) > 0.02; }, 60.0))
+            << "no browser after a click on the preset's name";
+        if (const auto folder = vamba::test::snapshot_folder())
+            vamba::test::write_png (picture (app), folder->getChildFile ("app_browser.png"));
+
+        const auto loads = app.log.count ("Successfully loaded preset: ");
+        ASSERT_TRUE (app.window.click (fourth_list_row));
+        ASSERT_TRUE (app.log.wait_for_line ("Successfully loaded preset: ", loads + 1)) << app.log.text();
+        const auto lines = juce::StringArray::fromLines (app.log.text());
+        for (const auto& line : lines)
+            if (line.contains ("Successfully loaded preset: "))
+                loaded = line.fromFirstOccurrenceOf ("Successfully loaded preset: ", false, false);
+        EXPECT_NE (loaded, "Analog Tight");
+
+        ASSERT_TRUE (app.close_by_its_button());
+        EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
+    }
+
+    App_Run again;
+    ASSERT_TRUE (again.start()) << again.process.output();
+    EXPECT_TRUE (again.log.wait_for_line ("Successfully loaded preset: " + loaded)) << again.log.text();
     ASSERT_TRUE (again.close_by_its_button());
 }
 
