@@ -88,8 +88,15 @@ struct App_Window
     /** A press and release of the left button at a point of the window. */
     bool click_window (juce::Point<int> p) const
     {
-        return move_to (p) && xdotool ({ "click", "1" });
+        if (! move_to (p))
+            return false;
+        hand_pace();
+        return xdotool ({ "click", "1" });
     }
+
+    /** A hand's pace between pointer events, not a wait for a result: the framework takes a press
+        that follows a move at once, or a whole drag that follows a press at once, as something else. */
+    static void hand_pace() { std::this_thread::sleep_for (std::chrono::milliseconds (50)); }
 
     bool click (juce::Point<float> canvas) const { return click_window (to_window (canvas)); }
 
@@ -98,17 +105,14 @@ struct App_Window
     {
         if (! move_to (from))
             return false;
-        // A hand's pace, not a wait for a result: the framework takes a press followed at once by
-        // the whole drag as a press without a drag.
-        const auto pace = [] { std::this_thread::sleep_for (std::chrono::milliseconds (50)); };
         bool moved = xdotool ({ "mousedown", "1" });
         constexpr int steps = 8;
         for (int i = 1; i <= steps; ++i)
         {
-            pace();
+            hand_pace();
             moved = move_to (from + (to - from) * i / steps) && moved;
         }
-        pace();
+        hand_pace();
         return xdotool ({ "mouseup", "1" }) && moved;
     }
 

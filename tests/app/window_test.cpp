@@ -25,6 +25,7 @@ const juce::Point<float> preset_name { 584.0f, 30.0f };
 const juce::Point<float> fourth_list_row { 738.0f, 136.0f + 44.0f * 3.5f };
 const juce::Rectangle<int> settings_menu_area { 11, 56, 249, 445 };
 const juce::Rectangle<int> browser_area { 114, 66, 1032, 1032 };
+const juce::Rectangle<int> presets_bar_area { 284, 10, 692, 46 };
 
 juce::String edit_voice_line (Voice voice)
 {
@@ -152,12 +153,14 @@ TEST_F (Window, TheSettingsMenuOpensAndClosesByClicks)
 TEST_F (Window, APresetLoadedFromTheBrowserIsThereAtTheNextStart)
 {
     juce::String loaded;
+    juce::Image default_bar, loaded_bar;
     {
         App_Run app;
         ASSERT_TRUE (app.start()) << app.process.output();
         ASSERT_TRUE (app.log.wait_for_line ("Successfully loaded preset: Analog Tight")) << app.log.text();
         ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
         const auto before = part (app, picture (app), browser_area);
+        default_bar = part (app, picture (app), presets_bar_area).createCopy();
 
         ASSERT_TRUE (app.window.click (preset_name));
         ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), browser_area), before) > 0.02; }, 60.0))
@@ -173,6 +176,12 @@ TEST_F (Window, APresetLoadedFromTheBrowserIsThereAtTheNextStart)
             if (line.contains ("Successfully loaded preset: "))
                 loaded = line.fromFirstOccurrenceOf ("Successfully loaded preset: ", false, false);
         EXPECT_NE (loaded, "Analog Tight");
+        // The bar shows the loaded preset's name in place of the default's.
+        ASSERT_TRUE (app.window.click (preset_name));
+        ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), browser_area), before) < 0.01; }, 60.0))
+            << "the browser stayed after a click on the preset's name";
+        loaded_bar = part (app, picture (app), presets_bar_area).createCopy();
+        EXPECT_GT (vamba::test::mean_difference (loaded_bar, default_bar), 0.002);
 
         ASSERT_TRUE (app.close_by_its_button());
         EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
@@ -180,7 +189,9 @@ TEST_F (Window, APresetLoadedFromTheBrowserIsThereAtTheNextStart)
 
     App_Run again;
     ASSERT_TRUE (again.start()) << again.process.output();
-    EXPECT_TRUE (again.log.wait_for_line ("Successfully loaded preset: " + loaded)) << again.log.text();
+    // The state brings the preset back without loading its file: the bar shows its name again.
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (again, picture (again), presets_bar_area), loaded_bar) < 0.002; }, 60.0))
+        << "the bar does not show " << loaded;
     ASSERT_TRUE (again.close_by_its_button());
 }
 
