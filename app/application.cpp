@@ -2,6 +2,7 @@
 
 #include "app/jack_devices.h"
 #include "platform/folders.h"
+#include "platform/log.h"
 
 namespace vamba
 {
@@ -81,6 +82,18 @@ juce::StandalonePluginHolder* StandaloneFilterApp::createPluginHolder()
     // ALSA before JACK; a running JACK server is asked for by its device's name instead.
     quieten_jack_messages();
     auto* settings = appProperties.getUserSettings();
-    return new juce::StandalonePluginHolder (settings, false, preferred_audio_device (settings), nullptr, {}, false);
+    const auto jackDevice = preferred_audio_device (settings);
+    auto* holder = new juce::StandalonePluginHolder (settings, false, jackDevice, nullptr, {}, false);
+
+    // A musician who expects JACK learns from the log why nothing reaches it. The holder's
+    // processor has made the logger by now.
+    if (jackDevice.isEmpty() && settings->getXmlValue ("audioSetup") == nullptr)
+    {
+        if (const auto* device = holder->deviceManager.getCurrentAudioDevice())
+            chowdsp::log ("No JACK server found: playing through {} ({})", device->getName().toStdString(), device->getTypeName().toStdString());
+        else
+            chowdsp::log ("No JACK server found and no audio device opened: running silent");
+    }
+    return holder;
 }
 } // namespace vamba

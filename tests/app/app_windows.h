@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+// The framework's GUI headers come before Xlib's, whose macros (KeyPress, Bool, ...) would break them.
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -27,6 +28,7 @@ struct Xlib
     VAMBA_XLIB_FN (XSendEvent);
     VAMBA_XLIB_FN (XFlush);
     VAMBA_XLIB_FN (XSetErrorHandler);
+    VAMBA_XLIB_FN (XGetImage);
 #undef VAMBA_XLIB_FN
 };
 

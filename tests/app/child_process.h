@@ -53,6 +53,16 @@ inline std::vector<std::string> environment_with (const std::vector<std::string>
     return result;
 }
 
+/** The executable of that name in PATH, or an empty string. */
+inline std::string find_program (const std::string& name)
+{
+    const char* path = std::getenv ("PATH");
+    for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "", ":", {}))
+        if (const auto file = juce::File (folder).getChildFile (name); file.existsAsFile() && ::access (file.getFullPathName().toRawUTF8(), X_OK) == 0)
+            return file.getFullPathName().toStdString();
+    return {};
+}
+
 /** A program a test starts, with its standard output and error kept in a file. It leads a process
     group of its own and is killed with the test process should that die first, so nothing it
     started outlives the test. At the end of the object's life a group still running gets SIGTERM

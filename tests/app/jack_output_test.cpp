@@ -11,9 +11,11 @@
 
 #include "app/application.h"
 #include "platform/folders.h"
+#include "tests/app/app_log.h"
 #include "tests/app/app_path.h"
 #include "tests/app/app_windows.h"
 #include "tests/app/child_process.h"
+#include "tests/app/jack_server.h"
 
 // Runs the real application binary beside a JACK server of its own (Debian's jackd with its dummy
 // driver, under a name no other test uses) and reads the server's ports with jack_lsp, the way a
@@ -24,72 +26,18 @@ using vamba::test::app_path;
 using vamba::test::ChildProcess;
 using vamba::test::Display;
 using vamba::test::environment_with;
+using vamba::test::find_program;
 using vamba::test::wait_for;
+using vamba::test::Jack_Port;
+using vamba::test::output_ports_of;
+using vamba::test::describe;
 
-constexpr double serverStartSeconds = 10.0;
 constexpr double appPortsSeconds = 20.0;
-constexpr double toolSeconds = 5.0;
 
 /** An ALSA output that discards what it gets, described the way ALSA lists devices. It is written
     to the test's home folder, so ALSA offers the application a device that opens: without a
     preference for JACK the framework would take it. */
 constexpr const char* nullAlsaDevice = "Vamba test null output";
-
-/** The executable of that name in PATH, or an empty string. */
-std::string find_program (const std::string& name)
-{
-    const char* path = std::getenv ("PATH");
-    for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "", ":", {}))
-        if (const auto file = juce::File (folder).getChildFile (name); file.existsAsFile() && ::access (file.getFullPathName().toRawUTF8(), X_OK) == 0)
-            return file.getFullPathName().toStdString();
-    return {};
-}
-
-/** One port as jack_lsp lists it. */
-struct Port
-{
-    juce::String name;
-    bool isOutput = false;
-    juce::StringArray connections;
-};
-
-/** The ports of the server, read with `jack_lsp -c -p`: a port's name at the line start, its
-    connections indented by spaces, its properties after a tab. Empty when the server does not answer. */
-std::vector<Port> list_ports (const std::vector<std::string>& environment)
-{
-    ChildProcess lsp ({ find_program ("jack_lsp"), "-c", "-p" }, environment);
-    if (! lsp.wait_end (toolSeconds) || ! lsp.exited_normally())
-        return {};
-
-    std::vector<Port> ports;
-    for (const auto& line : juce::StringArray::fromLines (lsp.output()))
-    {
-        if (line.isEmpty())
-            continue;
-        if (! juce::CharacterFunctions::isWhitespace (line[0]))
-            ports.push_back ({ line, false, {} });
-        else if (! ports.empty() && line.startsWith ("\tproperties: "))
-            ports.back().isOutput = line.contains ("output");
-        else if (! ports.empty())
-            ports.back().connections.add (line.trim());
-    }
-    return ports;
-}
-
-std::vector<Port> output_ports_of (const std::vector<Port>& ports, const juce::String& client)
-{
-    std::vector<Port> found;
-    std::copy_if (ports.begin(), ports.end(), std::back_inserter (found), [&] (const Port& p) { return p.isOutput && p.name.startsWith (client + ":"); });
-    return found;
-}
-
-juce::String describe (const std::vector<Port>& ports)
-{
-    juce::StringArray lines;
-    for (const auto& p : ports)
-        lines.add (p.name + (p.isOutput ? " (out)" : " (in)") + (p.connections.isEmpty() ? "" : " -> " + p.connections.joinIntoString (", ")));
-    return lines.isEmpty() ? "no ports" : lines.joinIntoString ("; ");
-}
 
 struct JackOutput : testing::Test
 {
@@ -102,27 +50,16 @@ struct JackOutput : testing::Test
         const auto asoundrc = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".asoundrc");
         ASSERT_TRUE (asoundrc.replaceWithText (juce::String ("pcm.vamba_null {\n    type null\n    hint { show on description \"") + nullAlsaDevice + "\" }\n}\n"));
 
-        // A server name of this process alone, so test processes running side by side never meet.
-        static int count = 0;
-        const auto server = "vamba-test-" + std::to_string (::getpid()) + "-" + std::to_string (count++);
-        jackVariables = { "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1", "JACK_NO_AUDIO_RESERVATION=1" };
-        clientEnvironment = environment_with (jackVariables);
-
-        // No realtime scheduling (-r before the driver): the machine may not grant it, and the dummy driver keeps time alone.
-        ASSERT_TRUE (jackd.start ({ find_program ("jackd"), "-r", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" }, clientEnvironment));
-        ASSERT_TRUE (wait_for ([&] { return ! output_ports_of (list_ports (clientEnvironment), "system").empty() || jackd.has_ended(); }, serverStartSeconds)
-                     && ! jackd.has_ended())
-            << "the JACK server did not start: " << jackd.output();
+        ASSERT_TRUE (server.start()) << "the JACK server did not start: " << server.jackd.output();
     }
 
     /** The application with this test's JACK server, with the virtual display or without one. */
     bool start_app (ChildProcess& app, bool withDisplay) const
     {
-        return app.start ({ app_path().toStdString() }, environment_with (jackVariables, withDisplay ? std::vector<std::string> {} : std::vector<std::string> { "DISPLAY" }));
+        return app.start ({ app_path().toStdString() }, environment_with (server.variables, withDisplay ? std::vector<std::string> {} : std::vector<std::string> { "DISPLAY" }));
     }
 
-    std::vector<std::string> jackVariables, clientEnvironment;
-    ChildProcess jackd;
+    vamba::test::Jack_Server server;
 };
 
 struct StartCase
@@ -150,12 +87,12 @@ TEST_F (JackOutput, WithoutAStoredSetupTheApplicationPlaysThroughTheRunningServe
 
         // The instrument's stereo "Main" output: two output ports of the "Vamba" client, each
         // connected to one of the server's playback ports.
-        std::vector<Port> ports;
+        std::vector<Jack_Port> ports;
         const auto twoConnectedOutputs = [&]
         {
-            ports = list_ports (clientEnvironment);
+            ports = server.ports();
             const auto outputs = output_ports_of (ports, "Vamba");
-            return outputs.size() >= 2 && std::all_of (outputs.begin(), outputs.end(), [] (const Port& p) { return p.connections.size() == 1 && p.connections[0].startsWith ("system:playback_"); });
+            return outputs.size() >= 2 && std::all_of (outputs.begin(), outputs.end(), [] (const Jack_Port& p) { return p.connections.size() == 1 && p.connections[0].startsWith ("system:playback_"); });
         };
         EXPECT_TRUE (wait_for ([&] { return twoConnectedOutputs() || app.has_ended(); }, appPortsSeconds) && ! app.has_ended())
             << describe (ports) << "\napplication output:\n" << app.output();
@@ -189,11 +126,29 @@ TEST_F (JackOutput, AStoredSetupWins)
     // The window shows once the holder has opened its device.
     ASSERT_TRUE (wait_for ([&] { return ! x.windows_of (app.pid).empty(); }, appPortsSeconds)) << "no window appeared\n" << app.output();
 
-    const auto ports = list_ports (clientEnvironment);
+    const auto ports = server.ports();
     EXPECT_FALSE (output_ports_of (ports, "system").empty()) << "the server no longer answers";
     EXPECT_TRUE (output_ports_of (ports, "Vamba").empty()) << describe (ports);
 
     app.stop();
     EXPECT_TRUE (app.exited_normally()) << app.status;
+}
+TEST (JackMissing, TheApplicationSaysSoInItsLogAndRunsOn)
+{
+    ASSERT_FALSE (app_path().isEmpty()) << "the application's path is not known to this build";
+
+    // A server name that no server has, and no stored device setup.
+    const auto nowhere = "vamba-test-no-server-" + std::to_string (::getpid());
+    vamba::test::Run_Log log;
+    ChildProcess app;
+    ASSERT_TRUE (app.start ({ app_path().toStdString() }, environment_with ({ "JACK_DEFAULT_SERVER=" + nowhere, "JACK_NO_START_SERVER=1" }, { "DISPLAY" })));
+
+    EXPECT_TRUE (log.wait_for_line ("] [chowdsp_log] [info] No JACK server found") || app.has_ended()) << log.text();
+    EXPECT_TRUE (log.wait_for_line ("Loaded plugin in") || app.has_ended()) << log.text();
+    EXPECT_FALSE (app.has_ended()) << app.output();
+
+    app.stop();
+    EXPECT_TRUE (app.exited_normally()) << app.status;
+    EXPECT_TRUE (vamba::test::last_line (log.file).endsWith ("] [chowdsp_log] [info] Exiting gracefully...")) << log.text();
 }
 } // namespace

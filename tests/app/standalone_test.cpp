@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "tests/app/app_log.h"
 #include "tests/app/app_path.h"
 #include "tests/app/app_windows.h"
 #include "tests/app/child_process.h"
@@ -18,7 +19,10 @@
 // one, and killed by a fatal signal. The binary's path comes from the build (VAMBA_APP_PATH).
 namespace
 {
+using vamba::test::all_logs;
 using vamba::test::app_path;
+using vamba::test::last_line;
+using vamba::test::new_log;
 using vamba::test::Display;
 using vamba::test::wait_for;
 
@@ -30,28 +34,6 @@ struct AppRun : vamba::test::ChildProcess
         return ChildProcess::start ({ app_path().toStdString() }, vamba::test::environment_with ({}, withDisplay ? std::vector<std::string> {} : std::vector<std::string> { "DISPLAY" }));
     }
 };
-
-juce::Array<juce::File> all_logs()
-{
-    return vamba::folders::log_folder().findChildFiles (juce::File::findFiles, false, "*.log");
-}
-
-/** The log a run started: the one log file that was not there before it. */
-juce::File new_log (const juce::Array<juce::File>& before)
-{
-    for (const auto& log : all_logs())
-        if (! before.contains (log))
-            return log;
-    return {};
-}
-
-juce::String last_line (const juce::File& file)
-{
-    juce::StringArray lines;
-    file.readLines (lines);
-    lines.removeEmptyStrings();
-    return lines.isEmpty() ? juce::String() : lines[lines.size() - 1];
-}
 
 /** The standalone properties file's value names. */
 juce::StringArray stored_keys()

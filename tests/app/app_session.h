@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+#include <string>
+
+#include "gui/panels/pads/pad_layout.h"
+#include "tests/app/app_log.h"
+#include "tests/app/app_path.h"
+#include "tests/app/app_window.h"
+#include "tests/app/app_windows.h"
+#include "tests/app/child_process.h"
+#include "tests/app/private_display.h"
+#include "tests/app/window_picture.h"
+
+namespace vamba::test
+{
+/** One run of the built application on the test's own display: the process, its log and its window. */
+struct App_Run
+{
+    ChildProcess process;
+    Run_Log log;
+    App_Window window;
+
+    /** Starts the application with `extra` environment variables and waits for its window. */
+    bool start (const std::vector<std::string>& extra = {})
+    {
+        if (! process.start ({ app_path().toStdString() }, environment_with (extra)))
+            return false;
+        return wait_for ([this] { return window.find (process.pid) || process.has_ended(); }, 60.0) && ! process.has_ended();
+    }
+
+    /** Closes the window by its close button, as a person does, and waits for the process to end. */
+    bool close_by_its_button()
+    {
+        return window.click_window (window.close_button()) && process.wait_end (60.0);
+    }
+};
+
+/** Where a voice's pad is on the canvas: the middle of its hexagon, below its icon buttons. */
+inline juce::Point<float> pad_centre (Voice voice)
+{
+    constexpr juce::Point<int> pads_section_origin { 0, 55 };
+    return (gui::pad_layout::pad_bounds (static_cast<size_t> (voice)).getCentre() + pads_section_origin).toFloat();
+}
+
+/** The application's window on a display of the test's own, with an X connection to take its
+    pictures. */
+struct Windowed_App_Test : testing::Test
+{
+    Private_Display screen;
+    std::optional<Display> x;
+
+    void SetUp() override
+    {
+        if (app_path().isEmpty())
+            GTEST_SKIP() << "the application's path is not known to this build";
+        for (const auto* program : { "Xvfb", "xdotool" })
+            ASSERT_FALSE (find_program (program).empty()) << program << " is not installed: scripts/deps.sh installs it";
+        ASSERT_TRUE (screen.start()) << "no virtual display: " << screen.server.output();
+        x.emplace();
+        ASSERT_NE (x->display, nullptr);
+    }
+
+    juce::Image picture (const App_Run& run)
+    {
+        return window_picture (*x, (unsigned long) run.window.id.getLargeIntValue(), run.window.width, run.window.height);
+    }
+
+    /** Waits until the window looks different from `before` (an eighth of a percent of its picture
+        on average at least). */
+    bool wait_for_change (const App_Run& run, const juce::Image& before)
+    {
+        return wait_for ([&] { return mean_difference (picture (run), before) > 0.00125; }, 60.0);
+    }
+};
+} // namespace vamba::test

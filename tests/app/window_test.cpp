@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "dsp/params/voice.h"
+#include "tests/app/app_session.h"
+#include "tests/gui/shell/snapshots.h"
+
+// The real application window driven from outside with the real pointer, at the window's own scale,
+// on a virtual display of each test's own.
+namespace
+{
+using vamba::Voice;
+using vamba::test::App_Run;
+using vamba::test::pad_centre;
+using vamba::test::wait_for;
+
+/** Where a person clicks, in canvas units. */
+const juce::Point<float> bypass_button { 1533.0f, 664.0f };
+const juce::Point<float> overlay_middle { 900.0f, 600.0f };
+const juce::Point<float> resize_corner { 1813.0f, 1089.0f };
+const juce::Point<float> mixer_view_button { 1333.0f, 823.0f };
+const juce::Point<float> synth_page_settings { 32.0f, 748.0f };
+const juce::Point<float> settings_button { 36.0f, 32.0f };
+const juce::Point<float> preset_name { 584.0f, 30.0f };
+/** The browser's preset list: rows 44 units high from (344, 136), the first pack's header on top. */
+const juce::Point<float> fourth_list_row { 738.0f, 136.0f + 44.0f * 3.5f };
+const juce::Rectangle<int> settings_menu_area { 11, 56, 249, 445 };
+const juce::Rectangle<int> browser_area { 114, 66, 1032, 1032 };
+const juce::Rectangle<int> presets_bar_area { 284, 10, 692, 46 };
+
+juce::String edit_voice_line (Voice voice)
+{
+    return "New edit voice: " + juce::String (std::string (vamba::enum_name (voice)));
+}
+
+using Window = vamba::test::Windowed_App_Test;
+
+TEST_F (Window, OpensAtItsDefaultSizeAndAgainAtTheSizeItWasLeftAt)
+{
+    int width = 0, height = 0;
+    {
+        App_Run app;
+        ASSERT_TRUE (app.start()) << app.process.output();
+
+        // The canvas at its default scale, 0.633: 1153 x 695, under the title bar and in the frame.
+        EXPECT_EQ (app.window.editor_width(), 1153);
+        EXPECT_EQ (app.window.editor_height(), 695);
+
+        // The resize corner dragged 240 pixels right and down: the editor keeps its proportions.
+        const auto corner = app.window.to_window (resize_corner);
+        ASSERT_TRUE (app.window.drag_window (corner, corner + juce::Point<int> { 240, 240 }));
+        ASSERT_TRUE (wait_for ([&] { return app.window.read_geometry() && app.window.editor_width() > 1153 + 120; })) << app.window.width;
+        EXPECT_NEAR (app.window.editor_height(), app.window.editor_width() * 1098.0 / 1822.0, 1.0);
+        width = app.window.width;
+        height = app.window.height;
+
+        ASSERT_TRUE (app.close_by_its_button());
+        EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
+    }
+
+    App_Run again;
+    ASSERT_TRUE (again.start()) << again.process.output();
+    EXPECT_NEAR (again.window.width, width, 1);
+    EXPECT_NEAR (again.window.height, height, 1);
+    ASSERT_TRUE (again.close_by_its_button());
+}
+
+TEST_F (Window, AClickOnAPadEditsItsVoice)
+{
+    App_Run app;
+    ASSERT_TRUE (app.start()) << app.process.output();
+
+    // The first voice is the edited one at a fresh start; each click moves the edit to its pad.
+    for (const auto voice : { Voice::Snare_A, Voice::Tom_High, Voice::Ride, Voice::Kick_B, Voice::Crash, Voice::Conga_Low })
+    {
+        SCOPED_TRACE (edit_voice_line (voice));
+        ASSERT_TRUE (app.window.click (pad_centre (voice)));
+        EXPECT_TRUE (app.log.wait_for_line (edit_voice_line (voice))) << app.log.text();
+    }
+    ASSERT_TRUE (app.close_by_its_button());
+}
+
+TEST_F (Window, BypassGoesOnAndOffByClicks)
+{
+    App_Run app;
+    ASSERT_TRUE (app.start()) << app.process.output();
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
+    const auto playing = picture (app);
+
+    // The bypass button dims the whole editor under its overlay; a click on the overlay lifts it.
+    ASSERT_TRUE (app.window.click (bypass_button));
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) < 0.5 * vamba::test::mean_brightness (playing); }, 60.0))
+        << "no dimming after the bypass click";
+    if (const auto folder = vamba::test::snapshot_folder())
+        vamba::test::write_png (picture (app), folder->getChildFile ("app_bypassed.png"));
+
+    ASSERT_TRUE (app.window.click (overlay_middle));
+    EXPECT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.8 * vamba::test::mean_brightness (playing); }, 60.0))
+        << "still dimmed after a click on the overlay";
+    ASSERT_TRUE (app.close_by_its_button());
+}
+
+TEST_F (Window, ClosingByItsButtonEndsCleanlyAndTheNextStartEditsTheSameVoice)
+{
+    {
+        App_Run app;
+        ASSERT_TRUE (app.start()) << app.process.output();
+        ASSERT_TRUE (app.window.click (pad_centre (Voice::Tom_Low)));
+        ASSERT_TRUE (app.log.wait_for_line (edit_voice_line (Voice::Tom_Low)));
+
+        ASSERT_TRUE (app.close_by_its_button()) << "the application did not end";
+        EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
+        EXPECT_TRUE (vamba::test::last_line (app.log.file).endsWith ("] [chowdsp_log] [info] Exiting gracefully..."));
+    }
+
+    // Tom_Low is still the edited voice: a click on its pad changes nothing, one on Clap does.
+    App_Run again;
+    ASSERT_TRUE (again.start()) << again.process.output();
+    ASSERT_TRUE (again.window.click (pad_centre (Voice::Tom_Low)));
+    ASSERT_TRUE (again.window.click (pad_centre (Voice::Clap)));
+    ASSERT_TRUE (again.log.wait_for_line (edit_voice_line (Voice::Clap))) << again.log.text();
+    EXPECT_EQ (again.log.count (edit_voice_line (Voice::Tom_Low)), 0) << again.log.text();
+    ASSERT_TRUE (again.close_by_its_button());
+}
+
+/** The part of a window picture that shows a canvas area. */
+juce::Image part (const App_Run& app, const juce::Image& picture, juce::Rectangle<int> canvas)
+{
+    const auto topLeft = app.window.to_window (canvas.getTopLeft().toFloat());
+    const auto bottomRight = app.window.to_window (canvas.getBottomRight().toFloat());
+    return picture.getClippedImage (juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y));
+}
+
+TEST_F (Window, TheSettingsMenuOpensAndClosesByClicks)
+{
+    App_Run app;
+    ASSERT_TRUE (app.start()) << app.process.output();
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
+    const auto closed = part (app, picture (app), settings_menu_area);
+
+    // The menu covers its area, so most of it changes; a second click takes it away again.
+    ASSERT_TRUE (app.window.click (settings_button));
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), settings_menu_area), closed) > 0.02; }, 60.0))
+        << "no menu after a click on the settings button";
+    if (const auto folder = vamba::test::snapshot_folder())
+        vamba::test::write_png (picture (app), folder->getChildFile ("app_settings_menu.png"));
+
+    ASSERT_TRUE (app.window.click (settings_button));
+    EXPECT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), settings_menu_area), closed) < 0.01; }, 60.0))
+        << "the menu stayed after a second click";
+    ASSERT_TRUE (app.close_by_its_button());
+}
+
+TEST_F (Window, APresetLoadedFromTheBrowserIsThereAtTheNextStart)
+{
+    juce::String loaded;
+    juce::Image default_bar, loaded_bar;
+    {
+        App_Run app;
+        ASSERT_TRUE (app.start()) << app.process.output();
+        ASSERT_TRUE (app.log.wait_for_line ("Successfully loaded preset: Analog Tight")) << app.log.text();
+        ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
+        const auto before = part (app, picture (app), browser_area);
+        default_bar = part (app, picture (app), presets_bar_area).createCopy();
+
+        ASSERT_TRUE (app.window.click (preset_name));
+        ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), browser_area), before) > 0.02; }, 60.0))
+            << "no browser after a click on the preset's name";
+        if (const auto folder = vamba::test::snapshot_folder())
+            vamba::test::write_png (picture (app), folder->getChildFile ("app_browser.png"));
+
+        const auto loads = app.log.count ("Successfully loaded preset: ");
+        ASSERT_TRUE (app.window.click (fourth_list_row));
+        ASSERT_TRUE (app.log.wait_for_line ("Successfully loaded preset: ", loads + 1)) << app.log.text();
+        const auto lines = juce::StringArray::fromLines (app.log.text());
+        for (const auto& line : lines)
+            if (line.contains ("Successfully loaded preset: "))
+                loaded = line.fromFirstOccurrenceOf ("Successfully loaded preset: ", false, false);
+        EXPECT_NE (loaded, "Analog Tight");
+        // The bar shows the loaded preset's name in place of the default's.
+        ASSERT_TRUE (app.window.click (preset_name));
+        ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (app, picture (app), browser_area), before) < 0.01; }, 60.0))
+            << "the browser stayed after a click on the preset's name";
+        loaded_bar = part (app, picture (app), presets_bar_area).createCopy();
+        EXPECT_GT (vamba::test::mean_difference (loaded_bar, default_bar), 0.002);
+
+        ASSERT_TRUE (app.close_by_its_button());
+        EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
+    }
+
+    App_Run again;
+    ASSERT_TRUE (again.start()) << again.process.output();
+    // The state brings the preset back without loading its file: the bar shows its name again.
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_difference (part (again, picture (again), presets_bar_area), loaded_bar) < 0.002; }, 60.0))
+        << "the bar does not show " << loaded;
+    ASSERT_TRUE (again.close_by_its_button());
+}
+
+// Pictures of the window for looking at, written only when VAMBA_SNAPSHOT_DIR is set.
+TEST_F (Window, Pictures)
+{
+    const auto folder = vamba::test::snapshot_folder();
+    if (! folder)
+        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
+
+    App_Run app;
+    ASSERT_TRUE (app.start()) << app.process.output();
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
+    const auto write = [&] (const char* name) { vamba::test::write_png (picture (app), folder->getChildFile (name)); };
+
+    // The window at the canvas's own size, 1822 x 1098: the skins at scale 1.
+    const auto corner = app.window.to_window (resize_corner);
+    ASSERT_TRUE (app.window.drag_window (corner, corner + juce::Point<int> { 700, 420 }));
+    ASSERT_TRUE (wait_for ([&] { return app.window.read_geometry() && app.window.editor_width() == vamba::test::canvas_width; })) << app.window.width;
+
+    auto before = picture (app);
+    ASSERT_TRUE (app.window.click (mixer_view_button));
+    ASSERT_TRUE (wait_for_change (app, before));
+    write ("app_mixer.png");
+    before = picture (app);
+    ASSERT_TRUE (app.window.click (mixer_view_button));
+    ASSERT_TRUE (wait_for_change (app, before));
+    // The pads with their waveforms, which render while the mixer shows; the pointer off the window.
+    ASSERT_TRUE (app.window.move_to ({ app.window.width + 20, 0 }));
+    write ("app_pads.png");
+
+    before = picture (app);
+    ASSERT_TRUE (app.window.click (synth_page_settings));
+    ASSERT_TRUE (app.log.wait_for_line ("Opening calibration page: ")) << app.log.text();
+    ASSERT_TRUE (wait_for_change (app, before));
+    write ("app_calibration.png");
+
+    ASSERT_TRUE (app.close_by_its_button());
+}
+} // namespace
