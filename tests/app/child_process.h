@@ -53,6 +53,10 @@ inline std::vector<std::string> environment_with (const std::vector<std::string>
     return result;
 }
 
+/** A display no server offers. A child without DISPLAY falls back to ":0", which another test's
+    private Xvfb may hold; pointing it at a number never taken keeps it truly without a display. */
+inline const std::string no_display = "DISPLAY=:32767";
+
 /** The executable of that name in PATH, or an empty string. */
 inline std::string find_program (const std::string& name)
 {

@@ -56,7 +56,10 @@ struct JackOutput : testing::Test
     /** The application with this test's JACK server, with the virtual display or without one. */
     bool start_app (ChildProcess& app, bool withDisplay) const
     {
-        return app.start ({ app_path().toStdString() }, environment_with (server.variables, withDisplay ? std::vector<std::string> {} : std::vector<std::string> { "DISPLAY" }));
+        auto variables = server.variables;
+        if (! withDisplay)
+            variables.push_back (vamba::test::no_display);
+        return app.start ({ app_path().toStdString() }, environment_with (variables));
     }
 
     vamba::test::Jack_Server server;
@@ -141,7 +144,7 @@ TEST (JackMissing, TheApplicationSaysSoInItsLogAndRunsOn)
     const auto nowhere = "vamba-test-no-server-" + std::to_string (::getpid());
     vamba::test::Run_Log log;
     ChildProcess app;
-    ASSERT_TRUE (app.start ({ app_path().toStdString() }, environment_with ({ "JACK_DEFAULT_SERVER=" + nowhere, "JACK_NO_START_SERVER=1" }, { "DISPLAY" })));
+    ASSERT_TRUE (app.start ({ app_path().toStdString() }, environment_with ({ "JACK_DEFAULT_SERVER=" + nowhere, "JACK_NO_START_SERVER=1", vamba::test::no_display })));
 
     EXPECT_TRUE (log.wait_for_line ("] [chowdsp_log] [info] No JACK server found") || app.has_ended()) << log.text();
     EXPECT_TRUE (log.wait_for_line ("Loaded plugin in") || app.has_ended()) << log.text();

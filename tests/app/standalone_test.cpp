@@ -31,7 +31,7 @@ struct AppRun : vamba::test::ChildProcess
 {
     bool start (bool withDisplay)
     {
-        return ChildProcess::start ({ app_path().toStdString() }, vamba::test::environment_with ({}, withDisplay ? std::vector<std::string> {} : std::vector<std::string> { "DISPLAY" }));
+        return ChildProcess::start ({ app_path().toStdString() }, vamba::test::environment_with (withDisplay ? std::vector<std::string> {} : std::vector<std::string> { vamba::test::no_display }));
     }
 };
 
