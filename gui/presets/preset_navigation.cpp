@@ -1,27 +1,18 @@
 #include "gui/presets/preset_navigation.h"
 
+#include "presets/preset_navigation.h"
+
 namespace vamba::gui::presets
 {
+// The browser's arrows and the presets bar's arrows walk the catalogue the same way.
 const PresetDatabase::PresetInfo* previousPreset (const PresetDatabase::PresetInfo& current)
 {
-    if (current.previous != nullptr)
-        return current.previous;
-
-    for (auto* pack = current.pack != nullptr ? current.pack->previous : nullptr; pack != nullptr; pack = pack->previous)
-        if (! pack->presets.empty())
-            return &pack->presets.back();
-    return nullptr;
+    return vamba::presets::neighbour_preset (current, false);
 }
 
 const PresetDatabase::PresetInfo* nextPreset (const PresetDatabase::PresetInfo& current)
 {
-    if (current.next != nullptr)
-        return current.next;
-
-    for (auto* pack = current.pack != nullptr ? current.pack->next : nullptr; pack != nullptr; pack = pack->next)
-        if (! pack->presets.empty())
-            return &pack->presets.front();
-    return nullptr;
+    return vamba::presets::neighbour_preset (current, true);
 }
 
 const PresetDatabase::PresetInfo* randomPreset (std::span<const PresetDatabase::PackInfo> packs, juce::Random& random)
