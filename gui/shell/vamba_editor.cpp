@@ -40,6 +40,17 @@ namespace
         static inline const juce::Rectangle<int> product_logo { 1427, 41, 215, 85 };
     };
 
+    /** Builds a section on the context in the editor's arena, placed and added, showing or hidden. */
+    template <typename Section>
+    Section* add_section (Vamba_Editor& editor, juce::Rectangle<int> bounds, bool visible)
+    {
+        auto* section = editor.context.arena.allocate<Section> (editor.context);
+        section->setBounds (bounds);
+        editor.addChildComponent (section);
+        section->setVisible (visible);
+        return section;
+    }
+
     void switch_bypass_on (Vamba_Editor& editor)
     {
         auto& bypass = *editor.context.processor.getState().params.mixer.bypass;
@@ -52,33 +63,20 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     : context (processor, wrapper, *this)
 {
     // The top bar's settings menu puts its pop-ups on the editor, hidden, before the bar itself.
-    auto* top_bar = context.arena.allocate<Top_Bar> (context);
-    top_bar->setBounds (Layout::top_bar);
-    addAndMakeVisible (top_bar);
+    add_section<Top_Bar> (*this, Layout::top_bar, true);
 
-    auto* visualiser = context.arena.allocate<Visualizer> (context);
-    visualiser->setBounds (Layout::visualiser);
-    addAndMakeVisible (visualiser);
+    auto* visualiser = add_section<Visualizer> (*this, Layout::visualiser, true);
+    // Shows itself while a calibration page is open.
     auto* calibration_page = context.arena.allocate<Calibration_Section> (context);
     calibration_page->setBounds (Layout::calibration_page);
     addChildComponent (calibration_page);
-    auto* master_section = context.arena.allocate<Master_Section> (context);
-    master_section->setBounds (Layout::master_section);
-    addAndMakeVisible (master_section);
+    add_section<Master_Section> (*this, Layout::master_section, true);
     // Its construction points each waveform view at its voice's pad and marks every view for rendering.
-    auto* pads = context.arena.allocate<Pads_Section> (context);
-    pads->setBounds (Layout::pads_or_mixer);
-    addChildComponent (pads);
-    pads->setVisible (! context.mix_mode.get());
-    auto* mixer = context.arena.allocate<Mix_Section> (context);
-    mixer->setBounds (Layout::pads_or_mixer);
-    addChildComponent (mixer);
-    mixer->setVisible (context.mix_mode.get());
+    add_section<Pads_Section> (*this, Layout::pads_or_mixer, ! context.mix_mode.get());
+    add_section<Mix_Section> (*this, Layout::pads_or_mixer, context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
-    auto* edit_section = context.arena.allocate<Edit_Section> (context);
-    edit_section->setBounds (Layout::edit_section);
-    addAndMakeVisible (edit_section);
+    add_section<Edit_Section> (*this, Layout::edit_section, true);
 
     // Behind the calibration page, so an open page covers it.
     auto* bypass_button = context.arena.allocate<Bypass_Button>();
@@ -87,6 +85,7 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     bypass_button->toBehind (calibration_page);
     bypass_button->click_action = [this] { switch_bypass_on (*this); };
 
+    // Shows itself while bypass is on.
     auto* bypass_overlay = context.arena.allocate<Bypass_Overlay> (context);
     bypass_overlay->setBounds (Layout::whole_canvas);
     addChildComponent (bypass_overlay);
