@@ -95,6 +95,9 @@ struct HysteresisProcessing
     double alpha2_c_ms_over_a2 = 0.0;
 
 private:
+    /** The lanes that run several models side by side copy these into vectors. */
+    friend struct LaneAccess;
+
     /** The field rate's scale 1.75 / T, 1 / a and (1 - c) k, so none costs a division or a
         product per sample. */
     double field_rate_scale = 1.75 / (1.0 / 48000.0);
