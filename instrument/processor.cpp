@@ -7,6 +7,7 @@
 #include "core/bus_layouts.h"
 #include "core/crash_log.h"
 #include "core/diagnostics.h"
+#include "dsp/effects/hysteresis_lanes.h"
 #include "framework/param_access.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -96,18 +97,18 @@ void Vamba::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     swing.prepare (sampleRate);
 
-    // The voices render one after another and each empties the scratch first, so one buffer
-    // as large as the hungriest voice serves them all.
-    size_t largestNeed = 0;
-    for (auto* voice : voices.voices)
+    // Every voice renders the first half of its block before any voice renders its second, so
+    // each holds its own slice of the scratch memory.
+    std::array<size_t, num_voices> needs {};
+    for (size_t v = 0; v < num_voices; ++v)
     {
+        auto* voice = voices.voices[v];
         if (voice == nullptr)
             continue;
-        const auto need = voice->prepareToPlay (sampleRate, samplesPerBlock);
-        largestNeed = std::max (largestNeed, need);
-        chowdsp::log ("Voice {} needs arena bytes: {}", voice->getName(), need);
+        needs[v] = voice->prepareToPlay (sampleRate, samplesPerBlock);
+        chowdsp::log ("Voice {} needs arena bytes: {}", voice->getName(), needs[v]);
     }
-    voices.sizeScratch (largestNeed);
+    voices.sizeScratch (needs);
     chowdsp::log ("Drum voices arena allocated: {}", voices.scratchArena.get_total_num_bytes());
 
     // After the voices: the ducking release lengths read their sample rates.
@@ -193,6 +194,19 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     sample_block_values (numSamples, playHead != nullptr, position);
 
     auto& values = block_values;
+    const auto mix = [&] (size_t v, std::pair<bool, int> rendered)
+    {
+        const auto [sounded, hitStep] = rendered;
+        mixer.mix_voice ((int) v, sounded, buffer);
+        if (hitStep >= 0 && hitStep < (int) values.step_masks.size())
+            values.step_masks[(size_t) hitStep] |= 1u << v;
+    };
+
+    // The voices' saturation models are serial recursions bound by the latency of their divisions:
+    // every voice renders up to its model, the models run side by side in vector lanes, then every
+    // voice finishes its block and is mixed, in voice order as before.
+    std::array<dsp::hysteresis::Lane, num_voices> models {};
+    size_t numModels = 0;
     for (size_t v = 0; v < num_voices; ++v)
     {
         auto* voice = voices.voices[v];
@@ -202,13 +216,22 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         voice->velocityParams = { values.velocity_mode, values.velocity_low_trigger, 1.0f };
         voice->pitchSnap = ((values.pitch_snap_bits >> v) & 1u) != 0;
 
-        // Every voice starts its block with the whole scratch buffer.
-        voices.scratchArena.clear();
-        const auto [sounded, hitStep] = voice->processVoice (*voice_midi, numSamples, values.step, dsp::DrumVoice::ScratchArena { voices.scratchArena }, true);
-        mixer.mix_voice ((int) v, sounded, buffer);
+        auto scratch = voices.voiceScratch (v);
+        if (! voices_side_by_side)
+        {
+            mix (v, voice->processVoice (*voice_midi, numSamples, values.step, scratch, true));
+            continue;
+        }
+        if (voice->beginVoice (*voice_midi, numSamples, values.step, scratch, true, models[numModels]))
+            ++numModels;
+    }
 
-        if (hitStep >= 0 && hitStep < (int) values.step_masks.size())
-            values.step_masks[(size_t) hitStep] |= 1u << v;
+    if (voices_side_by_side)
+    {
+        dsp::hysteresis::run_lanes ({ models.data(), numModels });
+        for (size_t v = 0; v < num_voices; ++v)
+            if (auto* voice = voices.voices[v])
+                mix (v, voice->finishVoice (voices.voiceScratch (v)));
     }
 
     // Published after the last voice, so the visualiser never sees a half-built set of masks.

@@ -106,6 +106,11 @@ public:
     Trigger_Counters& get_trigger_counters() noexcept { return trigger_counters; }
     /** Mixes the voices into the outputs; the editor reads its output level. */
     dsp::Mixer& get_mixer() noexcept { return mixer; }
+    /** Whether the voices' blocks run in phases with their saturation models side by side (the
+        default), or each voice's whole block in turn; both give the same samples. Set it only
+        while no block runs. */
+    void set_voices_side_by_side (bool sideBySide) noexcept { voices_side_by_side = sideBySide; }
+
     /** Load and save the sound of one voice; message thread. */
     presets::VoicePresets& get_voice_presets() noexcept { return voice_presets; }
 
@@ -139,6 +144,7 @@ private:
 
     double sample_rate = 0.0;
     int max_block_size = 0;
+    bool voices_side_by_side = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vamba)
 };

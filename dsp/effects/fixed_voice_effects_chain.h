@@ -90,6 +90,53 @@ public:
                        });
     }
 
+    /** Runs the effects in order up to the first that hands out a middle (see VoiceEffect), whose
+        scratch then stays taken; false when none did and the block is done. */
+    bool processBlockFront (const chowdsp::BufferView<float>& block, ScratchArena scratch, hysteresis::Lane& pending) override
+    {
+        split_index = noSplit;
+        size_t index = 0;
+        forEachEffect ([&] (auto& effect)
+                       {
+                           if (split_index == noSplit)
+                           {
+                               const auto mark = scratch.get_bytes_used();
+                               if (effect.processBlockFront (block, scratch, pending))
+                               {
+                                   split_index = index;
+                                   split_mark = mark;
+                               }
+                               else
+                               {
+                                   scratch.rewind (mark);
+                               }
+                           }
+                           ++index;
+                       });
+        return split_index != noSplit;
+    }
+
+    /** Finishes the effect that handed out its middle, gives its scratch back, then runs the rest. */
+    void processBlockBack (const chowdsp::BufferView<float>& block, ScratchArena scratch) override
+    {
+        size_t index = 0;
+        forEachEffect ([&] (auto& effect)
+                       {
+                           if (split_index != noSplit && index == split_index)
+                           {
+                               effect.processBlockBack (block, scratch);
+                               scratch.rewind (split_mark);
+                           }
+                           else if (split_index != noSplit && index > split_index)
+                           {
+                               const auto frame = scratch.create_frame();
+                               effect.processBlock (block, scratch);
+                           }
+                           ++index;
+                       });
+        split_index = noSplit;
+    }
+
     void updateParametersInactive() override
     {
         forEachEffect ([] (auto& effect) { effect.updateParametersInactive(); });
@@ -165,5 +212,10 @@ private:
     }
 
     std::tuple<Effects*...> effects {};
+
+    static constexpr size_t noSplit = sizeof...(Effects);
+    /** Between the halves of a split block: the effect that split it and the scratch fill level before it. */
+    size_t split_index = noSplit;
+    size_t split_mark = 0;
 };
 } // namespace vamba::dsp

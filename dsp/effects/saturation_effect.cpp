@@ -199,15 +199,25 @@ void SaturationEffect::updateParametersInactive()
 
 void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch)
 {
+    const auto frame = scratch.create_frame();
+    hysteresis::Lane model;
+    if (processBlockFront (block, scratch, model))
+    {
+        hysteresis::run_lane_alone (model, use_avx);
+        processBlockBack (block, scratch);
+    }
+}
+
+bool SaturationEffect::processBlockFront (const chowdsp::BufferView<float>& block, ScratchArena scratch, hysteresis::Lane& pending)
+{
     const auto numSamples = block.getNumSamples();
     if (numSamples <= 0 || block.getNumChannels() < 1)
-        return;
+        return false;
     // An arena smaller than this effect needs is the owner's sizing fault; the voice then passes
     // unprocessed rather than writing through a null buffer.
     if (scratch.get_total_num_bytes() - scratch.get_bytes_used() < scratchBytesFor (numSamples))
-        return;
+        return false;
 
-    const auto frame = scratch.create_frame();
     const auto numOversampled = 2 * numSamples;
 
     // Each knob is read once per block. A smoother at rest writes no buffer: its steady value
@@ -227,7 +237,7 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
             full_reset = false;
             reset();
             full_reset = true;
-            return;
+            return false;
         }
         bypassing = ! warming_up;
     }
@@ -257,8 +267,23 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
 
     // The model's curve makes harmonics well above the voice's band; at twice the rate they fold
     // back far less. The filters' latency stays uncompensated: the dry path is a cross-fade partner
-    // only while the saturation reaches or leaves zero.
-    runOversampled (data, numSamples, saturationRamp);
+    // only while the saturation reaches or leaves zero. The model's coefficients cost a few
+    // divisions: per sample only while the amount glides.
+    if (saturationRamp == nullptr)
+        hysteresis.set_saturation (saturation_smoother.getCurrentValue());
+    pending = upsample_for_model (oversampling, hysteresis, data, numSamples, saturationRamp, use_avx);
+
+    split = { saturation, dryCopy, bypassing, dryIsSilent };
+    return true;
+}
+
+void SaturationEffect::processBlockBack (const chowdsp::BufferView<float>& block, ScratchArena scratch)
+{
+    const auto numSamples = block.getNumSamples();
+    auto* data = block.getWritePointer (0);
+    const auto [saturation, dryCopy, bypassing, dryIsSilent] = split;
+
+    downsample_from_model (oversampling, data, numSamples, use_avx);
 
     {
         const auto smootherFrame = scratch.create_frame();
@@ -300,15 +325,6 @@ void SaturationEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
         // voice's guard expects of a broken input.
         vec::fill (data, std::numeric_limits<float>::quiet_NaN(), numSamples);
     }
-}
-
-void SaturationEffect::runOversampled (float* data, int numSamples, const float* amounts) noexcept
-{
-    // The model's coefficients cost a few divisions: per sample only while the amount glides.
-    if (amounts == nullptr)
-        hysteresis.set_saturation (saturation_smoother.getCurrentValue());
-
-    process_oversampled (oversampling, hysteresis, data, numSamples, amounts, use_avx);
 }
 
 void SaturationEffect::runBassShelf (float* data, int numSamples, const float* gains) noexcept

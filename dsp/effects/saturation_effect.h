@@ -29,7 +29,13 @@ public:
     std::string_view getName() const override { return "Saturation"; }
     size_t prepareToPlay (double sampleRate, int maxBlockSize) override;
     void reset() override;
+    /** The two halves below with the model run alone between them. */
     void processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch) override;
+    /** Everything up to and including the up-sampling; the model waits in `pending`. False when
+        the model does not run this block (the saturation faded out): the block is then done. */
+    bool processBlockFront (const chowdsp::BufferView<float>& block, ScratchArena scratch, hysteresis::Lane& pending) override;
+    /** After the model and its settling: down-sampling, make-up, shelf, DC blocker and the cross-fade. */
+    void processBlockBack (const chowdsp::BufferView<float>& block, ScratchArena scratch) override;
     void updateParametersInactive() override;
     MainParams getParams() const override;
     TweakGroups getTweakParams() const override;
@@ -76,9 +82,6 @@ private:
     };
 
     void warmUp (int maxBlockSize);
-    /** Up-sampling, the model and down-sampling of the block in place; `amounts` holds the
-        oversampled saturation while it glides, null otherwise. */
-    void runOversampled (float* data, int numSamples, const float* amounts) noexcept;
     /** The shelf with per-sample `gains` while they glide (null otherwise). */
     void runBassShelf (float* data, int numSamples, const float* gains) noexcept;
 
@@ -105,6 +108,16 @@ private:
     hysteresis::HysteresisProcessing::State model_settled_state;
     decltype (bass_shelf)::Core shelf_settled_state {};
     float dc_settled_state = 0.0f;
+    /** What the first half of a block leaves the second: the saturation read once for both, and
+        the dry copy (in the scratch the first half took) with whether it is silent. */
+    struct SplitBlock
+    {
+        float saturation = 0.0f;
+        float* dry_copy = nullptr;
+        bool bypassing = false;
+        bool dry_is_silent = false;
+    };
+    SplitBlock split;
     bool full_reset = true;
     bool fade_in_pending = true;
     bool warming_up = false;

@@ -4,47 +4,53 @@ namespace vamba::dsp
 {
 namespace
 {
-    [[gnu::always_inline]] inline void run_model (hysteresis::HysteresisProcessing& model, float* data, int numSamples, const float* amounts) noexcept
+    // Each half also has an AVX build, for AVX only (no FMA): fused multiply-adds would round
+    // differently from the default build.
+    float* up_default (SaturationOversampler& oversampling, const float* data, int numSamples) noexcept
     {
-        if (amounts != nullptr)
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                model.set_saturation (amounts[i]);
-                data[i] = (float) model.process_sample ((double) data[i]);
-            }
-            return;
-        }
-
-        for (int i = 0; i < numSamples; ++i)
-            data[i] = (float) model.process_sample ((double) data[i]);
+        return oversampling.up (data, numSamples);
     }
 
-    [[gnu::always_inline]] inline void run_block (SaturationOversampler& oversampling,
-                                                  hysteresis::HysteresisProcessing& model,
-                                                  float* data,
-                                                  int numSamples,
-                                                  const float* amounts) noexcept
-    {
-        run_model (model, oversampling.up (data, numSamples), 2 * numSamples, amounts);
-        model.settle();
-        oversampling.down (data, numSamples);
-    }
-
-    void run_block_default (SaturationOversampler& oversampling, hysteresis::HysteresisProcessing& model, float* data, int numSamples, const float* amounts) noexcept
-    {
-        run_block (oversampling, model, data, numSamples, amounts);
-    }
-
-    // AVX only (no FMA): fused multiply-adds would round differently from the default build.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     [[gnu::target ("avx")]]
 #endif
-    void run_block_avx (SaturationOversampler& oversampling, hysteresis::HysteresisProcessing& model, float* data, int numSamples, const float* amounts) noexcept
+    float* up_avx (SaturationOversampler& oversampling, const float* data, int numSamples) noexcept
     {
-        run_block (oversampling, model, data, numSamples, amounts);
+        return oversampling.up (data, numSamples);
+    }
+
+    void down_default (SaturationOversampler& oversampling, float* data, int numSamples) noexcept
+    {
+        oversampling.down (data, numSamples);
+    }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    [[gnu::target ("avx")]]
+#endif
+    void down_avx (SaturationOversampler& oversampling, float* data, int numSamples) noexcept
+    {
+        oversampling.down (data, numSamples);
     }
 } // namespace
+
+hysteresis::Lane upsample_for_model (SaturationOversampler& oversampling,
+                                     hysteresis::HysteresisProcessing& model,
+                                     const float* data,
+                                     int numSamples,
+                                     const float* amounts,
+                                     bool useAvx) noexcept
+{
+    auto* oversampled = useAvx ? up_avx (oversampling, data, numSamples) : up_default (oversampling, data, numSamples);
+    return { &model, oversampled, 2 * numSamples, amounts };
+}
+
+void downsample_from_model (SaturationOversampler& oversampling, float* data, int numSamples, bool useAvx) noexcept
+{
+    if (useAvx)
+        down_avx (oversampling, data, numSamples);
+    else
+        down_default (oversampling, data, numSamples);
+}
 
 void process_oversampled (SaturationOversampler& oversampling,
                           hysteresis::HysteresisProcessing& model,
@@ -53,9 +59,7 @@ void process_oversampled (SaturationOversampler& oversampling,
                           const float* amounts,
                           bool useAvx) noexcept
 {
-    if (useAvx)
-        run_block_avx (oversampling, model, data, numSamples, amounts);
-    else
-        run_block_default (oversampling, model, data, numSamples, amounts);
+    hysteresis::run_lane_alone (upsample_for_model (oversampling, model, data, numSamples, amounts, useAvx), useAvx);
+    downsample_from_model (oversampling, data, numSamples, useAvx);
 }
 } // namespace vamba::dsp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/hysteresis_lanes.h"
 #include "dsp/effects/hysteresis_model.h"
 #include "dsp/effects/saturation_oversampler.h"
 
@@ -20,4 +21,16 @@ void process_oversampled (SaturationOversampler& oversampling,
                           int numSamples,
                           const float* amounts,
                           bool useAvx) noexcept;
+
+/** The part before the model: up-samples the block into the oversampler's buffer and returns the
+    model's share of it, for the caller to run (alone or beside other voices' models). */
+hysteresis::Lane upsample_for_model (SaturationOversampler& oversampling,
+                                     hysteresis::HysteresisProcessing& model,
+                                     const float* data,
+                                     int numSamples,
+                                     const float* amounts,
+                                     bool useAvx) noexcept;
+
+/** The part after the model (and its settling): down-samples the buffer into the block. */
+void downsample_from_model (SaturationOversampler& oversampling, float* data, int numSamples, bool useAvx) noexcept;
 } // namespace vamba::dsp

@@ -16,6 +16,11 @@ class FloatParameter;
 
 namespace vamba::dsp
 {
+namespace hysteresis
+{
+    struct Lane;
+}
+
 /** A sound processor that works in place on a block: every voice and master effect, and the
     fixed chains built from them.
 
@@ -46,6 +51,25 @@ public:
 
     /** Processes `block` in place; temporary buffers come from `scratch` (16-byte aligned). */
     virtual void processBlock (const chowdsp::BufferView<float>& block, ScratchArena scratch) = 0;
+
+    /** A block in two halves around a middle that may run beside other voices' (the saturation's
+        hysteresis model): an effect with such a middle does all before it, hands it out in
+        `pending` and returns true, and `processBlockBack` finishes the block once it has run. What
+        the first half takes from `scratch` stays taken until the second half returns. Any other
+        effect, or a block whose middle does not run, is processed whole here: false. */
+    virtual bool processBlockFront (const chowdsp::BufferView<float>& block, ScratchArena scratch, hysteresis::Lane& pending)
+    {
+        static_cast<void> (pending);
+        processBlock (block, scratch);
+        return false;
+    }
+
+    /** The rest of a block whose `processBlockFront` returned true, with the same scratch arena. */
+    virtual void processBlockBack (const chowdsp::BufferView<float>& block, ScratchArena scratch)
+    {
+        static_cast<void> (block);
+        static_cast<void> (scratch);
+    }
 
     /** Upkeep in blocks where the owner is silent, so smoothers sit at their targets by the next hit. */
     virtual void updateParametersInactive() {}

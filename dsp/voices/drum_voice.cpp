@@ -3,9 +3,11 @@
 #include <cmath>
 #include <type_traits>
 
+#include "dsp/effects/hysteresis_lanes.h"
 #include "dsp/effects/scratch_sizes.h"
 #include "framework/param_holder.h"
 #include "framework/unit_parameters.h"
+#include "platform/avx_support.h"
 #include "platform/vector_ops.h"
 
 namespace vamba::dsp
@@ -101,12 +103,23 @@ bool DrumVoice::takeBlockBuffer (ScratchArena& scratch, int numSamples) noexcept
 
 std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSamples, int step, ScratchArena scratch, bool runEffects)
 {
+    hysteresis::Lane model;
+    if (beginVoice (midi, numSamples, step, scratch, runEffects, model))
+        hysteresis::run_lane_alone (model, avx_acceleration_available());
+    return finishVoice (scratch);
+}
+
+bool DrumVoice::beginVoice (juce::MidiBuffer& midi, int numSamples, int step, ScratchArena scratch, bool runEffects, hysteresis::Lane& pending)
+{
+    chainPending = false;
+    blockSamples = numSamples;
+
     // An arena smaller than the prepared need gives no buffer: the block is skipped, not overrun.
     // Hits stay pending for the next block.
     if (! takeBlockBuffer (scratch, numSamples))
     {
-        blockPeak.store (0.0f, std::memory_order_release);
-        return { false, -1 };
+        blockStage = BlockStage::noBuffer;
+        return false;
     }
 
     processTrigger (blockView, step, midi);
@@ -126,9 +139,9 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
         if (effectsChain && holdCounter >= 1)
             effectsChain->reset();
         holdCounter = 0;
-        blockPeak.store (0.0f, std::memory_order_release);
         scratch.rewind (mark);
-        return { false, -1 };
+        blockStage = BlockStage::silent;
+        return false;
     }
 
     // Whatever moved while it sounded, the first silent block after it starts the upkeep again.
@@ -138,10 +151,34 @@ std::pair<bool, int> DrumVoice::processVoice (juce::MidiBuffer& midi, int numSam
         const auto frame = scratch.create_frame();
         processVoiceBuffer (blockView, scratch);
     }
+    blockStage = BlockStage::rendered;
     if (effectsChain && runEffects)
     {
-        const auto frame = scratch.create_frame();
-        effectsChain->processBlock (blockView, scratch);
+        // What the chain's first half takes stays taken until its second half has run.
+        chainMark = scratch.get_bytes_used();
+        chainPending = effectsChain->processBlockFront (blockView, scratch, pending);
+        if (! chainPending)
+            scratch.rewind (chainMark);
+    }
+    return chainPending;
+}
+
+std::pair<bool, int> DrumVoice::finishVoice (ScratchArena scratch)
+{
+    if (blockStage != BlockStage::rendered)
+    {
+        // Published here, not in the first half: the mixer's ducking of the voices before this
+        // one reads this voice's last peak, as it did when every voice rendered whole in turn.
+        blockPeak.store (0.0f, std::memory_order_release);
+        return { false, -1 };
+    }
+
+    const auto numSamples = blockSamples;
+    if (chainPending)
+    {
+        effectsChain->processBlockBack (blockView, scratch);
+        scratch.rewind (chainMark);
+        chainPending = false;
     }
     holdCounter += numSamples;
 

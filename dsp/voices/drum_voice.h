@@ -141,6 +141,15 @@ public:
         voice rendered, and its hit step (-1 when none). */
     std::pair<bool, int> processVoice (juce::MidiBuffer& midi, int numSamples, int step, ScratchArena scratch, bool runEffects);
 
+    /** `processVoice` in two halves, so that the saturation models of several voices can run side
+        by side between them: the first renders up to the chain's middle and returns true with the
+        model waiting in `pending` (false when there is none: the second half then only finishes
+        the bookkeeping); the caller runs it (and its settling); `finishVoice`, with the same
+        scratch arena, which must stay untouched in between, does the rest and returns what
+        `processVoice` returns. */
+    bool beginVoice (juce::MidiBuffer& midi, int numSamples, int step, ScratchArena scratch, bool runEffects, hysteresis::Lane& pending);
+    std::pair<bool, int> finishVoice (ScratchArena scratch);
+
     /** Returns the voice to silence and renders a hold-long pre-roll through model and chain so
         smoothers and tails settle; the pre-roll's output is discarded. A pending pad press stays
         pending. */
@@ -231,6 +240,19 @@ private:
 
     /** Whether this silent block runs the silent upkeep (see the class comment). */
     bool takeSilentUpkeep (int numSamples) noexcept;
+
+    /** How the first half of a block left it for the second: no buffer, silent, or rendered
+        (with the chain's middle pending or not); the block's length; the fill level before the chain. */
+    enum class BlockStage
+    {
+        noBuffer,
+        silent,
+        rendered,
+    };
+    BlockStage blockStage = BlockStage::noBuffer;
+    bool chainPending = false;
+    int blockSamples = 0;
+    size_t chainMark = 0;
 
     /** Set while the pre-roll runs: the guard then only silences, so reset never re-enters itself. */
     bool preRolling = false;

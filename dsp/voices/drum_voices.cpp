@@ -92,5 +92,30 @@ DrumVoices::DrumVoices (DrumVoicesParams& params, DrumHumanizer& humanizer, size
 void DrumVoices::sizeScratch (size_t largestNeed)
 {
     scratchArena.reset (largestNeed + scratchSlack);
+    sliced = false;
+}
+
+void DrumVoices::sizeScratch (const std::array<size_t, num_voices>& needs)
+{
+    // The slices start on 32-byte boundaries of an allocation that may itself be only 16-byte
+    // aligned: the voices align their buffers within the slice, and the slack covers that.
+    constexpr size_t sliceAlignment = 32;
+    size_t total = 0;
+    for (size_t v = 0; v < num_voices; ++v)
+    {
+        const auto size = (needs[v] + scratchSlack + sliceAlignment - 1) / sliceAlignment * sliceAlignment;
+        slices[v] = { total, size, 0 };
+        total += size;
+    }
+    scratchArena.reset (total);
+    sliced = true;
+}
+
+DrumVoice::ScratchArena DrumVoices::voiceScratch (size_t v) noexcept
+{
+    if (! sliced)
+        return DrumVoice::ScratchArena { scratchArena };
+    auto& slice = slices[v];
+    return DrumVoice::ScratchArena { std::span<std::byte> { scratchArena.get_memory_resource() }.subspan (slice.offset, slice.size), slice.used };
 }
 } // namespace vamba::dsp

@@ -111,16 +111,32 @@ public:
     /** Empties the scratch arena and sizes it to `largestNeed` plus the slack. Not for the audio thread. */
     void sizeScratch (size_t largestNeed);
 
+    /** Gives every voice a slice of its own: `needs[v]` plus the slack each, on 32-byte
+        boundaries, so that all voices can hold their block buffers at once (the first halves of
+        every voice's block run before any second half). Empties every slice. Not for the audio thread. */
+    void sizeScratch (const std::array<size_t, num_voices>& needs);
+
+    /** Voice v's slice, with its own fill level; the whole arena while no slices are cut. */
+    DrumVoice::ScratchArena voiceScratch (size_t v) noexcept;
+
     /** Bit v of mask s: voice v sounded in the last block from a hit at step s. Written once per
         block by the audio thread (release), read by the visualiser (acquire). */
     std::array<std::atomic<uint32_t>, 16> stepMasks {};
 
     /** Where the voices place their effect chains; never grows. */
     DrumVoice::ConstructionArena constructionArena;
-    /** Lent whole to each voice in turn during a block; sized by the preparation. */
+    /** The voices' scratch memory, sized by the preparation: one slice per voice. */
     DrumVoice::ConstructionArena scratchArena;
 
 private:
+    /** Where each voice's slice starts and how long it is, and each slice's fill level. */
+    struct Slice
+    {
+        size_t offset = 0, size = 0, used = 0;
+    };
+    std::array<Slice, num_voices> slices {};
+    bool sliced = false;
+
     template <typename VoiceType, typename Params>
     VoiceType place (Params& voiceParams, std::string_view name);
 

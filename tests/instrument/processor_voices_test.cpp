@@ -134,7 +134,7 @@ TEST_F (ProcessorVoices, HitsLightTheStepMaskOfTheirStep)
         EXPECT_EQ (processor.get_voices().stepMasks[s].load(), 0u) << s;
 }
 
-TEST (ProcessorVoiceArena, PreparationLogsEachNeedAndSizesTheScratchToTheLargestPlus64)
+TEST (ProcessorVoiceArena, PreparationLogsEachNeedAndGivesEveryVoiceItsNeedPlus64)
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
     Vamba processor;
@@ -146,16 +146,19 @@ TEST (ProcessorVoiceArena, PreparationLogsEachNeedAndSizesTheScratchToTheLargest
 
         const auto needs = log.starting_with ("Voice ");
         ASSERT_EQ (needs.size(), num_voices);
-        size_t largest = 0;
+        // Each voice's slice: its need plus 64, rounded up to whole 32-byte lines.
+        size_t total = 0;
         for (size_t v = 0; v < num_voices; ++v)
         {
             const auto prefix = "Voice " + std::string { processor.get_voices().voices[v]->getName() } + " needs arena bytes: ";
             ASSERT_EQ (needs[v].rfind (prefix, 0), 0u) << needs[v];
-            largest = std::max (largest, (size_t) std::stoull (needs[v].substr (prefix.size())));
+            const auto need = (size_t) std::stoull (needs[v].substr (prefix.size()));
+            total += (need + 64 + 31) / 32 * 32;
+            EXPECT_EQ (processor.get_voices().voiceScratch (v).get_total_num_bytes(), (need + 64 + 31) / 32 * 32) << needs[v];
         }
         const auto sized = log.starting_with ("Drum voices arena allocated: ");
         ASSERT_EQ (sized.size(), 1u);
-        EXPECT_EQ (sized[0], "Drum voices arena allocated: " + std::to_string (largest + 64));
-        EXPECT_EQ (processor.get_voices().scratchArena.get_total_num_bytes(), largest + 64);
+        EXPECT_EQ (sized[0], "Drum voices arena allocated: " + std::to_string (total));
+        EXPECT_EQ (processor.get_voices().scratchArena.get_total_num_bytes(), total);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -127,4 +129,35 @@ TEST (DrumVoices, ScratchHoldsTheLargestNeedPlusSlack)
         EXPECT_EQ (s.scratchArena.get_total_num_bytes(), size) << need;
         EXPECT_EQ (s.scratchArena.get_bytes_used(), 0u) << need;
     }
+}
+
+TEST (DrumVoices, EveryVoiceHasAScratchSliceOfItsOwn)
+{
+    VoiceSet voiceSet;
+    auto& s = voiceSet.set;
+
+    // Needs of 0, 100, 200, ... bytes: each slice holds its need plus the slack in whole 32-byte lines.
+    std::array<size_t, num_voices> needs {};
+    for (size_t v = 0; v < num_voices; ++v)
+        needs[v] = 100 * v;
+    s.sizeScratch (needs);
+
+    size_t total = 0;
+    for (size_t v = 0; v < num_voices; ++v)
+    {
+        auto slice = s.voiceScratch (v);
+        EXPECT_EQ (slice.get_total_num_bytes(), (100 * v + 64 + 31) / 32 * 32) << v;
+        total += slice.get_total_num_bytes();
+
+        // What one voice takes is its own: the others' fill levels stay where they were.
+        auto* bytes = static_cast<std::byte*> (slice.allocate_bytes (16 + v, 1));
+        ASSERT_NE (bytes, nullptr) << v;
+        EXPECT_EQ (s.voiceScratch (v).get_bytes_used(), 16 + v);
+        if (v > 0)
+            EXPECT_EQ (s.voiceScratch (v - 1).get_bytes_used(), 16 + v - 1);
+        const auto* base = s.scratchArena.get_memory_resource().data();
+        EXPECT_GE (bytes, base + total - slice.get_total_num_bytes()) << v;
+        EXPECT_LE (bytes + 16 + v, base + total) << v;
+    }
+    EXPECT_EQ (s.scratchArena.get_total_num_bytes(), total);
 }
