@@ -129,17 +129,10 @@ namespace
             const D q = (h + alpha * m) * k.one_over_a;
             const M nearZero = (q > -0.001) & (q < 0.001);
 
-            // The rational coth; lanes near zero compute it too and discard it.
-            const D q2 = q * q;
-            const D p = ((28.0 * q2 + 3150.0) * q2 + 62370.0) * q2 + 135135.0;
-            const D s = ((q2 + 378.0) * q2 + 17325.0) * q2 + 135135.0;
-            const D reciprocal = 1.0 / (q * s);
-            const D cothQ = p * reciprocal;
-            const D oneOverQ = s * reciprocal;
-            const D coth2 = cothQ * cothQ;
-
-            const D langevin = nearZero ? q * (1.0 / 3.0) : cothQ - oneOverQ;
-            const D langevinD1 = nearZero ? splat (1.0 / 3.0) : oneOverQ * oneOverQ - coth2 + 1.0;
+            // Lanes near zero compute the rational form too and take the series instead.
+            const auto away = langevin_away_from_zero<withDerivative> (q);
+            const D langevin = nearZero ? q * (1.0 / 3.0) : away.value;
+            const D langevinD1 = nearZero ? splat (1.0 / 3.0) : away.d1;
 
             const D mDiff = k.m_s * langevin - m;
             const D kappa = signedCoercion * mDiff > 0.0 ? oneMinusC : splat (0.0);
@@ -154,7 +147,7 @@ namespace
 
             if constexpr (withDerivative)
             {
-                const D langevinD2 = nearZero ? (-2.0 / 15.0) * q : 2.0 * cothQ * (coth2 - 1.0) - 2.0 * oneOverQ * oneOverQ * oneOverQ;
+                const D langevinD2 = nearZero ? (-2.0 / 15.0) * q : away.d2;
                 const D mDiffD = k.alpha_ms_over_a * langevinD1 - 1.0;
                 const D f2D = k.alpha_c_ms_over_a2 * langevinD2;
                 result.slope = weightedRate * (kappa * signedCoercion * mDiffD + f2D * (d * d));

@@ -4,6 +4,33 @@
 
 namespace vamba::dsp::hysteresis
 {
+/** The Langevin function L = coth(Q) - 1/Q and its first two derivatives at one Q. */
+template <typename Float>
+struct Langevin
+{
+    Float value, d1, d2;
+};
+
+/** L and its derivatives (the second only `withDerivative`, else 0) away from Q = 0, by a rational
+    approximation of coth, P / (Q S): no hyperbolic function on the per-sample path, and one
+    reciprocal gives both coth Q and 1/Q. For a double or a vector of them, in the same operations. */
+template <bool withDerivative, typename Float>
+[[gnu::always_inline]] inline Langevin<Float> langevin_away_from_zero (Float q) noexcept
+{
+    const Float q2 = q * q;
+    const Float p = ((28.0 * q2 + 3150.0) * q2 + 62370.0) * q2 + 135135.0;
+    const Float s = ((q2 + 378.0) * q2 + 17325.0) * q2 + 135135.0;
+    const Float reciprocal = 1.0 / (q * s);
+    const Float cothQ = p * reciprocal;
+    const Float oneOverQ = s * reciprocal;
+    const Float coth2 = cothQ * cothQ;
+
+    Langevin<Float> result { cothQ - oneOverQ, oneOverQ * oneOverQ - coth2 + 1.0, Float {} };
+    if constexpr (withDerivative)
+        result.d2 = 2.0 * cothQ * (coth2 - 1.0) - 2.0 * oneOverQ * oneOverQ * oneOverQ;
+    return result;
+}
+
 /** Magnetic hysteresis in the Jiles-Atherton form: the input is the field H, the output the
     magnetisation M, one sample at a time in double precision.
 
@@ -139,19 +166,10 @@ inline HysteresisProcessing::Terms HysteresisProcessing::terms (double m, double
     }
     else
     {
-        // A rational approximation of coth, P / (Q S): no hyperbolic function on the per-sample
-        // path, and one reciprocal gives both coth Q and 1/Q.
-        const auto q2 = q * q;
-        const auto p = ((28.0 * q2 + 3150.0) * q2 + 62370.0) * q2 + 135135.0;
-        const auto s = ((q2 + 378.0) * q2 + 17325.0) * q2 + 135135.0;
-        const auto reciprocal = 1.0 / (q * s);
-        const auto cothQ = p * reciprocal;
-        const auto oneOverQ = s * reciprocal;
-        const auto coth2 = cothQ * cothQ;
-        langevin = cothQ - oneOverQ;
-        langevinD1 = oneOverQ * oneOverQ - coth2 + 1.0;
-        if constexpr (withDerivative)
-            langevinD2 = 2.0 * cothQ * (coth2 - 1.0) - 2.0 * oneOverQ * oneOverQ * oneOverQ;
+        const auto away = langevin_away_from_zero<withDerivative> (q);
+        langevin = away.value;
+        langevinD1 = away.d1;
+        langevinD2 = away.d2;
     }
 
     const auto mDiff = m_s * langevin - m;

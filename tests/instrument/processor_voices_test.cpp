@@ -31,20 +31,6 @@ struct ProcessorVoices : ::testing::Test
         return peaks;
     }
 
-    /** Every sample of every voice's block, for `numBlocks` blocks after one block holding `first`. */
-    std::vector<float> renderVoices (const juce::MidiBuffer& first, int numBlocks)
-    {
-        std::vector<float> samples;
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            render (block == 0 ? first : juce::MidiBuffer {});
-            for (auto* voice : processor.get_voices().voices)
-                for (int i = 0; i < voice->blockView.getNumSamples(); ++i)
-                    samples.push_back (voice->blockView.getReadPointer (0)[i]);
-        }
-        return samples;
-    }
-
     juce::ScopedJuceInitialiser_GUI messageManager;
     Vamba processor;
     juce::AudioBuffer<float> buffer { 2, blockSize };
@@ -92,34 +78,32 @@ TEST_F (ProcessorVoices, OtherNotesAndSilentNoteOnsSoundNothing)
 TEST_F (ProcessorVoices, TwoFreshlyPreparedProcessorsRenderTheSameSamples)
 {
     // Several circuits keep their charge across a re-preparation (their settled state), so the
-    // repeatable render is the one of a freshly built and prepared processor. Humanised, so the
-    // generator seeded at preparation is part of what must repeat.
-    const auto humanise = [] (Vamba& p)
-    {
-        auto& humanize = *p.getState().params.humanizer.humanize;
-        vamba::test::setParameter (humanize, 0.8f);
-    };
+    // repeatable render is the one of a freshly built processor prepared once (the fixture's has
+    // been prepared already). Humanised, so the generator seeded at preparation is part of what
+    // must repeat. Every voice renders into a block of its own, and every one is compared.
     juce::MidiBuffer midi;
     for (int v = 0; v < (int) num_voices; ++v)
         midi.addEvent (juce::MidiMessage::noteOn (1 + v % 16, (v % 2 == 0 ? 60 : 36) + v, (juce::uint8) (40 + 5 * v)), 17 * v);
 
-    humanise (processor);
-    processor.prepareToPlay (sampleRate, blockSize);
-    const auto first = renderVoices (midi, 8);
-
-    Vamba other;
-    humanise (other);
-    other.prepareToPlay (sampleRate, blockSize);
-    std::vector<float> second;
-    for (int block = 0; block < 8; ++block)
+    const auto renderFresh = [&]
     {
-        auto blockMidi = block == 0 ? midi : juce::MidiBuffer {};
-        other.processBlock (buffer, blockMidi);
-        for (auto* voice : other.get_voices().voices)
-            for (int i = 0; i < voice->blockView.getNumSamples(); ++i)
-                second.push_back (voice->blockView.getReadPointer (0)[i]);
-    }
+        Vamba fresh;
+        vamba::test::setParameter (*fresh.getState().params.humanizer.humanize, 0.8f);
+        fresh.prepareToPlay (sampleRate, blockSize);
+        std::vector<float> samples;
+        for (int block = 0; block < 8; ++block)
+        {
+            auto blockMidi = block == 0 ? midi : juce::MidiBuffer {};
+            fresh.processBlock (buffer, blockMidi);
+            for (auto* voice : fresh.get_voices().voices)
+                for (int i = 0; i < voice->blockView.getNumSamples(); ++i)
+                    samples.push_back (voice->blockView.getReadPointer (0)[i]);
+        }
+        return samples;
+    };
 
+    const auto first = renderFresh();
+    const auto second = renderFresh();
     ASSERT_EQ (first.size(), second.size());
     EXPECT_TRUE (first == second);
     EXPECT_GT (*std::max_element (first.begin(), first.end()), 0.0f);
