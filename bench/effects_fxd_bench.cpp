@@ -54,6 +54,27 @@ void BM_TransistorDriveEffect (benchmark::State& state)
     run_effect (state, effect);
 }
 
+/** The ring at full amount, as the dense kit with every effect at its maximum sets it. */
+void BM_RingModEffectAtMaximum (benchmark::State& state)
+{
+    vamba::dsp::RingModParams params { chowdsp::StringLiteral { "hat_b_" } + vamba::dsp::RingModParams::prefix,
+                                       chowdsp::StringLiteral { "hat b" },
+                                       60.5f,
+                                       2.5f,
+                                       1500.0f };
+    setParameter (*params.ringmod, 1.0f);
+    vamba::dsp::RingModEffect effect { params };
+    run_effect (state, effect);
+}
+
+/** Full drive: only the circuit is heard, the dry voice is gone. */
+void BM_TransistorDriveEffectAtMaximum (benchmark::State& state)
+{
+    auto params = vamba::dsp::make_transistor_drive (chowdsp::StringLiteral { "tom_low_" }, chowdsp::StringLiteral { "tom low" }, 1.0f);
+    vamba::dsp::TransistorDriveEffect effect { params };
+    run_effect (state, effect);
+}
+
 void BM_CymbalEQEffect (benchmark::State& state)
 {
     vamba::dsp::CymbalEQParams params { chowdsp::StringLiteral { "ride_" } + vamba::dsp::CymbalEQParams::prefix,
@@ -70,3 +91,5 @@ void BM_CymbalEQEffect (benchmark::State& state)
 BENCHMARK (BM_RingModEffect);
 BENCHMARK (BM_TransistorDriveEffect);
 BENCHMARK (BM_CymbalEQEffect);
+BENCHMARK (BM_RingModEffectAtMaximum);
+BENCHMARK (BM_TransistorDriveEffectAtMaximum);

@@ -31,15 +31,16 @@ namespace
         return xsimd::select (level < float4 (silentLevel), float4 (1.0f), float4 (2.0f) * (p / (p + float4 (1.0f))));
     }
 
-    /** samples[n] *= the gains gainAt (n) gives for samples n to n + 3, four at a time; the last
-        numSamples mod 4 samples one by one, each from the first lane of its own call. */
+    /** samples[n] *= the gains gainAt (n) gives for samples n to n + 3, four at a time from
+        `start`; the last (end - start) mod 4 samples one by one, each from the first lane of its
+        own call. */
     template <typename GainAt>
-    void apply_gains (float* samples, int numSamples, GainAt&& gainAt) noexcept
+    void apply_gains (float* samples, int start, int end, GainAt&& gainAt) noexcept
     {
-        const int groups = numSamples & ~3;
-        for (int n = 0; n < groups; n += 4)
+        int n = start;
+        for (; n + 4 <= end; n += 4)
             (float4::load_unaligned (samples + n) * gainAt (n)).store_unaligned (samples + n);
-        for (int n = groups; n < numSamples; ++n)
+        for (; n < end; ++n)
             samples[n] *= gainAt (n).get (0);
     }
 } // namespace
@@ -118,39 +119,58 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     auto* samples = block.getWritePointer (0);
 
     // The detector follows the signed sample: no rectification, so it is asymmetric by design.
-    // Its exponentials c exp (k x) = c 2^(k log2 (e) x) run four at a time; only the follower
-    // itself goes sample by sample.
+    // Its exponentials c exp (k x) = c 2^(k log2 (e) x) and the knee's gains run four at a time;
+    // only the follower goes sample by sample.
     const auto c = float4 (detector_c), kLog2e = float4 (detector_k * 1.44269504f), maxInput = float4 (maxDetectorInput);
-    const int groups = numSamples & ~3;
-    for (int n = 0; n < groups; n += 4)
-        (c * exp2_precise (kLog2e * xsimd::min (float4::load_unaligned (samples + n), maxInput))).store_aligned (levels + n);
-    for (int n = groups; n < numSamples; ++n)
-        levels[n] = (c * exp2_precise (kLog2e * float4 (std::min (samples[n], maxDetectorInput)))).get (0);
+    auto detect = [&] (int start, int end)
+    {
+        int n = start;
+        for (; n + 4 <= end; n += 4)
+            (c * exp2_precise (kLog2e * xsimd::min (float4::load_unaligned (samples + n), maxInput))).store_aligned (levels + n);
+        for (; n < end; ++n)
+            levels[n] = (c * exp2_precise (kLog2e * float4 (std::min (samples[n], maxDetectorInput)))).get (0);
+    };
 
     float env = envelope;
-    for (int n = 0; n < numSamples; ++n)
+    auto follow = [&] (int start, int end)
     {
-        const float d = levels[n];
-        env += (d - env) * (d > env ? attack_coefficients.second : release_coefficients.second);
-        levels[n] = env;
-    }
-    envelope = env;
+        for (int n = start; n < end; ++n)
+        {
+            const float d = levels[n];
+            env += (d - env) * (d > env ? attack_coefficients.second : release_coefficients.second);
+            levels[n] = env;
+        }
+    };
 
     // Every read below stays within the block: a group is only loaded whole where it lies whole.
     auto load = [numSamples] (const float* buffer, int n)
     { return n + 4 <= numSamples ? float4::load_aligned (buffer + n) : float4 (buffer[n]); };
 
-    if (threshold_smoother.isSmoothing() || ratio_smoother.isSmoothing())
+    const auto gliding = threshold_smoother.isSmoothing() || ratio_smoother.isSmoothing();
+    const float exponent = gliding ? 0.0f : 1.0f / ratio_smoother.getCurrentValue() - 1.0f;
+    const auto twoOverThreshold = float4 (gliding ? 0.0f : 2.0f / threshold_smoother.getCurrentValue());
+    auto shape = [&] (int start, int end)
     {
-        apply_gains (samples, numSamples, [&] (int n)
-                     { return knee_gain (load (levels, n), float4 (2.0f) / load (thresholds, n), float4 (1.0f) / load (ratios, n) - float4 (1.0f)); });
-    }
-    else if (const float exponent = 1.0f / ratio_smoother.getCurrentValue() - 1.0f; exponent != 0.0f)
+        if (gliding)
+            apply_gains (samples, start, end, [&] (int n)
+                         { return knee_gain (load (levels, n), float4 (2.0f) / load (thresholds, n), float4 (1.0f) / load (ratios, n) - float4 (1.0f)); });
+        else if (exponent != 0.0f)
+            apply_gains (samples, start, end, [&] (int n) { return knee_gain (load (levels, n), twoOverThreshold, float4 (exponent)); });
+        // At ratio 1 the exponent is 0 and the knee's gain exactly 1 at every level: nothing to apply.
+    };
+
+    // Detector, follower and knee a few groups at a time: the vector work then runs in the shadow
+    // of the follower's chain. Chunks start at multiples of four, so every group falls where it
+    // would over the whole block.
+    constexpr int chunk = 16;
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        const auto twoOverThreshold = float4 (2.0f / threshold_smoother.getCurrentValue());
-        apply_gains (samples, numSamples, [&] (int n) { return knee_gain (load (levels, n), twoOverThreshold, float4 (exponent)); });
+        const auto end = std::min (start + chunk, numSamples);
+        detect (start, end);
+        follow (start, end);
+        shape (start, end);
     }
-    // At ratio 1 the exponent is 0 and the knee's gain exactly 1 at every level: nothing to apply.
+    envelope = env;
 
     const auto makeupMark = scratch.get_bytes_used();
     auto* makeup = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);

@@ -3,7 +3,6 @@
 #include "dsp/effects/scratch_sizes.h"
 #include "dsp/kit/maths/algebraic_soft_clip.h"
 #include "dsp/kit/maths/simd4.h"
-#include "dsp/kit/smoothing/one_pole_coefficient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +16,6 @@ namespace
 
 ExciterEffect::ExciterEffect (ExciterParams& exciterParams) : params (exciterParams)
 {
-    tone_filter.setQValue (0.70710677f);
-
     drive_smoother.setParameterHandle (params.drive.get());
     drive_smoother.mappingFunction = [] (float drive) { return 1.0f + 4.0f * drive; };
 
@@ -43,8 +40,6 @@ size_t ExciterEffect::scratchBytesFor (int numSamples) noexcept
 
 size_t ExciterEffect::prepareToPlay (double sampleRate, int maxBlockSize)
 {
-    tone_filter.prepare (sampleRate);
-    envelope_follower.prepare ((float) sampleRate);
     for (auto* smoother : { &drive_smoother, &dry_smoother, &wet_smoother })
         smoother->prepare (sampleRate, maxBlockSize, false);
 
@@ -53,8 +48,6 @@ size_t ExciterEffect::prepareToPlay (double sampleRate, int maxBlockSize)
 
 void ExciterEffect::reset()
 {
-    tone_filter.reset();
-    envelope_follower.reset();
     updateParametersInactive();
 }
 
@@ -85,7 +78,6 @@ void ExciterEffect::processBlock (const chowdsp::BufferView<float>& block, Scrat
     wet_smoother.process (numSamples, wetGains);
 
     auto* data = block.getWritePointer (0);
-    runSidePath (data, driveGains, numSamples);
 
     // y = x dry + sat (x drive) wet in one pass, with sat (u) = u / sqrt (1 + u^2) from the
     // reciprocal-square-root estimate in groups of four and exact for the last N mod 4 samples.
@@ -102,19 +94,6 @@ void ExciterEffect::processBlock (const chowdsp::BufferView<float>& block, Scrat
         data[n] = algebraic_soft_clip_exact (data[n] * driveGains[n], 1.0f) * wetGains[n] + data[n] * dryGains[n];
 }
 
-void ExciterEffect::runSidePath (const float* input, const float* driveGains, int numSamples) noexcept
-{
-    // The tone follows its knob once per block, without a glide. The driven signal goes through
-    // the tone filter into the follower sample by sample; nothing of it reaches the block.
-    tone_filter.setCutoffFrequency (params.tone->get_modulated_value());
-    auto filter = tone_filter.loadCore (0);
-    auto follower = envelope_follower;
-    for (int n = 0; n < numSamples; ++n)
-        follower.follow (filter.processSample (input[n] * driveGains[n]));
-    tone_filter.storeCore (0, filter);
-    envelope_follower = follower;
-}
-
 VoiceEffect::MainParams ExciterEffect::getParams() const
 {
     return { params.mix.get() };
@@ -123,15 +102,5 @@ VoiceEffect::MainParams ExciterEffect::getParams() const
 VoiceEffect::TweakGroups ExciterEffect::getTweakParams() const
 {
     return { TweakParams { "Exciter", { params.drive.get(), params.depth.get() } } };
-}
-
-void ExciterEffect::EnvelopeFollower::prepare (float sampleRate) noexcept
-{
-    // 0.1 ms attack, 1 ms release.
-    attack = one_pole_coefficient (0.1f, sampleRate);
-    release = one_pole_coefficient (1.0f, sampleRate);
-    oneMinusAttack = 1.0f - attack;
-    oneMinusRelease = 1.0f - release;
-    reset();
 }
 } // namespace vamba::dsp

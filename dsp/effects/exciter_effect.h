@@ -1,11 +1,8 @@
 #pragma once
 
 #include "dsp/effects/voice_effect.h"
-#include "dsp/kit/filters/state_variable_filter.h"
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
 #include "dsp/params/effects/exciter_params.h"
-
-#include <cmath>
 
 namespace vamba::dsp
 {
@@ -16,7 +13,8 @@ namespace vamba::dsp
         dry = min (1, 2 - 2 mix depth),  wet = min (1, 2 mix depth)
 
     so mix 0.5 at depth 1 keeps both at full level, mix 1 keeps only the saturated signal (bounded
-    near +-1). One channel, in place. */
+    near +-1). One channel, in place. The tone setting is stored with the voice but shapes nothing
+    the block carries, so no filter runs for it. */
 class ExciterEffect final : public VoiceEffect
 {
 public:
@@ -36,29 +34,7 @@ public:
     static size_t scratchBytesFor (int numSamples) noexcept;
 
 private:
-    /** Peak follower with separate attack and release: e += (|s| - e)(1 - c), c the attack
-        coefficient while |s| rises above e, else the release one. */
-    struct EnvelopeFollower
-    {
-        void prepare (float sampleRate) noexcept;
-        void reset() noexcept { state = 0.0f; }
-        void follow (float sample) noexcept
-        {
-            const auto level = std::abs (sample);
-            state += (level - state) * (level > state ? oneMinusAttack : oneMinusRelease);
-        }
-
-        float attack = 0.0f, oneMinusAttack = 1.0f;
-        float release = 0.0f, oneMinusRelease = 1.0f;
-        float state = 0.0f;
-    };
-
-    /** Tone filter and follower over the driven signal, input x drive gain; the block is only read. */
-    void runSidePath (const float* input, const float* driveGains, int numSamples) noexcept;
-
     ExciterParams& params;
-    chowdsp::StateVariableFilter<float, chowdsp::StateVariableFilterType::Highpass, 1> tone_filter;
-    EnvelopeFollower envelope_follower;
     chowdsp::SmoothedBufferValue<float> drive_smoother;
     chowdsp::SmoothedBufferValue<float> dry_smoother;
     chowdsp::SmoothedBufferValue<float> wet_smoother;

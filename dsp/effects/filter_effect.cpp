@@ -63,6 +63,24 @@ void FilterEffect::processBlock (const chowdsp::BufferView<float>& block, Scratc
     auto* lowpassCutoffs = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
     lpf_smoother.process (numSamples, lowpassCutoffs);
 
+    const auto lowpassOn = lpf_smoother.getCurrentValue() != FilterParams::maxFreqHz;
+    if (lowpassOn && lpf_bypass.isOn() && hpf_bypass.isOn() && ! lpf_smoother.isSmoothing() && ! resonance_smoother.isSmoothing())
+    {
+        // Both stages in and staying in at fixed settings: they run in one pass, so the two
+        // stages' chains overlap where one stage after the other would wait on each in turn.
+        auto* highpassCutoffs = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
+        hpf_smoother.process (numSamples, highpassCutoffs);
+        if (hpf_smoother.getCurrentValue() != FilterParams::minFreqHz && ! hpf_smoother.isSmoothing())
+        {
+            processBothStages (block);
+            return;
+        }
+        // The lo-cut glides or switches out: stage by stage below, from the glide already taken.
+        processStage (lpf_filter, lpf_bypass, true, lpf_smoother, lowpassCutoffs, qs, block, scratch);
+        processStage (hpf_filter, hpf_bypass, hpf_smoother.getCurrentValue() != FilterParams::minFreqHz, hpf_smoother, highpassCutoffs, qs, block, scratch);
+        return;
+    }
+
     {
         // The hi-cut's dry copies are given back before the lo-cut runs.
         const auto hiCutFrame = scratch.create_frame();
@@ -75,6 +93,22 @@ void FilterEffect::processBlock (const chowdsp::BufferView<float>& block, Scratc
 
     const auto isOn = hpf_smoother.getCurrentValue() != FilterParams::minFreqHz;
     processStage (hpf_filter, hpf_bypass, isOn, hpf_smoother, highpassCutoffs, qs, block, scratch);
+}
+
+void FilterEffect::processBothStages (const chowdsp::BufferView<float>& block) noexcept
+{
+    lpf_filter.setCutoffAndQ (lpf_smoother.getCurrentValue(), resonance_smoother.getCurrentValue());
+    hpf_filter.setCutoffAndQ (hpf_smoother.getCurrentValue(), resonance_smoother.getCurrentValue());
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto lowpass = lpf_filter.loadCores (ch);
+        auto highpass = hpf_filter.loadCores (ch);
+        auto* data = block.getWritePointer (ch);
+        for (int n = 0; n < block.getNumSamples(); ++n)
+            data[n] = HighpassStage::processSample (highpass, LowpassStage::processSample (lowpass, data[n]));
+        lpf_filter.storeCores (ch, lowpass);
+        hpf_filter.storeCores (ch, highpass);
+    }
 }
 
 template <typename Stage>

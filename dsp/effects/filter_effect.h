@@ -51,6 +51,9 @@ private:
                        const chowdsp::BufferView<float>& block,
                        ScratchArena& scratch) noexcept;
 
+    /** Both stages at their current settings, sample by sample in one pass; no fade. */
+    void processBothStages (const chowdsp::BufferView<float>& block) noexcept;
+
     FilterParams& params;
 
     LowpassStage lpf_filter;

@@ -21,6 +21,22 @@ namespace
         }
     }
 
+    /** The same one pole over two channels in one pass: their chains are independent, and the
+        processor overlaps them where one channel after the other would wait on each in turn. */
+    void one_pole_pair (float* left, float* right, int numSamples, float& yLeft, float& yRight) noexcept
+    {
+        auto l = yLeft, r = yRight;
+        for (int n = 0; n < numSamples; ++n)
+        {
+            l = MasterClipper::filterA * left[n] - MasterClipper::filterB * l;
+            r = MasterClipper::filterA * right[n] - MasterClipper::filterB * r;
+            left[n] = l;
+            right[n] = r;
+        }
+        yLeft = l;
+        yRight = r;
+    }
+
     /** Holds each sample within +-c of its ceiling, four at a time. The operand order of the
         lane minimum and maximum lets a NaN through, as a plain comparison would, so the output
         guard still sees it. */
@@ -110,25 +126,37 @@ void MasterClipper::processBlock (const chowdsp::BufferView<float>& block, Scrat
     auto* ceiling = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
     ceiling_smoother.process (numSamples, ceiling);
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    if (curve == nullptr || ceiling == nullptr)
     {
-        auto* data = block.getWritePointer (ch);
-        auto& channelState = state[(size_t) ch];
-
-        if (curve == nullptr || ceiling == nullptr)
+        // An arena sized below the reported need: keep at least the ceiling's promise.
+        const auto c = ceiling_smoother.getCurrentValue();
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            // An arena sized below the reported need: keep at least the ceiling's promise.
-            const auto c = ceiling_smoother.getCurrentValue();
+            auto* data = block.getWritePointer (ch);
             for (int n = 0; n < numSamples; ++n)
                 data[n] = juce::jlimit (-c, c, data[n]);
-            continue;
         }
-
-        one_pole (data, numSamples, channelState.pre);
-        softClip (data, numSamples, curve, channelState);
-        one_pole (data, numSamples, channelState.post);
-        hard_limit (data, numSamples, ceiling);
+        return;
     }
+
+    if (numChannels == 2)
+    {
+        auto* left = block.getWritePointer (0);
+        auto* right = block.getWritePointer (1);
+        one_pole_pair (left, right, numSamples, state[0].pre, state[1].pre);
+        softClip (left, numSamples, curve, state[0]);
+        softClip (right, numSamples, curve, state[1]);
+        one_pole_pair (left, right, numSamples, state[0].post, state[1].post);
+        hard_limit (left, numSamples, ceiling);
+        hard_limit (right, numSamples, ceiling);
+        return;
+    }
+
+    auto* data = block.getWritePointer (0);
+    one_pole (data, numSamples, state[0].pre);
+    softClip (data, numSamples, curve, state[0]);
+    one_pole (data, numSamples, state[0].post);
+    hard_limit (data, numSamples, ceiling);
 }
 
 void MasterClipper::skip_silence (int numSamples) noexcept

@@ -84,8 +84,7 @@ void MasterLimiterEffect::processBlock (const chowdsp::BufferView<float>& block,
     if (numChannels != 1)
         juce::FloatVectorOperations::multiply (side, 1.0f / (float) numChannels, numSamples);
 
-    filterSideChain (side, numSamples, scratch);
-    followEnvelope (side, numSamples);
+    detectLevels (side, numSamples, scratch);
     computeGains (side, gains, numSamples, params.knee->get_modulated_value());
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -115,7 +114,7 @@ void MasterLimiterEffect::applyDrive (const chowdsp::BufferView<float>& block, S
         vec::apply_gain (block.getWritePointer (ch), block.getReadPointer (ch), drive_smoother.getRamp(), drive_smoother.getCurrentValue(), block.getNumSamples());
 }
 
-void MasterLimiterEffect::filterSideChain (float* side, int numSamples, ScratchArena& scratch) noexcept
+void MasterLimiterEffect::detectLevels (float* side, int numSamples, ScratchArena& scratch) noexcept
 {
     const auto frame = scratch.create_frame();
     auto* cutoffs = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
@@ -128,20 +127,27 @@ void MasterLimiterEffect::filterSideChain (float* side, int numSamples, ScratchA
             sidechain_hpf.setCutoffFrequency (cutoffs[n]);
             side[n] = sidechain_hpf.processSample (0, side[n]);
         }
+        followEnvelope (side, numSamples, [] (float x) { return x; });
     }
     else if (hpf_smoother.getCurrentValue() > params.hpf->getNormalisableRange().start)
     {
+        // Filter and follower in one pass: two chains from sample to sample that the processor
+        // overlaps, where one pass after the other would wait on each in turn.
         sidechain_hpf.setCutoffFrequency (hpf_smoother.getCurrentValue());
-        sidechain_hpf.processBlock (side, numSamples);
+        auto core = sidechain_hpf.loadCore (0);
+        followEnvelope (side, numSamples, [&core] (float x) { return core.processSample (x); });
+        sidechain_hpf.storeCore (0, core);
     }
     else
     {
         // At the lowest setting the detector hears everything; the idle filter holds no stale state.
         sidechain_hpf.reset();
+        followEnvelope (side, numSamples, [] (float x) { return x; });
     }
 }
 
-void MasterLimiterEffect::followEnvelope (float* side, int numSamples) noexcept
+template <typename Filter>
+void MasterLimiterEffect::followEnvelope (float* side, int numSamples, Filter&& filter) noexcept
 {
     // Instant attack; the release is a one-pole fall of time constant `release` ms.
     const auto releaseMs = params.release->get_modulated_value();
@@ -151,7 +157,7 @@ void MasterLimiterEffect::followEnvelope (float* side, int numSamples) noexcept
     auto e = envelope;
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto level = std::abs (side[n]);
+        const auto level = std::abs (filter (side[n]));
         if (level > e)
             e = level;
         else

@@ -48,8 +48,11 @@ public:
 
 private:
     void applyDrive (const chowdsp::BufferView<float>& block, ScratchArena& scratch) noexcept;
-    void filterSideChain (float* side, int numSamples, ScratchArena& scratch) noexcept;
-    void followEnvelope (float* side, int numSamples) noexcept;
+    /** The detector: side chain high-pass, then the follower; `side` ends up holding the levels. */
+    void detectLevels (float* side, int numSamples, ScratchArena& scratch) noexcept;
+    /** The follower over `side`, each sample through `filter` first. */
+    template <typename Filter>
+    void followEnvelope (float* side, int numSamples, Filter&& filter) noexcept;
     static void computeGains (const float* envelopes, float* gains, int numSamples, float kneeDb) noexcept;
 
     MasterLimiterParams& params;

@@ -185,15 +185,22 @@ void RingModEffect::processBlock (const chowdsp::BufferView<float>& block, Scrat
         return; // an arena sized below this effect's stated need: leave the voice dry
     std::copy_n (block.getReadPointer (0), numSamples, processed);
 
-    modulate (processed, numSamples);
-
-    for (int n = 0; n < numSamples; ++n)
+    // Ring, delay and low cut one group of four samples at a time: the carrier's chain and the
+    // filter's then overlap in the processor. The groups fall where they would over the whole
+    // block, so the ring takes the same vector and single-sample steps.
+    constexpr int chunk = 4;
+    auto lowCut = low_cut_filter.loadCore (0);
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        delay_line.pushSample (0, processed[n]);
-        processed[n] = delay_line.popSample (0);
+        const auto end = std::min (start + chunk, numSamples);
+        modulate (processed + start, end - start);
+        for (int n = start; n < end; ++n)
+        {
+            delay_line.pushSample (0, processed[n]);
+            processed[n] = lowCut.processSample (delay_line.popSample (0));
+        }
     }
-
-    low_cut_filter.processBlock (processed, numSamples);
+    low_cut_filter.storeCore (0, lowCut);
 
     auto* dryGains = scratch.allocate<float> ((size_t) numSamples, 16);
     dry_smoother.process (numSamples, dryGains);

@@ -99,10 +99,8 @@ void SubharmonicsEffect::processBlock (const chowdsp::BufferView<float>& block, 
     // nor its rumble below the audible range.
     input_lpf.setCutoffFrequency (params.in_lpf->get_modulated_value());
     input_hpf.setCutoffFrequency (params.in_hpf->get_modulated_value());
-    trackInput (sub, data, numSamples);
-
     output_lpf.setCutoffFrequency (params.out_lpf->get_modulated_value());
-    output_lpf.processBlock (sub, numSamples);
+    trackInput (sub, data, numSamples);
 
     {
         const auto frame = scratch.create_frame();
@@ -121,10 +119,11 @@ void SubharmonicsEffect::trackInput (float* sub, const float* input, int numSamp
     const auto oneMinusAttack = 1.0f - attack;
     const auto oneMinusRelease = 1.0f - release;
 
-    // Band filters, divider and follower are chains of their own from sample to sample; in one
-    // loop the processor overlaps them.
+    // Band filters, divider, follower and output filter are chains of their own from sample to
+    // sample; in one loop the processor overlaps them.
     auto lowpass = input_lpf.loadCores (0);
     auto highpass = input_hpf.loadCores (0);
+    auto smoothing = output_lpf.loadCores (0);
     auto flipFlop = divider;
     auto env = envelope;
     for (int n = 0; n < numSamples; ++n)
@@ -135,10 +134,11 @@ void SubharmonicsEffect::trackInput (float* sub, const float* input, int numSamp
         const auto level = std::abs (x);
         env += (level > env ? oneMinusAttack : oneMinusRelease) * (level - env);
 
-        sub[n] = flipFlop.step (band) * env;
+        sub[n] = SixthOrderLowpass::processSample (smoothing, flipFlop.step (band) * env);
     }
     input_lpf.storeCores (0, lowpass);
     input_hpf.storeCores (0, highpass);
+    output_lpf.storeCores (0, smoothing);
     divider = flipFlop;
     envelope = env;
 }

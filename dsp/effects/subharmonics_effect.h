@@ -75,8 +75,8 @@ public:
 
 private:
     bool isOn() const noexcept;
-    /** The sub square of a block before its output filter: the input band-limited into the
-        divider, times the input's envelope. Updates filters, divider and follower. */
+    /** The sub tone of a block before its level: the input band-limited into the divider, times
+        the input's envelope, through the output filter. Updates filters, divider and follower. */
     void trackInput (float* sub, const float* input, int numSamples) noexcept;
 
     SubharmonicsParams& params;

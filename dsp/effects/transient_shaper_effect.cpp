@@ -1,8 +1,10 @@
 #include "dsp/effects/transient_shaper_effect.h"
 
 #include "dsp/effects/scratch_sizes.h"
+#include "dsp/kit/maths/simd4.h"
 #include "dsp/kit/smoothing/one_pole_coefficient.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -62,21 +64,43 @@ void TransientShaperEffect::processBlock (const chowdsp::BufferView<float>& bloc
     trans_smoother.process (params.trans->get_modulated_value(), numSamples, trans);
 
     // The followers are the only chain from sample to sample; each sample's gain hangs off it and
-    // is worked out in its shadow. With no transients to add the gain is exactly 1 and only the
-    // followers move on.
+    // is worked out four samples at a time, a chunk of samples behind the followers, so the
+    // vector work runs in the shadow of their chain. With no transients to add the gain is
+    // exactly 1 and only the followers move on.
     auto* samples = block.getWritePointer (0);
     auto run = [&] (auto shapes)
     {
+        constexpr int chunk = 16;
+        alignas (16) float fastLevels[chunk], slowLevels[chunk];
         float fast = env_fast, slow = env_slow;
-        for (int n = 0; n < numSamples; ++n)
+        for (int start = 0; start < numSamples; start += chunk)
         {
-            const float x = std::abs (samples[n]);
-            fast += (x - fast) * (x > fast ? fastAttack : release);
-            slow += (x - slow) * (x > slow ? slowAttack : release);
+            const int count = std::min (chunk, numSamples - start);
+            auto* x = samples + start;
+            for (int i = 0; i < count; ++i)
+            {
+                const float level = std::abs (x[i]);
+                fast += (level - fast) * (level > fast ? fastAttack : release);
+                slow += (level - slow) * (level > slow ? slowAttack : release);
+                fastLevels[i] = fast;
+                slowLevels[i] = slow;
+            }
             if constexpr (decltype (shapes)::value)
             {
-                const float t = 2.5f * (fast - (1.0f + pump[n]) * slow);
-                samples[n] *= 1.0f + trans[n] * t / std::sqrt (1.0f + t * t);
+                const auto* p = pump + start;
+                const auto* g = trans + start;
+                int i = 0;
+                for (; i + 4 <= count; i += 4)
+                {
+                    const auto t = float4 (2.5f) * (float4::load_aligned (fastLevels + i) - (float4 (1.0f) + float4::load_unaligned (p + i)) * float4::load_aligned (slowLevels + i));
+                    const auto gain = float4 (1.0f) + float4::load_unaligned (g + i) * t / xsimd::sqrt (float4 (1.0f) + t * t);
+                    (float4::load_unaligned (x + i) * gain).store_unaligned (x + i);
+                }
+                for (; i < count; ++i)
+                {
+                    const float t = 2.5f * (fastLevels[i] - (1.0f + p[i]) * slowLevels[i]);
+                    x[i] *= 1.0f + g[i] * t / std::sqrt (1.0f + t * t);
+                }
             }
         }
         env_fast = fast;

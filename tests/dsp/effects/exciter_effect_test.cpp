@@ -138,6 +138,30 @@ TEST (ExciterEffect, InactiveUpdateSnapsTheGains)
         EXPECT_NEAR (y, 0.70710678f, 1.0e-3f);
 }
 
+TEST (ExciterEffect, ToneLeavesTheOutputAlone)
+{
+    // The output is y = x dry + sat (x drive) wet whatever the tone, also when it moves mid-signal.
+    constexpr float tones[] = { 20.0f, 2000.0f, 20000.0f };
+    Exciter reference { { 0.7f, 0.6f, 0.8f } };
+    auto expected = noise (3000, 0.9f);
+    reference.process (expected);
+
+    for (auto tone : tones)
+    {
+        Exciter exciter { { 0.7f, 0.6f, 0.8f } };
+        auto signal = noise (3000, 0.9f);
+        std::vector<float> first (signal.begin(), signal.begin() + 1000), rest (signal.begin() + 1000, signal.end());
+        setParameter (*exciter.params.tone, tone);
+        exciter.process (first);
+        setParameter (*exciter.params.tone, 20000.0f - tone);
+        exciter.process (rest);
+        for (size_t n = 0; n < first.size(); ++n)
+            ASSERT_EQ (first[n], expected[n]) << tone << " Hz, sample " << n;
+        for (size_t n = 0; n < rest.size(); ++n)
+            ASSERT_EQ (rest[n], expected[n + first.size()]) << tone << " Hz, sample " << n + first.size();
+    }
+}
+
 TEST (ExciterEffect, OffersItsKnobAndCalibrationGroup)
 {
     Exciter exciter { { 0.5f, 0.5f, 0.5f } };

@@ -95,6 +95,30 @@ constexpr ResonanceCase resonanceCases[] = {
     { 1.0f, 2.5 * 1.306563 * 1.4142135 },
 };
 
+TEST (FilterEffect, BothStagesTogetherGiveTheHiCutThenTheLoCut)
+{
+    struct Setting
+    {
+        float hiCut, loCut, resonance;
+    };
+    constexpr Setting settings[] = { { 3000.0f, 80.0f, 0.5f }, { 12000.0f, 40.0f, 0.2f }, { 500.0f, 400.0f, 0.9f } };
+    for (auto [hiCut, loCut, resonance] : settings)
+    {
+        auto bothParams = make_params(), hiParams = make_params(), loParams = make_params();
+        FilterEffect both { *bothParams }, hiOnly { *hiParams }, loOnly { *loParams };
+        for (auto* filter : { &both, &hiOnly, &loOnly })
+            filter->prepareToPlay (fs, blockSize);
+        settle (both, *bothParams, hiCut, loCut, resonance);
+        settle (hiOnly, *hiParams, hiCut, FilterParams::minFreqHz, resonance);
+        settle (loOnly, *loParams, FilterParams::maxFreqHz, loCut, resonance);
+
+        const auto input = noise (2000, 0.8f);
+        EffectBlockRunner runner;
+        const auto expected = runner.process (loOnly, runner.process (hiOnly, input, blockSize), blockSize);
+        EXPECT_EQ (runner.process (both, input, blockSize), expected) << hiCut << " Hz, " << loCut << " Hz";
+    }
+}
+
 TEST (FilterEffect, ResonanceSetsTheGainAtTheCutoffOfEitherStage)
 {
     constexpr double cutoff = 1000.0;

@@ -156,6 +156,25 @@ TEST (MasterClipper, ChannelsKeepTheirOwnState)
     EXPECT_EQ (both[1], Signal (left.size(), 0.0f));
 }
 
+TEST (MasterClipper, EachStereoChannelComesOutAsItWouldAlone)
+{
+    struct Setting
+    {
+        float ceilingDb, gainDb;
+    };
+    constexpr Setting settings[] = { { -0.1f, 0.0f }, { -6.0f, 4.0f }, { 3.0f, -2.0f } };
+    for (auto [ceilingDb, gainDb] : settings)
+    {
+        Clipper stereo { ceilingDb, gainDb }, left { ceilingDb, gainDb }, right { ceilingDb, gainDb };
+        Channels both { noise (1000, 3.0f), noise (1000, 2.0f, 9u) };
+        const auto leftAlone = left.runner.process (left.effect, both[0], 100);
+        const auto rightAlone = right.runner.process (right.effect, both[1], 100);
+        stereo.runner.process (stereo.effect, both, 100);
+        EXPECT_EQ (both[0], leftAlone) << ceilingDb << " dB";
+        EXPECT_EQ (both[1], rightAlone) << ceilingDb << " dB";
+    }
+}
+
 TEST (MasterClipper, FourWideAndSampleBySampleAgree)
 {
     Clipper wide, narrow;
