@@ -4,101 +4,28 @@
 #include <chrono>
 #include <memory>
 
-#include "instrument/processor.h"
+#include "testing/dense_kit_rig.h"
 #include "testing/isolated_home.h"
 #include "testing/set_parameter.h"
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = vamba::test::DenseKitRig::sampleRate;
 constexpr int defaultBlockSize = 512;
-/** One sixteenth note at 120 BPM. */
-constexpr int sixteenthSamples = (int) (sampleRate * 60.0 / 120.0 / 4.0);
 
 // The processor writes logs and settings below HOME and the XDG folders: keep them out of the user's own.
 const vamba::test::IsolatedHome temporaryHome { "vamba-bench" };
 
-struct PlayingTransport : juce::AudioPlayHead
+/** The dense-kit rig, its output kept from the optimiser. */
+struct Rig : vamba::test::DenseKitRig
 {
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setPpqPosition (quarterNotes);
-        info.setPpqPositionOfLastBarStart (0.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double quarterNotes = 0.0;
-};
-
-/** A prepared processor with a playing host transport, as a host runs it. */
-struct Rig
-{
-    explicit Rig (int blockSizeToUse = defaultBlockSize, bool allOutputs = false)
-        : blockSize (blockSizeToUse)
-    {
-        if (allOutputs)
-        {
-            juce::AudioProcessor::BusesLayout layout;
-            for (int bus = 0; bus < 17; ++bus)
-                layout.outputBuses.add (juce::AudioChannelSet::stereo());
-            processor.setBusesLayout (layout);
-        }
-        buffer.setSize (processor.getTotalNumOutputChannels(), blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-        processor.setPlayHead (&transport);
-        midi.ensureSize (4096);
-    }
-
-    ~Rig() { processor.setPlayHead (nullptr); }
+    using DenseKitRig::DenseKitRig;
 
     void runBlock()
     {
-        processor.processBlock (buffer, midi);
-        transport.quarterNotes += blockSize / sampleRate * 2.0;
+        DenseKitRig::runBlock();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-
-    /** Adds this block's hits of every voice on every sixteenth (note 36 + v). */
-    void addSixteenthHits()
-    {
-        midi.clear();
-        while (nextHit < blockSize)
-        {
-            for (int v = 0; v < (int) vamba::num_voices; ++v)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + v, (juce::uint8) 100), nextHit);
-            nextHit += sixteenthSamples;
-        }
-        nextHit -= blockSize;
-    }
-
-    /** Each voice's effect main knobs (their amounts) at their maxima. */
-    void maximiseEffectAmounts()
-    {
-        for (auto* voice : processor.get_voices().voices)
-            if (voice != nullptr && voice->effectsChain)
-                for (auto* param : voice->effectsChain->getParams())
-                    if (param != nullptr)
-                        param->setValueNotifyingHost (1.0f);
-    }
-
-    /** Every strip's reverb send at -12 dB, so the reverb always has work. */
-    void openReverbSends()
-    {
-        for (auto* voice : processor.get_voices().voices)
-            if (voice != nullptr)
-                vamba::test::setParameter (*voice->mixerParams->sends.reverb_level, -12.0f);
-    }
-
-    const int blockSize;
-    int nextHit = 0;
-    juce::ScopedJuceInitialiser_GUI messageManager;
-    vamba::Vamba processor;
-    PlayingTransport transport;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
 };
 
 /** Audio seconds rendered per second of processing. */

@@ -1,4 +1,5 @@
 #include "gui/menus/menu_background.h"
+#include "gui/shell/palette.h"
 
 namespace vamba::gui
 {
@@ -10,7 +11,7 @@ void fill_menu_background (const Context&, juce::Graphics& g, juce::Rectangle<in
     juce::Path background;
     background.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
                                     corner, corner, false, false, true, true);
-    g.setColour (juce::Colour (0xF71F1F1Fu));
+    g.setColour (colours::popupFillColour);
     g.fillPath (background);
 }
 } // namespace vamba::gui

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "gui/shell/palette.h"
+
 namespace vamba::gui
 {
 class Context;
@@ -10,7 +12,7 @@ class Context;
     for outlines and inactive marks. */
 namespace menu_colours
 {
-    inline const juce::Colour light { 0xFFE5E5E5u };
+    inline const juce::Colour& light = colours::panelTextColour;
     inline const juce::Colour grey { 0xFF909399u };
 }
 

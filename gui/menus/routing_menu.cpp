@@ -106,7 +106,7 @@ void Routing_Menu::paint (juce::Graphics& g)
     {
         const auto top = row_top (row);
         g.setColour (menu_colours::light);
-        g.drawText (menu_text (constants::voice_names[static_cast<size_t> (row)]), name_column.translated (0.0f, top), juce::Justification::left, true);
+        g.drawText (menu_text (vamba::constants::voice_names[static_cast<size_t> (row)]), name_column.translated (0.0f, top), juce::Justification::left, true);
 
         const auto box = box_of (row);
         g.setColour (menu_colours::grey);

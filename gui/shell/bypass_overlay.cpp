@@ -2,13 +2,14 @@
 
 #include "gui/shell/context.h"
 #include "gui/resources/svg_drawable.h"
+#include "gui/shell/palette.h"
 #include "instrument/processor.h"
 
 namespace vamba::gui
 {
 namespace
 {
-    constexpr juce::uint32 text_light = 0xFFE5E5E5;
+    const juce::Colour& text_light = colours::panelTextColour;
     constexpr juce::uint32 text_grey = 0xFF909399;
     constexpr juce::uint32 dim_layer = 0xE6000000;
 

@@ -2,13 +2,14 @@
 
 #include "gui/resources/svg_drawable.h"
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
 
 namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour fallback_colour { 0xFFE5E5E5u };
+    const juce::Colour& fallback_colour = colours::panelTextColour;
 }
 
 Icon_Button::Icon_Button (Context& c, std::string_view icon_file) : juce::Button ({}), context (c), icon (load_svg (icon_file))

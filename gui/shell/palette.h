@@ -39,9 +39,15 @@ namespace constants
     }
 } // namespace constants
 
-/** The preset browser's greys, its green and the four colour-tag colours. */
+/** The editor's shared colours: its panel text and popup fill, the preset browser's greys, its
+    green and the four colour-tag colours. */
 namespace colours
 {
+    /** The light grey of texts, rings and thumbs on the editor's panels. */
+    inline const juce::Colour panelTextColour { 0xFFE5E5E5u };
+    /** The nearly opaque dark fill of popup menus, dialogs and tooltips. */
+    inline const juce::Colour popupFillColour { 0xF71F1F1Fu };
+
     inline const juce::Colour lightButtonColour { 0xFFF0F0F0u };
     inline const juce::Colour presetsGreyColour { 0xFF777777u };
     inline const juce::Colour presetsPacksTextColour { 0xFFB8B8B8u };

@@ -1,3 +1,4 @@
+#include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
 
 #include "gui/resources/svg_drawable.h"
@@ -8,8 +9,8 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour background { 0xF71F1F1Fu };
-    const juce::Colour text_colour { 0xFFE5E5E5u };
+    const juce::Colour& background = colours::popupFillColour;
+    const juce::Colour& text_colour = colours::panelTextColour;
     constexpr float text_height = 25.0f;
     constexpr int text_width = 480;
 } // namespace

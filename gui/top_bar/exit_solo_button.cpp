@@ -1,3 +1,4 @@
+#include "gui/shell/palette.h"
 #include "gui/top_bar/exit_solo_button.h"
 
 #include "gui/shell/context.h"
@@ -6,7 +7,7 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour text_colour { 0xFFE5E5E5u };
+    const juce::Colour& text_colour = colours::panelTextColour;
     const juce::Colour separator_colour { 0x40909399u };
 } // namespace
 

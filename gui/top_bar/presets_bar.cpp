@@ -1,3 +1,4 @@
+#include "gui/shell/palette.h"
 #include "gui/top_bar/presets_bar.h"
 
 #include "core/state.h"
@@ -12,7 +13,7 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour name_colour { 0xFFE5E5E5u };
+    const juce::Colour& name_colour = colours::panelTextColour;
     /** Where the name is drawn, and where a press opens or closes the browser. */
     const juce::Rectangle<int> name_area { 71, 0, 553, 44 };
 

@@ -106,6 +106,13 @@ juce::AudioBuffer<float> render_voice (dsp::DrumVoice& voice,
     rendered.clear();
 
     std::optional<dsp::VoiceSend> send;
+    // Every render starts alike, whatever a preview or the last render left behind. Preparing
+    // again puts model and chain back where preparation leaves them. A reset's pre-roll runs the
+    // model through the chain, and a model may carry part of its last hit over a reset (a pulse
+    // circuit keeps its charge), which the chain would then hold; the second reset starts the
+    // chain over behind a model at rest.
+    (void) voice.prepareToPlay (sample_rate, block_samples);
+    voice.reset (scratch);
     voice.reset (scratch);
     if (with_effects)
     {

@@ -61,10 +61,11 @@ size_t render_scratch_bytes (size_t voice_scratch_bytes, size_t master_chain_scr
 
     The render stops after the first block that ends at or beyond the shortest length and peaks
     below `stop_peak`, or at the longest length; the result holds exactly the rendered samples
-    (a multiple of 480) with the fade applied. It resets the voice and the effects first and leaves
-    them as the render ends them. `voice_scratch_bytes` is what one block of the voice takes; the
-    render's working memory is its own. The caller holds the waveform thread's render lock.
-    Message thread or waveform thread, never the audio thread. */
+    (a multiple of 480) with the fade applied. It first prepares the voice again, resets it twice
+    and resets the effects, so nothing a preview or an earlier render left in the chain reaches the
+    file; it leaves them as the render ends them. `voice_scratch_bytes` is what one block of the
+    voice takes; the render's working memory is its own. The caller holds the waveform thread's
+    render lock. Message thread or waveform thread, never the audio thread. */
 juce::AudioBuffer<float> render_voice (dsp::DrumVoice& voice,
                                        size_t voice_scratch_bytes,
                                        const Offline_Effects* effects,

@@ -4,13 +4,14 @@
 
 #include "gui/panels/calibration/calibration_slider.h"
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "instrument/processor.h"
 
 namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour title_colour { 0xFFE5E5E5u };
+    const juce::Colour& title_colour = colours::panelTextColour;
     constexpr float title_font_height = 29.0f;
     constexpr int title_area_height = 50;
     constexpr float switch_label_font_height = 25.0f;

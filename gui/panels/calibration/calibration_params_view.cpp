@@ -1,13 +1,14 @@
 #include "gui/panels/calibration/calibration_params_view.h"
 
 #include "gui/panels/calibration/calibration_params_section.h"
+#include "gui/shell/palette.h"
 
 namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour thumb_colour { 0xFFE5E5E5u };
-    const juce::Colour track_colour { 0x33E5E5E5u };
+    const juce::Colour& thumb_colour = colours::panelTextColour;
+    const juce::Colour track_colour = colours::panelTextColour.withAlpha ((juce::uint8) 0x33);
     constexpr float track_corner = 4.0f;
     constexpr int bar_width = 8;
     constexpr int bar_right_gap = 18;

@@ -20,7 +20,7 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour text_colour { 0xFFE5E5E5u };
+    const juce::Colour& text_colour = colours::panelTextColour;
     const juce::Colour top_line_colour { 0x1AFFFFFFu };
     constexpr float title_font_height = 29.0f;
     constexpr int header_height = 56;

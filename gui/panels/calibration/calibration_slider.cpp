@@ -3,12 +3,13 @@
 #include "gui/panels/controls/pitch_display.h"
 #include "gui/resources/image_cache.h"
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 
 namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour ring_colour { 0xFFE5E5E5u };
+    const juce::Colour& ring_colour = colours::panelTextColour;
     constexpr float disabled_alpha = 0.4f;
     constexpr float ring_inset = 9.0f;
     constexpr float value_font_height = 19.0f;

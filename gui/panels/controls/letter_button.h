@@ -7,6 +7,8 @@
 
 #include "framework/attachments/button_attachment.h"
 
+#include "gui/shell/palette.h"
+
 namespace vamba::gui
 {
 class Context;
@@ -18,9 +20,9 @@ class Letter_Button : public juce::Button
 {
 public:
     static constexpr float corner = 5.0f, outline_thickness = 2.0f, letter_height = 23.0f;
-    static constexpr juce::uint32 lit_text_colour = 0xFF424242u;
-    static constexpr juce::uint32 hover_text_colour = 0xFFE5E5E5u;
-    static constexpr juce::uint32 text_colour = 0x99E5E5E5u;
+    static inline const juce::Colour lit_text_colour { 0xFF424242u };
+    static inline const juce::Colour& hover_text_colour = colours::panelTextColour;
+    static inline const juce::Colour text_colour = colours::panelTextColour.withAlpha ((juce::uint8) 0x99);
 
     /** Follows the context's blink for as long as the context lives. */
     Letter_Button (Context& context, std::string_view letter);

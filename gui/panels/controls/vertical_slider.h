@@ -2,6 +2,7 @@
 
 #include "gui/panels/controls/slider_base.h"
 #include "gui/shell/icon_button.h"
+#include "gui/shell/palette.h"
 
 namespace vamba::gui
 {
@@ -22,7 +23,7 @@ public:
     static constexpr int hit_left = 18, hit_right = 62, hit_bottom = 236;
     static constexpr float label_top = 247.5f, label_height = 24.0f, label_indent_beside_switch = 20.0f;
     inline static const juce::Rectangle<int> switch_bounds { 6, 250, 12, 16 };
-    static constexpr juce::uint32 text_colour = 0xFFE5E5E5u;
+    static inline const juce::Colour& text_colour = colours::panelTextColour;
 
     explicit Vertical_Slider (Context& context);
     /** The switch goes first, then the slider. */

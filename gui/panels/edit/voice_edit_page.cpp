@@ -11,7 +11,7 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour title_colour { 0xFFE5E5E5u };
+    const juce::Colour& title_colour = colours::panelTextColour;
     constexpr float title_height = 29.0f;
     /** The voice-coloured rule under the title, as on the mix page beside it. */
     constexpr float rule_y = 54.0f;

@@ -5,6 +5,7 @@
 #include "gui/panels/controls/label_font.h"
 #include "gui/panels/master/cutoff_reach.h"
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "instrument/processor.h"
 
 namespace vamba::gui
@@ -14,7 +15,7 @@ namespace
     /** The scale both thumbs are placed on: the skew puts 1000 Hz at mid-travel. */
     constexpr float scale_skew = 0.22990455f;
 
-    const juce::Colour light { 0xFFE5E5E5u };
+    const juce::Colour& light = colours::panelTextColour;
     constexpr float label_top = Vertical_Slider::label_top;
     constexpr float label_height = Vertical_Slider::label_height;
 

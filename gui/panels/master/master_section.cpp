@@ -8,13 +8,14 @@
 #include "gui/panels/master/lpf_hpf_slider.h"
 #include "gui/resources/image_cache.h"
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "instrument/processor.h"
 
 namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour light { 0xFFE5E5E5u };
+    const juce::Colour& light = colours::panelTextColour;
     const juce::Rectangle<float> title_area { 228.0f, 9.0f, 100.0f, 29.0f };
     const juce::Rectangle<float> calibrate_label_area { 31.0f, 326.0f, 100.0f, 24.0f };
 

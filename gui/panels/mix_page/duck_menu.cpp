@@ -14,9 +14,9 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour panel_fill { 0xF71F1F1Fu };
-    const juce::Colour text_colour { 0xFFE5E5E5u };
-    const juce::Colour unticked_dot { 0x4CE5E5E5u };
+    const juce::Colour& panel_fill = colours::popupFillColour;
+    const juce::Colour& text_colour = colours::panelTextColour;
+    const juce::Colour unticked_dot = colours::panelTextColour.withAlpha ((juce::uint8) 0x4C);
     constexpr float corner = 5.0f;
     /** Above the first row and below the last: part of the panel, part of no row. */
     constexpr float margin = 8.0f;

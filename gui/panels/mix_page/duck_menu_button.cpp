@@ -2,6 +2,7 @@
 
 #include "gui/panels/mix_page/duck_menu.h"
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
 #include "gui/shell/tooltips_map.h"
 
@@ -10,7 +11,7 @@ namespace vamba::gui
 namespace
 {
     const juce::Colour outline_colour { 0xE6000000u };
-    const juce::Colour text_colour { 0xFFE5E5E5u };
+    const juce::Colour& text_colour = colours::panelTextColour;
     constexpr float corner = 5.0f;
     constexpr float outline_thickness = 1.5f;
     constexpr float chevron_thickness = 2.0f;

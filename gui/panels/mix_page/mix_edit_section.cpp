@@ -42,7 +42,7 @@ namespace
     /** Joins the duck knob (centre x 206) to the duck menu button. */
     const juce::Line<float> duck_stem { 206.0f, 297.0f, 206.0f, 315.0f };
     constexpr float stem_thickness = 2.0f;
-    const juce::Colour stem_colour { 0x99E5E5E5u };
+    const juce::Colour stem_colour = colours::panelTextColour.withAlpha ((juce::uint8) 0x99);
 
     juce::Colour colour_of_edited_voice (const Context& context)
     {

@@ -26,7 +26,7 @@ namespace
     constexpr float label_height = 25.0f;
     /** The edited voice's mark under the fader. */
     constexpr float edit_line_y = 289.0f, edit_line_left = 1.0f, edit_line_right = 137.0f, edit_line_thickness = 4.0f;
-    const juce::Colour text_colour { 0xFFE5E5E5u };
+    const juce::Colour& text_colour = colours::panelTextColour;
 
     /** Changes smaller than this share of the meter scale are not worth a repaint. */
     constexpr float meter_repaint_step = 1.0e-4f;

@@ -4,6 +4,7 @@
 #include "gui/panels/pads/pad_icon_button.h"
 #include "gui/panels/pads/pad_layout.h"
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
 #include "instrument/processor.h"
 
@@ -11,10 +12,10 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour selected_name_colour { 0xFFE5E5E5u };
-    const juce::Colour name_colour { 0xE6E5E5E5u };
+    const juce::Colour& selected_name_colour = colours::panelTextColour;
+    const juce::Colour name_colour = colours::panelTextColour.withAlpha ((juce::uint8) 0xE6);
     const juce::Colour midi_veil_colour { 0xCC000000u };
-    const juce::Colour midi_text_colour { 0xFFE5E5E5u };
+    const juce::Colour& midi_text_colour = colours::panelTextColour;
     constexpr float name_height = 25.0f;
     constexpr float midi_text_height = 40.0f;
     constexpr float waveform_thickness = 2.2f;
@@ -145,7 +146,7 @@ void Pad::paint (juce::Graphics& g)
 
     g.setColour (selected ? selected_name_colour : name_colour);
     g.setFont (juce::Font (context.font).withHeight (name_height));
-    const auto name = constants::voice_names[index < num_voices ? index : 0];
+    const auto name = vamba::constants::voice_names[index < num_voices ? index : 0];
     g.drawText (juce::String (name.data(), name.size()), pad_layout::name_area, juce::Justification::centred, true);
 
     // The waveform thread only writes the path under this lock, and never while holding it waits

@@ -6,6 +6,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "gui/shell/palette.h"
+
 namespace vamba::gui::visualizer_layout
 {
 /** The visualiser's fixed drawing, in its own design units: a centre hexagon at (280, 240) inside a
@@ -18,7 +20,7 @@ inline constexpr float outline_thickness = 4.0f;
 inline constexpr float edge_overhang = 1.1547005f; // 2 / sqrt (3)
 
 inline const juce::Colour grey { 0xFF66696Du };
-inline const juce::Colour ring_colour { 0xFFE5E5E5u };
+inline const juce::Colour& ring_colour = colours::panelTextColour;
 
 /** The centre hexagon's corners, in drawing order. */
 inline constexpr std::array<juce::Point<float>, 6> centre_hexagon { {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "instrument/processor.h"
 #include "platform/log.h"
 #include "presets/voice_presets.h"
@@ -11,8 +12,8 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour panel_fill { 0xF71F1F1Fu };
-    const juce::Colour thumb_colour { 0xFFE5E5E5u };
+    const juce::Colour& panel_fill = colours::popupFillColour;
+    const juce::Colour& thumb_colour = colours::panelTextColour;
     constexpr float font_height = 25.0f;
     constexpr int text_inset = 10;
     constexpr int button_size = 21;

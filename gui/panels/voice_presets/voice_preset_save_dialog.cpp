@@ -1,18 +1,19 @@
 #include "gui/panels/voice_presets/voice_preset_save_dialog.h"
 
 #include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "presets/voice_presets.h"
 
 namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour panel_fill { 0xF71F1F1Fu };
-    const juce::Colour text_colour { 0xFFE5E5E5u };
+    const juce::Colour& panel_fill = colours::popupFillColour;
+    const juce::Colour& text_colour = colours::panelTextColour;
     const juce::Colour editor_fill { 0xCC000000u };
     const juce::Colour highlight { 0x80909399u };
     const juce::Colour caret { 0xFF909399u };
-    const juce::Colour empty_text { 0x99E5E5E5u };
+    const juce::Colour empty_text = colours::panelTextColour.withAlpha ((juce::uint8) 0x99);
     constexpr float text_height = 28.0f;
 
     const juce::Rectangle<int> prompt_area { 0, 20, 411, 28 };

@@ -59,6 +59,17 @@ struct NamedColour
     const char* name;
 };
 
+TEST (Palette, ThePanelTextAndThePopupFill)
+{
+    namespace c = vamba::gui::colours;
+    const NamedColour shared[] = {
+        { c::panelTextColour, 0xFFE5E5E5, "panel text" },
+        { c::popupFillColour, 0xF71F1F1F, "popup fill" },
+    };
+    for (const auto& row : shared)
+        EXPECT_EQ (row.colour.getARGB(), row.argb) << row.name;
+}
+
 TEST (Palette, TheBrowserColours)
 {
     namespace c = vamba::gui::colours;

@@ -105,7 +105,9 @@ TEST_F (PresetsBar, BetweenTheArrowsPressesReachTheTopBarBehind)
         const bool in_bar = hit == &bar() || (hit != nullptr && bar().isParentOf (hit));
         EXPECT_EQ (in_bar, point.bar_takes_it) << point.in_bar.toString();
         if (! point.bar_takes_it)
+        {
             EXPECT_EQ (hit, &open->bar()) << point.in_bar.toString();
+        }
     }
 }
 

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,9 +177,8 @@ TEST (VoiceDragOut, MixerLevelsTakeNoPartInTheFile)
         setParameter (*strip.gain, fader_db);
         const auto changed = read_wav (rig.drag_out (Voice::Kick_A, example_time + juce::RelativeTime::seconds (1.0)));
 
-        // A muted strip would leave the file silent and the fader would scale it by 0.016; two
-        // renders of one voice differ far less than that (the copy's chain keeps some state of
-        // its previous render), so the loudness is what must stay.
+        // A muted strip would leave the file silent and the fader would scale it by 0.016, so the
+        // loudness is what must stay.
         ASSERT_TRUE (reference.valid && changed.valid) << name;
         EXPECT_EQ (changed.channels, reference.channels) << name;
         EXPECT_NEAR (peak_of (changed.samples) / peak_of (reference.samples), 1.0f, 0.1f) << name;
@@ -253,5 +254,49 @@ TEST (VoiceRender, AnEffectsRenderSizesItsOwnMemoryForEveryStage)
     EXPECT_GE (rendered.getNumSamples(), 16800);
     EXPECT_TRUE (all_finite (rendered));
     EXPECT_GT (peak_of (rendered), 0.01f);
+}
+} // namespace vamba::test
+
+namespace vamba::test
+{
+namespace
+{
+    /** Whether two renders hold the same samples, bit for bit, in the same number of channels. */
+    bool same_samples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+        return true;
+    }
+} // namespace
+
+TEST (VoiceDragOut, EveryRenderOfTheSameSettingsGivesTheSameFile)
+{
+    // The low conga draws no noise, and its chain holds a saturation and a compressor; both are
+    // turned well up, so the chain shapes the sound.
+    Drag_Out_Rig rig;
+    rig.values().export_with_fx.set (true);
+    auto& effects = rig.rig.processor.getState().params.drum_voices.conga_low.effects;
+    setParameter (*effects.saturation.saturation, 0.8f);
+    setParameter (*effects.compressor.amount, 0.8f);
+
+    // The pad's preview renders the same voice copy, without the chain, before anyone drags it.
+    auto& preview = rig.context().voice_waveforms[voice_index (Voice::Conga_Low)];
+    preview.dirty.store (true);
+    ASSERT_TRUE (run_message_loop_until ([&preview] { return ! preview.dirty.load(); }));
+
+    const auto render = [&rig] (int second) { return read_wav (rig.drag_out (Voice::Conga_Low, example_time + juce::RelativeTime::seconds (second))); };
+    const auto first = render (0);
+    ASSERT_TRUE (first.valid);
+    for (int again = 1; again <= 3; ++again)
+        EXPECT_TRUE (same_samples (render (again).samples, first.samples)) << "render " << again + 1;
+
+    // The two effects are heard: without them the file is another.
+    setParameter (*effects.saturation.saturation, 0.0f);
+    setParameter (*effects.compressor.amount, 0.0f);
+    EXPECT_FALSE (same_samples (render (4).samples, first.samples));
 }
 } // namespace vamba::test
