@@ -189,7 +189,8 @@ void BlockVoice::renderResonator (float* data, const float* drives, int numSampl
             makeup = makeupGain (drive);
         }
 
-        const auto u = data[n];
+        // The pulse shaper's own recursion runs in this loop, its chain overlapping the resonator's.
+        const auto u = 2.0f * std::max (pulseShaper.processSample (data[n]), 0.0f);
         const auto y = Cd[0] * state[0] + Cd[1] * state[1] + Cd[2] * state[2] + Cd[3] * state[3] + Dd * u;
 
         Vector4 next;
@@ -215,8 +216,6 @@ void BlockVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
 
     pulseShaper.setLoadResistance (blockLoadResistance);
     pulseShaper.setLeakResistance (blockLeakResistance);
-    for (int n = 0; n < numSamples; ++n)
-        x[n] = 2.0f * std::max (pulseShaper.processSample (x[n]), 0.0f);
 
     const auto f = params.freq->get_modulated_value();
     frequency = pitchSnap ? snap_to_semitone (f) : f;

@@ -64,6 +64,7 @@ private:
     using Vector4 = std::array<float, 4>;
 
     void updateResonator (float f, float r, float k) noexcept;
+    /** Shapes the pulses and rings the resonator with them, sample by sample, in place. */
     void renderResonator (float* data, const float* drives, int numSamples) noexcept;
 
     BlockParams& params;

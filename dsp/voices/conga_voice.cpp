@@ -86,8 +86,8 @@ size_t CongaVoice<mode>::prepare (double sampleRate, int maxBlockSize)
     fader.prepare (fs);
     y = 0.0f;
 
-    // The noise and the slap level; the fade's gains come and go before them.
-    return 8 * round_up_to_four (maxBlockSize);
+    // The fade's gains, the noise and the slap level, each a block.
+    return 12 * round_up_to_four (maxBlockSize);
 }
 
 template <CongaMode mode>
@@ -146,29 +146,21 @@ typename CongaVoice<mode>::ResonatorValues CongaVoice<mode>::resonatorValues() c
 }
 
 template <CongaMode mode>
-void CongaVoice<mode>::shapePulses (float* x, int numSamples) noexcept
+void CongaVoice<mode>::setPulseCircuit() noexcept
 {
     pulseCapacitance = params.pulse_cutoff_range.convertFrom0to1 (params.pulse_cutoff->get_modulated_value());
     pulseResistance = params.pulse_rp->getCurrentValue();
     pulseCapacitor.setCapacitanceValue (pulseCapacitance);
     pulseResistor.setResistanceValue (pulseResistance);
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        pulseSource.setVoltage (pulseDrive * x[n]);
-        pulseDiode.incident (junction.reflected());
-        junction.incident (pulseDiode.reflected());
-        x[n] = chowdsp::wdft::voltage (pulseResistor) + pulseOffset;
-    }
 }
 
 template <CongaMode mode>
-void CongaVoice<mode>::addSlap (float* x, int numSamples, ScratchArena& scratch) noexcept
+float* CongaVoice<mode>::slapFactors (int numSamples, ScratchArena& scratch) noexcept
 {
     auto* g = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
     auto* level = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
     if (g == nullptr || level == nullptr)
-        return;
+        return nullptr;
 
     // Gaussian pairs by Box-Muller, from the voice's own generator and the polynomial log and sine.
     for (int n = 0; n < numSamples; n += 2)
@@ -186,24 +178,14 @@ void CongaVoice<mode>::addSlap (float* x, int numSamples, ScratchArena& scratch)
 
     slapLevel.process (modulatedSlap(), numSamples, level);
     vec::apply_gain (g, g, slapLevel.getRamp(), slapLevel.getCurrentValue(), numSamples);
-
-    for (int n = 0; n < numSamples; ++n)
-        x[n] *= 1.0f + g[n];
+    return g;
 }
 
 template <CongaMode mode>
-void CongaVoice<mode>::ring (float* x, int numSamples) noexcept
+void CongaVoice<mode>::setResonator() noexcept
 {
     const auto values = resonatorValues();
     resonator.setComponentParameters (values.rfb, values.rg, values.capacitance);
-    const auto k = decayFeedback (params.decay->get_modulated_value(), fs);
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto v = resonator.processSample (0.5f * x[n] - k * y);
-        y = v / std::sqrt (1.0f + v * v);
-        x[n] = y;
-    }
 }
 
 template <CongaMode mode>
@@ -212,19 +194,37 @@ void CongaVoice<mode>::processVoiceBuffer (const chowdsp::BufferView<float>& blo
     const auto numSamples = block.getNumSamples();
     auto* x = block.getWritePointer (0);
 
-    shapePulses (x, numSamples);
+    setPulseCircuit();
 
     const auto mark = scratch.get_bytes_used();
     setFadeLength();
     const auto gains = fader.processBlock (trigger->firstPulseOffset, numSamples, scratch);
-    if (gains.getNumChannels() > 0)
-        juce::FloatVectorOperations::multiply (x, gains.getReadPointer (0), numSamples);
-    scratch.rewind (mark);
+    const auto* fade = gains.getNumChannels() > 0 ? gains.getReadPointer (0) : nullptr;
+    const auto* slap = slapFactors (numSamples, scratch);
 
-    addSlap (x, numSamples, scratch);
-    scratch.rewind (mark);
+    setResonator();
+    const auto k = decayFeedback (params.decay->get_modulated_value(), fs);
 
-    ring (x, numSamples);
+    // The pulse circuit and the resonator in one loop: two recursions whose chains the processor
+    // overlaps. The fade's gains and the slap's noise do not recur and are ready beforehand.
+    auto out = y;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        pulseSource.setVoltage (pulseDrive * x[n]);
+        pulseDiode.incident (junction.reflected());
+        junction.incident (pulseDiode.reflected());
+        auto pulse = chowdsp::wdft::voltage (pulseResistor) + pulseOffset;
+        if (fade != nullptr)
+            pulse *= fade[n];
+        if (slap != nullptr)
+            pulse *= 1.0f + slap[n];
+
+        const auto v = resonator.processSample (0.5f * pulse - k * out);
+        out = v / std::sqrt (1.0f + v * v);
+        x[n] = out;
+    }
+    y = out;
+    scratch.rewind (mark);
 }
 
 template <CongaMode mode>

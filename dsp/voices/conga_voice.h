@@ -72,9 +72,11 @@ public:
 private:
     float modulatedSlap() const noexcept;
     void setFadeLength() noexcept;
-    void shapePulses (float* x, int numSamples) noexcept;
-    void addSlap (float* x, int numSamples, ScratchArena& scratch) noexcept;
-    void ring (float* x, int numSamples) noexcept;
+    void setPulseCircuit() noexcept;
+    /** The slap's noise g, scaled by its level (the pulses take 1 + g); null when the arena
+        runs short. */
+    float* slapFactors (int numSamples, ScratchArena& scratch) noexcept;
+    void setResonator() noexcept;
     void zeroNonFiniteWaves() noexcept;
 
     Params& params;

@@ -110,7 +110,7 @@ void KickVoiceA::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
     controls.dampExponent = 1.0f - lengthScale * params.length->get_modulated_value();
     toneFilter.setCutoff (params.tone->get_modulated_value());
 
-    pulseShaper.processBlock (block);
+    pulseShaper.beginBlock();
 
     controls.portamentoMs = params.portamento->get_modulated_value();
     controls.drive1 = params.drive[0]->get_modulated_value();
@@ -131,17 +131,21 @@ void KickVoiceA::processResonator (float* data, int numSamples) noexcept
 {
     const auto [a1, a2, b0, b1, b2] = coefficients;
     const auto d1 = controls.drive1, d2 = controls.drive2, d3 = controls.drive3;
+    auto s1 = z1, s2 = z2; // in registers over the block
 
     // Transposed direct form II with a saturating stage on both states and on the output that
     // feeds back; the clean output y goes on, so the peak's shape stays while the ring is tamed.
+    // The pulse shaper runs in the same loop: two recursions whose chains the processor overlaps.
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto x = data[n];
-        const auto y = b0 * x + z1;
+        const auto x = pulseShaper.processSample (data[n]);
+        const auto y = b0 * x + s1;
         const auto ys = saturate (y, d3);
-        z1 = saturate (b1 * x + z2 - a1 * ys, d1);
-        z2 = saturate (b2 * x - a2 * ys, d2);
+        s1 = saturate (b1 * x + s2 - a1 * ys, d1);
+        s2 = saturate (b2 * x - a2 * ys, d2);
         data[n] = y;
     }
+    z1 = s1;
+    z2 = s2;
 }
 } // namespace vamba::dsp

@@ -67,6 +67,7 @@ public:
 
 private:
     void updateCoefficients() noexcept;
+    /** The pulse shaper and the resonator, sample by sample, in place. */
     void processResonator (float* data, int numSamples) noexcept;
 
     KickAParams& params;

@@ -143,7 +143,7 @@ void KickVoiceB::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
         vec::scale (block.getWritePointer (ch), block.getReadPointer (ch), drive, numSamples);
 
     pulseShaper.setInputCutoff (params.pulse_cutoff->get_modulated_value());
-    pulseShaper.processBlock (block);
+    pulseShaper.beginBlock();
 
     const auto decayResistance = decayResistanceScale * params.decay_range.convertFrom0to1 (params.decay->get_modulated_value());
     const auto z = feedbackFilter.z;
@@ -183,16 +183,22 @@ void KickVoiceB::processResonator (float* data, const float* multiplier, int num
     const auto [a1, b0, b1, z0] = feedbackFilter;
     auto z = z0;
     auto y = lastOutput;
+    auto lastCapacitance = 0.0f;
 
     for (int n = 0; n < numSamples; ++n)
     {
         // Equal capacitors C across Rfb over Rg tune the bridged-T to 1 / (2 pi C sqrt (Rfb Rg)).
-        resonatorWdf.setComponentParameters (rfb, rg, 1.0f / ((omega * multiplier[n]) * q));
+        // While the pitch envelope rests the value repeats, and so would the matrix it sets.
+        const auto capacitance = 1.0f / ((omega * multiplier[n]) * q);
+        if (n == 0 || capacitance != lastCapacitance)
+            resonatorWdf.setComponentParameters (rfb, rg, capacitance);
+        lastCapacitance = capacitance;
 
         const auto fed = b0 * y + z;
         z = b1 * y - a1 * fed;
 
-        y = resonatorWdf.processSample (data[n] + fed);
+        // The pulse shaper's own recursion runs in the same loop, its chain overlapping this one.
+        y = resonatorWdf.processSample (pulseShaper.processSample (data[n]) + fed);
         data[n] = y;
     }
 

@@ -67,6 +67,7 @@ private:
     };
 
     void followPulses (const float* pulses, float* multiplier, int numSamples, float release) noexcept;
+    /** The pulse shaper and the resonator, sample by sample, in place. */
     void processResonator (float* data, const float* multiplier, int numSamples, float omega, float rfb, float rg) noexcept;
 
     KickBParams& params;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/kit/wdf/adaptors.h"
 #include "dsp/kit/wdf/diode.h"
@@ -22,7 +25,19 @@ public:
         z - ln z from 8 on with a logarithm from the float's exponent and mantissa (NaN goes there too). */
     struct O
     {
-        float operator() (float z) const noexcept;
+        float operator() (float z) const noexcept
+        {
+            if (z < -3.3414595f)
+                return 0.0f;
+            if (z < 8.0f)
+                return -0.0013142931f * z * z * z + 0.047759313f * z * z + 0.36319527f * z + 0.63131833f;
+
+            const auto bits = std::bit_cast<std::uint32_t> (z);
+            const auto e = (float) ((int) ((bits >> 23) & 0xffu) - 127);
+            const auto m = std::bit_cast<float> ((bits & 0x807fffffu) | 0x3f800000u);
+            const auto p = 0.16404256f * m * m * m - 1.0988653f * m * m + 3.148298f * m - 2.2134752f;
+            return z - 0.6931472f * (p + e);
+        }
     };
 
     /** Input low-pass cutoff in Hz, written by the owning voice before every block. */
@@ -41,6 +56,22 @@ public:
 
     /** Shapes channel 0 of the view in place. */
     void processBlock (const chowdsp::BufferView<float>& block) noexcept;
+
+    /** Sets the input low-pass from the cutoff; a block of processSample calls follows. */
+    void beginBlock() noexcept;
+
+    /** One sample: pulse in, excitation out, the settled offset taken away and doubled. */
+    [[gnu::always_inline]] float processSample (float x) noexcept
+    {
+        const auto u = b0 * x + lowpassState;
+        lowpassState = b1 * x - a1 * u;
+        source.setVoltage (u);
+
+        diode.incident (outerParallel.reflected());
+        const auto out = chowdsp::wdft::voltage (outputResistor); // before this sample's incident pass
+        outerParallel.incident (diode.reflected());
+        return (out + settledOffset) * 2.0f;
+    }
 
     /** Is times (4700 ohm parallel 100 kohm): with a silent input the diode passes Is and the output
         resistor settles at minus this voltage, which the block's final offset takes away. */

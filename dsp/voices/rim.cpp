@@ -78,22 +78,13 @@ void RimVoice::resetVoice()
     highPass.reset();
 }
 
-void RimVoice::renderResonator (RimshotResonatorWDF& resonator, FeedbackFilter& filter, float& lastOut,
-                                const float* pulses, float* out, int numSamples) noexcept
+float RimVoice::ringResonator (RimshotResonatorWDF& resonator, FeedbackFilter& filter, float& lastOut, float pulse) noexcept
 {
-    const auto [a1, b0, b1, z0] = filter;
-    auto z = z0;
-    auto y = lastOut;
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto fed = b0 * y + z;
-        z = b1 * y - a1 * fed;
-        const auto d = pulses[n] + fed;
-        y = resonator.processSample (d / std::sqrt (1.0f + d * d));
-        out[n] = y;
-    }
-    filter.z = z;
-    lastOut = y;
+    const auto fed = filter.b0 * lastOut + filter.z;
+    filter.z = filter.b1 * lastOut - filter.a1 * fed;
+    const auto d = pulse + fed;
+    lastOut = resonator.processSample (d / std::sqrt (1.0f + d * d));
+    return lastOut;
 }
 
 void RimVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, ScratchArena scratch)
@@ -132,17 +123,26 @@ void RimVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Scra
     if (work1 == nullptr || work2 == nullptr || numSamples == 0)
         return; // the arena is sized from prepare; an empty block only takes the new settings
 
-    // Both resonators read the unchanged pulses.
-    renderResonator (resonator1, feedback1, y1, x, work1, numSamples);
-    renderResonator (resonator2, feedback2, y2, x, work2, numSamples);
-
-    // The pulses become the envelope: the voltage across Cs.
-    for (int n = 0; n < numSamples; ++n)
+    // Both resonators and the envelope in one loop: three recursions whose chains the processor
+    // overlaps. Both resonators read the pulse; then it becomes the envelope, the voltage across Cs.
     {
-        vp.setVoltage (x[n]);
-        dp.incident (inverter.reflected());
-        inverter.incident (dp.reflected());
-        x[n] = chowdsp::wdft::voltage (cs);
+        auto filter1 = feedback1, filter2 = feedback2;
+        auto out1 = y1, out2 = y2;
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto pulse = x[n];
+            work1[n] = ringResonator (resonator1, filter1, out1, pulse);
+            work2[n] = ringResonator (resonator2, filter2, out2, pulse);
+
+            vp.setVoltage (pulse);
+            dp.incident (inverter.reflected());
+            inverter.incident (dp.reflected());
+            x[n] = chowdsp::wdft::voltage (cs);
+        }
+        feedback1.z = filter1.z;
+        feedback2.z = filter2.z;
+        y1 = out1;
+        y2 = out2;
     }
 
     vec::scale (work1, work1, fast_db_to_gain (params.oscGain[0]->get_modulated_value()), numSamples);

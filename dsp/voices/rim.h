@@ -56,8 +56,8 @@ public:
     float getEnvelopeResistance() const noexcept { return cs.wdf.R; }
 
 private:
-    void renderResonator (RimshotResonatorWDF& resonator, FeedbackFilter& filter, float& lastOut,
-                          const float* pulses, float* out, int numSamples) noexcept;
+    /** One sample of a resonator rung by the pulse plus its own low-passed, soft-clipped last output. */
+    [[gnu::always_inline]] static float ringResonator (RimshotResonatorWDF& resonator, FeedbackFilter& filter, float& lastOut, float pulse) noexcept;
 
     using Resistor = chowdsp::wdft::ResistorT<float>;
     using Capacitor = chowdsp::wdft::CapacitorT<float>;

@@ -1,8 +1,6 @@
 #include "dsp/voices/rimshot_resonator.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <utility>
 
 namespace vamba::dsp
@@ -51,21 +49,6 @@ namespace
         }
     }
 } // namespace
-
-float RimshotResonatorWDF::O::operator() (float x) const noexcept
-{
-    if (x < -3.3414595f)
-        return 0.0f;
-    if (x < 8.0f)
-        return 0.6313183f + x * (0.36319527f + x * (0.047759313f + x * -0.0013142931f));
-
-    // x - ln x, ln x = ln 2 (e + p(m)) for x = m 2^e, 1 <= m < 2.
-    const auto bits = std::bit_cast<std::uint32_t> (x);
-    const auto e = static_cast<float> (static_cast<int> ((bits >> 23) & 0xffu) - 127);
-    const auto m = std::bit_cast<float> ((bits & 0x807fffffu) | 0x3f800000u);
-    const auto p = -2.2134752f + m * (3.148298f + m * (-1.0988653f + m * 0.16404256f));
-    return x - 0.6931472f * (e + p);
-}
 
 double RimshotResonatorWDF::ImpedanceCalc::upPortResistance (double r1, double r2, double r3, double r4) noexcept
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "dsp/kit/wdf/wdft.h"
 
@@ -21,7 +23,20 @@ public:
         clamp diode stays a little softer this way. */
     struct O
     {
-        float operator() (float x) const noexcept;
+        float operator() (float x) const noexcept
+        {
+            if (x < -3.3414595f)
+                return 0.0f;
+            if (x < 8.0f)
+                return 0.6313183f + x * (0.36319527f + x * (0.047759313f + x * -0.0013142931f));
+
+            // x - ln x, ln x = ln 2 (e + p(m)) for x = m 2^e, 1 <= m < 2.
+            const auto bits = std::bit_cast<std::uint32_t> (x);
+            const auto e = static_cast<float> (static_cast<int> ((bits >> 23) & 0xffu) - 127);
+            const auto m = std::bit_cast<float> ((bits & 0x807fffffu) | 0x3f800000u);
+            const auto p = -2.2134752f + m * (3.148298f + m * (-1.0988653f + m * 0.16404256f));
+            return x - 0.6931472f * (e + p);
+        }
     };
 
     /** Scattering of the amplifier-and-bridged-T junction. The network: amplifier input resistance

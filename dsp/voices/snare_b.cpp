@@ -172,7 +172,6 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     // 3. Body output and pitch multiplier.
     const auto padded = round_up_to_four (numSamples);
     auto* body = blockArena != nullptr ? blockArena->allocate<float> (padded, 16) : nullptr;
-    const auto afterBody = blockArena != nullptr ? blockArena->get_bytes_used() : 0;
     auto* pitch = blockArena != nullptr ? blockArena->allocate<float> (padded, 16) : nullptr;
     if (body == nullptr || pitch == nullptr)
     {
@@ -194,7 +193,11 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     const auto shunt = bodyResistance (bodyControl);
     toneDamp.setParameters (params.tone_damp->get_modulated_value(), 1.0f, 0.01f);
 
-    // 7. The body, re-tuned every 16 samples to f / m: the hit pulls the pitch down.
+    // 7.-9. The body, re-tuned every 16 samples to f / m (the hit pulls the pitch down), and the
+    // overtone, on one tuning for the block, in one loop: two recursions whose chains the
+    // processor overlaps. The overtone takes the pitch buffer's place once the body has read it.
+    overtoneResonator.setComponentParameters (shunt, tuningCapacitance ((f * overtoneDetune) * twoPi * overtoneSpread, shunt), 0.0f);
+    auto* const overtone = pitch;
     for (int start = 0; start < numSamples; start += retuneInterval)
     {
         const auto end = std::min (numSamples, start + retuneInterval);
@@ -205,22 +208,10 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
             const auto u = bodyResonator.processSample (data[i] + feedbackGain * damped);
             feedbackSample = fastAsinh (u);
             body[i] = 2.0f * feedbackSample;
-        }
-    }
 
-    // 8., 9. The overtone takes the pitch buffer's place; it keeps one tuning for the block.
-    blockArena->rewind (afterBody);
-    auto* overtone = blockArena->allocate<float> (padded, 16);
-    if (overtone == nullptr)
-    {
-        internalBlock.clear();
-        return;
-    }
-    overtoneResonator.setComponentParameters (shunt, tuningCapacitance ((f * overtoneDetune) * twoPi * overtoneSpread, shunt), 0.0f);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto u = overtoneResonator.processSample (data[i]);
-        overtone[i] = u / std::sqrt (u * u + 1.0f);
+            const auto v = overtoneResonator.processSample (data[i]);
+            overtone[i] = v / std::sqrt (v * v + 1.0f);
+        }
     }
 
     // 10., 11. The wires, half level, with the noise low cut.

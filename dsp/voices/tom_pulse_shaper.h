@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
+
 #include "dsp/kit/buffers/buffer_view.h"
 #include "dsp/kit/wdf/adaptors.h"
 #include "dsp/kit/wdf/diode.h"
 #include "dsp/kit/wdf/one_ports.h"
 #include "dsp/kit/wdf/sources.h"
+#include "dsp/kit/wdf/wright_omega.h"
 
 namespace vamba::dsp
 {
@@ -24,7 +27,14 @@ public:
         x - ln x from 8 on with a logarithm built from the float's exponent and mantissa. */
     struct O
     {
-        float operator() (float x) const noexcept;
+        float operator() (float x) const noexcept
+        {
+            if (x < -3.3414595f)
+                return 0.0f;
+            if (x < 8.0f)
+                return 0.63131833f + 0.36319527f * x + 0.047759313f * x * x - 0.0013142931f * x * x * x;
+            return x - chowdsp::wdft::omega::log_approx (x);
+        }
     };
 
     /** Gives the capacitor the rate (its port resistance travels up to the diode) and clears its state. */
@@ -35,6 +45,17 @@ public:
 
     /** Shapes channel 0 of the view in place. */
     void processBlock (const chowdsp::BufferView<float>& block) noexcept;
+
+    /** One sample: pulse in, excitation out. */
+    [[gnu::always_inline]] float processSample (float x) noexcept
+    {
+        source.setVoltage (x);
+        diode.incident (outerParallel.reflected());
+        // Read before the downward pass: the output resistor still holds last sample's wave.
+        const auto out = std::max (0.0f, chowdsp::wdft::voltage (outputResistor));
+        outerParallel.incident (diode.reflected());
+        return 2.0f * out;
+    }
 
     // The circuit, leaves first; public so that its port resistances can be read.
     chowdsp::wdft::ResistiveVoltageSourceT<float> source { 1.0e-9f };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/kit/buffers/buffer_view.h"
+#include "dsp/voices/tom_feedback_curves.h"
 
 namespace vamba::dsp
 {
@@ -34,6 +35,33 @@ public:
 
     /** Filters channel 0 of the view in place with the present coefficients. */
     void processBlock (const chowdsp::BufferView<float>& block) noexcept;
+
+    /** The coefficients and the state as plain values. Loops run on such a copy so that the state
+        stays in registers instead of a round trip through memory each sample (the whole per-sample
+        step is one long chain); `storeCore` puts the state back. */
+    struct Core
+    {
+        float b0, b1, b2, a1, a2, z1, z2;
+
+        [[gnu::always_inline]] float processSample (float x) noexcept
+        {
+            const auto y = b0 * x + z1;
+            // The fed-back output, negated and held within +-10.
+            const auto s = tom_feedback::tanhOf (0.1f * y) / -0.1f;
+            float u1, u2;
+            tom_feedback::asinhOfBoth (0.5f * (b1 * x + z2 + a1 * s), 0.35f * (b2 * x + a2 * s), u1, u2);
+            z1 = 2.0f * u1;
+            z2 = u2 / 0.35f;
+            return y;
+        }
+    };
+
+    Core loadCore() const noexcept { return { b0, b1, b2, a1, a2, z1, z2 }; }
+    void storeCore (const Core& core) noexcept
+    {
+        z1 = core.z1;
+        z2 = core.z2;
+    }
 
     // Settings, written by the voice at the start of every active block.
     float frequency = 1000.0f;

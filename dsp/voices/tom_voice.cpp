@@ -101,8 +101,9 @@ size_t TomVoice<mode>::prepare (double sampleRate, int maxBlockSize)
     makeupGain.prepare (sampleRate, maxBlockSize, false);
     makeupShelf.prepare (fs);
 
-    // The noise block stays while the rumble's and the makeup's working buffers come and go.
-    return 8 * (round_up_to_four (maxBlockSize) + (size_t) maxBlockSize);
+    // The body's block and the noise block stay while the rumble's working buffers come and go;
+    // the makeup's two come after them.
+    return 8 * (round_up_to_four (maxBlockSize) + (size_t) maxBlockSize) + (round_up_to_four (maxBlockSize) + 4) * sizeof (float);
 }
 
 template <TomsMode mode>
@@ -152,25 +153,43 @@ void TomVoice<mode>::processVoiceBuffer (const chowdsp::BufferView<float>& block
     for (int ch = 0; ch < numChannels; ++ch)
         juce::FloatVectorOperations::multiply (block.getWritePointer (ch), pulseGain, numSamples);
 
-    pulseShaper.processBlock (block);
-
     pulseLowpass.setCutoffFrequency (params.pulse_cutoff->get_modulated_value());
-    pulseLowpass.processBlock (block.getWritePointer (0), numSamples, 0);
 
     const auto damping = 1.0f - params.sustain->get_modulated_value();
+    resonantFilter.frequency = currentPitch();
+    resonantFilter.resonance = params.q->get_modulated_value();
+    resonantFilter.dampingInput = damping;
+    resonantFilter.updateCoefficients();
+
+    // Shaper, low-pass and body in one loop: three recursions whose chains the processor overlaps
+    // (the body's alone is long). The shaped pulse stays in the block for the rumble to follow.
+    const auto mark = scratch.get_bytes_used();
+    auto* const body = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
+    if (body == nullptr)
+        return; // the arena is sized from prepare
+    {
+        auto* x = block.getWritePointer (0);
+        auto lowpass = pulseLowpass.loadCore (0);
+        auto ring = resonantFilter.loadCore();
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto excitation = lowpass.processSample (pulseShaper.processSample (x[n]));
+            x[n] = excitation;
+            body[n] = ring.processSample (excitation);
+        }
+        pulseLowpass.storeCore (0, lowpass);
+        resonantFilter.storeCore (ring);
+    }
+
     setRumbleSettings();
     rumble.amount = params.rumble->get_modulated_value();
     rumble.damping = damping;
     const auto noise = rumble.process (chowdsp::BufferView<const float> { block }, scratch);
 
-    resonantFilter.frequency = currentPitch();
-    resonantFilter.resonance = params.q->get_modulated_value();
-    resonantFilter.dampingInput = damping;
-    resonantFilter.updateCoefficients();
-    resonantFilter.processBlock (block);
-
-    for (int ch = 0; ch < numChannels; ++ch)
+    juce::FloatVectorOperations::add (block.getWritePointer (0), body, noise.getReadPointer (0), numSamples);
+    for (int ch = 1; ch < numChannels; ++ch)
         juce::FloatVectorOperations::add (block.getWritePointer (ch), noise.getReadPointer (0), numSamples);
+    scratch.rewind (mark);
 
     processMakeup (block, scratch);
     applyOutputStage (block);

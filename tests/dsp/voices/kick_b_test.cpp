@@ -136,6 +136,29 @@ TEST (KickBSound, BodyRingsNearItsFrequency)
     }
 }
 
+TEST (KickBSound, BodyFollowsAFrequencyChangeWhileThePitchEnvelopeRests)
+{
+    // Without pitch modulation every sample asks the bridged-T for the same capacitance; a new
+    // frequency must still retune the ring from the next block on.
+    struct Case
+    {
+        float before, after;
+    };
+    constexpr Case cases[] = { { 55.0f, 120.0f }, { 120.0f, 55.0f }, { 200.0f, 80.0f } };
+    for (auto [before, after] : cases)
+    {
+        KickB kick;
+        setParameter (*kick.params.pitch_mod, 0.0f);
+        setParameter (*kick.params.frequency, before);
+        kick.rig.prepare (48000.0, 480);
+        kick.rig.press();
+        kick.rig.renderBlocks (10, 480, false);
+        setParameter (*kick.params.frequency, after);
+        const auto ring = measure::ringFrequency (kick.rig.renderBlocks (30, 480, false), 48000.0, 0.05, 0.25);
+        EXPECT_NEAR (ring, after, 0.03 * after) << before << " -> " << after;
+    }
+}
+
 TEST_F (KickBTest, PitchEnvelopeFollowsThePulseAndReleases)
 {
     // Height 1 for the pulse's length; the level then falls by (1 - cr) per sample,
