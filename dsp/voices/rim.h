@@ -57,7 +57,7 @@ public:
 
 private:
     /** One sample of a resonator rung by the pulse plus its own low-passed, soft-clipped last output. */
-    [[gnu::always_inline]] static float ringResonator (RimshotResonatorWDF& resonator, FeedbackFilter& filter, float& lastOut, float pulse) noexcept;
+    [[gnu::always_inline]] static inline float ringResonator (RimshotResonatorWDF& resonator, FeedbackFilter& filter, float& lastOut, float pulse) noexcept;
 
     using Resistor = chowdsp::wdft::ResistorT<float>;
     using Capacitor = chowdsp::wdft::CapacitorT<float>;
