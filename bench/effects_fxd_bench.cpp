@@ -35,6 +35,8 @@ void run_effect (benchmark::State& state, vamba::dsp::VoiceEffect& effect)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
+/** The ring's amount in percent: 70 as a kit sets it, 100 as the dense kit with every effect at
+    its maximum sets it. */
 void BM_RingModEffect (benchmark::State& state)
 {
     vamba::dsp::RingModParams params { chowdsp::StringLiteral { "hat_b_" } + vamba::dsp::RingModParams::prefix,
@@ -42,35 +44,15 @@ void BM_RingModEffect (benchmark::State& state)
                                        60.5f,
                                        2.5f,
                                        1500.0f };
-    setParameter (*params.ringmod, 0.7f);
+    setParameter (*params.ringmod, (float) state.range (0) / 100.0f);
     vamba::dsp::RingModEffect effect { params };
     run_effect (state, effect);
 }
 
+/** The drive in percent; at 100 only the circuit is heard, the dry voice is gone. */
 void BM_TransistorDriveEffect (benchmark::State& state)
 {
-    auto params = vamba::dsp::make_transistor_drive (chowdsp::StringLiteral { "tom_low_" }, chowdsp::StringLiteral { "tom low" }, 0.6f);
-    vamba::dsp::TransistorDriveEffect effect { params };
-    run_effect (state, effect);
-}
-
-/** The ring at full amount, as the dense kit with every effect at its maximum sets it. */
-void BM_RingModEffectAtMaximum (benchmark::State& state)
-{
-    vamba::dsp::RingModParams params { chowdsp::StringLiteral { "hat_b_" } + vamba::dsp::RingModParams::prefix,
-                                       chowdsp::StringLiteral { "hat b" },
-                                       60.5f,
-                                       2.5f,
-                                       1500.0f };
-    setParameter (*params.ringmod, 1.0f);
-    vamba::dsp::RingModEffect effect { params };
-    run_effect (state, effect);
-}
-
-/** Full drive: only the circuit is heard, the dry voice is gone. */
-void BM_TransistorDriveEffectAtMaximum (benchmark::State& state)
-{
-    auto params = vamba::dsp::make_transistor_drive (chowdsp::StringLiteral { "tom_low_" }, chowdsp::StringLiteral { "tom low" }, 1.0f);
+    auto params = vamba::dsp::make_transistor_drive (chowdsp::StringLiteral { "tom_low_" }, chowdsp::StringLiteral { "tom low" }, (float) state.range (0) / 100.0f);
     vamba::dsp::TransistorDriveEffect effect { params };
     run_effect (state, effect);
 }
@@ -88,8 +70,6 @@ void BM_CymbalEQEffect (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_RingModEffect);
-BENCHMARK (BM_TransistorDriveEffect);
+BENCHMARK (BM_RingModEffect)->Arg (70)->Arg (100);
+BENCHMARK (BM_TransistorDriveEffect)->Arg (60)->Arg (100);
 BENCHMARK (BM_CymbalEQEffect);
-BENCHMARK (BM_RingModEffectAtMaximum);
-BENCHMARK (BM_TransistorDriveEffectAtMaximum);
