@@ -62,6 +62,10 @@ target_link_libraries(vamba PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 get_target_property(juce_core_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
 file(GLOB juce_module_units ${juce_core_path}/juce_*/juce_*.cpp)
 set_source_files_properties(${juce_module_units} TARGET_DIRECTORY vamba PROPERTIES COMPILE_OPTIONS "-w")
+# They are whole modules in one unit each, with options of their own: never batched, and compiled
+# without the library's precompiled header (built with other options; they include their module first).
+set_source_files_properties(${juce_module_units} TARGET_DIRECTORY vamba PROPERTIES
+    SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 
 # The modules the audio thread never enters (windows, drawing, messages, devices, file formats)
 # compile at -O1: they are the largest units of the build and the -O2 passes are most of their
@@ -90,9 +94,12 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
 endif()
 target_sources(vamba PRIVATE $<TARGET_OBJECTS:vamba_dsp>)
 
+vamba_precompile_headers(vamba ${VAMBA_PCH_LIBRARY_HEADERS})
+vamba_precompile_headers(vamba_dsp ${VAMBA_PCH_LIBRARY_HEADERS})
+
 # VAMBA_UNITY_BUILD compiles the library's own units in batches of VAMBA_UNITY_BATCH_SIZE, one
-# compiler run per batch: each run parses JUCE's headers (most of a unit's time) once for the batch.
-option(VAMBA_UNITY_BUILD "Compile the library's units in batches" OFF)
+# compiler run per batch: each run sets up the headers once for the batch.
+option(VAMBA_UNITY_BUILD "Compile the library's units in batches" ON)
 set(VAMBA_UNITY_BATCH_SIZE 8 CACHE STRING "Units per batch when VAMBA_UNITY_BUILD is on")
 set_target_properties(vamba vamba_dsp PROPERTIES
     UNITY_BUILD ${VAMBA_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${VAMBA_UNITY_BATCH_SIZE})

@@ -201,7 +201,7 @@ namespace CrashLogHelpers
             write_all (fd, prefix, make_prefix (prefix));
         }
 
-        void write_record (const RecordOutputs& outputs, const char* text) noexcept
+        void crash_log_write_record (const RecordOutputs& outputs, const char* text) noexcept
         {
             for (int i = 0; i < outputs.count; ++i)
             {
@@ -232,8 +232,8 @@ namespace CrashLogHelpers
         const int savedErrno = errno;
         const auto outputs = record_outputs();
 
-        write_record (outputs, "Interrupt signal received!");
-        write_record (outputs, "Stack Trace:");
+        crash_log_write_record (outputs, "Interrupt signal received!");
+        crash_log_write_record (outputs, "Stack Trace:");
 
         void* frames[maxFrames];
         const int numFrames = ::backtrace (frames, maxFrames);
@@ -244,7 +244,7 @@ namespace CrashLogHelpers
             write_text (outputs.fds[i], "\n");
         }
 
-        write_record (outputs, crashMarker);
+        crash_log_write_record (outputs, crashMarker);
 
         // Nothing is written through the logger from here on.
         BaseLogger::global_logger = nullptr;

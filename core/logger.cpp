@@ -70,7 +70,7 @@ namespace
             make_current (livingLoggers.empty() ? nullptr : &livingLoggers.back());
     }
 
-    void write_record (spdlog::logger& logger, const juce::String& message)
+    void logger_write_record (spdlog::logger& logger, const juce::String& message)
     {
         try
         {
@@ -105,7 +105,7 @@ BaseLogger::~BaseLogger() = default;
 
 void BaseLogger::logMessage (const juce::String& message)
 {
-    write_record (*internalLogger, message);
+    logger_write_record (*internalLogger, message);
     onLogMessage (message);
 }
 
@@ -166,10 +166,10 @@ Logger::Logger (const LogFileParams& logParams, CrashLogAnalyzer analyzer)
     catch (const std::exception& e)
     {
         // The processor goes on with the console output alone.
-        write_record (*baseLogger.internalLogger, "Unable to open log file: " + juce::String (e.what()));
+        logger_write_record (*baseLogger.internalLogger, "Unable to open log file: " + juce::String (e.what()));
     }
 
-    write_record (*baseLogger.internalLogger, "Starting log file: " + logFile.getFullPathName());
+    logger_write_record (*baseLogger.internalLogger, "Starting log file: " + logFile.getFullPathName());
 
     register_logger (baseLogger, crashRecordFd);
     CrashLogHelpers::installSignalHandler();

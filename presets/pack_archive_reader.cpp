@@ -28,7 +28,7 @@ namespace
     // the high half of the external attributes. 0 is an entry without a Unix mode.
     constexpr juce::uint32 unix_kind_regular = 0x8, unix_kind_link = 0xA;
 
-    std::filesystem::path path_of (const juce::File& file)
+    std::filesystem::path pack_archive_reader_path_of (const juce::File& file)
     {
         return std::filesystem::path { file.getFullPathName().toStdString() };
     }
@@ -53,7 +53,7 @@ namespace
             if (folder == juce::File() || keep)
                 return;
             std::error_code error;
-            std::filesystem::remove_all (path_of (folder), error);
+            std::filesystem::remove_all (pack_archive_reader_path_of (folder), error);
             folder.getParentDirectory().deleteFile(); // "tmp_op" goes when nothing else is in it
         }
     };
@@ -185,22 +185,22 @@ namespace
     juce::Result swap_in (const juce::File& newPack, const juce::File& packFolder, ScratchFolder& scratch)
     {
         std::error_code error;
-        const auto hadOld = std::filesystem::exists (std::filesystem::symlink_status (path_of (packFolder), error));
-        const auto aside = path_of (scratch.folder.getChildFile ("replaced"));
+        const auto hadOld = std::filesystem::exists (std::filesystem::symlink_status (pack_archive_reader_path_of (packFolder), error));
+        const auto aside = pack_archive_reader_path_of (scratch.folder.getChildFile ("replaced"));
         if (hadOld)
         {
-            std::filesystem::rename (path_of (packFolder), aside, error);
+            std::filesystem::rename (pack_archive_reader_path_of (packFolder), aside, error);
             if (error)
                 return juce::Result::fail ("the pack " + packFolder.getFileName() + " can't be replaced: " + juce::String (error.message()));
         }
 
-        std::filesystem::rename (path_of (newPack), path_of (packFolder), error);
+        std::filesystem::rename (pack_archive_reader_path_of (newPack), pack_archive_reader_path_of (packFolder), error);
         if (error)
         {
             const auto message = juce::String (error.message());
             if (hadOld)
             {
-                std::filesystem::rename (aside, path_of (packFolder), error);
+                std::filesystem::rename (aside, pack_archive_reader_path_of (packFolder), error);
                 if (error)
                 {
                     scratch.keep = true;

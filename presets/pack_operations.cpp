@@ -12,7 +12,7 @@ namespace vamba::presets
 {
 namespace
 {
-    std::filesystem::path path_of (const juce::File& file)
+    std::filesystem::path pack_operations_path_of (const juce::File& file)
     {
         return std::filesystem::path { file.getFullPathName().toStdString() };
     }
@@ -21,7 +21,7 @@ namespace
     juce::Result move_entry (const juce::File& from, const juce::File& to)
     {
         std::error_code error;
-        std::filesystem::rename (path_of (from), path_of (to), error);
+        std::filesystem::rename (pack_operations_path_of (from), pack_operations_path_of (to), error);
         if (error)
             return juce::Result::fail (from.getFileName() + " can't be moved: " + juce::String (error.message()));
         return juce::Result::ok();
@@ -31,7 +31,7 @@ namespace
     bool something_at (const juce::File& file)
     {
         std::error_code error;
-        return std::filesystem::exists (std::filesystem::symlink_status (path_of (file), error));
+        return std::filesystem::exists (std::filesystem::symlink_status (pack_operations_path_of (file), error));
     }
 
     /** The folder a new pack of this name takes; refused for a refused name, and when anything
@@ -220,7 +220,7 @@ juce::Result delete_pack_files (const PackPlace& pack)
         return not_a_pack (pack);
 
     std::error_code error;
-    std::filesystem::remove_all (path_of (*folder), error);
+    std::filesystem::remove_all (pack_operations_path_of (*folder), error);
     if (error)
         return juce::Result::fail ("the pack folder can't be removed: " + juce::String (error.message()));
     remove_pack_images (pack.name);

@@ -13,7 +13,7 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr size_t bufferAlignment = 16;
+    constexpr size_t compressorEffectBufferAlignment = 16;
 
     /** Below this the follower's level would give the knee's power a zero base. */
     constexpr float silentLevel = 1.0e-15f;
@@ -101,9 +101,9 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     if (block.getNumChannels() < 1 || numSamples <= 0)
         return;
 
-    auto* thresholds = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
-    auto* ratios = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
-    auto* levels = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    auto* thresholds = scratch.allocate<float> ((size_t) numSamples, compressorEffectBufferAlignment);
+    auto* ratios = scratch.allocate<float> ((size_t) numSamples, compressorEffectBufferAlignment);
+    auto* levels = scratch.allocate<float> ((size_t) numSamples, compressorEffectBufferAlignment);
     if (thresholds == nullptr || ratios == nullptr || levels == nullptr)
         return; // an undersized arena leaves the block uncompressed rather than writing through null
 
@@ -173,7 +173,7 @@ void CompressorEffect::processBlock (const chowdsp::BufferView<float>& block, Sc
     envelope = env;
 
     const auto makeupMark = scratch.get_bytes_used();
-    auto* makeup = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    auto* makeup = scratch.allocate<float> ((size_t) numSamples, compressorEffectBufferAlignment);
     if (makeup == nullptr)
         return;
     makeup_smoother.process (makeup_gain (threshold_smoother.getCurrentValue(), ratio_smoother.getCurrentValue()), numSamples, makeup);

@@ -9,7 +9,7 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr size_t bufferAlignment = 16;
+    constexpr size_t disperserEffectBufferAlignment = 16;
 } // namespace
 
 DisperserEffect::DisperserEffect (DisperserParams& disperserParams)
@@ -77,7 +77,7 @@ void DisperserEffect::processBlock (const chowdsp::BufferView<float>& block, Scr
 
     updateFilterbank();
 
-    auto* stages = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    auto* stages = scratch.allocate<float> ((size_t) numSamples, disperserEffectBufferAlignment);
     if (stages == nullptr)
         return; // an undersized arena leaves the block dry rather than writing through null
     dispersion_smoother.process (numSamples, stages);

@@ -11,8 +11,8 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr float pi = 3.1415927f;
-    constexpr float halfPi = pi * 0.5f;
+    constexpr float ringModEffectPi = 3.1415927f;
+    constexpr float ringModEffectHalfPi = ringModEffectPi * 0.5f;
 
     /** The low cut is a Butterworth-damped high-pass: Q = 1/sqrt2. */
     constexpr float lowCutQ = 0.70710677f;
@@ -35,12 +35,12 @@ RingModEffect::~RingModEffect() = default;
 
 float RingModEffect::wetGain (float ringmod) noexcept
 {
-    return std::sin (0.5f * ringmod * halfPi);
+    return std::sin (0.5f * ringmod * ringModEffectHalfPi);
 }
 
 float RingModEffect::dryGain (float ringmod) noexcept
 {
-    return std::sin ((1.0f - 0.5f * ringmod) * halfPi);
+    return std::sin ((1.0f - 0.5f * ringmod) * ringModEffectHalfPi);
 }
 
 float RingModEffect::diode (float u) noexcept
@@ -165,7 +165,7 @@ void RingModEffect::processBlock (const chowdsp::BufferView<float>& block, Scrat
 
     // Block-rate settings; the carrier rate, cut-off and delay are deliberately not smoothed.
     osc_rate = params.rate->get_modulated_value();
-    osc_step = 2.0f * std::sin (pi * osc_rate / osc_sample_rate);
+    osc_step = 2.0f * std::sin (ringModEffectPi * osc_rate / osc_sample_rate);
 
     low_cut_filter.setCutoffFrequency (params.lowcut->get_modulated_value());
 

@@ -12,7 +12,7 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr size_t bufferAlignment = 16;
+    constexpr size_t transientShaperEffectBufferAlignment = 16;
 } // namespace
 
 TransientShaperEffect::~TransientShaperEffect() = default;
@@ -48,8 +48,8 @@ void TransientShaperEffect::processBlock (const chowdsp::BufferView<float>& bloc
     if (block.getNumChannels() < 1 || numSamples <= 0)
         return;
 
-    auto* pump = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
-    auto* trans = scratch.allocate<float> ((size_t) numSamples, bufferAlignment);
+    auto* pump = scratch.allocate<float> ((size_t) numSamples, transientShaperEffectBufferAlignment);
+    auto* trans = scratch.allocate<float> ((size_t) numSamples, transientShaperEffectBufferAlignment);
     if (pump == nullptr || trans == nullptr)
         return; // an undersized arena leaves the hit unshaped rather than writing through null
 

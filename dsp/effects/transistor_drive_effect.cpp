@@ -13,7 +13,7 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr float halfPi = 3.1415927f * 0.5f;
+    constexpr float transistorDriveEffectHalfPi = 3.1415927f * 0.5f;
 
     /** Both smoothers glide over 25 ms: quick enough to follow a drive knob between hits. */
     constexpr double mixRampSeconds = 0.025;
@@ -129,12 +129,12 @@ TransistorDriveEffect::~TransistorDriveEffect() = default;
 
 float TransistorDriveEffect::dryGain (float drive) noexcept
 {
-    return std::sin ((1.0f - drive * drive) * halfPi);
+    return std::sin ((1.0f - drive * drive) * transistorDriveEffectHalfPi);
 }
 
 float TransistorDriveEffect::wetGain (float drive) noexcept
 {
-    return std::sin (drive * drive * halfPi);
+    return std::sin (drive * drive * transistorDriveEffectHalfPi);
 }
 
 int TransistorDriveEffect::warmUpSamples (double sampleRate) noexcept

@@ -6,6 +6,7 @@
 #include "dsp/effects/master_clipper.h"
 #include "dsp/effects/master_limiter_effect.h"
 #include "dsp/kit/buffers/buffer_view.h"
+#include "dsp/mix/master_chain_fwd.h"
 #include "dsp/params/mixer_params.h"
 
 #include <cstddef>
@@ -14,9 +15,6 @@
 
 namespace vamba::dsp
 {
-/** Filter, limiter and clipper of the main output. */
-using MasterChain = FixedVoiceEffectsChain<FilterEffect, MasterLimiterEffect, MasterClipper>;
-
 /** The master chain on "Main", resting on silence: once "Main" has been silent long enough for
     the chain's tails to die away, the chain is cleared once and rests; silent blocks then skip it
     (its glides still move on) until sound arrives, when the filter starts from rest at its knobs. */

@@ -11,26 +11,29 @@ namespace
     using voice_params::linear;
 
     // Member (and creation) order.
-    enum Row
+    namespace clap_row
     {
-        ResFreq,
-        NumHands,
-        Spread,
-        EarlyDecay,
-        LateDecay,
-        HandsOff0,
-        HandsOff1,
-        HandsOff2,
-        HandsOff3,
-        EnvEarlyAtt,
-        EnvLateAtt,
-        ResRfb,
-        ResRmult,
-        NumRows
-    };
+        enum Row
+        {
+            ResFreq,
+            NumHands,
+            Spread,
+            EarlyDecay,
+            LateDecay,
+            HandsOff0,
+            HandsOff1,
+            HandsOff2,
+            HandsOff3,
+            EnvEarlyAtt,
+            EnvLateAtt,
+            ResRfb,
+            ResRmult,
+            NumRows
+        };
+    } // namespace clap_row
 
     // Hand offsets count from 0 in identifiers and from 1 in display names.
-    constexpr std::array<voice_params::Spec, NumRows> clapRows { {
+    constexpr std::array<voice_params::Spec, clap_row::NumRows> clapRows { {
         { "clap_resfreq", "clap pitch", 150.0f, 8000.0f, 1000.0f, 1000.0f },
         { "clap_num_hands", "clap hands", 2.0f, 8.0f, linear, 5.0f },
         { "clap_spread", "clap spread", 5.0f, 50.0f, 30.0f, 40.01f },
@@ -46,7 +49,7 @@ namespace
         { "clap_res_rmult", "clap resonator scale", 0.0f, 1.0f, linear, 0.6f },
     } };
 
-    constexpr chowdsp::StringLiteral idPrefix { "clap_" };
+    constexpr chowdsp::StringLiteral clapIdPrefix { "clap_" };
 
     chowdsp::OptionalPointer<vamba::FloatParameterBase> makeHandOffset (const voice_params::Spec& spec)
     {
@@ -56,33 +59,33 @@ namespace
 
 ClapParams::ClapParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      resfreq (voice_params::make<vamba::FreqParameter> (clapRows[ResFreq])),
-      numHands (voice_params::make_base (clapRows[NumHands], &count_to_string, &count_from_string)),
-      spread (voice_params::make<vamba::TimeMsParameter> (clapRows[Spread])),
-      early_decay (voice_params::make<vamba::TimeMsParameter> (clapRows[EarlyDecay])),
-      late_decay (voice_params::make<vamba::TimeMsParameter> (clapRows[LateDecay])),
-      hands_off { makeHandOffset (clapRows[HandsOff0]),
-                  makeHandOffset (clapRows[HandsOff1]),
-                  makeHandOffset (clapRows[HandsOff2]),
-                  makeHandOffset (clapRows[HandsOff3]) },
-      env_early_att (voice_params::make<vamba::TweakTimeMsParameter> (clapRows[EnvEarlyAtt])),
-      env_late_att (voice_params::make<vamba::TweakTimeMsParameter> (clapRows[EnvLateAtt])),
-      resonatorRfb (voice_params::make_base (clapRows[ResRfb], &resistance_whole_to_string, &resistance_from_string)),
-      res_rmult (voice_params::make_percent (clapRows[ResRmult])),
+      resfreq (voice_params::make<vamba::FreqParameter> (clapRows[clap_row::ResFreq])),
+      numHands (voice_params::make_base (clapRows[clap_row::NumHands], &count_to_string, &count_from_string)),
+      spread (voice_params::make<vamba::TimeMsParameter> (clapRows[clap_row::Spread])),
+      early_decay (voice_params::make<vamba::TimeMsParameter> (clapRows[clap_row::EarlyDecay])),
+      late_decay (voice_params::make<vamba::TimeMsParameter> (clapRows[clap_row::LateDecay])),
+      hands_off { makeHandOffset (clapRows[clap_row::HandsOff0]),
+                  makeHandOffset (clapRows[clap_row::HandsOff1]),
+                  makeHandOffset (clapRows[clap_row::HandsOff2]),
+                  makeHandOffset (clapRows[clap_row::HandsOff3]) },
+      env_early_att (voice_params::make<vamba::TweakTimeMsParameter> (clapRows[clap_row::EnvEarlyAtt])),
+      env_late_att (voice_params::make<vamba::TweakTimeMsParameter> (clapRows[clap_row::EnvLateAtt])),
+      resonatorRfb (voice_params::make_base (clapRows[clap_row::ResRfb], &resistance_whole_to_string, &resistance_from_string)),
+      res_rmult (voice_params::make_percent (clapRows[clap_row::ResRmult])),
       effects {
           // frequency, q
-          DisperserParams { idPrefix + "disperser_", name, 400.01f, 0.2f },
+          DisperserParams { clapIdPrefix + "disperser_", name, 400.01f, 0.2f },
           // tone, drive, depth, mix
-          ExciterParams { idPrefix + "exciter_", name, 1200.0f, 0.5f, 0.33f, 0.25f },
+          ExciterParams { clapIdPrefix + "exciter_", name, 1200.0f, 0.5f, 0.33f, 0.25f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", name, 0.0f, 1.0f, 0.0f },
+          SaturationParams { clapIdPrefix + "sat_", name, 0.0f, 1.0f, 0.0f },
           // transients, pump, speed
-          TransientParams { idPrefix + "transients_", name, 0.5f, 0.5f, 0.5f },
+          TransientParams { clapIdPrefix + "transients_", name, 0.5f, 0.5f, 0.5f },
           // speed, amount
-          CompressorParams { idPrefix + "compressor_", name, 10.0f, 0.1f },
-          FilterParams { idPrefix + "filter_", name, false },
+          CompressorParams { clapIdPrefix + "compressor_", name, 10.0f, 0.1f },
+          FilterParams { clapIdPrefix + "filter_", name, false },
       },
-      mixer (this, idPrefix + "mixer_", name, voice_params::versionHint)
+      mixer (this, clapIdPrefix + "mixer_", name, voice_params::versionHint)
 {
     // Host order: the resonator scale ahead of its feedback, and the compressor ahead of the
     // transient shaper (unlike the chain order).

@@ -12,26 +12,29 @@ namespace
     using namespace voice_params;
 
     // Member (and creation) order.
-    enum Row
+    namespace conga_row
     {
-        Pitch,
-        Decay,
-        Bite,
-        Tone,
-        PulseCutoff,
-        PulseRp,
-        Attack,
-        PitchLow,
-        PitchHigh,
-        ResRfb,
-        NumRows
-    };
+        enum Row
+        {
+            Pitch,
+            Decay,
+            Bite,
+            Tone,
+            PulseCutoff,
+            PulseRp,
+            Attack,
+            PitchLow,
+            PitchHigh,
+            ResRfb,
+            NumRows
+        };
+    } // namespace conga_row
 
-    using Rows = std::array<Spec, NumRows>;
+    using CongaRows = std::array<Spec, conga_row::NumRows>;
 
     // The two congas differ only in their names and the tone default. The pitch low sits just
     // above 250 Hz.
-    constexpr Rows lowRows { {
+    constexpr CongaRows congaLowRows { {
         { "cong_low_pitch", "conga low pitch", 0.0f, 1.0f, linear, 0.15f },
         { "cong_low_decay", "conga low decay", 0.0f, 1.0f, linear, 0.7f },
         { "cong_low_bite", "conga low slap", 0.0f, 1.0f, linear, 0.0f },
@@ -44,7 +47,7 @@ namespace
         { "cong_low_res_rfb", "conga low resonator res fb", 100000.0f, 850000.0f, 400000.0f, 850000.0f },
     } };
 
-    constexpr Rows highRows { {
+    constexpr CongaRows congaHighRows { {
         { "cong_hi_pitch", "conga high pitch", 0.0f, 1.0f, linear, 0.15f },
         { "cong_hi_decay", "conga high decay", 0.0f, 1.0f, linear, 0.7f },
         { "cong_hi_bite", "conga high slap", 0.0f, 1.0f, linear, 0.0f },
@@ -58,9 +61,9 @@ namespace
     } };
 
     template <CongaMode mode>
-    constexpr const Rows& rows_for()
+    constexpr const CongaRows& congaRowsFor()
     {
-        return mode == CongaMode::Low ? lowRows : highRows;
+        return mode == CongaMode::Low ? congaLowRows : congaHighRows;
     }
 
     /** Ohms with a metric prefix; the unit is the Greek capital omega. */
@@ -81,17 +84,17 @@ CongaParams<mode>::CongaParams (chowdsp::ParamHolder* parent)
       decay_range (effect_params::centred_range (1.8e-5f, 3.16e-5f, 3.05e-5f)),
       pulse_cutoff_range (effect_params::centred_range (1.0e-9f, 1.0e-8f, 3.3e-9f)),
       tone_range (effect_params::centred_range (5.0e-9f, 5.0e-8f, 1.6e-8f)),
-      pitch (make_percent (rows_for<mode>()[Pitch])),
-      decay (make_percent (rows_for<mode>()[Decay])),
-      bite (make_percent (rows_for<mode>()[Bite])),
-      tone (make_percent (rows_for<mode>()[Tone])),
-      pulse_cutoff (make_percent (rows_for<mode>()[PulseCutoff])),
-      pulse_rp (make_resistance (rows_for<mode>()[PulseRp])),
-      attack (make<vamba::TweakTimeMsParameter> (rows_for<mode>()[Attack])),
-      pitch_low (make<vamba::TweakFreqParameter> (rows_for<mode>()[PitchLow])),
-      pitch_high (make<vamba::TweakFreqParameter> (rows_for<mode>()[PitchHigh])),
+      pitch (make_percent (congaRowsFor<mode>()[conga_row::Pitch])),
+      decay (make_percent (congaRowsFor<mode>()[conga_row::Decay])),
+      bite (make_percent (congaRowsFor<mode>()[conga_row::Bite])),
+      tone (make_percent (congaRowsFor<mode>()[conga_row::Tone])),
+      pulse_cutoff (make_percent (congaRowsFor<mode>()[conga_row::PulseCutoff])),
+      pulse_rp (make_resistance (congaRowsFor<mode>()[conga_row::PulseRp])),
+      attack (make<vamba::TweakTimeMsParameter> (congaRowsFor<mode>()[conga_row::Attack])),
+      pitch_low (make<vamba::TweakFreqParameter> (congaRowsFor<mode>()[conga_row::PitchLow])),
+      pitch_high (make<vamba::TweakFreqParameter> (congaRowsFor<mode>()[conga_row::PitchHigh])),
       // Whole kilo-ohms over its whole range.
-      res_rfb (make_base (rows_for<mode>()[ResRfb], &resistance_fine_to_99k_to_string, &resistance_from_string)),
+      res_rfb (make_base (congaRowsFor<mode>()[conga_row::ResRfb], &resistance_fine_to_99k_to_string, &resistance_from_string)),
       effects {
           // tone, drive, depth, mix
           ExciterParams { prefix + "exciter_", name, 1100.0f, 0.5f, 0.3f, 0.3f },

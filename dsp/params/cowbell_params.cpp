@@ -12,20 +12,23 @@ namespace
     using namespace voice_params;
 
     // Member (and creation) order.
-    enum Row
+    namespace cowbell_row
     {
-        Snappy,
-        Pitch,
-        Cutoff,
-        GainOsc1,
-        GainOsc2,
-        PitchOsc1,
-        PitchOsc2,
-        BpfQ,
-        NumRows
-    };
+        enum Row
+        {
+            Snappy,
+            Pitch,
+            Cutoff,
+            GainOsc1,
+            GainOsc2,
+            PitchOsc1,
+            PitchOsc2,
+            BpfQ,
+            NumRows
+        };
+    } // namespace cowbell_row
 
-    constexpr std::array<Spec, NumRows> rows { {
+    constexpr std::array<Spec, cowbell_row::NumRows> cowbellRows { {
         { "cowbell_snappy", "cowbell snappy", 0.0f, 1.0f, linear, 0.18f },
         { "cowbell_pitch", "cowbell pitch", -1.0f, 1.0f, linear, 0.0f },
         { "cowbell_cutoff", "cowbell cutoff", 650.0f, 2000.0f, 1250.0f, 1250.0f },
@@ -36,34 +39,34 @@ namespace
         { "cowbell_bpf_q", "cowbell balance bpf q", 0.5f, 5.0f, 1.0f, 0.7071f },
     } };
 
-    constexpr auto idPrefix = CowbellParams::name + "_";
-    constexpr auto namePrefix = CowbellParams::name;
+    constexpr auto cowbellIdPrefix = CowbellParams::name + "_";
+    constexpr auto cowbellNamePrefix = CowbellParams::name;
 } // namespace
 
 CowbellParams::CowbellParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      snappy (make_percent (rows[Snappy])),
-      pitch (make_percent (rows[Pitch])),
-      cutoff (make<vamba::FreqParameter> (rows[Cutoff])),
-      gainOsc1 (make<vamba::GainParameter> (rows[GainOsc1])),
-      gainOsc2 (make<vamba::GainParameter> (rows[GainOsc2])),
-      pitchOsc1 (make<vamba::TweakFreqParameter> (rows[PitchOsc1])),
-      pitchOsc2 (make<vamba::TweakFreqParameter> (rows[PitchOsc2])),
-      bpfQ (make_base (rows[BpfQ], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
+      snappy (make_percent (cowbellRows[cowbell_row::Snappy])),
+      pitch (make_percent (cowbellRows[cowbell_row::Pitch])),
+      cutoff (make<vamba::FreqParameter> (cowbellRows[cowbell_row::Cutoff])),
+      gainOsc1 (make<vamba::GainParameter> (cowbellRows[cowbell_row::GainOsc1])),
+      gainOsc2 (make<vamba::GainParameter> (cowbellRows[cowbell_row::GainOsc2])),
+      pitchOsc1 (make<vamba::TweakFreqParameter> (cowbellRows[cowbell_row::PitchOsc1])),
+      pitchOsc2 (make<vamba::TweakFreqParameter> (cowbellRows[cowbell_row::PitchOsc2])),
+      bpfQ (make_base (cowbellRows[cowbell_row::BpfQ], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
       effects {
           // rate, delay, low cut (just above 1 kHz)
-          RingModParams { idPrefix + RingModParams::prefix, namePrefix, 25.0f, 1.0f, 1000.01f },
+          RingModParams { cowbellIdPrefix + RingModParams::prefix, cowbellNamePrefix, 25.0f, 1.0f, 1000.01f },
           // tone, tilt
-          TiltEQParams { idPrefix + "tilt_", namePrefix, 4000.0f, 0.2f },
+          TiltEQParams { cowbellIdPrefix + "tilt_", cowbellNamePrefix, 4000.0f, 0.2f },
           // amount, body, hard, bright
-          CymbalEQParams { idPrefix + CymbalEQParams::prefix, namePrefix, 0.0f, 5.5f, -7.0f, 1.5f },
+          CymbalEQParams { cowbellIdPrefix + CymbalEQParams::prefix, cowbellNamePrefix, 0.0f, 5.5f, -7.0f, 1.5f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 0.5f, 0.0f },
+          SaturationParams { cowbellIdPrefix + "sat_", cowbellNamePrefix, 0.0f, 0.5f, 0.0f },
           // transients, pump, speed
-          TransientParams { idPrefix + TransientParams::prefix, namePrefix, 0.0f, 0.5f, 0.5f },
-          FilterParams { idPrefix + "filter_", namePrefix, false },
+          TransientParams { cowbellIdPrefix + TransientParams::prefix, cowbellNamePrefix, 0.0f, 0.5f, 0.5f },
+          FilterParams { cowbellIdPrefix + "filter_", cowbellNamePrefix, false },
       },
-      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+      mixer (this, cowbellIdPrefix + "mixer_", cowbellNamePrefix, versionHint)
 {
     // Host order: the oscillator pitches precede their levels; among the effects the ring
     // modulator's delay precedes its low cut and the saturation precedes the cymbal equaliser.

@@ -13,21 +13,24 @@ namespace
     using namespace voice_params;
 
     // Member (and creation) order.
-    enum Row
+    namespace hat_a_row
     {
-        Brightness,
-        LoCut,
-        Tone,
-        Pitch,
-        Decay,
-        PulseWidth,
-        PulseAttack,
-        ResRfb,
-        ResRmult,
-        NumRows
-    };
+        enum Row
+        {
+            Brightness,
+            LoCut,
+            Tone,
+            Pitch,
+            Decay,
+            PulseWidth,
+            PulseAttack,
+            ResRfb,
+            ResRmult,
+            NumRows
+        };
+    } // namespace hat_a_row
 
-    constexpr std::array<Spec, NumRows> rows { {
+    constexpr std::array<Spec, hat_a_row::NumRows> hatARows { {
         { "hat_a_brightness", "hat a brightness", 750.0f, 25000.0f, 5000.0f, 10000.0f },
         { "hat_a_lo_cut", "hat a cutoff", 750.0f, 15000.0f, 2500.0f, 7000.0f },
         { "hat_a_tone", "hat a tone", 0.0f, 1.0f, linear, 0.0f },
@@ -39,36 +42,36 @@ namespace
         { "hat_a_res_rmult", "hat a resonator scale", 0.1f, 10.0f, 0.32f, 0.6f },
     } };
 
-    constexpr chowdsp::StringLiteral idPrefix { "hat_a_" };
-    constexpr chowdsp::StringLiteral namePrefix { "hat a" };
+    constexpr chowdsp::StringLiteral hatAIdPrefix { "hat_a_" };
+    constexpr chowdsp::StringLiteral hatANamePrefix { "hat a" };
 } // namespace
 
 template <HatMode mode>
 HatAParams<mode>::HatAParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      brightness (make<vamba::FreqParameter> (rows[Brightness])),
-      lo_cut (make<vamba::FreqParameter> (rows[LoCut])),
-      tone (make_percent (rows[Tone])),
-      pitch (make_percent (rows[Pitch])),
-      decay (make<vamba::TimeMsParameter> (rows[Decay])),
-      pulse_width (make<vamba::TweakTimeMsParameter> (rows[PulseWidth])),
-      pulse_attack (make<vamba::TweakTimeMsParameter> (rows[PulseAttack])),
-      res_rfb (make_base (rows[ResRfb], &resistance_fine_to_99k_to_string, &resistance_from_string)),
-      res_rmult (make_base (rows[ResRmult], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
+      brightness (make<vamba::FreqParameter> (hatARows[hat_a_row::Brightness])),
+      lo_cut (make<vamba::FreqParameter> (hatARows[hat_a_row::LoCut])),
+      tone (make_percent (hatARows[hat_a_row::Tone])),
+      pitch (make_percent (hatARows[hat_a_row::Pitch])),
+      decay (make<vamba::TimeMsParameter> (hatARows[hat_a_row::Decay])),
+      pulse_width (make<vamba::TweakTimeMsParameter> (hatARows[hat_a_row::PulseWidth])),
+      pulse_attack (make<vamba::TweakTimeMsParameter> (hatARows[hat_a_row::PulseAttack])),
+      res_rfb (make_base (hatARows[hat_a_row::ResRfb], &resistance_fine_to_99k_to_string, &resistance_from_string)),
+      res_rmult (make_base (hatARows[hat_a_row::ResRmult], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
       effects {
           // rate, delay, low cut (just above 250 Hz)
-          RingModParams { idPrefix + "ring_mod_", namePrefix, 25.0f, 0.5f, 250.01f },
+          RingModParams { hatAIdPrefix + "ring_mod_", hatANamePrefix, 25.0f, 0.5f, 250.01f },
           // tone, drive, depth, mix
-          ExciterParams { idPrefix + "exciter_", namePrefix, 2500.0f, 0.65f, 0.3f, 0.15f },
+          ExciterParams { hatAIdPrefix + "exciter_", hatANamePrefix, 2500.0f, 0.65f, 0.3f, 0.15f },
           // tone, tilt
-          TiltEQParams { idPrefix + "tilt_", namePrefix, 4000.0f, 0.0f },
+          TiltEQParams { hatAIdPrefix + "tilt_", hatANamePrefix, 4000.0f, 0.0f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 0.5f, 0.0f },
+          SaturationParams { hatAIdPrefix + "sat_", hatANamePrefix, 0.0f, 0.5f, 0.0f },
           // transients, pump, speed
-          TransientParams { idPrefix + "transients_", namePrefix, 0.5f, 0.5f, 0.0f },
-          FilterParams { idPrefix + "filter_", namePrefix, false },
+          TransientParams { hatAIdPrefix + "transients_", hatANamePrefix, 0.5f, 0.5f, 0.0f },
+          FilterParams { hatAIdPrefix + "filter_", hatANamePrefix, false },
       },
-      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+      mixer (this, hatAIdPrefix + "mixer_", hatANamePrefix, versionHint)
 {
     // Host order. The first five are the voice's main controls; the exciter comes ahead of the ring
     // modulator and the resonator scale ahead of its feedback.

@@ -11,26 +11,29 @@ namespace
     using namespace voice_params;
 
     // Member (and creation) order.
-    enum Row
+    namespace hat_b_row
     {
-        Brightness,
-        LoCut,
-        Attack,
-        FmDepth,
-        Pitch,
-        Decay,
-        MetalOsc0,
-        MetalOsc1,
-        MetalOsc2,
-        MetalOsc3,
-        PulseWidth,
-        PulseAttack,
-        ResRfb,
-        ResRmult,
-        BalExtraNoise,
-        BalCutoff,
-        NumRows
-    };
+        enum Row
+        {
+            Brightness,
+            LoCut,
+            Attack,
+            FmDepth,
+            Pitch,
+            Decay,
+            MetalOsc0,
+            MetalOsc1,
+            MetalOsc2,
+            MetalOsc3,
+            PulseWidth,
+            PulseAttack,
+            ResRfb,
+            ResRmult,
+            BalExtraNoise,
+            BalCutoff,
+            NumRows
+        };
+    } // namespace hat_b_row
 
     /** Defaults each hat passes to its effect sets. */
     struct EffectDefaults
@@ -51,7 +54,7 @@ namespace
         static constexpr chowdsp::StringLiteral idPrefix { "hat_b_" };
         static constexpr chowdsp::StringLiteral namePrefix { "hat b" };
 
-        static constexpr std::array<Spec, NumRows> rows { {
+        static constexpr std::array<Spec, hat_b_row::NumRows> rows { {
             { "hat_b_brightness", "hat b brightness", 750.0f, 25000.0f, 5000.0f, 6000.0f },
             { "hat_b_lo_cut", "hat b cutoff", 1000.0f, 15000.0f, 2500.0f, 2000.0f },
             { "hat_b_attack", "hat b attack", 0.0f, 1.0f, linear, 0.1f },
@@ -85,7 +88,7 @@ namespace
         static constexpr chowdsp::StringLiteral idPrefix { "hat_open_" };
         static constexpr chowdsp::StringLiteral namePrefix { "hat op" };
 
-        static constexpr std::array<Spec, NumRows> rows { {
+        static constexpr std::array<Spec, hat_b_row::NumRows> rows { {
             { "hat_open_brightness", "hat op brightness", 750.0f, 25000.0f, 5000.0f, 7500.0f },
             { "hat_open_lo_cut", "hat op cutoff", 1000.0f, 15000.0f, 2500.0f, 5000.0f },
             { "hat_open_attack", "hat op attack", 0.0f, 1.0f, linear, 0.1f },
@@ -118,24 +121,24 @@ template <HatMode mode>
 HatBParams<mode>::HatBParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
       attack_range (effect_params::centred_range (1.0f, 100.0f, 25.0f)),
-      brightness (make<vamba::FreqParameter> (HatBVoice<mode>::rows[Brightness])),
-      lo_cut (make<vamba::FreqParameter> (HatBVoice<mode>::rows[LoCut])),
-      attack (make_percent (HatBVoice<mode>::rows[Attack])),
-      fm_depth (make_percent (HatBVoice<mode>::rows[FmDepth])),
-      pitch (make_percent (HatBVoice<mode>::rows[Pitch])),
-      decay (make<vamba::TimeMsParameter> (HatBVoice<mode>::rows[Decay])),
+      brightness (make<vamba::FreqParameter> (HatBVoice<mode>::rows[hat_b_row::Brightness])),
+      lo_cut (make<vamba::FreqParameter> (HatBVoice<mode>::rows[hat_b_row::LoCut])),
+      attack (make_percent (HatBVoice<mode>::rows[hat_b_row::Attack])),
+      fm_depth (make_percent (HatBVoice<mode>::rows[hat_b_row::FmDepth])),
+      pitch (make_percent (HatBVoice<mode>::rows[hat_b_row::Pitch])),
+      decay (make<vamba::TimeMsParameter> (HatBVoice<mode>::rows[hat_b_row::Decay])),
       metal_osc { {
-          make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[MetalOsc0]),
-          make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[MetalOsc1]),
-          make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[MetalOsc2]),
-          make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[MetalOsc3]),
+          make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[hat_b_row::MetalOsc0]),
+          make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[hat_b_row::MetalOsc1]),
+          make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[hat_b_row::MetalOsc2]),
+          make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[hat_b_row::MetalOsc3]),
       } },
-      pulse_width (make<vamba::TweakTimeMsParameter> (HatBVoice<mode>::rows[PulseWidth])),
-      pulse_attack (make<vamba::TweakTimeMsParameter> (HatBVoice<mode>::rows[PulseAttack])),
-      res_rfb (make_base (HatBVoice<mode>::rows[ResRfb], &resistance_fine_to_99k_to_string, &resistance_from_string)),
-      res_rmult (make_base (HatBVoice<mode>::rows[ResRmult], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
-      bal_extra_noise (make_percent (HatBVoice<mode>::rows[BalExtraNoise])),
-      bal_cutoff (make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[BalCutoff])),
+      pulse_width (make<vamba::TweakTimeMsParameter> (HatBVoice<mode>::rows[hat_b_row::PulseWidth])),
+      pulse_attack (make<vamba::TweakTimeMsParameter> (HatBVoice<mode>::rows[hat_b_row::PulseAttack])),
+      res_rfb (make_base (HatBVoice<mode>::rows[hat_b_row::ResRfb], &resistance_fine_to_99k_to_string, &resistance_from_string)),
+      res_rmult (make_base (HatBVoice<mode>::rows[hat_b_row::ResRmult], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
+      bal_extra_noise (make_percent (HatBVoice<mode>::rows[hat_b_row::BalExtraNoise])),
+      bal_cutoff (make<vamba::TweakFreqParameter> (HatBVoice<mode>::rows[hat_b_row::BalCutoff])),
       effects {
           RingModParams { HatBVoice<mode>::idPrefix + "ring_mod_",
                           HatBVoice<mode>::namePrefix,

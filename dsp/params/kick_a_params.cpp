@@ -11,22 +11,25 @@ namespace
     using voice_params::linear;
 
     // Member (and creation) order.
-    enum Row
+    namespace kick_a_row
     {
-        Cutoff,
-        Frequency,
-        QVal,
-        Length,
-        Tone,
-        Drive0,
-        Drive1,
-        Drive2,
-        Portamento,
-        DampRange,
-        NumRows
-    };
+        enum Row
+        {
+            Cutoff,
+            Frequency,
+            QVal,
+            Length,
+            Tone,
+            Drive0,
+            Drive1,
+            Drive2,
+            Portamento,
+            DampRange,
+            NumRows
+        };
+    } // namespace kick_a_row
 
-    constexpr std::array<voice_params::Spec, NumRows> kickARows { {
+    constexpr std::array<voice_params::Spec, kick_a_row::NumRows> kickARows { {
         { "kick_a_cutoff", "kick a tame", 50.0f, 10000.0f, 500.0f, 1800.0f },
         { "kick_a_frequency", "kick a frequency", 25.0f, 200.0f, 100.0f, 50.0f },
         { "kick_a_q_val", "kick a shape", 0.1f, 3.0f, 0.70710678f, 0.45f },
@@ -40,9 +43,9 @@ namespace
         { "kick_a_damp_range", "kick a resonator damp", 0.1f, 10.0f, 1.0f, 0.5f },
     } };
 
-    constexpr chowdsp::StringLiteral idPrefix { "kick_a_" };
+    constexpr chowdsp::StringLiteral kickAIdPrefix { "kick_a_" };
 
-    chowdsp::OptionalPointer<vamba::FloatParameterBase> makePlainNumber (const voice_params::Spec& spec)
+    chowdsp::OptionalPointer<vamba::FloatParameterBase> kickAMakePlainNumber (const voice_params::Spec& spec)
     {
         return voice_params::make_base (spec, &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal);
     }
@@ -53,28 +56,28 @@ namespace
 
 KickAParams::KickAParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      cutoff (voice_params::make<vamba::FreqParameter> (kickARows[Cutoff])),
-      frequency (voice_params::make<vamba::FreqParameter> (kickARows[Frequency])),
-      q_val (makePlainNumber (kickARows[QVal])),
-      length (voice_params::make_percent (kickARows[Length])),
-      tone (voice_params::make<vamba::FreqParameter> (kickARows[Tone])),
-      drive { makePlainNumber (kickARows[Drive0]), makePlainNumber (kickARows[Drive1]), makePlainNumber (kickARows[Drive2]) },
-      portamento (voice_params::make<vamba::TweakTimeMsParameter> (kickARows[Portamento])),
-      damp_range (makePlainNumber (kickARows[DampRange])),
+      cutoff (voice_params::make<vamba::FreqParameter> (kickARows[kick_a_row::Cutoff])),
+      frequency (voice_params::make<vamba::FreqParameter> (kickARows[kick_a_row::Frequency])),
+      q_val (kickAMakePlainNumber (kickARows[kick_a_row::QVal])),
+      length (voice_params::make_percent (kickARows[kick_a_row::Length])),
+      tone (voice_params::make<vamba::FreqParameter> (kickARows[kick_a_row::Tone])),
+      drive { kickAMakePlainNumber (kickARows[kick_a_row::Drive0]), kickAMakePlainNumber (kickARows[kick_a_row::Drive1]), kickAMakePlainNumber (kickARows[kick_a_row::Drive2]) },
+      portamento (voice_params::make<vamba::TweakTimeMsParameter> (kickARows[kick_a_row::Portamento])),
+      damp_range (kickAMakePlainNumber (kickARows[kick_a_row::DampRange])),
       effects {
           // depth, amount, in high-pass, in low-pass, out low-pass, attack, release
-          SubharmonicsParams { idPrefix + "sub_", name, 0.7f, 0.45f, 5.0f, 250.01f, 110.01f, 0.1000001f, 10.0f },
+          SubharmonicsParams { kickAIdPrefix + "sub_", name, 0.7f, 0.45f, 5.0f, 250.01f, 110.01f, 0.1000001f, 10.0f },
           // tone, drive, depth, mix
-          ExciterParams { idPrefix + "exciter_", name, 550.01f, 0.5f, 0.33f, 0.4f },
+          ExciterParams { kickAIdPrefix + "exciter_", name, 550.01f, 0.5f, 0.33f, 0.4f },
           // tone, tilt
-          TiltEQParams { idPrefix + "tilt_", name, 500.01f, 0.0f },
+          TiltEQParams { kickAIdPrefix + "tilt_", name, 500.01f, 0.0f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", name, 6.0f, 0.01f, 0.2f },
+          SaturationParams { kickAIdPrefix + "sat_", name, 6.0f, 0.01f, 0.2f },
           // transients, pump, speed
-          TransientParams { idPrefix + "transients_", name, 0.5f, 0.5f, 0.25f },
-          FilterParams { idPrefix + "filter_", name, false },
+          TransientParams { kickAIdPrefix + "transients_", name, 0.5f, 0.5f, 0.25f },
+          FilterParams { kickAIdPrefix + "filter_", name, false },
       },
-      mixer (this, idPrefix + "mixer_", name, voice_params::versionHint)
+      mixer (this, kickAIdPrefix + "mixer_", name, voice_params::versionHint)
 {
     // Host order: the frequency leads and the tame (cutoff) comes fifth; the voice takes its
     // main controls from the front of this list.

@@ -11,23 +11,26 @@ namespace
     using voice_params::linear;
 
     // Member (and creation) order.
-    enum Row
+    namespace kick_b_row
     {
-        TrigAmp,
-        Frequency,
-        Decay,
-        PitchMod,
-        Tone,
-        PulseCutoff,
-        PulseWidth,
-        PitchModScale,
-        PitchModDecay,
-        ResRfb,
-        ResRg,
-        NumRows
-    };
+        enum Row
+        {
+            TrigAmp,
+            Frequency,
+            Decay,
+            PitchMod,
+            Tone,
+            PulseCutoff,
+            PulseWidth,
+            PitchModScale,
+            PitchModDecay,
+            ResRfb,
+            ResRg,
+            NumRows
+        };
+    } // namespace kick_b_row
 
-    constexpr std::array<voice_params::Spec, NumRows> kickBRows { {
+    constexpr std::array<voice_params::Spec, kick_b_row::NumRows> kickBRows { {
         { "kick_b_trig_amp", "kick b drive", 0.0f, 1.0f, linear, 0.65f },
         { "kick_b_frequency", "kick b frequency", 32.0f, 200.0f, 80.0f, 55.001f },
         { "kick_b_decay", "kick b length", 0.0f, 1.0f, linear, 0.3f },
@@ -41,7 +44,7 @@ namespace
         { "kick_b_res_rg", "kick b resonator res gain", 53500.0f, 75000.0f, linear, 53800.0f },
     } };
 
-    constexpr chowdsp::StringLiteral idPrefix { "kick_b_" };
+    constexpr chowdsp::StringLiteral kickBIdPrefix { "kick_b_" };
 
     juce::NormalisableRange<float> decayRangeOf()
     {
@@ -54,31 +57,31 @@ namespace
 KickBParams::KickBParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
       decay_range (decayRangeOf()),
-      trig_amp (voice_params::make_percent (kickBRows[TrigAmp])),
-      frequency (voice_params::make<vamba::FreqParameter> (kickBRows[Frequency])),
-      decay (voice_params::make_percent (kickBRows[Decay])),
-      pitch_mod (voice_params::make_percent (kickBRows[PitchMod])),
-      tone (voice_params::make<vamba::FreqParameter> (kickBRows[Tone])),
-      pulse_cutoff (voice_params::make<vamba::TweakFreqParameter> (kickBRows[PulseCutoff])),
-      pulse_width (voice_params::make<vamba::TweakTimeMsParameter> (kickBRows[PulseWidth])),
-      pitch_mod_scale (voice_params::make_base (kickBRows[PitchModScale], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
-      pitch_mod_decay (voice_params::make<vamba::TweakTimeMsParameter> (kickBRows[PitchModDecay])),
-      resonatorRfb (voice_params::make_base (kickBRows[ResRfb], &resistance_whole_to_string, &resistance_from_string)),
-      resonatorRg (voice_params::make_base (kickBRows[ResRg], &resistance_fine_to_99k_to_string, &resistance_from_string)),
+      trig_amp (voice_params::make_percent (kickBRows[kick_b_row::TrigAmp])),
+      frequency (voice_params::make<vamba::FreqParameter> (kickBRows[kick_b_row::Frequency])),
+      decay (voice_params::make_percent (kickBRows[kick_b_row::Decay])),
+      pitch_mod (voice_params::make_percent (kickBRows[kick_b_row::PitchMod])),
+      tone (voice_params::make<vamba::FreqParameter> (kickBRows[kick_b_row::Tone])),
+      pulse_cutoff (voice_params::make<vamba::TweakFreqParameter> (kickBRows[kick_b_row::PulseCutoff])),
+      pulse_width (voice_params::make<vamba::TweakTimeMsParameter> (kickBRows[kick_b_row::PulseWidth])),
+      pitch_mod_scale (voice_params::make_base (kickBRows[kick_b_row::PitchModScale], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
+      pitch_mod_decay (voice_params::make<vamba::TweakTimeMsParameter> (kickBRows[kick_b_row::PitchModDecay])),
+      resonatorRfb (voice_params::make_base (kickBRows[kick_b_row::ResRfb], &resistance_whole_to_string, &resistance_from_string)),
+      resonatorRg (voice_params::make_base (kickBRows[kick_b_row::ResRg], &resistance_fine_to_99k_to_string, &resistance_from_string)),
       effects {
           // depth, amount, in high-pass, in low-pass, out low-pass, attack, release
-          SubharmonicsParams { idPrefix + "sub_", name, 0.6667f, 0.31f, 30.0f, 80.0f, 90.0f, 0.25f, 13.0f },
+          SubharmonicsParams { kickBIdPrefix + "sub_", name, 0.6667f, 0.31f, 30.0f, 80.0f, 90.0f, 0.25f, 13.0f },
           // tone, drive, depth, mix
-          ExciterParams { idPrefix + "exciter_", name, 550.01f, 0.5f, 0.33f, 0.17f },
+          ExciterParams { kickBIdPrefix + "exciter_", name, 550.01f, 0.5f, 0.33f, 0.17f },
           // tone, tilt
-          TiltEQParams { idPrefix + "tilt_", name, 500.01f, 0.0f },
+          TiltEQParams { kickBIdPrefix + "tilt_", name, 500.01f, 0.0f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", name, 7.00001f, 0.66f, 0.0f },
+          SaturationParams { kickBIdPrefix + "sat_", name, 7.00001f, 0.66f, 0.0f },
           // transients, pump, speed
-          TransientParams { idPrefix + "transients_", name, 0.5f, 0.5f, 0.0f },
-          FilterParams { idPrefix + "filter_", name, false },
+          TransientParams { kickBIdPrefix + "transients_", name, 0.5f, 0.5f, 0.0f },
+          FilterParams { kickBIdPrefix + "filter_", name, false },
       },
-      mixer (this, idPrefix + "mixer_", name, voice_params::versionHint)
+      mixer (this, kickBIdPrefix + "mixer_", name, voice_params::versionHint)
 {
     // Host order: the frequency leads and the drive (trig amp) comes fifth; the voice takes its
     // main controls from the front of this list.

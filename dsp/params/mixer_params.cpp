@@ -6,7 +6,7 @@ namespace vamba::dsp
 {
 namespace
 {
-    juce::ParameterID id (const char* text) { return { text, effect_params::version_hint }; }
+    juce::ParameterID mixerId (const char* text) { return { text, effect_params::version_hint }; }
 } // namespace
 
 MixerParams::MasterEffectsParams::MasterEffectsParams()
@@ -21,9 +21,9 @@ MixerParams::MasterEffectsParams::~MasterEffectsParams() = default;
 MixerParams::MixerParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, "Mixer"),
       send_effects (this),
-      duck_release (id ("duck_release"), "duck release", juce::NormalisableRange<float> { 1.0f, 1000.0f, 0.0f, 0.29985148f, false }, 40.0f),
-      master_gain (id ("master_gain"), "- master level", effect_params::linear_range (master_gain_floor_db, 6.0f), 0.0f, master_gain_floor_db),
-      bypass (id ("bypass"), "bypass", false)
+      duck_release (mixerId ("duck_release"), "duck release", juce::NormalisableRange<float> { 1.0f, 1000.0f, 0.0f, 0.29985148f, false }, 40.0f),
+      master_gain (mixerId ("master_gain"), "- master level", effect_params::linear_range (master_gain_floor_db, 6.0f), 0.0f, master_gain_floor_db),
+      bypass (mixerId ("bypass"), "bypass", false)
 {
     auto& filter = master_effects.filter;
     auto& limiter = master_effects.limiter;

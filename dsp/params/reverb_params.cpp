@@ -10,7 +10,7 @@ namespace
 {
     using effect_params::linear_range;
 
-    juce::ParameterID id (const char* text) { return { text, effect_params::version_hint }; }
+    juce::ParameterID reverbId (const char* text) { return { text, effect_params::version_hint }; }
 
     juce::NormalisableRange<float> skewed_range (float start, float end, float skew)
     {
@@ -59,21 +59,21 @@ size_t ReverbParams::predelay_rhythm_index (float value) noexcept
 
 ReverbParams::ReverbParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, "Reverb"),
-      decay (id ("reverb_send_decay"), "reverb send decay", skewed_range (300.0f, 5000.0f, 0.68160468f), 1500.0f),
-      size (id ("reverb_send_size"), "reverb send size", 0.3f, false),
-      mod_amount (id ("reverb_mod_amount"), "reverb send mod", 0.5f, false),
-      damp_amount (id ("reverb_damp_amount"), "reverb send damp", 0.25f, false),
-      trans_freq (id ("reverb_trans_freq"), "reverb send crossover", skewed_range (400.0f, 4000.0f, 0.4802008f), 2000.1f),
-      predelay (id ("reverb_send_predelay"), "reverb send predelay time", linear_range (0.0f, 330.0f), 0.0f),
-      predelay_rhythm (id ("reverb_send_predelay_rhythm"),
+      decay (reverbId ("reverb_send_decay"), "reverb send decay", skewed_range (300.0f, 5000.0f, 0.68160468f), 1500.0f),
+      size (reverbId ("reverb_send_size"), "reverb send size", 0.3f, false),
+      mod_amount (reverbId ("reverb_mod_amount"), "reverb send mod", 0.5f, false),
+      damp_amount (reverbId ("reverb_damp_amount"), "reverb send damp", 0.25f, false),
+      trans_freq (reverbId ("reverb_trans_freq"), "reverb send crossover", skewed_range (400.0f, 4000.0f, 0.4802008f), 2000.1f),
+      predelay (reverbId ("reverb_send_predelay"), "reverb send predelay time", linear_range (0.0f, 330.0f), 0.0f),
+      predelay_rhythm (reverbId ("reverb_send_predelay_rhythm"),
                        "reverb send predelay rhythm",
                        linear_range (rhythm_min, rhythm_max),
                        rhythm_default,
                        preDelayRhythm.value_to_text,
                        preDelayRhythm.text_to_value),
-      predelay_sync (id ("reverb_send_predelay_sync"), "reverb send predelay sync", false),
-      damp_width (id ("reverb_damp_width"), "reverb send width", 1.0f, false),
-      level (id ("reverb_level"), "reverb send level", linear_range (-60.0f, 0.0f), -18.0f, -60.0f)
+      predelay_sync (reverbId ("reverb_send_predelay_sync"), "reverb send predelay sync", false),
+      damp_width (reverbId ("reverb_damp_width"), "reverb send width", 1.0f, false),
+      level (reverbId ("reverb_level"), "reverb send level", linear_range (-60.0f, 0.0f), -18.0f, -60.0f)
 {
     add (decay, size, mod_amount, damp_amount, trans_freq, predelay, predelay_rhythm, predelay_sync, damp_width, level);
 }

@@ -12,21 +12,24 @@ namespace
     using namespace voice_params;
 
     // Member (and creation) order.
-    enum Row
+    namespace ride_row
     {
-        Decay,
-        Ring,
-        Cutoff,
-        NoiseCutoff,
-        Attack,
-        NoiseQ,
-        NoiseLevel,
-        RingOsc,
-        RingCutoff,
-        NumRows
-    };
+        enum Row
+        {
+            Decay,
+            Ring,
+            Cutoff,
+            NoiseCutoff,
+            Attack,
+            NoiseQ,
+            NoiseLevel,
+            RingOsc,
+            RingCutoff,
+            NumRows
+        };
+    } // namespace ride_row
 
-    constexpr std::array<Spec, NumRows> rows { {
+    constexpr std::array<Spec, ride_row::NumRows> rideRows { {
         { "ride_decay", "ride length", 100.0f, 1500.0f, 600.0f, 580.0f },
         { "ride_ring", "ride bell", 0.0f, 1.0f, 0.65f, 0.5f },
         { "ride_cutoff", "ride cutoff", 1000.0f, 12000.0f, 5500.0f, 5500.0f },
@@ -39,37 +42,37 @@ namespace
         { "ride_ring_cutoff", "ride bell cutoff", 200.0f, 20000.0f, 2000.0f, 2000.0f },
     } };
 
-    constexpr auto idPrefix = RideParams::name + "_";
-    constexpr auto namePrefix = RideParams::name;
+    constexpr auto rideIdPrefix = RideParams::name + "_";
+    constexpr auto rideNamePrefix = RideParams::name;
 } // namespace
 
 RideParams::RideParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
       ring_level_range (effect_params::centred_range (-100.0f, -24.0f, -36.0f)),
-      decay (make<vamba::TimeMsParameter> (rows[Decay])),
-      ring (make_base (rows[Ring], &chowdsp::ParamUtils::percentValToString, &chowdsp::ParamUtils::stringToPercentVal)),
-      cutoff (make<vamba::FreqParameter> (rows[Cutoff])),
-      noise_cutoff (make<vamba::TweakFreqParameter> (rows[NoiseCutoff])),
-      attack (make<vamba::TweakTimeMsParameter> (rows[Attack])),
-      noise_q (make_base (rows[NoiseQ], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
-      noise_level (make<vamba::TweakGainParameter> (rows[NoiseLevel])),
-      ring_osc (make<vamba::TweakFreqParameter> (rows[RingOsc])),
-      ring_cutoff (make<vamba::TweakFreqParameter> (rows[RingCutoff])),
+      decay (make<vamba::TimeMsParameter> (rideRows[ride_row::Decay])),
+      ring (make_base (rideRows[ride_row::Ring], &chowdsp::ParamUtils::percentValToString, &chowdsp::ParamUtils::stringToPercentVal)),
+      cutoff (make<vamba::FreqParameter> (rideRows[ride_row::Cutoff])),
+      noise_cutoff (make<vamba::TweakFreqParameter> (rideRows[ride_row::NoiseCutoff])),
+      attack (make<vamba::TweakTimeMsParameter> (rideRows[ride_row::Attack])),
+      noise_q (make_base (rideRows[ride_row::NoiseQ], &chowdsp::ParamUtils::floatValToStringDecimal<2>, &chowdsp::ParamUtils::stringToFloatVal)),
+      noise_level (make<vamba::TweakGainParameter> (rideRows[ride_row::NoiseLevel])),
+      ring_osc (make<vamba::TweakFreqParameter> (rideRows[ride_row::RingOsc])),
+      ring_cutoff (make<vamba::TweakFreqParameter> (rideRows[ride_row::RingCutoff])),
       effects {
           // rate, delay, low cut (just above 1 kHz)
-          RingModParams { idPrefix + RingModParams::prefix, namePrefix, 24.0f, 1.0f, 1000.01f },
+          RingModParams { rideIdPrefix + RingModParams::prefix, rideNamePrefix, 24.0f, 1.0f, 1000.01f },
           // tone, tilt
-          TiltEQParams { idPrefix + "tilt_", namePrefix, 8000.0f, 0.0f },
+          TiltEQParams { rideIdPrefix + "tilt_", rideNamePrefix, 8000.0f, 0.0f },
           // amount, body, hard, bright
-          CymbalEQParams { idPrefix + CymbalEQParams::prefix, namePrefix, 0.0f, 3.5f, -7.0f, 5.5f },
+          CymbalEQParams { rideIdPrefix + CymbalEQParams::prefix, rideNamePrefix, 0.0f, 3.5f, -7.0f, 5.5f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 0.01f, 0.0f },
+          SaturationParams { rideIdPrefix + "sat_", rideNamePrefix, 0.0f, 0.01f, 0.0f },
           // transients, pump, speed
-          TransientParams { idPrefix + TransientParams::prefix, namePrefix, 0.0f, 0.5f, 0.5f },
-          FilterParams { idPrefix + "filter_", namePrefix, false },
+          TransientParams { rideIdPrefix + TransientParams::prefix, rideNamePrefix, 0.0f, 0.5f, 0.5f },
+          FilterParams { rideIdPrefix + "filter_", rideNamePrefix, false },
       },
-      repitch (this, idPrefix + "repitch_", namePrefix, 0.0f),
-      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+      repitch (this, rideIdPrefix + "repitch_", rideNamePrefix, 0.0f),
+      mixer (this, rideIdPrefix + "mixer_", rideNamePrefix, versionHint)
 {
     // Host order: the three main knobs, the repitch group, the bell and noise calibration with the
     // attack last; among the effects the ring modulator's delay precedes its low cut and the

@@ -12,29 +12,32 @@ namespace
     using namespace voice_params;
 
     // Member (and creation) order; each resonator pair element 0 first.
-    enum Row
+    namespace rim_row
     {
-        Snappy,
-        Pitch1,
-        Pitch2,
-        Decay,
-        LowCut,
-        ResFb0,
-        ResFb1,
-        ResRg0,
-        ResRg1,
-        C580,
-        C581,
-        C590,
-        C591,
-        FbCut0,
-        FbCut1,
-        OscGain0,
-        OscGain1,
-        NumRows
-    };
+        enum Row
+        {
+            Snappy,
+            Pitch1,
+            Pitch2,
+            Decay,
+            LowCut,
+            ResFb0,
+            ResFb1,
+            ResRg0,
+            ResRg1,
+            C580,
+            C581,
+            C590,
+            C591,
+            FbCut0,
+            FbCut1,
+            OscGain0,
+            OscGain1,
+            NumRows
+        };
+    } // namespace rim_row
 
-    constexpr std::array<Spec, NumRows> rows { {
+    constexpr std::array<Spec, rim_row::NumRows> rimRows { {
         { "rim_snappy", "rim snappy", 0.0f, 1.0f, linear, 0.5f },
         { "rim_pitch1", "rim pitch 1", 0.0f, 1.0f, linear, 0.4f },
         { "rim_pitch2", "rim pitch 2", 0.0f, 1.0f, linear, 0.7f },
@@ -54,8 +57,8 @@ namespace
         { "rim_osc_gain1", "rim balance res 2", -12.0f, 12.0f, linear, 3.0f },
     } };
 
-    constexpr auto idPrefix = RimParams::name + "_";
-    constexpr auto namePrefix = RimParams::name;
+    constexpr auto rimIdPrefix = RimParams::name + "_";
+    constexpr auto rimNamePrefix = RimParams::name;
 
     chowdsp::OptionalPointer<chowdsp::MetricParameter> make_capacitance (const Spec& spec)
     {
@@ -65,35 +68,35 @@ namespace
 
 RimParams::RimParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      snappy (make_percent (rows[Snappy])),
-      pitch1 (make_percent (rows[Pitch1])),
-      pitch2 (make_percent (rows[Pitch2])),
-      decay (make_percent (rows[Decay])),
-      lowCut (make<vamba::FreqParameter> (rows[LowCut])),
+      snappy (make_percent (rimRows[rim_row::Snappy])),
+      pitch1 (make_percent (rimRows[rim_row::Pitch1])),
+      pitch2 (make_percent (rimRows[rim_row::Pitch2])),
+      decay (make_percent (rimRows[rim_row::Decay])),
+      lowCut (make<vamba::FreqParameter> (rimRows[rim_row::LowCut])),
       // The feedback resistances show one decimal up to 99 kΩ, the gain resistances only between
       // 1 kΩ and 9.9 kΩ.
-      resonatorRfb { make_base (rows[ResFb0], &resistance_fine_to_99k_to_string, &resistance_from_string),
-                     make_base (rows[ResFb1], &resistance_fine_to_99k_to_string, &resistance_from_string) },
-      resonatorRg { make_base (rows[ResRg0], &resistance_fine_1k_to_9k9_to_string, &resistance_from_string),
-                    make_base (rows[ResRg1], &resistance_fine_1k_to_9k9_to_string, &resistance_from_string) },
-      resonatorC58 { make_capacitance (rows[C580]), make_capacitance (rows[C581]) },
-      resonatorC59 { make_capacitance (rows[C590]), make_capacitance (rows[C591]) },
-      feedbackCutoff { make<vamba::TweakFreqParameter> (rows[FbCut0]), make<vamba::TweakFreqParameter> (rows[FbCut1]) },
-      oscGain { make<vamba::TweakGainParameter> (rows[OscGain0]), make<vamba::TweakGainParameter> (rows[OscGain1]) },
+      resonatorRfb { make_base (rimRows[rim_row::ResFb0], &resistance_fine_to_99k_to_string, &resistance_from_string),
+                     make_base (rimRows[rim_row::ResFb1], &resistance_fine_to_99k_to_string, &resistance_from_string) },
+      resonatorRg { make_base (rimRows[rim_row::ResRg0], &resistance_fine_1k_to_9k9_to_string, &resistance_from_string),
+                    make_base (rimRows[rim_row::ResRg1], &resistance_fine_1k_to_9k9_to_string, &resistance_from_string) },
+      resonatorC58 { make_capacitance (rimRows[rim_row::C580]), make_capacitance (rimRows[rim_row::C581]) },
+      resonatorC59 { make_capacitance (rimRows[rim_row::C590]), make_capacitance (rimRows[rim_row::C591]) },
+      feedbackCutoff { make<vamba::TweakFreqParameter> (rimRows[rim_row::FbCut0]), make<vamba::TweakFreqParameter> (rimRows[rim_row::FbCut1]) },
+      oscGain { make<vamba::TweakGainParameter> (rimRows[rim_row::OscGain0]), make<vamba::TweakGainParameter> (rimRows[rim_row::OscGain1]) },
       effects {
           // freq (just above 400 Hz), q
-          DisperserParams { idPrefix + DisperserParams::prefix, namePrefix, 400.01f, 0.2f },
+          DisperserParams { rimIdPrefix + DisperserParams::prefix, rimNamePrefix, 400.01f, 0.2f },
           // tone, drive, depth, mix
-          ExciterParams { idPrefix + "exciter_", namePrefix, 1000.0f, 0.5f, 0.33f, 0.5f },
+          ExciterParams { rimIdPrefix + "exciter_", rimNamePrefix, 1000.0f, 0.5f, 0.33f, 0.5f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 0.75f, 0.0f },
+          SaturationParams { rimIdPrefix + "sat_", rimNamePrefix, 0.0f, 0.75f, 0.0f },
           // transients, pump, speed
-          TransientParams { idPrefix + TransientParams::prefix, namePrefix, 0.0f, 0.5f, 0.5f },
+          TransientParams { rimIdPrefix + TransientParams::prefix, rimNamePrefix, 0.0f, 0.5f, 0.5f },
           // speed (ms), amount; the ratio starts at 4.5 : 1
-          CompressorParams { idPrefix + CompressorParams::prefix, namePrefix, 20.0f, 0.5f },
-          FilterParams { idPrefix + "filter_", namePrefix, false },
+          CompressorParams { rimIdPrefix + CompressorParams::prefix, rimNamePrefix, 20.0f, 0.5f },
+          FilterParams { rimIdPrefix + "filter_", rimNamePrefix, false },
       },
-      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+      mixer (this, rimIdPrefix + "mixer_", rimNamePrefix, versionHint)
 {
     // Host order: snappy follows decay, each resonator pair stands together, and the compressor
     // comes ahead of the transient shaper although the chain runs the shaper first.

@@ -10,30 +10,33 @@ namespace
     using voice_params::linear;
 
     // Member (and creation) order.
-    enum Row
+    namespace snare_a_row
     {
-        NoiseDecay,
-        NoiseLevel,
-        SnareSize,
-        SnareDecay01,
-        NoiseCutoff,
-        NoiseSizzle,
-        NoiseAttack,
-        NoiseQ,
-        Modes01Range,
-        Modes01M1Mult,
-        Modes01Pitch,
-        Modes01PitchSpeed,
-        ExModesF0,
-        ExModesF1,
-        ExModesDecay,
-        ExModesLevel,
-        NumRows
-    };
+        enum Row
+        {
+            NoiseDecay,
+            NoiseLevel,
+            SnareSize,
+            SnareDecay01,
+            NoiseCutoff,
+            NoiseSizzle,
+            NoiseAttack,
+            NoiseQ,
+            Modes01Range,
+            Modes01M1Mult,
+            Modes01Pitch,
+            Modes01PitchSpeed,
+            ExModesF0,
+            ExModesF1,
+            ExModesDecay,
+            ExModesLevel,
+            NumRows
+        };
+    } // namespace snare_a_row
 
     // Display words follow what the knobs do, not the identifiers: the noise decay is the "sizzle",
     // the noise level the "spark", the noise sizzle the "noise scale".
-    constexpr std::array<voice_params::Spec, NumRows> snareARows { {
+    constexpr std::array<voice_params::Spec, snare_a_row::NumRows> snareARows { {
         { "snare_a_noise_decay", "snare a sizzle", 25.0f, 250.0f, 125.0f, 140.0f },
         { "snare_a_noise_level", "snare a spark", -30.0f, 6.0f, 0.0f, -3.0f },
         { "snare_a_snare_size", "snare a size", 0.0f, 1.0f, linear, 0.7f },
@@ -52,9 +55,9 @@ namespace
         { "snare_a_exmodes_level", "snare a high modes level", -12.0f, 12.0f, linear, 0.0f },
     } };
 
-    constexpr chowdsp::StringLiteral idPrefix { "snare_a_" };
+    constexpr chowdsp::StringLiteral snareAIdPrefix { "snare_a_" };
 
-    chowdsp::OptionalPointer<vamba::FloatParameterBase> makePlainNumber (const voice_params::Spec& spec)
+    chowdsp::OptionalPointer<vamba::FloatParameterBase> snareAMakePlainNumber (const voice_params::Spec& spec)
     {
         return voice_params::make_base (spec, &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal);
     }
@@ -62,37 +65,37 @@ namespace
 
 SnareAParams::SnareAParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      noise_decay (voice_params::make<vamba::TimeMsParameter> (snareARows[NoiseDecay])),
-      noise_level (voice_params::make<vamba::GainParameter> (snareARows[NoiseLevel])),
-      snare_size (voice_params::make_percent (snareARows[SnareSize])),
-      snare_decay01 (voice_params::make<vamba::TimeMsParameter> (snareARows[SnareDecay01])),
-      noise_cutoff (voice_params::make<vamba::TweakFreqParameter> (snareARows[NoiseCutoff])),
-      noise_sizzle (voice_params::make_percent (snareARows[NoiseSizzle])),
-      noise_attack (voice_params::make<vamba::TweakTimeMsParameter> (snareARows[NoiseAttack])),
-      noise_q (makePlainNumber (snareARows[NoiseQ])),
-      modes01_range (voice_params::make<vamba::TweakFreqParameter> (snareARows[Modes01Range])),
-      modes01_m1mult (makePlainNumber (snareARows[Modes01M1Mult])),
-      modes01_pitch (makePlainNumber (snareARows[Modes01Pitch])),
-      modes01_pitchspeed (voice_params::make<vamba::TweakTimeMsParameter> (snareARows[Modes01PitchSpeed])),
-      exmodes_f0 (voice_params::make<vamba::TweakFreqParameter> (snareARows[ExModesF0])),
-      exmodes_f1 (voice_params::make<vamba::TweakFreqParameter> (snareARows[ExModesF1])),
-      exmodes_decay (voice_params::make<vamba::TweakTimeMsParameter> (snareARows[ExModesDecay])),
-      exmodes_level (voice_params::make<vamba::TweakGainParameter> (snareARows[ExModesLevel])),
+      noise_decay (voice_params::make<vamba::TimeMsParameter> (snareARows[snare_a_row::NoiseDecay])),
+      noise_level (voice_params::make<vamba::GainParameter> (snareARows[snare_a_row::NoiseLevel])),
+      snare_size (voice_params::make_percent (snareARows[snare_a_row::SnareSize])),
+      snare_decay01 (voice_params::make<vamba::TimeMsParameter> (snareARows[snare_a_row::SnareDecay01])),
+      noise_cutoff (voice_params::make<vamba::TweakFreqParameter> (snareARows[snare_a_row::NoiseCutoff])),
+      noise_sizzle (voice_params::make_percent (snareARows[snare_a_row::NoiseSizzle])),
+      noise_attack (voice_params::make<vamba::TweakTimeMsParameter> (snareARows[snare_a_row::NoiseAttack])),
+      noise_q (snareAMakePlainNumber (snareARows[snare_a_row::NoiseQ])),
+      modes01_range (voice_params::make<vamba::TweakFreqParameter> (snareARows[snare_a_row::Modes01Range])),
+      modes01_m1mult (snareAMakePlainNumber (snareARows[snare_a_row::Modes01M1Mult])),
+      modes01_pitch (snareAMakePlainNumber (snareARows[snare_a_row::Modes01Pitch])),
+      modes01_pitchspeed (voice_params::make<vamba::TweakTimeMsParameter> (snareARows[snare_a_row::Modes01PitchSpeed])),
+      exmodes_f0 (voice_params::make<vamba::TweakFreqParameter> (snareARows[snare_a_row::ExModesF0])),
+      exmodes_f1 (voice_params::make<vamba::TweakFreqParameter> (snareARows[snare_a_row::ExModesF1])),
+      exmodes_decay (voice_params::make<vamba::TweakTimeMsParameter> (snareARows[snare_a_row::ExModesDecay])),
+      exmodes_level (voice_params::make<vamba::TweakGainParameter> (snareARows[snare_a_row::ExModesLevel])),
       effects {
           // frequency, q
-          DisperserParams { idPrefix + "disperser_", name, 350.0f, 0.3f },
+          DisperserParams { snareAIdPrefix + "disperser_", name, 350.0f, 0.3f },
           // tone, drive, depth, mix
-          ExciterParams { idPrefix + "exciter_", name, 1000.0f, 0.5f, 0.5f, 0.02f },
+          ExciterParams { snareAIdPrefix + "exciter_", name, 1000.0f, 0.5f, 0.5f, 0.02f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", name, 0.0f, 0.01f, 0.05f },
+          SaturationParams { snareAIdPrefix + "sat_", name, 0.0f, 0.01f, 0.05f },
           // transients, pump, speed
-          TransientParams { idPrefix + "transients_", name, 0.3f, 0.8f, 0.15f },
+          TransientParams { snareAIdPrefix + "transients_", name, 0.3f, 0.8f, 0.15f },
           // speed, amount
-          CompressorParams { idPrefix + "compressor_", name, 15.01f, 0.25f },
-          FilterParams { idPrefix + "filter_", name, false },
+          CompressorParams { snareAIdPrefix + "compressor_", name, 15.01f, 0.25f },
+          FilterParams { snareAIdPrefix + "filter_", name, false },
       },
-      repitch (this, idPrefix + "repitch_", name, 0.23f),
-      mixer (this, idPrefix + "mixer_", name, voice_params::versionHint)
+      repitch (this, snareAIdPrefix + "repitch_", name, 0.23f),
+      mixer (this, snareAIdPrefix + "mixer_", name, voice_params::versionHint)
 {
     // Host order: the main knobs, the repitch group between them and the calibration, and the
     // compressor ahead of the transient shaper (unlike the chain order).

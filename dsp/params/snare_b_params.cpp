@@ -10,29 +10,32 @@ namespace
     using voice_params::linear;
 
     // Member (and creation) order.
-    enum Row
+    namespace snare_b_row
     {
-        NoiseDecay,
-        NoiseLevel,
-        SnareFreq,
-        SnareDecay,
-        NoiseCutoff,
-        NoiseSizzle,
-        NoiseAttack,
-        NoiseLowCut,
-        PulseWidth,
-        PulseAttack,
-        PulseDecay,
-        PitchModDecay,
-        PitchModScale,
-        ToneDamp,
-        ToneLowCut,
-        NumRows
-    };
+        enum Row
+        {
+            NoiseDecay,
+            NoiseLevel,
+            SnareFreq,
+            SnareDecay,
+            NoiseCutoff,
+            NoiseSizzle,
+            NoiseAttack,
+            NoiseLowCut,
+            PulseWidth,
+            PulseAttack,
+            PulseDecay,
+            PitchModDecay,
+            PitchModScale,
+            ToneDamp,
+            ToneLowCut,
+            NumRows
+        };
+    } // namespace snare_b_row
 
     // Display words follow what the knobs do: the noise decay is the "sizzle", the noise level the
     // "spark", the snare decay the "body", the noise sizzle the "noise scale".
-    constexpr std::array<voice_params::Spec, NumRows> snareBRows { {
+    constexpr std::array<voice_params::Spec, snare_b_row::NumRows> snareBRows { {
         { "snare_b_noise_decay", "snare b sizzle", 20.0f, 200.0f, 75.0f, 95.0f },
         { "snare_b_noise_level", "snare b spark", -30.0f, 6.0f, 0.0f, 0.0f },
         { "snare_b_snare_freq", "snare b frequency", 150.0f, 250.0f, 180.0f, 174.6f },
@@ -50,41 +53,41 @@ namespace
         { "snare_b_tone_low_cut", "snare b tone low cut", 20.0f, 200.0f, 64.0f, 80.0f },
     } };
 
-    constexpr chowdsp::StringLiteral idPrefix { "snare_b_" };
+    constexpr chowdsp::StringLiteral snareBIdPrefix { "snare_b_" };
 } // namespace
 
 SnareBParams::SnareBParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      noise_decay (voice_params::make<vamba::TimeMsParameter> (snareBRows[NoiseDecay])),
-      noise_level (voice_params::make<vamba::GainParameter> (snareBRows[NoiseLevel])),
-      snare_freq (voice_params::make<vamba::FreqParameter> (snareBRows[SnareFreq])),
-      snare_decay (voice_params::make_percent (snareBRows[SnareDecay])),
-      noise_cutoff (voice_params::make<vamba::TweakFreqParameter> (snareBRows[NoiseCutoff])),
-      noise_sizzle (voice_params::make_percent (snareBRows[NoiseSizzle])),
-      noise_attack (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[NoiseAttack])),
-      noise_low_cut (voice_params::make<vamba::TweakFreqParameter> (snareBRows[NoiseLowCut])),
-      pulse_width (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[PulseWidth])),
-      pulse_attack (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[PulseAttack])),
-      pulse_decay (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[PulseDecay])),
-      pitchmod_decay (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[PitchModDecay])),
-      pitchmod_scale (voice_params::make_base (snareBRows[PitchModScale], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
-      tone_damp (voice_params::make<vamba::TweakFreqParameter> (snareBRows[ToneDamp])),
-      tone_low_cut (voice_params::make<vamba::TweakFreqParameter> (snareBRows[ToneLowCut])),
+      noise_decay (voice_params::make<vamba::TimeMsParameter> (snareBRows[snare_b_row::NoiseDecay])),
+      noise_level (voice_params::make<vamba::GainParameter> (snareBRows[snare_b_row::NoiseLevel])),
+      snare_freq (voice_params::make<vamba::FreqParameter> (snareBRows[snare_b_row::SnareFreq])),
+      snare_decay (voice_params::make_percent (snareBRows[snare_b_row::SnareDecay])),
+      noise_cutoff (voice_params::make<vamba::TweakFreqParameter> (snareBRows[snare_b_row::NoiseCutoff])),
+      noise_sizzle (voice_params::make_percent (snareBRows[snare_b_row::NoiseSizzle])),
+      noise_attack (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[snare_b_row::NoiseAttack])),
+      noise_low_cut (voice_params::make<vamba::TweakFreqParameter> (snareBRows[snare_b_row::NoiseLowCut])),
+      pulse_width (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[snare_b_row::PulseWidth])),
+      pulse_attack (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[snare_b_row::PulseAttack])),
+      pulse_decay (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[snare_b_row::PulseDecay])),
+      pitchmod_decay (voice_params::make<vamba::TweakTimeMsParameter> (snareBRows[snare_b_row::PitchModDecay])),
+      pitchmod_scale (voice_params::make_base (snareBRows[snare_b_row::PitchModScale], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
+      tone_damp (voice_params::make<vamba::TweakFreqParameter> (snareBRows[snare_b_row::ToneDamp])),
+      tone_low_cut (voice_params::make<vamba::TweakFreqParameter> (snareBRows[snare_b_row::ToneLowCut])),
       effects {
           // frequency, q
-          DisperserParams { idPrefix + "disperser_", name, 400.01f, 0.35f },
+          DisperserParams { snareBIdPrefix + "disperser_", name, 400.01f, 0.35f },
           // tone, drive, depth, mix
-          ExciterParams { idPrefix + "exciter_", name, 1100.0f, 0.5f, 0.33f, 0.25f },
+          ExciterParams { snareBIdPrefix + "exciter_", name, 1100.0f, 0.5f, 0.33f, 0.25f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", name, 0.0f, 1.0f, 0.5f },
+          SaturationParams { snareBIdPrefix + "sat_", name, 0.0f, 1.0f, 0.5f },
           // transients, pump, speed
-          TransientParams { idPrefix + "transients_", name, 0.4f, 0.6f, 0.6f },
+          TransientParams { snareBIdPrefix + "transients_", name, 0.4f, 0.6f, 0.6f },
           // speed, amount
-          CompressorParams { idPrefix + "compressor_", name, 12.01f, 0.0f },
-          FilterParams { idPrefix + "filter_", name, false },
+          CompressorParams { snareBIdPrefix + "compressor_", name, 12.01f, 0.0f },
+          FilterParams { snareBIdPrefix + "filter_", name, false },
       },
-      repitch (this, idPrefix + "repitch_", name, 0.0f),
-      mixer (this, idPrefix + "mixer_", name, voice_params::versionHint)
+      repitch (this, snareBIdPrefix + "repitch_", name, 0.0f),
+      mixer (this, snareBIdPrefix + "mixer_", name, voice_params::versionHint)
 {
     // Host order: the main knobs, the repitch group between them and the calibration, and the
     // compressor ahead of the transient shaper (unlike the chain order).

@@ -13,35 +13,38 @@ namespace
     using namespace voice_params;
 
     // Member (and creation) order.
-    enum Row
+    namespace tom_row
     {
-        Rumble,
-        Pitch,
-        Q,
-        Sustain,
-        PulseCutoff,
-        PulseWidth,
-        PulseGain,
-        MakeupCutoff,
-        MakeupGain,
-        RumbleLowCut,
-        RumbleHighCut,
-        RumbleGain,
-        PitchLow,
-        PitchHigh,
-        NumRows
-    };
+        enum Row
+        {
+            Rumble,
+            Pitch,
+            Q,
+            Sustain,
+            PulseCutoff,
+            PulseWidth,
+            PulseGain,
+            MakeupCutoff,
+            MakeupGain,
+            RumbleLowCut,
+            RumbleHighCut,
+            RumbleGain,
+            PitchLow,
+            PitchHigh,
+            NumRows
+        };
+    } // namespace tom_row
 
-    using Rows = std::array<Spec, NumRows>;
+    using TomRows = std::array<Spec, tom_row::NumRows>;
 
     // q's middle of travel is the flat Butterworth value 1/sqrt 2.
-    constexpr float flatQ = 0.70710678f;
+    constexpr float tomFlatQ = 0.70710678f;
 
     // Same ranges for both toms; the low tom sits an octave lower with more rumble.
-    constexpr Rows lowRows { {
+    constexpr TomRows tomLowRows { {
         { "tom_low_rumble", "tom low rumble", 0.0f, 1.0f, linear, 0.65f },
         { "tom_low_pitch", "tom low frequency", 0.0f, 1.0f, linear, 0.65f },
-        { "tom_low_q", "tom low length", 0.1f, 2.0f, flatQ, 0.3f },
+        { "tom_low_q", "tom low length", 0.1f, 2.0f, tomFlatQ, 0.3f },
         { "tom_low_sustain", "tom low sustain", 0.0f, 1.0f, linear, 0.5f },
         { "tom_low_pulse_cutoff", "tom low pulse cutoff", 100.0f, 10000.0f, 1000.0f, 3800.0f },
         { "tom_low_pulse_width", "tom low pulse width", 0.1f, 10.0f, 1.0f, 1.8f },
@@ -55,10 +58,10 @@ namespace
         { "tom_low_pitch_high", "tom low pitch high", 60.0f, 1000.0f, 330.0f, 130.0f },
     } };
 
-    constexpr Rows highRows { {
+    constexpr TomRows tomHighRows { {
         { "tom_high_rumble", "tom high rumble", 0.0f, 1.0f, linear, 0.65f },
         { "tom_high_pitch", "tom high frequency", 0.0f, 1.0f, linear, 0.65f },
-        { "tom_high_q", "tom high length", 0.1f, 2.0f, flatQ, 0.3f },
+        { "tom_high_q", "tom high length", 0.1f, 2.0f, tomFlatQ, 0.3f },
         { "tom_high_sustain", "tom high sustain", 0.0f, 1.0f, linear, 0.5f },
         { "tom_high_pulse_cutoff", "tom high pulse cutoff", 100.0f, 10000.0f, 1000.0f, 3800.0f },
         { "tom_high_pulse_width", "tom high pulse width", 0.1f, 10.0f, 1.0f, 1.8f },
@@ -73,29 +76,29 @@ namespace
     } };
 
     template <TomsMode mode>
-    constexpr const Rows& rows_for()
+    constexpr const TomRows& tomRowsFor()
     {
-        return mode == TomsMode::Low ? lowRows : highRows;
+        return mode == TomsMode::Low ? tomLowRows : tomHighRows;
     }
 } // namespace
 
 template <TomsMode mode>
 TomParams<mode>::TomParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      rumble (make_percent (rows_for<mode>()[Rumble])),
-      pitch (make_percent (rows_for<mode>()[Pitch])),
-      q (make_base (rows_for<mode>()[Q], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
-      sustain (make_percent (rows_for<mode>()[Sustain])),
-      pulse_cutoff (make<vamba::FreqParameter> (rows_for<mode>()[PulseCutoff])),
-      pulse_width (make<vamba::TweakTimeMsParameter> (rows_for<mode>()[PulseWidth])),
-      pulse_gain (make<vamba::TweakGainParameter> (rows_for<mode>()[PulseGain])),
-      makeup_cutoff (make<vamba::TweakFreqParameter> (rows_for<mode>()[MakeupCutoff])),
-      makeup_gain (make<vamba::TweakGainParameter> (rows_for<mode>()[MakeupGain])),
-      rumble_low_cut (make<vamba::TweakFreqParameter> (rows_for<mode>()[RumbleLowCut])),
-      rumble_high_cut (make<vamba::TweakFreqParameter> (rows_for<mode>()[RumbleHighCut])),
-      rumble_gain (make<vamba::TweakGainParameter> (rows_for<mode>()[RumbleGain])),
-      pitch_low (make<vamba::TweakFreqParameter> (rows_for<mode>()[PitchLow])),
-      pitch_high (make<vamba::TweakFreqParameter> (rows_for<mode>()[PitchHigh])),
+      rumble (make_percent (tomRowsFor<mode>()[tom_row::Rumble])),
+      pitch (make_percent (tomRowsFor<mode>()[tom_row::Pitch])),
+      q (make_base (tomRowsFor<mode>()[tom_row::Q], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
+      sustain (make_percent (tomRowsFor<mode>()[tom_row::Sustain])),
+      pulse_cutoff (make<vamba::FreqParameter> (tomRowsFor<mode>()[tom_row::PulseCutoff])),
+      pulse_width (make<vamba::TweakTimeMsParameter> (tomRowsFor<mode>()[tom_row::PulseWidth])),
+      pulse_gain (make<vamba::TweakGainParameter> (tomRowsFor<mode>()[tom_row::PulseGain])),
+      makeup_cutoff (make<vamba::TweakFreqParameter> (tomRowsFor<mode>()[tom_row::MakeupCutoff])),
+      makeup_gain (make<vamba::TweakGainParameter> (tomRowsFor<mode>()[tom_row::MakeupGain])),
+      rumble_low_cut (make<vamba::TweakFreqParameter> (tomRowsFor<mode>()[tom_row::RumbleLowCut])),
+      rumble_high_cut (make<vamba::TweakFreqParameter> (tomRowsFor<mode>()[tom_row::RumbleHighCut])),
+      rumble_gain (make<vamba::TweakGainParameter> (tomRowsFor<mode>()[tom_row::RumbleGain])),
+      pitch_low (make<vamba::TweakFreqParameter> (tomRowsFor<mode>()[tom_row::PitchLow])),
+      pitch_high (make<vamba::TweakFreqParameter> (tomRowsFor<mode>()[tom_row::PitchHigh])),
       effects {
           // tone, drive, depth, mix
           ExciterParams { prefix + "exciter_", name, 1100.0f, 0.5f, 0.35f, 0.25f },

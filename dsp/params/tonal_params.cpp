@@ -13,23 +13,26 @@ namespace
     using namespace voice_params;
 
     // Member (and creation) order.
-    enum Row
+    namespace tonal_row
     {
-        Frequency,
-        Decay,
-        Harmonics,
-        PulseCutoff,
-        Tonality,
-        DecayScale,
-        AmpScale,
-        PhaseAccum,
-        ToneCutoff,
-        NumRows
-    };
+        enum Row
+        {
+            Frequency,
+            Decay,
+            Harmonics,
+            PulseCutoff,
+            Tonality,
+            DecayScale,
+            AmpScale,
+            PhaseAccum,
+            ToneCutoff,
+            NumRows
+        };
+    } // namespace tonal_row
 
-    constexpr float pi = 3.1415927f;
+    constexpr float tonalPi = 3.1415927f;
 
-    constexpr std::array<Spec, NumRows> rows { {
+    constexpr std::array<Spec, tonal_row::NumRows> tonalRows { {
         { "tonal_frequency", "tonal frequency", 60.0f, 999.0f, 330.0f, 150.01f },
         { "tonal_decay", "tonal decay", 200.0f, 10000.0f, 750.0f, 750.0f },
         { "tonal_harmonics", "tonal harmonics", 1.0f, 16.0f, linear, 6.0f },
@@ -37,41 +40,41 @@ namespace
         { "tonal_tonality", "tonal force", -1.0f, 1.0f, linear, 0.0f },
         { "tonal_decay_scale", "tonal modes decay", 0.0f, 1.0f, linear, 0.5f },
         { "tonal_amp_scale", "tonal modes amps", 0.0f, 1.0f, linear, 0.5f },
-        { "tonal_phase_accum", "tonal modes phases", -pi, pi, linear, pi / 2.0f },
+        { "tonal_phase_accum", "tonal modes phases", -tonalPi, tonalPi, linear, tonalPi / 2.0f },
         { "tonal_tone_cutoff", "tonal tone cutoff", 100.0f, 10000.0f, 1000.0f, 2700.0f },
     } };
 
     constexpr Spec driveAmount { "tonal_sat_amount", "tonal drive", 0.0f, 1.0f, linear, 0.0f };
 
-    constexpr chowdsp::StringLiteral idPrefix { "tonal_" };
-    constexpr chowdsp::StringLiteral namePrefix { "tonal" };
+    constexpr chowdsp::StringLiteral tonalIdPrefix { "tonal_" };
+    constexpr chowdsp::StringLiteral tonalNamePrefix { "tonal" };
 } // namespace
 
 TonalParams::TonalParams (chowdsp::ParamHolder* parent)
     : chowdsp::ParamHolder (parent, {}, true),
-      frequency (make<vamba::FreqParameter> (rows[Frequency])),
-      decay (make<vamba::TimeMsParameter> (rows[Decay])),
-      harmonics (make_base (rows[Harmonics], &truncated_count_to_string, &count_from_string)),
-      pulse_cutoff (make<vamba::FreqParameter> (rows[PulseCutoff])),
-      tonality (make_percent (rows[Tonality])),
-      decay_scale (make_percent (rows[DecayScale])),
-      amp_scale (make_percent (rows[AmpScale])),
-      phase_accum (make_base (rows[PhaseAccum], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
-      tone_cutoff (make<vamba::TweakFreqParameter> (rows[ToneCutoff])),
+      frequency (make<vamba::FreqParameter> (tonalRows[tonal_row::Frequency])),
+      decay (make<vamba::TimeMsParameter> (tonalRows[tonal_row::Decay])),
+      harmonics (make_base (tonalRows[tonal_row::Harmonics], &truncated_count_to_string, &count_from_string)),
+      pulse_cutoff (make<vamba::FreqParameter> (tonalRows[tonal_row::PulseCutoff])),
+      tonality (make_percent (tonalRows[tonal_row::Tonality])),
+      decay_scale (make_percent (tonalRows[tonal_row::DecayScale])),
+      amp_scale (make_percent (tonalRows[tonal_row::AmpScale])),
+      phase_accum (make_base (tonalRows[tonal_row::PhaseAccum], &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal)),
+      tone_cutoff (make<vamba::TweakFreqParameter> (tonalRows[tonal_row::ToneCutoff])),
       effects {
           // tone, drive, depth, mix
-          ExciterParams { idPrefix + "exciter_", namePrefix, 1100.0f, 0.5f, 0.5f, 0.1f },
+          ExciterParams { tonalIdPrefix + "exciter_", tonalNamePrefix, 1100.0f, 0.5f, 0.5f, 0.1f },
           // the drive's amount, and its fixed gain ahead of the clipping stages
           TransistorDriveParams { make_percent (driveAmount), 1.2697319f },
           // bass, bias, saturation
-          SaturationParams { idPrefix + "sat_", namePrefix, 0.0f, 1.0f, 0.0f },
+          SaturationParams { tonalIdPrefix + "sat_", tonalNamePrefix, 0.0f, 1.0f, 0.0f },
           // transients, pump, speed
-          TransientParams { idPrefix + "transients_", namePrefix, 0.0f, 0.5f, 0.5f },
+          TransientParams { tonalIdPrefix + "transients_", tonalNamePrefix, 0.0f, 0.5f, 0.5f },
           // speed (ms), amount; the ratio starts at 4.5 : 1
-          CompressorParams { idPrefix + "compressor_", namePrefix, 10.0f, 0.3f },
-          FilterParams { idPrefix + "filter_", namePrefix, false },
+          CompressorParams { tonalIdPrefix + "compressor_", tonalNamePrefix, 10.0f, 0.3f },
+          FilterParams { tonalIdPrefix + "filter_", tonalNamePrefix, false },
       },
-      mixer (this, idPrefix + "mixer_", namePrefix, versionHint)
+      mixer (this, tonalIdPrefix + "mixer_", tonalNamePrefix, versionHint)
 {
     // Host order: the voice's controls in member order, then the effects with the compressor ahead
     // of the transient shaper.

@@ -11,12 +11,12 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr size_t scratchAlignment = 16;
+    constexpr size_t congaVoiceScratchAlignment = 16;
     constexpr double slapRampSeconds = 0.025;
     /** The slap knob's full scale in noise standard deviations. */
     constexpr float slapScale = 20.0f;
     constexpr float pulseDrive = 100.0f;
-    constexpr float halfPi = 1.5707964f, twoPi = 6.2831855f, pi = 3.1415927f;
+    constexpr float congaVoiceHalfPi = 1.5707964f, twoPi = 6.2831855f, pi = 3.1415927f;
 
     bool finite (float x) noexcept { return std::isfinite (x); }
 } // namespace
@@ -157,8 +157,8 @@ void CongaVoice<mode>::setPulseCircuit() noexcept
 template <CongaMode mode>
 float* CongaVoice<mode>::slapFactors (int numSamples, ScratchArena& scratch) noexcept
 {
-    auto* g = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
-    auto* level = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
+    auto* g = scratch.allocate<float> (round_up_to_four (numSamples), congaVoiceScratchAlignment);
+    auto* level = scratch.allocate<float> (round_up_to_four (numSamples), congaVoiceScratchAlignment);
     if (g == nullptr || level == nullptr)
         return nullptr;
 
@@ -172,7 +172,7 @@ float* CongaVoice<mode>::slapFactors (int numSamples, ScratchArena& scratch) noe
 
         const auto r = std::sqrt (-2.0f * std::min (fast_ln (1.0f - u1), 0.0f));
         const auto theta = twoPi * u2 - pi;
-        g[n] = r * fast_sin (halfPi - std::abs (theta));
+        g[n] = r * fast_sin (congaVoiceHalfPi - std::abs (theta));
         g[n + 1] = r * fast_sin (theta);
     }
 

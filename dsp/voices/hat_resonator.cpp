@@ -4,10 +4,10 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr float Ri = 1.0e9f; // amplifier input resistance, P to X
-    constexpr float K = 1.0e11f; // open-loop gain times Ri
-    constexpr float Ro = 0.1f; // magnitude of the (negative) output resistance
-    constexpr float twoPi = 6.2831855f;
+    constexpr float hatResonatorRi = 1.0e9f; // amplifier input resistance, P to X
+    constexpr float hatResonatorK = 1.0e11f; // open-loop gain times hatResonatorRi
+    constexpr float hatResonatorRo = 0.1f; // magnitude of the (negative) output resistance
+    constexpr float hatResonatorTwoPi = 6.2831855f;
 
     /** A kept wave or state that is not finite starts again from 0. */
     void zeroIfNotFinite (float& value) noexcept
@@ -31,36 +31,36 @@ void HatResonatorWDF::scattering (const std::array<float, 5>& R, Matrix& S) noex
     const auto p = r1 * r3 + q;
 
     // The determinant of the three independent currents i1, i3, i4 (sign chosen positive).
-    const auto det = K * q + Ri * (p - Ro * s123) + r0 * p + r1 * r2 * r3 + r1 * r2 * r4 + r1 * r3 * r4
-                     - Ro * (r0 * s123 + r1 * r2 + q);
+    const auto det = hatResonatorK * q + hatResonatorRi * (p - hatResonatorRo * s123) + r0 * p + r1 * r2 * r3 + r1 * r2 * r4 + r1 * r3 * r4
+                     - hatResonatorRo * (r0 * s123 + r1 * r2 + q);
 
     // J[k][j]: the current i_k that a unit wave arriving at port j drives, times det.
     Matrix J;
-    J[0] = { p - Ro * s123,
-             r2 * r3 + r2 * r4 + r3 * r4 - Ro * r2,
-             Ro * (r1 + r3) - r1 * r3 - r1 * r4,
-             -Ro * r2 - r1 * r4,
-             Ro * s123 - r1 * r3 };
-    J[1] = { -K * r3 - Ro * r2 + r2 * r3 + r2 * r4 + r3 * r4,
-             K * r4 + Ri * (r3 + r4 - Ro) - Ro * (r0 + r2 + r4) + r0 * r3 + r0 * r4 + r2 * r3 + r2 * r4 + r3 * r4,
-             K * (r3 + r4) + Ri * (r3 + r4 - Ro) - Ro * (r0 + r4) + r0 * r3 + r0 * r4,
-             K * r4 + Ri * (r4 - Ro) - Ro * (r0 + r2 + r4) + r0 * r4,
-             K * r3 + Ri * r3 + Ro * r2 + r0 * r3 };
-    J[2] = { -K * r3 + Ro * (r1 + r3) - r1 * r3 - r1 * r4,
-             K * r4 + Ri * (r3 + r4 - Ro) - Ro * (r0 + r4) + r0 * r3 + r0 * r4,
-             K * (r3 + r4) + Ri * (r3 + r4 - Ro) - Ro * (r0 + r1 + r3 + r4) + r0 * r3 + r0 * r4 + r1 * r3 + r1 * r4,
-             K * r4 + Ri * (r4 - Ro) - Ro * (r0 + r4) + r0 * r4 + r1 * r4,
-             K * r3 + Ri * r3 - Ro * (r1 + r3) + r0 * r3 + r1 * r3 };
-    J[3] = { K * (r1 + r2) - Ro * r2 - r1 * r4,
-             K * (r2 + r4) + Ri * (r4 - Ro) - Ro * (r0 + r2 + r4) + r0 * r4,
-             K * (r4 - r1) + Ri * (r4 - Ro) - Ro * (r0 + r4) + r0 * r4 + r1 * r4,
-             K * (r2 + r4) + Ri * (r1 + r2 + r4 - Ro) - Ro * (r0 + r2 + r4) + r0 * r1 + r0 * r2 + r0 * r4 + r1 * r2 + r1 * r4,
-             -K * (r1 + r2) - Ri * (r1 + r2) + Ro * r2 - r0 * r1 - r0 * r2 - r1 * r2 };
-    J[4] = { -K * s123 + Ro * s123 - r1 * r3,
-             -K * r2 + Ri * r3 + Ro * r2 + r0 * r3,
-             K * (r1 + r3) + Ri * r3 - Ro * (r1 + r3) + r0 * r3 + r1 * r3,
-             -K * r2 - Ri * (r1 + r2) + Ro * r2 - r0 * r1 - r0 * r2 - r1 * r2,
-             K * s123 + Ri * s123 - Ro * s123 + r0 * r1 + r0 * r2 + r0 * r3 + r1 * r2 + r1 * r3 };
+    J[0] = { p - hatResonatorRo * s123,
+             r2 * r3 + r2 * r4 + r3 * r4 - hatResonatorRo * r2,
+             hatResonatorRo * (r1 + r3) - r1 * r3 - r1 * r4,
+             -hatResonatorRo * r2 - r1 * r4,
+             hatResonatorRo * s123 - r1 * r3 };
+    J[1] = { -hatResonatorK * r3 - hatResonatorRo * r2 + r2 * r3 + r2 * r4 + r3 * r4,
+             hatResonatorK * r4 + hatResonatorRi * (r3 + r4 - hatResonatorRo) - hatResonatorRo * (r0 + r2 + r4) + r0 * r3 + r0 * r4 + r2 * r3 + r2 * r4 + r3 * r4,
+             hatResonatorK * (r3 + r4) + hatResonatorRi * (r3 + r4 - hatResonatorRo) - hatResonatorRo * (r0 + r4) + r0 * r3 + r0 * r4,
+             hatResonatorK * r4 + hatResonatorRi * (r4 - hatResonatorRo) - hatResonatorRo * (r0 + r2 + r4) + r0 * r4,
+             hatResonatorK * r3 + hatResonatorRi * r3 + hatResonatorRo * r2 + r0 * r3 };
+    J[2] = { -hatResonatorK * r3 + hatResonatorRo * (r1 + r3) - r1 * r3 - r1 * r4,
+             hatResonatorK * r4 + hatResonatorRi * (r3 + r4 - hatResonatorRo) - hatResonatorRo * (r0 + r4) + r0 * r3 + r0 * r4,
+             hatResonatorK * (r3 + r4) + hatResonatorRi * (r3 + r4 - hatResonatorRo) - hatResonatorRo * (r0 + r1 + r3 + r4) + r0 * r3 + r0 * r4 + r1 * r3 + r1 * r4,
+             hatResonatorK * r4 + hatResonatorRi * (r4 - hatResonatorRo) - hatResonatorRo * (r0 + r4) + r0 * r4 + r1 * r4,
+             hatResonatorK * r3 + hatResonatorRi * r3 - hatResonatorRo * (r1 + r3) + r0 * r3 + r1 * r3 };
+    J[3] = { hatResonatorK * (r1 + r2) - hatResonatorRo * r2 - r1 * r4,
+             hatResonatorK * (r2 + r4) + hatResonatorRi * (r4 - hatResonatorRo) - hatResonatorRo * (r0 + r2 + r4) + r0 * r4,
+             hatResonatorK * (r4 - r1) + hatResonatorRi * (r4 - hatResonatorRo) - hatResonatorRo * (r0 + r4) + r0 * r4 + r1 * r4,
+             hatResonatorK * (r2 + r4) + hatResonatorRi * (r1 + r2 + r4 - hatResonatorRo) - hatResonatorRo * (r0 + r2 + r4) + r0 * r1 + r0 * r2 + r0 * r4 + r1 * r2 + r1 * r4,
+             -hatResonatorK * (r1 + r2) - hatResonatorRi * (r1 + r2) + hatResonatorRo * r2 - r0 * r1 - r0 * r2 - r1 * r2 };
+    J[4] = { -hatResonatorK * s123 + hatResonatorRo * s123 - r1 * r3,
+             -hatResonatorK * r2 + hatResonatorRi * r3 + hatResonatorRo * r2 + r0 * r3,
+             hatResonatorK * (r1 + r3) + hatResonatorRi * r3 - hatResonatorRo * (r1 + r3) + r0 * r3 + r1 * r3,
+             -hatResonatorK * r2 - hatResonatorRi * (r1 + r2) + hatResonatorRo * r2 - r0 * r1 - r0 * r2 - r1 * r2,
+             hatResonatorK * s123 + hatResonatorRi * s123 - hatResonatorRo * s123 + r0 * r1 + r0 * r2 + r0 * r3 + r1 * r2 + r1 * r3 };
 
     // b_k = a_k - 2 R_k i_k.
     const auto invDet = 1.0f / det;
@@ -75,7 +75,7 @@ void HatResonatorWDF::scattering (const std::array<float, 5>& R, Matrix& S) noex
 HatResonatorWDF::Components HatResonatorWDF::tuning (float brightnessHz, float scale, float feedbackOhms) noexcept
 {
     const auto rgOhms = 100.0f * std::pow (100.0f, std::pow (scale, 0.37f));
-    const auto capacitance = 1.0f / (twoPi * brightnessHz * std::sqrt (rgOhms * feedbackOhms));
+    const auto capacitance = 1.0f / (hatResonatorTwoPi * brightnessHz * std::sqrt (rgOhms * feedbackOhms));
     return { feedbackOhms, rgOhms, capacitance };
 }
 

@@ -25,7 +25,7 @@ namespace
     constexpr float minimumDriveDb = 4.0f;
     constexpr float driveRangeDb = 20.0f;
     /** The resonator's output is doubled into the soft clip. */
-    constexpr float clipDrive = 2.0f;
+    constexpr float kickBClipDrive = 2.0f;
     /** Below the kick's lowest note; only drift and offsets are taken away. */
     constexpr float highPassCutoff = 10.0f;
 } // namespace
@@ -157,7 +157,7 @@ void KickVoiceB::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
                       params.resonatorRfb->get_modulated_value(), params.resonatorRg->get_modulated_value());
 
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        algebraic_soft_clip (block.getWritePointer (ch), numSamples, clipDrive);
+        algebraic_soft_clip (block.getWritePointer (ch), numSamples, kickBClipDrive);
 
     toneFilter.setCutoff (params.tone->get_modulated_value());
     toneFilter.processBlock (block);

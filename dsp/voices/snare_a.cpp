@@ -28,7 +28,7 @@ namespace
     /** The envelopes' fixed fast attack, 0.01 ms. */
     constexpr float fastAttackMs = 0.01f;
     /** The wires' share of the core, ahead of the output high-pass. */
-    constexpr float wiresGain = 0.25f;
+    constexpr float snareAWiresGain = 0.25f;
 } // namespace
 
 // ---- high modes ----------------------------------------------------------------------------------
@@ -175,7 +175,7 @@ void SnareVoiceA::updateParametersInactive (int numSamples, ScratchArena scratch
 
     // Silent, the core gives only the wires' floor. The high-pass waits settled on it, or the next
     // hit would start with the floor's step at the start of its block, ahead of the hit itself.
-    outputHighpass.settleAt (wiresGain * noise.restLevel());
+    outputHighpass.settleAt (snareAWiresGain * noise.restLevel());
 }
 
 void SnareVoiceA::renderLowModes (const float* pulses, float* out, int numSamples) noexcept
@@ -236,7 +236,7 @@ void SnareVoiceA::processVoiceRepitched (const chowdsp::BufferView<float>& inter
 
     const auto wires = noise.processBlock (chowdsp::BufferView<const float> { internalBlock }, *blockArena);
     if (wires.getNumChannels() > 0)
-        juce::FloatVectorOperations::multiply (data, wires.getReadPointer (0), wiresGain, numSamples);
+        juce::FloatVectorOperations::multiply (data, wires.getReadPointer (0), snareAWiresGain, numSamples);
     else
         juce::FloatVectorOperations::clear (data, numSamples);
     juce::FloatVectorOperations::add (data, lowModes, numSamples);

@@ -13,13 +13,13 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr float twoPi = 6.2831855f;
+    constexpr float snareBTwoPi = 6.2831855f;
     /** The bridge resistor, fixed in both resonators: the tuning uses sqrt (1e6 R). */
     constexpr float bridgeOhms = SnareResonatorWDF::bridgeResistance;
     /** The pitch envelope's fixed attack, 0.01 ms: the dip is as sudden as the hit. */
     constexpr float pitchAttackMs = 0.01f;
     /** The wires' share, ahead of their low cut. */
-    constexpr float wiresGain = 0.5f;
+    constexpr float snareBWiresGain = 0.5f;
 
     /** The capacitance that tunes a resonator with shunt `resistance` to the angular frequency
         `omega`: the bridged T rings at 1 / (C sqrt (Rbridge Rshunt)) rad/s. */
@@ -146,7 +146,7 @@ void SnareVoiceB::updateParametersInactive (int numSamples, ScratchArena scratch
 
     // Silent, the wires give only their floor. Their low cut waits settled on it, or the next hit
     // would start with the floor's step at the start of its block, ahead of the hit itself.
-    noiseLowCut.settleAt (wiresGain * noise.restLevel());
+    noiseLowCut.settleAt (snareBWiresGain * noise.restLevel());
 }
 
 void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& internalBlock)
@@ -196,12 +196,12 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     // 7.-9. The body, re-tuned every 16 samples to f / m (the hit pulls the pitch down), and the
     // overtone, on one tuning for the block, in one loop: two recursions whose chains the
     // processor overlaps. The overtone takes the pitch buffer's place once the body has read it.
-    overtoneResonator.setComponentParameters (shunt, tuningCapacitance ((f * overtoneDetune) * twoPi * overtoneSpread, shunt), 0.0f);
+    overtoneResonator.setComponentParameters (shunt, tuningCapacitance ((f * overtoneDetune) * snareBTwoPi * overtoneSpread, shunt), 0.0f);
     auto* const overtone = pitch;
     for (int start = 0; start < numSamples; start += retuneInterval)
     {
         const auto end = std::min (numSamples, start + retuneInterval);
-        bodyResonator.setComponentParameters (shunt, tuningCapacitance (twoPi * f / pitch[start], shunt), 0.0f);
+        bodyResonator.setComponentParameters (shunt, tuningCapacitance (snareBTwoPi * f / pitch[start], shunt), 0.0f);
         for (int i = start; i < end; ++i)
         {
             const auto damped = toneDamp.processSample (feedbackSample);
@@ -218,7 +218,7 @@ void SnareVoiceB::processVoiceRepitched (const chowdsp::BufferView<float>& inter
     loadNoiseSettings();
     const auto wires = noise.processBlock (chowdsp::BufferView<const float> { internalBlock }, *blockArena);
     if (wires.getNumChannels() > 0)
-        juce::FloatVectorOperations::multiply (data, wires.getReadPointer (0), wiresGain, numSamples);
+        juce::FloatVectorOperations::multiply (data, wires.getReadPointer (0), snareBWiresGain, numSamples);
     else
         juce::FloatVectorOperations::clear (data, numSamples);
     noiseLowCut.setCutoffAndQ (params.noise_low_cut->get_modulated_value(), 1.0f);

@@ -10,9 +10,9 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr size_t scratchAlignment = 16;
+    constexpr size_t tomVoiceScratchAlignment = 16;
     /** Q of the pulse low-pass and the makeup shelf: Butterworth-flat, no bump at the corner. */
-    constexpr float flatQ = 0.70710677f;
+    constexpr float tomVoiceFlatQ = 0.70710677f;
     constexpr double makeupRampSeconds = 0.05;
 } // namespace
 
@@ -22,7 +22,7 @@ TomVoice<mode>::TomVoice (Params& voiceParams, ConstructionArena* arena)
                  placeEffectsChain<TonalEffectsChain> (arena, voiceParams.effects)),
       params (voiceParams)
 {
-    pulseLowpass.setCutoffAndQ (1000.0f, flatQ);
+    pulseLowpass.setCutoffAndQ (1000.0f, tomVoiceFlatQ);
 
     makeupCutoff.setParameterHandle (params.makeup_cutoff.get());
     makeupCutoff.setRampLength (makeupRampSeconds);
@@ -164,7 +164,7 @@ void TomVoice<mode>::processVoiceBuffer (const chowdsp::BufferView<float>& block
     // Shaper, low-pass and body in one loop: three recursions whose chains the processor overlaps
     // (the body's alone is long). The shaped pulse stays in the block for the rumble to follow.
     const auto mark = scratch.get_bytes_used();
-    auto* const body = scratch.allocate<float> (round_up_to_four (numSamples), scratchAlignment);
+    auto* const body = scratch.allocate<float> (round_up_to_four (numSamples), tomVoiceScratchAlignment);
     if (body == nullptr)
         return; // the arena is sized from prepare
     {
@@ -217,8 +217,8 @@ void TomVoice<mode>::processMakeup (const chowdsp::BufferView<float>& block, Scr
 {
     const auto numSamples = block.getNumSamples();
     const auto mark = scratch.get_bytes_used();
-    auto* cutoffs = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
-    auto* gains = scratch.allocate<float> ((size_t) numSamples, scratchAlignment);
+    auto* cutoffs = scratch.allocate<float> ((size_t) numSamples, tomVoiceScratchAlignment);
+    auto* gains = scratch.allocate<float> ((size_t) numSamples, tomVoiceScratchAlignment);
     makeupCutoff.process (numSamples, cutoffs);
     makeupGain.process (numSamples, gains);
 
@@ -229,13 +229,13 @@ void TomVoice<mode>::processMakeup (const chowdsp::BufferView<float>& block, Scr
         auto* x = block.getWritePointer (0);
         for (int n = 0; n < numSamples; ++n)
         {
-            makeupShelf.setParameters (cutoffs[n], flatQ, gains[n]);
+            makeupShelf.setParameters (cutoffs[n], tomVoiceFlatQ, gains[n]);
             x[n] = makeupShelf.processSample (x[n], 0);
         }
     }
     else
     {
-        makeupShelf.setParameters (makeupCutoff.getCurrentValue(), flatQ, makeupGain.getCurrentValue());
+        makeupShelf.setParameters (makeupCutoff.getCurrentValue(), tomVoiceFlatQ, makeupGain.getCurrentValue());
         makeupShelf.processBlock (block);
     }
     scratch.rewind (mark);

@@ -10,12 +10,12 @@ namespace vamba::dsp
 {
 namespace
 {
-    constexpr float twoPi = 6.2831855f;
+    constexpr float tonalVoiceTwoPi = 6.2831855f;
     /** Modes above this share of the rate would alias: they are parked at 0 Hz. */
     constexpr float maxModeRatio = 0.495f;
     constexpr float minDecaySeconds = 1.0e-6f;
     constexpr float bankGain = 0.1f;
-    constexpr float clipDrive = 0.9f;
+    constexpr float tonalVoiceClipDrive = 0.9f;
     constexpr size_t lanes = 4;
 
     int roundUpToEight (int n) noexcept { return (n + 7) & ~7; }
@@ -144,7 +144,7 @@ void TonalVoice::updateModes() noexcept
 
     for (size_t k = 0; k < (size_t) maxModes; ++k)
     {
-        const auto w = twoPi * frequencies[k] / sampleRate;
+        const auto w = tonalVoiceTwoPi * frequencies[k] / sampleRate;
         rotationCos[k] = std::cos (w);
         rotationSin[k] = std::sin (w);
         poleRe[k] = decayFactor[k] * rotationCos[k];
@@ -237,7 +237,7 @@ void TonalVoice::processVoiceBuffer (const chowdsp::BufferView<float>& block, Sc
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto v = clipDrive * x[n];
+        const auto v = tonalVoiceClipDrive * x[n];
         x[n] = v / std::sqrt (1.0f + v * v);
     }
 }

@@ -9,16 +9,16 @@ namespace vamba::gui
 {
 namespace
 {
-    constexpr float first_row_y = 18.0f;
-    constexpr float row_pitch = 30.0f;
+    constexpr float routing_menu_first_row_y = 18.0f;
+    constexpr float routing_menu_row_pitch = 30.0f;
     /** A row is a unit taller than its pitch: neighbouring boxes share their border line. */
     constexpr float row_height = 31.0f;
     const juce::Rectangle<float> name_column { 20.0f, 0.0f, 106.0f, row_height };
     const juce::Rectangle<float> box_column { 126.0f, 0.0f, 121.0f, row_height };
     const juce::Rectangle<float> bus_column { 152.0f, 1.0f, 80.0f, row_height };
-    constexpr float text_height = 26.0f;
+    constexpr float routing_menu_text_height = 26.0f;
 
-    float row_top (int row) noexcept { return first_row_y + row_pitch * static_cast<float> (row); }
+    float row_top (int row) noexcept { return routing_menu_first_row_y + routing_menu_row_pitch * static_cast<float> (row); }
 
     void draw_chevron (juce::Graphics& g, juce::Rectangle<float> box)
     {
@@ -100,7 +100,7 @@ void Routing_Menu::mouseDown (const juce::MouseEvent& e)
 void Routing_Menu::paint (juce::Graphics& g)
 {
     fill_menu_background (context, g, getLocalBounds());
-    g.setFont (context.font.withHeight (text_height));
+    g.setFont (context.font.withHeight (routing_menu_text_height));
 
     for (int row = 0; row < static_cast<int> (num_voices); ++row)
     {

@@ -7,10 +7,10 @@ namespace vamba::gui
 {
 namespace
 {
-    constexpr float first_row_y = 18.0f;
-    constexpr float row_pitch = 30.0f;
+    constexpr float routing_selector_first_row_y = 18.0f;
+    constexpr float routing_selector_row_pitch = 30.0f;
     constexpr float row_width = 87.0f;
-    constexpr float text_height = 24.0f;
+    constexpr float routing_selector_text_height = 24.0f;
     const juce::Colour hover_band { 0x80909399u };
 } // namespace
 
@@ -24,7 +24,7 @@ Routing_Selector::~Routing_Selector() = default;
 
 juce::Rectangle<float> Routing_Selector::choice_row (int choice) noexcept
 {
-    return { 0.0f, first_row_y + row_pitch * static_cast<float> (choice), row_width, row_pitch };
+    return { 0.0f, routing_selector_first_row_y + routing_selector_row_pitch * static_cast<float> (choice), row_width, routing_selector_row_pitch };
 }
 
 int Routing_Selector::choice_at (juce::Point<float> p) noexcept
@@ -64,7 +64,7 @@ void Routing_Selector::paint (juce::Graphics& g)
 
     const auto& choices = attachment->param.choices;
     const auto current = attachment->getValue();
-    g.setFont (context.font.withHeight (text_height));
+    g.setFont (context.font.withHeight (routing_selector_text_height));
 
     for (int k = 0; k < std::min (choices.size(), num_choices); ++k)
     {

@@ -29,8 +29,8 @@ namespace
 
     const juce::Rectangle<int> settings_title_area { 79, 0, 100, 52 };
     const juce::Rectangle<int> resources_title_area { 67, 265, 120, 50 };
-    constexpr float title_height = 25.0f;
-    const juce::Colour separator_colour { 0x33909399u };
+    constexpr float settings_menu_title_height = 25.0f;
+    const juce::Colour settings_menu_separator_colour { 0x33909399u };
 
     constexpr int velocity_off = static_cast<int> (dsp::Velocity_Mode::Off);
     constexpr int velocity_on = static_cast<int> (dsp::Velocity_Mode::On);
@@ -198,10 +198,10 @@ void Settings_Menu::paint (juce::Graphics& g)
 {
     fill_menu_background (context, g, getLocalBounds());
     g.setColour (menu_colours::light);
-    g.setFont (context.font.withHeight (title_height));
+    g.setFont (context.font.withHeight (settings_menu_title_height));
     g.drawText ("Settings", settings_title_area, juce::Justification::centred, true);
     g.drawText ("Resources", resources_title_area, juce::Justification::centred, true);
-    g.setColour (separator_colour);
+    g.setColour (settings_menu_separator_colour);
     g.drawLine (38.0f, 260.0f, 212.0f, 260.0f, 2.0f);
 }
 

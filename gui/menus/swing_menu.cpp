@@ -11,10 +11,10 @@ namespace
 {
     const juce::Rectangle<int> amount_area { 160, 60, 75, 30 };
     const juce::Rectangle<int> rhythm_area { 160, 110, 75, 30 };
-    const juce::Rectangle<int> title_area { 0, 10, 249, 30 };
+    const juce::Rectangle<int> swing_menu_title_area { 0, 10, 249, 30 };
     const juce::Rectangle<int> amount_label_area { 20, 60, 120, 30 };
     const juce::Rectangle<int> rhythm_label_area { 20, 110, 120, 30 };
-    constexpr float title_height = 25.0f;
+    constexpr float swing_menu_title_height = 25.0f;
     /** A 5-unit drag flips between the two rhythms. */
     constexpr int rhythm_drag_distance = 5;
     constexpr float rhythm_text_height_factor = 0.75f;
@@ -84,9 +84,9 @@ Swing_Menu::~Swing_Menu() = default;
 void Swing_Menu::paint (juce::Graphics& g)
 {
     fill_menu_background (context, g, getLocalBounds());
-    g.setFont (context.font.withHeight (title_height));
+    g.setFont (context.font.withHeight (swing_menu_title_height));
     g.setColour (menu_colours::light);
-    g.drawText ("Swing", title_area, juce::Justification::centred, true);
+    g.drawText ("Swing", swing_menu_title_area, juce::Justification::centred, true);
     g.drawText ("Amount", amount_label_area, juce::Justification::topLeft, true);
     g.drawText ("Rhythm", rhythm_label_area, juce::Justification::topLeft, true);
 }

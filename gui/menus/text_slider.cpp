@@ -27,7 +27,7 @@ namespace
         g.strokePath (arrow, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    constexpr float disabled_alpha = 0.6f;
+    constexpr float text_slider_disabled_alpha = 0.6f;
     const juce::String not_available { "n/a" };
 } // namespace
 
@@ -121,7 +121,7 @@ void Text_Slider<Attachment>::paint (juce::Graphics& g)
     const int hh = half_height (h);
 
     const bool enabled = this->isEnabled();
-    const float alpha = enabled ? 1.0f : disabled_alpha;
+    const float alpha = enabled ? 1.0f : text_slider_disabled_alpha;
     const auto grey = menu_colours::grey.withAlpha (alpha);
     const auto light = menu_colours::light.withAlpha (alpha);
 

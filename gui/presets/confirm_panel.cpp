@@ -10,7 +10,7 @@ namespace vamba::gui::presets
 {
 namespace
 {
-    const juce::Colour veilColour { 0xA6000000u };
+    const juce::Colour confirmPanelVeilColour { 0xA6000000u };
     const juce::Colour boxColour { 0xFF242424u };
     // The grey the arrow icon is drawn in; swapped for the text colour while painted.
     const juce::Colour iconGrey { 0xFF808080u };
@@ -71,7 +71,7 @@ ConfirmCancelPanel::~ConfirmCancelPanel() = default;
 
 void ConfirmCancelPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (veilColour);
+    g.fillAll (confirmPanelVeilColour);
 
     g.setColour (boxColour);
     g.fillRect (4, 4, juce::jmax (getWidth() - 32, 0), juce::jmax (juce::jmin (getHeight(), boxHeight) - 4, 0));

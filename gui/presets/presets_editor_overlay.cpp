@@ -10,7 +10,7 @@ namespace vamba::gui::presets
 {
 namespace
 {
-    const juce::Colour veilColour { 0x80000000 };
+    const juce::Colour overlayVeilColour { 0x80000000 };
 
     void close_browser (PresetsUIState& state)
     {
@@ -46,7 +46,7 @@ PresetsEditorOverlay::~PresetsEditorOverlay() = default;
 
 void PresetsEditorOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (veilColour);
+    g.fillAll (overlayVeilColour);
 }
 
 void PresetsEditorOverlay::mouseDown (const juce::MouseEvent&)
@@ -110,7 +110,7 @@ PresetsEditorOverlayExtra::PresetsEditorOverlayExtra (PresetsUIState& browserSta
 
 void PresetsEditorOverlayExtra::paint (juce::Graphics& g)
 {
-    g.fillAll (veilColour);
+    g.fillAll (overlayVeilColour);
 }
 
 void PresetsEditorOverlayExtra::mouseDown (const juce::MouseEvent&)

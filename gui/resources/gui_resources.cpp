@@ -4,7 +4,5 @@
 
 namespace vamba::gui
 {
-namespace data = gui_resource_data;
-
-constinit const Resource_Set gui_resources { data::namedResourceList, data::originalFilenames, data::namedResourceListSize, &data::getNamedResource };
+constinit const Resource_Set gui_resources { gui_resource_data::namedResourceList, gui_resource_data::originalFilenames, gui_resource_data::namedResourceListSize, &gui_resource_data::getNamedResource };
 } // namespace vamba::gui

@@ -4,7 +4,5 @@
 
 namespace vamba::gui
 {
-namespace data = presets_gui_resource_data;
-
-constinit const Resource_Set presets_gui_resources { data::namedResourceList, data::originalFilenames, data::namedResourceListSize, &data::getNamedResource };
+constinit const Resource_Set presets_gui_resources { presets_gui_resource_data::namedResourceList, presets_gui_resource_data::originalFilenames, presets_gui_resource_data::namedResourceListSize, &presets_gui_resource_data::getNamedResource };
 } // namespace vamba::gui

@@ -1,5 +1,10 @@
 #include "gui/shell/context.h"
 
+#include "dsp/mix/master_chain_stage.h"
+#include "dsp/mix/send_effects_rack.h"
+#include "gui/presets/presets_editor_overlay.h"
+#include "gui/presets/presets_ui_state.h"
+
 #include "gui/resources/fonts.h"
 #include "gui/resources/image_cache.h"
 #include "gui/shell/tooltip.h"
@@ -9,6 +14,30 @@
 
 namespace vamba::gui
 {
+struct Context::Effects_Copies
+{
+    Effects_Copies (dsp::ConstructionArena& arena, dsp::MixerParams& mixer)
+        : master_chain (arena, mixer.master_effects.filter, mixer.master_effects.limiter, mixer.master_effects.clipper),
+          send_rack (mixer.send_effects, arena)
+    {
+    }
+
+    dsp::MasterChain master_chain;
+    dsp::SendEffectsRack send_rack;
+};
+
+struct Context::Browser
+{
+    Browser (state::State& state_in, Vamba_Editor& root, Context& context)
+        : ui_state (state_in, &root, context)
+    {
+    }
+
+    presets::PresetsUIState ui_state;
+    presets::PresetsEditorOverlay overlay { ui_state };
+    presets::PresetsEditorOverlayExtra overlay_extra { ui_state };
+};
+
 namespace
 {
     const juce::Rectangle<int> tooltip_bounds { 1272, 635, 520, 60 };
@@ -30,13 +59,14 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
       editor (e),
       root_editor (root),
       edit_voice (&p.getState().nonParams.edit_voice),
-      master_chain (waveform_arena,
-                    p.getState().params.mixer.master_effects.filter,
-                    p.getState().params.mixer.master_effects.limiter,
-                    p.getState().params.mixer.master_effects.clipper),
-      send_rack (p.getState().params.mixer.send_effects, waveform_arena),
+      effects_copies (std::make_unique<Effects_Copies> (waveform_arena, p.getState().params.mixer)),
+      master_chain (effects_copies->master_chain),
+      send_rack (effects_copies->send_rack),
       show_tooltips (&p.getState().global_state->show_tooltips),
-      presets_state (p.getState(), &root, *this)
+      browser (std::make_unique<Browser> (p.getState(), root, *this)),
+      presets_state (browser->ui_state),
+      presets_overlay (browser->overlay),
+      presets_overlay_extra (browser->overlay_extra)
 {
     // Controls bind as their sections are built; the table never rehashes after this.
     constexpr size_t spare_bindings = 36;

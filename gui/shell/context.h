@@ -3,20 +3,18 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/extra_state.h"
 #include "dsp/effects/arenas.h"
-#include "dsp/mix/master_chain_stage.h"
-#include "dsp/mix/send_effects_rack.h"
+#include "dsp/mix/master_chain_fwd.h"
 #include "framework/audio_file_save_load_helper.h"
 #include "framework/memory/chained_arena_allocator.h"
 #include "framework/memory/component_arena.h"
 #include "framework/state_value.h"
-#include "gui/presets/presets_editor_overlay.h"
-#include "gui/presets/presets_ui_state.h"
 #include "gui/waveforms/voice_waveform.h"
 #include "platform/signals.h"
 
@@ -24,6 +22,18 @@ namespace vamba
 {
 class Vamba;
 }
+
+namespace vamba::dsp
+{
+class SendEffectsRack;
+}
+
+namespace vamba::gui::presets
+{
+class PresetsUIState;
+class PresetsEditorOverlay;
+class PresetsEditorOverlayExtra;
+} // namespace vamba::gui::presets
 
 namespace vamba::gui
 {
@@ -112,9 +122,17 @@ public:
     /** Holds the private master chain and send rack and the waveform voice copies' construction-time
         objects; it never grows. */
     dsp::ConstructionArena waveform_arena { waveform_arena_bytes };
+private:
+    /** The effects copies and the browser are held apart, so the units that include this header
+        do not parse their headers; the references below name them. */
+    struct Effects_Copies;
+    struct Browser;
+    std::unique_ptr<Effects_Copies> effects_copies;
+
+public:
     /** Private copies for renders with effects: the audio thread's own chain and rack are never touched. */
-    dsp::MasterChain master_chain;
-    dsp::SendEffectsRack send_rack;
+    dsp::MasterChain& master_chain;
+    dsp::SendEffectsRack& send_rack;
     /** The pads' waveform previews, in voice order; the first of the process starts the waveform thread. */
     std::array<Voice_Waveform, num_voices> voice_waveforms;
 
@@ -129,11 +147,15 @@ public:
     chowdsp::StateValue<bool>* show_tooltips;
     Tooltip_Id current_tooltip {};
 
+private:
+    std::unique_ptr<Browser> browser;
+
+public:
     /** The preset browser's controller, shared by every browser component and the top bar. */
-    presets::PresetsUIState presets_state;
+    presets::PresetsUIState& presets_state;
     /** The preset browser's two veils; the first holds the browser window. */
-    presets::PresetsEditorOverlay presets_overlay { presets_state };
-    presets::PresetsEditorOverlayExtra presets_overlay_extra { presets_state };
+    presets::PresetsEditorOverlay& presets_overlay;
+    presets::PresetsEditorOverlayExtra& presets_overlay_extra;
 
     JUCE_DECLARE_NON_COPYABLE (Context)
 };

@@ -10,9 +10,9 @@ namespace vamba::gui
 namespace
 {
     const juce::Colour& background = colours::popupFillColour;
-    const juce::Colour& text_colour = colours::panelTextColour;
-    constexpr float text_height = 25.0f;
-    constexpr int text_width = 480;
+    const juce::Colour& tooltip_text_colour = colours::panelTextColour;
+    constexpr float tooltip_text_height = 25.0f;
+    constexpr int tooltip_text_width = 480;
 } // namespace
 
 Tooltip::Tooltip (Context& c) : context (c), info_icon (load_svg ("Vamba_Icon_Info.svg"))
@@ -38,11 +38,11 @@ void Tooltip::paint (juce::Graphics& g)
     const auto height = getHeight();
     g.fillAll (background);
 
-    g.setColour (text_colour);
-    g.setFont (juce::Font (context.font).withHeight (text_height));
-    const auto text_x = width - std::min (width, text_width);
+    g.setColour (tooltip_text_colour);
+    g.setFont (juce::Font (context.font).withHeight (tooltip_text_height));
+    const auto text_x = width - std::min (width, tooltip_text_width);
     g.drawText (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())),
-                juce::Rectangle<int> { text_x, 0, std::min (width, text_width), height },
+                juce::Rectangle<int> { text_x, 0, std::min (width, tooltip_text_width), height },
                 juce::Justification::centred,
                 true);
 

@@ -25,7 +25,7 @@ namespace
     const juce::Rectangle<int> mix_background_area { 10, 56, 1240, 1032 };
 
     /** The canvas's places, by section. */
-    struct Layout
+    struct Vamba_Editor_Layout
     {
         static inline const juce::Rectangle<int> top_bar { 0, 0, 1252, 56 };
         static inline const juce::Rectangle<int> visualiser { 1252, 149, 560, 480 };
@@ -63,37 +63,37 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     : context (processor, wrapper, *this)
 {
     // The top bar's settings menu puts its pop-ups on the editor, hidden, before the bar itself.
-    add_section<Top_Bar> (*this, Layout::top_bar, true);
+    add_section<Top_Bar> (*this, Vamba_Editor_Layout::top_bar, true);
 
-    auto* visualiser = add_section<Visualizer> (*this, Layout::visualiser, true);
+    auto* visualiser = add_section<Visualizer> (*this, Vamba_Editor_Layout::visualiser, true);
     // Shows itself while a calibration page is open.
     auto* calibration_page = context.arena.allocate<Calibration_Section> (context);
-    calibration_page->setBounds (Layout::calibration_page);
+    calibration_page->setBounds (Vamba_Editor_Layout::calibration_page);
     addChildComponent (calibration_page);
-    add_section<Master_Section> (*this, Layout::master_section, true);
+    add_section<Master_Section> (*this, Vamba_Editor_Layout::master_section, true);
     // Its construction points each waveform view at its voice's pad and marks every view for rendering.
-    add_section<Pads_Section> (*this, Layout::pads_or_mixer, ! context.mix_mode.get());
-    add_section<Mix_Section> (*this, Layout::pads_or_mixer, context.mix_mode.get());
+    add_section<Pads_Section> (*this, Vamba_Editor_Layout::pads_or_mixer, ! context.mix_mode.get());
+    add_section<Mix_Section> (*this, Vamba_Editor_Layout::pads_or_mixer, context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
-    add_section<Edit_Section> (*this, Layout::edit_section, true);
+    add_section<Edit_Section> (*this, Vamba_Editor_Layout::edit_section, true);
 
     // Behind the calibration page, so an open page covers it.
     auto* bypass_button = context.arena.allocate<Bypass_Button>();
-    bypass_button->setBounds (Layout::bypass_button);
+    bypass_button->setBounds (Vamba_Editor_Layout::bypass_button);
     addAndMakeVisible (bypass_button);
     bypass_button->toBehind (calibration_page);
     bypass_button->click_action = [this] { switch_bypass_on (*this); };
 
     // Shows itself while bypass is on.
     auto* bypass_overlay = context.arena.allocate<Bypass_Overlay> (context);
-    bypass_overlay->setBounds (Layout::whole_canvas);
+    bypass_overlay->setBounds (Vamba_Editor_Layout::whole_canvas);
     addChildComponent (bypass_overlay);
 
     addChildComponent (context.presets_overlay);
-    context.presets_overlay.setBounds (Layout::presets_overlay);
+    context.presets_overlay.setBounds (Vamba_Editor_Layout::presets_overlay);
     addChildComponent (context.presets_overlay_extra);
-    context.presets_overlay_extra.setBounds (Layout::presets_overlay_extra);
+    context.presets_overlay_extra.setBounds (Vamba_Editor_Layout::presets_overlay_extra);
 
     logo = load_svg ("Vamba_OA_Logo.svg");
 
@@ -122,7 +122,7 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     auto* product_logo = context.arena.allocate<Icon_Button> (context, "Vamba_Logo.svg");
     product_logo->setName ("Vamba_Logo");
     product_logo->hover_dimming = false;
-    product_logo->setBounds (Layout::product_logo);
+    product_logo->setBounds (Vamba_Editor_Layout::product_logo);
     addAndMakeVisible (product_logo);
 }
 

@@ -7,8 +7,8 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& text_colour = colours::panelTextColour;
-    const juce::Colour separator_colour { 0x40909399u };
+    const juce::Colour& exit_solo_button_text_colour = colours::panelTextColour;
+    const juce::Colour exit_solo_button_separator_colour { 0x40909399u };
 } // namespace
 
 Exit_Solo_Button::Exit_Solo_Button (Context& c) : juce::Button ({}), context (c)
@@ -21,12 +21,12 @@ void Exit_Solo_Button::paintButton (juce::Graphics& g, bool, bool)
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());
 
-    g.setColour (text_colour);
+    g.setColour (exit_solo_button_text_colour);
     g.setFont (juce::Font (context.font).withHeight (text_height));
     g.drawText ("exit solo", juce::Rectangle<float> { 0.0f, 0.0f, width, height }, juce::Justification::centred, true);
 
     // A separator on the right edge; its inner half lies inside the button.
-    g.setColour (separator_colour);
+    g.setColour (exit_solo_button_separator_colour);
     g.drawLine (width, 0.0f, width, height, separator_thickness);
 }
 } // namespace vamba::gui

@@ -13,11 +13,11 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& name_colour = colours::panelTextColour;
+    const juce::Colour& presets_bar_name_colour = colours::panelTextColour;
     /** Where the name is drawn, and where a press opens or closes the browser. */
     const juce::Rectangle<int> name_area { 71, 0, 553, 44 };
 
-    struct Layout
+    struct Presets_Bar_Layout
     {
         static inline const juce::Rectangle<int> browser_button { 10, 14, 17, 17 };
         static inline const juce::Rectangle<int> save_button { 45, 14, 17, 17 };
@@ -118,16 +118,16 @@ void Presets_Bar::mouseDown (const juce::MouseEvent&)
 
 void Presets_Bar::resized()
 {
-    close_button->setBounds (Layout::browser_button);
-    browser_button->setBounds (Layout::browser_button);
-    save_button->setBounds (Layout::save_button);
-    previous_button->setBounds (Layout::previous_button);
-    next_button->setBounds (Layout::next_button);
+    close_button->setBounds (Presets_Bar_Layout::browser_button);
+    browser_button->setBounds (Presets_Bar_Layout::browser_button);
+    save_button->setBounds (Presets_Bar_Layout::save_button);
+    previous_button->setBounds (Presets_Bar_Layout::previous_button);
+    next_button->setBounds (Presets_Bar_Layout::next_button);
 }
 
 void Presets_Bar::paint (juce::Graphics& g)
 {
-    g.setColour (name_colour);
+    g.setColour (presets_bar_name_colour);
     g.setFont (name_font.withHeight (name_height));
     g.drawText (juce::String::fromUTF8 (preset_text.data(), static_cast<int> (preset_text.size())), name_area, juce::Justification::centred, true);
 }

@@ -16,7 +16,7 @@ namespace vamba::gui
 namespace
 {
     /** The places the top bar gives its children, in its own (and the canvas's) units. */
-    struct Layout
+    struct Top_Bar_Layout
     {
         static inline const juce::Rectangle<int> settings_button { 23, 19, 26, 26 };
         static inline const juce::Rectangle<int> midi_button { 59, 19, 26, 26 };
@@ -101,14 +101,14 @@ Top_Bar::~Top_Bar() = default;
 
 void Top_Bar::resized()
 {
-    settings_button.setBounds (Layout::settings_button);
-    midi_button.setBounds (Layout::midi_button);
-    settings_menu.setBounds (Layout::settings_menu);
-    presets_bar.setBounds (Layout::presets_bar);
-    random_button.setBounds (Layout::random_button);
-    reset_button.setBounds (Layout::reset_button);
-    confirm_button.setBounds (Layout::reset_button);
-    exit_solo_button.setBounds (Layout::exit_solo_button);
+    settings_button.setBounds (Top_Bar_Layout::settings_button);
+    midi_button.setBounds (Top_Bar_Layout::midi_button);
+    settings_menu.setBounds (Top_Bar_Layout::settings_menu);
+    presets_bar.setBounds (Top_Bar_Layout::presets_bar);
+    random_button.setBounds (Top_Bar_Layout::random_button);
+    reset_button.setBounds (Top_Bar_Layout::reset_button);
+    confirm_button.setBounds (Top_Bar_Layout::reset_button);
+    exit_solo_button.setBounds (Top_Bar_Layout::exit_solo_button);
 }
 
 void Top_Bar::toggle_settings_menu()

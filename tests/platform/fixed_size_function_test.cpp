@@ -3,6 +3,7 @@
 #include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <functional>
 
@@ -39,10 +40,17 @@ TEST (FixedSizeFunction, MovingEmptiesTheSource)
     EXPECT_EQ (calls, 2);
 }
 
-TEST (FixedSizeFunction, IsJucesCallableUnderneath)
+TEST (FixedSizeFunction, TakesTheRoomOfJucesCallableAndCannotBeCopied)
 {
+    // Components and arenas were sized with JUCE's callable: ours must not grow them.
+    static_assert (sizeof (chowdsp::FixedSizeFunction<8, int()>) == sizeof (juce::dsp::FixedSizeFunction<8, int()>));
+    static_assert (sizeof (chowdsp::FixedSizeFunction<64, void()>) == sizeof (juce::dsp::FixedSizeFunction<64, void()>));
+    static_assert (! std::is_copy_constructible_v<chowdsp::FixedSizeFunction<8, int()>>);
+    static_assert (! std::is_copy_assignable_v<chowdsp::FixedSizeFunction<8, int()>>);
+
     chowdsp::FixedSizeFunction<8, int()> f = [] { return 4; };
-    static_assert (std::is_base_of_v<juce::dsp::FixedSizeFunction<8, int()>, decltype (f)>);
     EXPECT_EQ (f(), 4);
+    f = nullptr;
+    EXPECT_FALSE (static_cast<bool> (f));
 }
 } // namespace

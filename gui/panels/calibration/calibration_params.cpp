@@ -7,7 +7,7 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour separator_colour { 0x1AFFFFFFu };
+    const juce::Colour calibration_params_separator_colour { 0x1AFFFFFFu };
     constexpr float separator_thickness = 2.0f;
 } // namespace
 
@@ -48,7 +48,7 @@ void Calibration_Params::paint (juce::Graphics& g)
     if (shown.empty())
         return;
 
-    g.setColour (separator_colour);
+    g.setColour (calibration_params_separator_colour);
     for (size_t i = 0; i + 1 < shown.size(); ++i)
     {
         const auto y = static_cast<float> (shown[i].getBottom());

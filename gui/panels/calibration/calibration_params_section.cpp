@@ -11,13 +11,13 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& title_colour = colours::panelTextColour;
-    constexpr float title_font_height = 29.0f;
+    const juce::Colour& calibration_params_section_title_colour = colours::panelTextColour;
+    constexpr float calibration_params_section_title_font_height = 29.0f;
     constexpr int title_area_height = 50;
     constexpr float switch_label_font_height = 25.0f;
 
-    constexpr int first_row_y = 65;
-    constexpr int row_pitch = 176;
+    constexpr int calibration_params_section_first_row_y = 65;
+    constexpr int calibration_params_section_row_pitch = 176;
 
     /** Knob x positions by knobs in the row; every row is centred on x = 278. */
     constexpr std::array<int, 1> one_knob { 224 };
@@ -29,7 +29,7 @@ namespace
     constexpr int pitch_switch_size = 21;
     constexpr int pitch_switch_y = 25;
 
-    float text_width (const juce::Font& font, std::string_view text)
+    float calibration_params_section_text_width (const juce::Font& font, std::string_view text)
     {
         return font.getStringWidthFloat (juce::String (text.data(), text.size()).toLowerCase());
     }
@@ -96,8 +96,8 @@ std::span<const int> Calibration_Params_Section::row_positions (size_t k) noexce
 
 void Calibration_Params_Section::paint (juce::Graphics& g)
 {
-    g.setColour (title_colour);
-    g.setFont (juce::Font (context.font).withHeight (title_font_height));
+    g.setColour (calibration_params_section_title_colour);
+    g.setFont (juce::Font (context.font).withHeight (calibration_params_section_title_font_height));
     g.drawText (juce::String (title.data(), title.size()).toLowerCase(),
                 0, 0, getWidth(), std::min (getHeight(), title_area_height),
                 juce::Justification::centredBottom,
@@ -112,14 +112,14 @@ void Calibration_Params_Section::resized()
         const auto in_row = std::min (knobs_per_row, shown.size() - first);
         const auto xs = row_positions (in_row);
         for (size_t i = 0; i < in_row; ++i)
-            shown[first + i].setBounds (xs[i], first_row_y + row_pitch * static_cast<int> (row), knob_width, knob_height);
+            shown[first + i].setBounds (xs[i], calibration_params_section_first_row_y + calibration_params_section_row_pitch * static_cast<int> (row), knob_width, knob_height);
     }
 
     if (switch_knob != nullptr)
     {
         // Just left of the label's first letter: the label is centred in the knob's width less the room.
         const auto& knob = *switch_knob;
-        const auto w = text_width (juce::Font (context.font).withHeight (switch_label_font_height), knob.label);
+        const auto w = calibration_params_section_text_width (juce::Font (context.font).withHeight (switch_label_font_height), knob.label);
         const auto s = std::min (knob.getWidth(), Calibration_Slider::switch_room);
         const auto c = juce::roundToInt (static_cast<float> (knob.getX() + s) + static_cast<float> (knob.getWidth() - s) / 2.0f - w / 2.0f);
         switch_button.setBounds (c - 26, knob.getBottom() - switch_size, switch_size, switch_size);
@@ -127,7 +127,7 @@ void Calibration_Params_Section::resized()
     else if (pitch_switch)
     {
         // Just right of the centred title.
-        const auto w = static_cast<int> (text_width (juce::Font (context.font).withHeight (title_font_height), title));
+        const auto w = static_cast<int> (calibration_params_section_text_width (juce::Font (context.font).withHeight (calibration_params_section_title_font_height), title));
         const auto x = w + (getWidth() - w) / 2 + 4;
         switch_button.setBounds (x, pitch_switch_y, pitch_switch_size, pitch_switch_size);
     }

@@ -7,7 +7,7 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& thumb_colour = colours::panelTextColour;
+    const juce::Colour& calibration_params_view_thumb_colour = colours::panelTextColour;
     const juce::Colour track_colour = colours::panelTextColour.withAlpha ((juce::uint8) 0x33);
     constexpr float track_corner = 4.0f;
     constexpr int bar_width = 8;
@@ -33,7 +33,7 @@ Calibration_Params_View::Calibration_Params_View (Context& c) : juce::Viewport (
         setViewPosition (getViewPositionX(), juce::roundToInt (start));
     };
     scroll_bar.setColour (juce::ScrollBar::trackColourId, track_colour);
-    scroll_bar.setColour (juce::ScrollBar::thumbColourId, thumb_colour);
+    scroll_bar.setColour (juce::ScrollBar::thumbColourId, calibration_params_view_thumb_colour);
     addAndMakeVisible (scroll_bar);
     scroll_bar.addListener (&scroll_bar_listener);
 

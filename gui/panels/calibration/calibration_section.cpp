@@ -20,9 +20,9 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& text_colour = colours::panelTextColour;
+    const juce::Colour& calibration_section_text_colour = colours::panelTextColour;
     const juce::Colour top_line_colour { 0x1AFFFFFFu };
-    constexpr float title_font_height = 29.0f;
+    constexpr float calibration_section_title_font_height = 29.0f;
     constexpr int header_height = 56;
     constexpr float line_thickness = 6.0f;
     constexpr float top_line_y = 3.0f;
@@ -269,8 +269,8 @@ void Calibration_Section::reset_to_defaults()
 void Calibration_Section::paint (juce::Graphics& g)
 {
     const auto width = static_cast<float> (getWidth());
-    g.setColour (text_colour);
-    g.setFont (juce::Font (context.font).withHeight (title_font_height));
+    g.setColour (calibration_section_text_colour);
+    g.setFont (juce::Font (context.font).withHeight (calibration_section_title_font_height));
     g.drawText (juce::String (title).toLowerCase(), 0, 0, getWidth(), std::min (getHeight(), header_height), juce::Justification::centred, true);
 
     g.setColour (top_line_colour);
@@ -278,7 +278,7 @@ void Calibration_Section::paint (juce::Graphics& g)
 
     const auto on_voice_page = context.calibration_page == calibration_page::voice_synthesis
                                || context.calibration_page == calibration_page::voice_effects;
-    g.setColour (on_voice_page ? constants::voice_colour (voice_index (context.edit_voice->get())) : text_colour);
+    g.setColour (on_voice_page ? constants::voice_colour (voice_index (context.edit_voice->get())) : calibration_section_text_colour);
     g.drawLine (0.0f, title_line_y, width, title_line_y, line_thickness);
 }
 

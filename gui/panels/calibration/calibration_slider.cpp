@@ -10,12 +10,12 @@ namespace vamba::gui
 namespace
 {
     const juce::Colour& ring_colour = colours::panelTextColour;
-    constexpr float disabled_alpha = 0.4f;
+    constexpr float calibration_slider_disabled_alpha = 0.4f;
     constexpr float ring_inset = 9.0f;
     constexpr float value_font_height = 19.0f;
     constexpr float label_font_height = 25.0f;
-    constexpr int label_top = 116;
-    constexpr int label_height = 25;
+    constexpr int calibration_slider_label_top = 116;
+    constexpr int calibration_slider_label_height = 25;
 } // namespace
 
 Calibration_Slider::Calibration_Slider (Context& c) : Slider_Base<chowdsp::SliderAttachment> (c)
@@ -45,7 +45,7 @@ void Calibration_Slider::paint (juce::Graphics& g)
         return;
 
     const auto value = get_normalised_value();
-    const auto alpha = isEnabled() ? 1.0f : disabled_alpha;
+    const auto alpha = isEnabled() ? 1.0f : calibration_slider_disabled_alpha;
     const auto colour = ring_colour.withAlpha (alpha);
     const auto d = std::max (static_cast<float> (getWidth()) - 2.0f * ring_inset, 0.0f);
 
@@ -73,7 +73,7 @@ void Calibration_Slider::paint (juce::Graphics& g)
     const auto x0 = switchable ? std::min (getWidth(), switch_room) : 0;
     g.setFont (juce::Font (context.font).withHeight (label_font_height));
     g.drawText (juce::String (label.data(), label.size()).toLowerCase(),
-                juce::Rectangle<int> { x0, label_top, getWidth() - x0, label_height },
+                juce::Rectangle<int> { x0, calibration_slider_label_top, getWidth() - x0, calibration_slider_label_height },
                 juce::Justification::centredTop,
                 true);
 }

@@ -11,10 +11,10 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& title_colour = colours::panelTextColour;
-    constexpr float title_height = 29.0f;
+    const juce::Colour& voice_edit_page_title_colour = colours::panelTextColour;
+    constexpr float voice_edit_page_title_height = 29.0f;
     /** The voice-coloured rule under the title, as on the mix page beside it. */
-    constexpr float rule_y = 54.0f;
+    constexpr float voice_edit_page_rule_y = 54.0f;
     constexpr float rule_thickness = 6.0f;
     constexpr int slider_pitch = 78;
     constexpr int slider_y = 80;
@@ -94,12 +94,12 @@ void Voice_Edit_Page::show_calibration_page_state()
 
 void Voice_Edit_Page::paint (juce::Graphics& g)
 {
-    g.setColour (title_colour);
-    g.setFont (juce::Font (context.font).withHeight (title_height));
+    g.setColour (voice_edit_page_title_colour);
+    g.setFont (juce::Font (context.font).withHeight (voice_edit_page_title_height));
     g.drawText (juce::String (design.title.data(), design.title.size()), design.title_area, juce::Justification::centredTop, true);
 
     g.setColour (constants::voice_colour (edited_voice_index (context)));
-    g.drawLine (0.0f, rule_y, static_cast<float> (getWidth()), rule_y, rule_thickness);
+    g.drawLine (0.0f, voice_edit_page_rule_y, static_cast<float> (getWidth()), voice_edit_page_rule_y, rule_thickness);
 }
 
 void Voice_Edit_Page::resized()

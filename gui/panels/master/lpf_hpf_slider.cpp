@@ -15,9 +15,9 @@ namespace
     /** The scale both thumbs are placed on: the skew puts 1000 Hz at mid-travel. */
     constexpr float scale_skew = 0.22990455f;
 
-    const juce::Colour& light = colours::panelTextColour;
-    constexpr float label_top = Vertical_Slider::label_top;
-    constexpr float label_height = Vertical_Slider::label_height;
+    const juce::Colour& lpf_hpf_slider_light = colours::panelTextColour;
+    constexpr float lpf_hpf_slider_label_top = Vertical_Slider::label_top;
+    constexpr float lpf_hpf_slider_label_height = Vertical_Slider::label_height;
 
     dsp::FilterParams& master_filter (Context& context)
     {
@@ -116,15 +116,15 @@ void LPF_HPF_Slider::paint (juce::Graphics& g)
     const auto centre_offset = Vertical_Slider::knob_size / 2.0f;
     const auto y1 = lpf_slider.get_thumb_rect().y + centre_offset;
     const auto y2 = hpf_slider.get_thumb_rect().y + centre_offset;
-    g.setColour (light);
+    g.setColour (lpf_hpf_slider_light);
     if (y2 > y1)
         g.fillRoundedRectangle (band_x, y1, band_width, y2 - y1, 5.0f);
 
     const auto text = label_text();
     const auto width = (float) getWidth();
-    const auto font = get_font_for_label (context, { 0.0f, label_top, width, label_height }, text);
+    const auto font = get_font_for_label (context, { 0.0f, lpf_hpf_slider_label_top, width, lpf_hpf_slider_label_height }, text);
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<float> { 0.0f, label_top + (label_height - font.getHeight()) / 2.0f, width, label_height },
+    g.drawText (text, juce::Rectangle<float> { 0.0f, lpf_hpf_slider_label_top + (lpf_hpf_slider_label_height - font.getHeight()) / 2.0f, width, lpf_hpf_slider_label_height },
                 juce::Justification::centredTop, true);
 }
 } // namespace vamba::gui

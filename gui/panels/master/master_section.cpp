@@ -15,8 +15,8 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& light = colours::panelTextColour;
-    const juce::Rectangle<float> title_area { 228.0f, 9.0f, 100.0f, 29.0f };
+    const juce::Colour& master_section_light = colours::panelTextColour;
+    const juce::Rectangle<float> master_section_title_area { 228.0f, 9.0f, 100.0f, 29.0f };
     const juce::Rectangle<float> calibrate_label_area { 31.0f, 326.0f, 100.0f, 24.0f };
 
     /** One fader of the section: its label and the parameter it edits. */
@@ -61,7 +61,7 @@ void Master_Section::build_faders()
     {
         auto* slider = context.arena.allocate<Vertical_Slider> (context);
         addAndMakeVisible (slider);
-        slider->colour = light;
+        slider->colour = master_section_light;
         slider->connect_parameter (row.parameter (params));
         slider->label = row.label;
         this->*row.slot = slider;
@@ -130,11 +130,11 @@ void Master_Section::paint (juce::Graphics& g)
 {
     // The line from (0, 52) to the right edge, 6 thick with square ends: filled as its rectangle,
     // so both ends stay exact at any scale.
-    g.setColour (light);
+    g.setColour (master_section_light);
     g.fillRect (juce::Rectangle<float> { 0.0f, rule_y - rule_thickness / 2.0f, (float) getWidth(), rule_thickness });
 
     g.setFont (juce::Font (context.font).withHeight (29.0f));
-    g.drawText ("master", title_area, juce::Justification::centredTop, true);
+    g.drawText ("master", master_section_title_area, juce::Justification::centredTop, true);
     g.setFont (juce::Font (context.font).withHeight (24.0f));
     g.drawText ("calibrate", calibrate_label_area, juce::Justification::centredTop, true);
 }

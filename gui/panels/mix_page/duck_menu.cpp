@@ -14,10 +14,10 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& panel_fill = colours::popupFillColour;
-    const juce::Colour& text_colour = colours::panelTextColour;
+    const juce::Colour& duck_menu_panel_fill = colours::popupFillColour;
+    const juce::Colour& duck_menu_text_colour = colours::panelTextColour;
     const juce::Colour unticked_dot = colours::panelTextColour.withAlpha ((juce::uint8) 0x4C);
-    constexpr float corner = 5.0f;
+    constexpr float duck_menu_corner = 5.0f;
     /** Above the first row and below the last: part of the panel, part of no row. */
     constexpr float margin = 8.0f;
     constexpr float dot_x = 32.0f;
@@ -36,18 +36,18 @@ namespace
         // Concave quarter circle about (w - 5, h), from straight right of its centre up to straight above it.
         constexpr float step = 0.05f;
         for (float a = step; a < juce::MathConstants<float>::halfPi; a += step)
-            outline.lineTo (w - corner + corner * std::cos (a), h - corner * std::sin (a));
-        outline.lineTo (w - corner, h - corner);
-        outline.lineTo (corner, h - corner);
+            outline.lineTo (w - duck_menu_corner + duck_menu_corner * std::cos (a), h - duck_menu_corner * std::sin (a));
+        outline.lineTo (w - duck_menu_corner, h - duck_menu_corner);
+        outline.lineTo (duck_menu_corner, h - duck_menu_corner);
         // And its mirror about (5, h), from straight above its centre down to straight left of it.
         for (float a = step; a < juce::MathConstants<float>::halfPi; a += step)
-            outline.lineTo (corner - corner * std::sin (a), h - corner * std::cos (a));
+            outline.lineTo (duck_menu_corner - duck_menu_corner * std::sin (a), h - duck_menu_corner * std::cos (a));
         outline.lineTo (0.0f, h);
         outline.closeSubPath();
         return outline;
     }
 
-    juce::String text_of (std::string_view text)
+    juce::String duck_menu_text_of (std::string_view text)
     {
         return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
     }
@@ -176,8 +176,8 @@ void Duck_Menu::paint (juce::Graphics& g)
     g.saveState();
     g.reduceClipRegion (flared_outline (w, h));
     juce::Path panel;
-    panel.addRoundedRectangle (0.0f, 0.0f, w, h, corner, corner, true, true, false, false);
-    g.setColour (panel_fill);
+    panel.addRoundedRectangle (0.0f, 0.0f, w, h, duck_menu_corner, duck_menu_corner, true, true, false, false);
+    g.setColour (duck_menu_panel_fill);
     g.fillPath (panel);
     g.restoreState();
 
@@ -194,8 +194,8 @@ void Duck_Menu::paint (juce::Graphics& g)
             g.fillEllipse (dot_x, area.getY() + dot_inset, d, d);
         }
 
-        g.setColour (text_colour);
-        g.drawText (text_of (row_names[row]),
+        g.setColour (duck_menu_text_colour);
+        g.drawText (duck_menu_text_of (row_names[row]),
                     juce::Rectangle<float> { text_x, area.getY(), std::max (area.getRight() - text_x, 0.0f), area.getHeight() },
                     juce::Justification::topLeft,
                     true);

@@ -11,11 +11,11 @@ namespace vamba::gui
 namespace
 {
     const juce::Colour outline_colour { 0xE6000000u };
-    const juce::Colour& text_colour = colours::panelTextColour;
-    constexpr float corner = 5.0f;
+    const juce::Colour& duck_menu_button_text_colour = colours::panelTextColour;
+    constexpr float duck_menu_button_corner = 5.0f;
     constexpr float outline_thickness = 1.5f;
     constexpr float chevron_thickness = 2.0f;
-    constexpr float text_height = 22.0f;
+    constexpr float duck_menu_button_text_height = 22.0f;
     const juce::Rectangle<float> summary_area { 8.0f, 5.0f, 148.0f, 22.0f };
 
     /** Points up; the centre of its bounds is (164, 15.75). */
@@ -65,16 +65,16 @@ void Duck_Menu_Button::paintButton (juce::Graphics& g, bool, bool)
     const auto h = static_cast<float> (getHeight());
 
     g.setColour (outline_colour);
-    g.drawRoundedRectangle (1.0f, 2.0f, std::max (w - 2.0f, 0.0f), std::max (h - 4.0f, 0.0f), corner, outline_thickness);
+    g.drawRoundedRectangle (1.0f, 2.0f, std::max (w - 2.0f, 0.0f), std::max (h - 4.0f, 0.0f), duck_menu_button_corner, outline_thickness);
 
     auto path = chevron();
     if (menu.isVisible())
         path.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi, 164.0f, 15.75f));
-    g.setColour (text_colour);
+    g.setColour (duck_menu_button_text_colour);
     g.strokePath (path, juce::PathStrokeType (chevron_thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     const auto text = menu.summary();
-    g.setFont (juce::Font (context.font).withHeight (text_height));
+    g.setFont (juce::Font (context.font).withHeight (duck_menu_button_text_height));
     g.drawText (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())), summary_area, juce::Justification::centred, true);
 }
 } // namespace vamba::gui

@@ -23,7 +23,7 @@ static_assert (alignof (Duck_Menu) <= 8 && alignof (Duck_Menu_Button) <= 8);
 namespace
 {
     /** The page's places, in its own coordinates; the duck menu's is on the canvas. */
-    struct Layout
+    struct Mix_Edit_Section_Layout
     {
         static inline const juce::Rectangle<int> pan_knob { 34, 79, 112, 112 };
         static inline const juce::Rectangle<int> level_knob { 266, 79, 112, 112 };
@@ -38,7 +38,7 @@ namespace
         static inline const juce::Rectangle<int> drag_button { 382, 15, 22, 22 };
     };
 
-    constexpr float rule_y = 54.0f, rule_thickness = 6.0f;
+    constexpr float mix_edit_section_rule_y = 54.0f, rule_thickness = 6.0f;
     /** Joins the duck knob (centre x 206) to the duck menu button. */
     const juce::Line<float> duck_stem { 206.0f, 297.0f, 206.0f, 315.0f };
     constexpr float stem_thickness = 2.0f;
@@ -137,7 +137,7 @@ void Mix_Edit_Section::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     g.setColour (colour_of_edited_voice (context));
-    g.drawLine (0.0f, rule_y, w - 2.0f, rule_y, rule_thickness);
+    g.drawLine (0.0f, mix_edit_section_rule_y, w - 2.0f, mix_edit_section_rule_y, rule_thickness);
 
     g.setColour (stem_colour);
     g.drawLine (duck_stem, stem_thickness);
@@ -145,16 +145,16 @@ void Mix_Edit_Section::paint (juce::Graphics& g)
 
 void Mix_Edit_Section::resized()
 {
-    pan_knob->setBounds (Layout::pan_knob);
-    level_knob->setBounds (Layout::level_knob);
-    duck_knob->setBounds (Layout::duck_knob);
-    solo_button->setBounds (Layout::solo_button);
-    mute_button->setBounds (Layout::mute_button);
-    duck_menu_button->setBounds (Layout::duck_menu_button);
-    duck_menu->setBounds (Layout::duck_menu_on_canvas);
-    voice_preset_box->setBounds (Layout::voice_preset_box);
-    voice_preset_menu->setBounds (Layout::voice_preset_menu);
-    voice_preset_save_dialog->setBounds (Layout::voice_preset_save_dialog);
-    drag_button->setBounds (Layout::drag_button);
+    pan_knob->setBounds (Mix_Edit_Section_Layout::pan_knob);
+    level_knob->setBounds (Mix_Edit_Section_Layout::level_knob);
+    duck_knob->setBounds (Mix_Edit_Section_Layout::duck_knob);
+    solo_button->setBounds (Mix_Edit_Section_Layout::solo_button);
+    mute_button->setBounds (Mix_Edit_Section_Layout::mute_button);
+    duck_menu_button->setBounds (Mix_Edit_Section_Layout::duck_menu_button);
+    duck_menu->setBounds (Mix_Edit_Section_Layout::duck_menu_on_canvas);
+    voice_preset_box->setBounds (Mix_Edit_Section_Layout::voice_preset_box);
+    voice_preset_menu->setBounds (Mix_Edit_Section_Layout::voice_preset_menu);
+    voice_preset_save_dialog->setBounds (Mix_Edit_Section_Layout::voice_preset_save_dialog);
+    drag_button->setBounds (Mix_Edit_Section_Layout::drag_button);
 }
 } // namespace vamba::gui

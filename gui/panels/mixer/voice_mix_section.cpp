@@ -22,11 +22,11 @@ namespace
     const juce::Rectangle<int> edit_icon_bounds { 17, 302, 21, 21 };
     const juce::Rectangle<int> mute_bounds { 54, 296, 32, 32 };
     const juce::Rectangle<int> solo_bounds { 96, 296, 32, 32 };
-    const juce::Rectangle<float> label_area { 2.0f, 15.0f, 136.0f, 25.0f };
-    constexpr float label_height = 25.0f;
+    const juce::Rectangle<float> voice_mix_section_label_area { 2.0f, 15.0f, 136.0f, 25.0f };
+    constexpr float voice_mix_section_label_height = 25.0f;
     /** The edited voice's mark under the fader. */
     constexpr float edit_line_y = 289.0f, edit_line_left = 1.0f, edit_line_right = 137.0f, edit_line_thickness = 4.0f;
-    const juce::Colour& text_colour = colours::panelTextColour;
+    const juce::Colour& voice_mix_section_text_colour = colours::panelTextColour;
 
     /** Changes smaller than this share of the meter scale are not worth a repaint. */
     constexpr float meter_repaint_step = 1.0e-4f;
@@ -94,9 +94,9 @@ juce::String Voice_Mix_Section::label_text() const
 
 void Voice_Mix_Section::paint (juce::Graphics& g)
 {
-    g.setColour (text_colour);
-    g.setFont (juce::Font (context.font).withHeight (label_height));
-    g.drawText (label_text(), label_area, juce::Justification::centred, true);
+    g.setColour (voice_mix_section_text_colour);
+    g.setFont (juce::Font (context.font).withHeight (voice_mix_section_label_height));
+    g.drawText (label_text(), voice_mix_section_label_area, juce::Justification::centred, true);
 
     if (context.edit_voice->get() == voice)
     {

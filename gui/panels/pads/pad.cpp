@@ -13,7 +13,7 @@ namespace vamba::gui
 namespace
 {
     const juce::Colour& selected_name_colour = colours::panelTextColour;
-    const juce::Colour name_colour = colours::panelTextColour.withAlpha ((juce::uint8) 0xE6);
+    const juce::Colour pad_name_colour = colours::panelTextColour.withAlpha ((juce::uint8) 0xE6);
     const juce::Colour midi_veil_colour { 0xCC000000u };
     const juce::Colour& midi_text_colour = colours::panelTextColour;
     constexpr float name_height = 25.0f;
@@ -144,7 +144,7 @@ void Pad::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (selected ? selected_name_colour : name_colour);
+    g.setColour (selected ? selected_name_colour : pad_name_colour);
     g.setFont (juce::Font (context.font).withHeight (name_height));
     const auto name = vamba::constants::voice_names[index < num_voices ? index : 0];
     g.drawText (juce::String (name.data(), name.size()), pad_layout::name_area, juce::Justification::centred, true);

@@ -10,8 +10,8 @@ namespace vamba::gui
 {
 namespace
 {
-    constexpr float label_height = 24.0f;
-    const juce::Rectangle<int> label_area { 80, 14, 254, 24 };
+    constexpr float voice_preset_box_label_height = 24.0f;
+    const juce::Rectangle<int> voice_preset_box_label_area { 80, 14, 254, 24 };
     const juce::Rectangle<int> menu_button_place { 11, 17, 17, 17 };
     const juce::Rectangle<int> save_button_place { 41, 17, 17, 17 };
     const juce::Rectangle<int> previous_button_place { 322, 17, 17, 17 };
@@ -115,8 +115,8 @@ void Voice_Preset_Box::pressed_somewhere (const juce::Component* pressed)
 void Voice_Preset_Box::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colours::white);
-    g.setFont (context.font.withHeight (label_height));
-    g.drawText (label, label_area, juce::Justification::centred, true);
+    g.setFont (context.font.withHeight (voice_preset_box_label_height));
+    g.drawText (label, voice_preset_box_label_area, juce::Justification::centred, true);
 }
 
 void Voice_Preset_Box::resized()

@@ -12,8 +12,8 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& panel_fill = colours::popupFillColour;
-    const juce::Colour& thumb_colour = colours::panelTextColour;
+    const juce::Colour& voice_preset_menu_panel_fill = colours::popupFillColour;
+    const juce::Colour& voice_preset_menu_thumb_colour = colours::panelTextColour;
     constexpr float font_height = 25.0f;
     constexpr int text_inset = 10;
     constexpr int button_size = 21;
@@ -164,7 +164,7 @@ Voice_Preset_Menu::Voice_Preset_Menu (Context& c, vamba::presets::VoicePresets& 
     : juce::Viewport ("Voice_Preset_Menu"), context (c), voice_presets (presets), content (c, *this)
 {
     setScrollBarsShown (true, false);
-    getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb_colour);
+    getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, voice_preset_menu_thumb_colour);
     setViewedComponent (&content, false);
 }
 
@@ -211,7 +211,7 @@ void Voice_Preset_Menu::next_preset (bool forward)
 
 void Voice_Preset_Menu::paint (juce::Graphics& g)
 {
-    g.fillAll (panel_fill);
+    g.fillAll (voice_preset_menu_panel_fill);
 }
 
 void Voice_Preset_Menu::resized()

@@ -8,13 +8,13 @@ namespace vamba::gui
 {
 namespace
 {
-    const juce::Colour& panel_fill = colours::popupFillColour;
-    const juce::Colour& text_colour = colours::panelTextColour;
+    const juce::Colour& voice_preset_save_dialog_panel_fill = colours::popupFillColour;
+    const juce::Colour& voice_preset_save_dialog_text_colour = colours::panelTextColour;
     const juce::Colour editor_fill { 0xCC000000u };
     const juce::Colour highlight { 0x80909399u };
     const juce::Colour caret { 0xFF909399u };
     const juce::Colour empty_text = colours::panelTextColour.withAlpha ((juce::uint8) 0x99);
-    constexpr float text_height = 28.0f;
+    constexpr float voice_preset_save_dialog_text_height = 28.0f;
 
     const juce::Rectangle<int> prompt_area { 0, 20, 411, 28 };
     const juce::Rectangle<int> question_area { 0, 20, 411, 56 };
@@ -43,8 +43,8 @@ Voice_Preset_Save_Dialog::Voice_Preset_Save_Dialog (Context& c, vamba::presets::
     name_editor.setColour (juce::TextEditor::backgroundColourId, editor_fill);
     name_editor.setColour (juce::TextEditor::outlineColourId, editor_fill);
     name_editor.setColour (juce::TextEditor::focusedOutlineColourId, editor_fill);
-    name_editor.setColour (juce::TextEditor::textColourId, text_colour);
-    name_editor.setColour (juce::TextEditor::highlightedTextColourId, text_colour);
+    name_editor.setColour (juce::TextEditor::textColourId, voice_preset_save_dialog_text_colour);
+    name_editor.setColour (juce::TextEditor::highlightedTextColourId, voice_preset_save_dialog_text_colour);
     name_editor.setColour (juce::TextEditor::highlightColourId, highlight);
     name_editor.setColour (juce::CaretComponent::caretColourId, caret);
     name_editor.setTextToShowWhenEmpty ("type here...", empty_text);
@@ -98,9 +98,9 @@ void Voice_Preset_Save_Dialog::attempt_to_save_preset()
 
 void Voice_Preset_Save_Dialog::paint (juce::Graphics& g)
 {
-    g.fillAll (panel_fill);
-    g.setColour (text_colour);
-    g.setFont (context.font.withHeight (text_height));
+    g.fillAll (voice_preset_save_dialog_panel_fill);
+    g.setColour (voice_preset_save_dialog_text_colour);
+    g.setFont (context.font.withHeight (voice_preset_save_dialog_text_height));
     if (pending_overwrite.isEmpty())
         g.drawText ("Please name your preset", prompt_area, juce::Justification::centred, true);
     else
@@ -110,7 +110,7 @@ void Voice_Preset_Save_Dialog::paint (juce::Graphics& g)
 void Voice_Preset_Save_Dialog::resized()
 {
     name_editor.setBounds (name_editor_place);
-    name_editor.applyFontToAllText (context.font.withHeight (text_height));
+    name_editor.applyFontToAllText (context.font.withHeight (voice_preset_save_dialog_text_height));
     confirm_button.setBounds (confirm_place);
     close_button.setBounds (close_place);
 }
