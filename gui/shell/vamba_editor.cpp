@@ -5,6 +5,7 @@
 #include "gui/panels/master/master_section.h"
 #include "gui/panels/mixer/mix_section.h"
 #include "gui/panels/visualiser/visualizer.h"
+#include "gui/presets/presets_editor_overlay.h"
 #include "gui/resources/image_cache.h"
 #include "gui/panels/pads/pads_section.h"
 #include "gui/shell/bypass_button.h"

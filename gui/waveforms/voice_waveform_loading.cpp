@@ -1,5 +1,7 @@
 #include "gui/waveforms/voice_waveform.h"
 
+#include "dsp/mix/master_chain_stage.h"
+#include "dsp/mix/send_effects_rack.h"
 #include "gui/shell/context.h"
 #include "gui/waveforms/waveform_preview.h"
 

@@ -1,6 +1,7 @@
 #include "gui/presets/update_presets_list.h"
 
 #include "gui/presets/colour_button.h"
+#include "gui/presets/presets_editor_overlay.h"
 #include "gui/presets/scrollable_presets_list.h"
 #include "tests/gui/presets/browser_state_rig.h"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/presets/presets_editor_overlay.h"
 #include "gui/resources/image_cache.h"
 #include "gui/shell/tooltip.h"
 #include "gui/shell/tooltips_map.h"

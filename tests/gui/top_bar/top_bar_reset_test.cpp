@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "gui/presets/presets_ui_state.h"
 #include "tests/gui/top_bar/top_bar_rig.h"
 
 namespace vamba::test
