@@ -94,6 +94,12 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
 endif()
 target_sources(vamba PRIVATE $<TARGET_OBJECTS:vamba_dsp>)
 
+# The diagnostics stamp the build's date and time: the compiler cache serves that unit only by its
+# source (its preprocessed text differs every minute), and the source of a batch names the
+# checkout's absolute path, so it compiles alone to stay a cache hit in a fresh clone.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/core/diagnostics.cpp TARGET_DIRECTORY vamba PROPERTIES
+    SKIP_UNITY_BUILD_INCLUSION ON)
+
 vamba_precompile_headers(vamba ${VAMBA_PCH_LIBRARY_HEADERS})
 vamba_precompile_headers(vamba_dsp ${VAMBA_PCH_LIBRARY_HEADERS})
 
