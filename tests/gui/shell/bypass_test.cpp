@@ -129,8 +129,7 @@ TEST (Bypass, TheButtonWhileBypassIsOnChangesNothingAndTellsNobody)
     Host_Listener host;
     bypass.addListener (&host);
     auto* button = child_named (editor->root_editor, "Bypass_Button");
-    button->mouseDown (juce::MouseEvent { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                          button, button, juce::Time(), {}, juce::Time(), 1, false });
+    button->mouseDown (pointer::event_on (*button, juce::Point<float> {}));
     EXPECT_TRUE (bypass_on (rig.processor));
     EXPECT_EQ (host.changes, 0);
     bypass.removeListener (&host);

@@ -29,12 +29,7 @@ namespace
         return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
     }
 
-    juce::MouseEvent move_event (juce::Component& target)
-    {
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto time = juce::Time::getCurrentTime();
-        return juce::MouseEvent { source, {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, time, {}, time, 0, false };
-    }
+    juce::MouseEvent move_event (juce::Component& target) { return pointer::event_on (target, juce::Point<float> {}, {}, 0); }
 } // namespace
 
 TEST (CalibrateButton, DrawsTheFrameOfItsState)
