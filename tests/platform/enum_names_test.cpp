@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace
+namespace enum_names_test
 {
 using vamba::Voice;
 
@@ -79,7 +79,6 @@ enum class Rhythm
     Eighth,
     Sixteenth,
 };
-} // namespace
 
 template <>
 struct vamba::enum_table<Rhythm>
@@ -87,12 +86,10 @@ struct vamba::enum_table<Rhythm>
     static constexpr std::array<enum_entry<Rhythm>, 2> entries { { { Rhythm::Eighth, "1/8" }, { Rhythm::Sixteenth, "1/16" } } };
 };
 
-namespace
-{
 TEST (EnumNames, AnEnumerationMayNameItselfFreely)
 {
     EXPECT_EQ (vamba::enum_name (Rhythm::Sixteenth), "1/16");
     EXPECT_EQ (vamba::enum_cast<Rhythm> ("1/8"), Rhythm::Eighth);
     EXPECT_EQ (vamba::enum_count<Rhythm>(), 2u);
 }
-} // namespace
+} // namespace enum_names_test

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace
+namespace fixed_size_function_test
 {
 TEST (FixedSizeFunction, StoresItsCallableInlineAndNeverAllocates)
 {
@@ -45,4 +45,4 @@ TEST (FixedSizeFunction, IsJucesCallableUnderneath)
     static_assert (std::is_base_of_v<juce::dsp::FixedSizeFunction<8, int()>, decltype (f)>);
     EXPECT_EQ (f(), 4);
 }
-} // namespace
+} // namespace fixed_size_function_test

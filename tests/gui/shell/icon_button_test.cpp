@@ -7,7 +7,7 @@
 
 #include <system_error>
 
-namespace
+namespace icon_button_test
 {
 using vamba::gui::Icon_Button;
 using vamba::gui::Tooltip_Id;
@@ -218,4 +218,4 @@ TEST_F (Open_Editor, AnIconNameNotInTheSetThrowsNoSuchFile)
         EXPECT_EQ (e.code(), std::errc::no_such_file_or_directory);
     }
 }
-} // namespace
+} // namespace icon_button_test

@@ -7,7 +7,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace top_bar_reset_test
 {
     juce::String id_of (const juce::AudioProcessorParameter& param)
     {
@@ -50,7 +50,6 @@ namespace
         values.voice_preset_states = names;
         values.export_with_fx = false;
     }
-} // namespace
 
 TEST (TopBarReset, CheckAfterResetReturnsEverythingButTheMasterLevel)
 {
@@ -118,4 +117,5 @@ TEST (TopBarReset, APressElsewhereBetweenTheStepsResetsNothing)
         open.context().presets_state.isShowingBrowser = false;
     }
 }
+} // namespace top_bar_reset_test
 } // namespace vamba::test

@@ -6,7 +6,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace calibrate_button_test
 {
     /** Three frames of one colour each, stacked: normal, pressed, on. */
     const juce::Colour frame_colours[] = { juce::Colour (0xFF102030u), juce::Colour (0xFF405060u), juce::Colour (0xFF708090u) };
@@ -30,7 +30,6 @@ namespace
     }
 
     juce::MouseEvent move_event (juce::Component& target) { return pointer::event_on (target, juce::Point<float> {}, {}, 0); }
-} // namespace
 
 TEST (CalibrateButton, DrawsTheFrameOfItsState)
 {
@@ -85,4 +84,5 @@ TEST (CalibrateButton, ShowsItsTooltipOnlyWhileNoPageIsOpen)
     EXPECT_EQ (context.current_tooltip, gui::Tooltip_Id::None);
     page.editor->root_editor.removeChildComponent (&button);
 }
+} // namespace calibrate_button_test
 } // namespace vamba::test

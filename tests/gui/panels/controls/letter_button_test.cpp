@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace letter_button_test
 {
 using vamba::Voice;
 using vamba::gui::Letter_Button;
@@ -129,4 +129,4 @@ TEST_F (Solo_Button, AButtonThatIsOnBlinksWithTheContext)
         EXPECT_EQ (solo.is_lit(), lit) << "on " << on << " phase " << phase;
     }
 }
-} // namespace
+} // namespace letter_button_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace vertical_slider_test
 {
 using vamba::Voice;
 using vamba::gui::Vertical_Slider;
@@ -312,10 +312,7 @@ TEST_F (Fader, TheLabelIsTheShortNameOfTheParametersTail)
     slider.set_name (nullptr, nullptr);
     EXPECT_TRUE (slider.label.empty());
 }
-} // namespace
 
-namespace
-{
 struct BarCase
 {
     float position;
@@ -349,4 +346,4 @@ TEST_F (Fader, TheValueBarGrowsFromTheBottomOrFromTheMiddle)
             << "position " << position << (bipolar ? " bipolar" : "") << " at y " << y;
     }
 }
-} // namespace
+} // namespace vertical_slider_test

@@ -12,7 +12,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace edit_section_interaction_test
 {
     /** Counts what reaches the host from one parameter. */
     struct Host_Listener : juce::AudioProcessorParameter::Listener
@@ -33,7 +33,6 @@ namespace
         }
         return values;
     }
-} // namespace
 
 TEST (EditSection, AFaderDraggedByHandChangesOnlyTheEditedVoicesParameterInOneGesture)
 {
@@ -175,4 +174,5 @@ TEST (EditSection, StaysInPlaceWhenTheMixerViewReplacesThePads)
         }
     }
 }
+} // namespace edit_section_interaction_test
 } // namespace vamba::test

@@ -7,7 +7,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace duck_menu_test
 {
     using Names = std::vector<std::string>;
 
@@ -54,7 +54,6 @@ namespace
         std::erase (source_name, '_');
         return std::string (constants::voice_param_prefixes[voice_index (edited)]) + "mixer_dk" + source_name;
     }
-} // namespace
 
 TEST (DuckMenu, ListsEveryOtherVoiceInVoiceOrderThenClear)
 {
@@ -271,4 +270,5 @@ TEST (DuckMenu, HoveringItsButtonShowsTheDuckingTooltip)
     pointer::move (rig.root(), { 1300.0f, 700.0f });
     EXPECT_EQ (rig.context().current_tooltip, gui::Tooltip_Id::None);
 }
+} // namespace duck_menu_test
 } // namespace vamba::test

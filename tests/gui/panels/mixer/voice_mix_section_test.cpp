@@ -10,7 +10,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace voice_mix_section_test
 {
     const juce::ModifierKeys ctrl { juce::ModifierKeys::ctrlModifier };
 
@@ -27,7 +27,6 @@ namespace
     };
 
     bool soloed (Mixer_View& view, Voice v) { return view.strip_params (v).solo->get(); }
-} // namespace
 
 TEST (VoiceMixSection, PlacesFaderEditIconMuteAndSolo)
 {
@@ -241,4 +240,5 @@ TEST (VoiceMixSection, TheLabelShowsTheFadersValueWhileThePointerIsOnTheFader)
         EXPECT_EQ (strip.label_text(), "conga h");
     }
 }
+} // namespace voice_mix_section_test
 } // namespace vamba::test

@@ -9,7 +9,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace voice_preset_controls_test
 {
     /** The mix page with its voice-preset box, menu and dialog, driven through the window. */
     struct Voice_Preset_Rig : Mix_Page_Rig
@@ -62,7 +62,6 @@ namespace
             return count;
         }();
     }
-} // namespace
 
 TEST (VoicePresetControls, TheSaveDialogSavesTheTypedNameInLowerCase)
 {
@@ -294,4 +293,5 @@ TEST (VoicePresetControls, TheBoxFollowsTheEditedVoice)
     rig.edit (Voice::Cowbell);
     EXPECT_EQ (rig.box().label, "tight");
 }
+} // namespace voice_preset_controls_test
 } // namespace vamba::test
