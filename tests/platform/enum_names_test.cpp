@@ -80,12 +80,17 @@ enum class Rhythm
     Sixteenth,
 };
 
+} // namespace enum_names_test
+
 template <>
-struct vamba::enum_table<Rhythm>
+struct vamba::enum_table<enum_names_test::Rhythm>
 {
+    using Rhythm = enum_names_test::Rhythm;
     static constexpr std::array<enum_entry<Rhythm>, 2> entries { { { Rhythm::Eighth, "1/8" }, { Rhythm::Sixteenth, "1/16" } } };
 };
 
+namespace enum_names_test
+{
 TEST (EnumNames, AnEnumerationMayNameItselfFreely)
 {
     EXPECT_EQ (vamba::enum_name (Rhythm::Sixteenth), "1/16");
