@@ -14,8 +14,8 @@
     One clock serves every gesture, so event times only move forward. A click, double click or drag
     begins a second after the last event, so it is never part of an earlier press; its own events
     follow each other closely, as a hand makes them. Keys held with a gesture (Alt, Ctrl, Shift in
-    `mods`) are held for its length: the framework reads them from its record of the keyboard, not
-    from the mouse event. */
+    `mods`) are held for its length, with any the test holds already: the framework reads them from
+    its record of the keyboard, not from the mouse event. */
 namespace vamba::test::pointer
 {
 inline const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
@@ -30,12 +30,13 @@ namespace detail
 {
     inline juce::int64 clock = 1'000'000;
 
-    /** Holds the keys of `mods` in the framework's record of the keyboard for a scope. */
+    /** Holds the keys of `mods` in the framework's record of the keyboard for a scope, on top of
+        any a test holds already. */
     struct Held_Keys
     {
         explicit Held_Keys (juce::ModifierKeys mods) : before (juce::ModifierKeys::currentModifiers)
         {
-            juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
+            juce::ModifierKeys::currentModifiers = before.withFlags (mods.withoutMouseButtons().getRawFlags());
         }
         ~Held_Keys() { juce::ModifierKeys::currentModifiers = before; }
         Held_Keys (const Held_Keys&) = delete;

@@ -38,9 +38,7 @@ struct Solo_Button : vamba::test::Controls_Editor
     /** A click with the keys of `mods` held down for its duration, as the display reports them. */
     void click (juce::ModifierKeys mods)
     {
-        juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
         vamba::test::click_canvas (*editor, button_bounds.getCentre().toFloat(), mods);
-        juce::ModifierKeys::currentModifiers = {};
         vamba::test::run_message_loop (20);
     }
 

@@ -231,9 +231,7 @@ TEST_F (Fader, TheSwitchsClickSeesThePressedKeysAndForgetsThemAfterwards)
     };
 
     const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
-    juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
     vamba::test::click_canvas (*editor, slider.getBounds().getTopLeft().toFloat() + Vertical_Slider::switch_bounds.getCentre().toFloat(), mods);
-    juce::ModifierKeys::currentModifiers = {};
 
     EXPECT_EQ (pitch_states(), 1u << static_cast<uint32_t> (Voice::Kick_A));
     EXPECT_TRUE (seen.isAltDown());
