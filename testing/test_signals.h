@@ -9,6 +9,9 @@
 /** Signals tests and benchmarks feed through what they measure. */
 namespace vamba::test
 {
+/** The rate the tests run the DSP at, unless a test is about another rate. */
+inline constexpr double sampleRate = 48000.0;
+
 /** Deterministic white noise, uniform in [-amplitude, amplitude): the same seed gives the same
     samples. */
 inline std::vector<float> noise (std::size_t numSamples, float amplitude = 1.0f, std::uint32_t seed = 12345u)

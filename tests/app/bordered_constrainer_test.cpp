@@ -2,7 +2,7 @@
 
 #include "app/bordered_constrainer.h"
 
-namespace
+namespace bordered_constrainer_test
 {
 /** The editor's limits: a fixed aspect ratio of 1822 / 1098 between 364 x 219 and 1822 x 1098,
     inside a 26-pixel title bar. */
@@ -73,4 +73,4 @@ TEST (BorderedBoundsConstrainer, WithoutAnEditorItIsAPlainConstrainer)
     constrainer.checkBounds (bounds, { 5, 6, 600, 300 }, {}, false, false, false, true);
     EXPECT_EQ (bounds, (juce::Rectangle<int> { 5, 6, 700, 400 }));
 }
-} // namespace
+} // namespace bordered_constrainer_test

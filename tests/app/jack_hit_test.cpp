@@ -9,7 +9,7 @@
 
 // A pad clicked in the real window is heard on the application's JACK outputs: the test runs its
 // own JACK server (dummy driver, 48 kHz) and its own JACK client, which records the outputs.
-namespace
+namespace jack_hit_test
 {
 using vamba::test::App_Run;
 using vamba::test::Jack_Port;
@@ -73,4 +73,4 @@ TEST_F (JackHit, APadClickedInTheWindowIsHeardOnTheOutputs)
     ASSERT_TRUE (app.close_by_its_button());
     EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
 }
-} // namespace
+} // namespace jack_hit_test

@@ -20,7 +20,7 @@
 // Runs the real application binary beside a JACK server of its own (Debian's jackd with its dummy
 // driver, under a name no other test uses) and reads the server's ports with jack_lsp, the way a
 // musician checks what an application offers to JACK.
-namespace
+namespace jack_output_test
 {
 using vamba::test::app_path;
 using vamba::test::ChildProcess;
@@ -154,4 +154,4 @@ TEST (JackMissing, TheApplicationSaysSoInItsLogAndRunsOn)
     EXPECT_TRUE (app.exited_normally()) << app.status;
     EXPECT_TRUE (vamba::test::last_line (log.file).endsWith ("] [chowdsp_log] [info] Exiting gracefully...")) << log.text();
 }
-} // namespace
+} // namespace jack_output_test

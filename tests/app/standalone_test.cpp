@@ -17,7 +17,7 @@
 
 // Runs the real application binary: with the virtual display (ctest runs under xvfb-run), without
 // one, and killed by a fatal signal. The binary's path comes from the build (VAMBA_APP_PATH).
-namespace
+namespace standalone_test
 {
 using vamba::test::all_logs;
 using vamba::test::app_path;
@@ -151,4 +151,4 @@ TEST_F (StandaloneApp, AFatalSignalIsRecordedAndTheNextStartAlerts)
     ASSERT_TRUE (next.wait_end());
     EXPECT_TRUE (WIFEXITED (next.status) && WEXITSTATUS (next.status) == 0) << next.status;
 }
-} // namespace
+} // namespace standalone_test

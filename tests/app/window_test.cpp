@@ -6,7 +6,7 @@
 
 // The real application window driven from outside with the real pointer, at the window's own scale,
 // on a virtual display of each test's own.
-namespace
+namespace window_test
 {
 using vamba::Voice;
 using vamba::test::App_Run;
@@ -231,4 +231,4 @@ TEST_F (Window, Pictures)
 
     ASSERT_TRUE (app.close_by_its_button());
 }
-} // namespace
+} // namespace window_test

@@ -12,7 +12,7 @@
 #include "core/json_utils.h"
 #include "tests/support/temp_folder.h"
 
-namespace
+namespace atomic_file_test
 {
 using vamba::test::TempFolder;
 
@@ -27,7 +27,6 @@ int entriesIn (const juce::File& folder)
 {
     return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*");
 }
-} // namespace
 
 TEST (AtomicFile, WritesReplacesAndLeavesNoTemporaryFile)
 {
@@ -117,3 +116,4 @@ TEST (AtomicFile, EveryNameTheFileSystemTakesCanBeWritten)
     }
     EXPECT_EQ (entriesIn (temp.folder), 6);
 }
+} // namespace atomic_file_test

@@ -6,10 +6,9 @@
 #include "core/cpu_features.h"
 #include "tests/core/state_test_helpers.h"
 
-namespace
+namespace cpu_features_test
 {
 std::string flag (bool value) { return value ? "TRUE" : "FALSE"; }
-} // namespace
 
 TEST (CpuFeatures, LogsTheVectorUnitOnceWhileShared)
 {
@@ -48,3 +47,4 @@ TEST (CpuFeatures, LogsTheVectorUnitOnceWhileShared)
     EXPECT_EQ (log.lines.size(), 2 * linesBefore);
 #endif
 }
+} // namespace cpu_features_test

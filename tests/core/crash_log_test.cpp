@@ -9,7 +9,7 @@
 
 #include "core/crash_log.h"
 
-namespace
+namespace crash_log_test
 {
 chowdsp::LogFileParams test_params (const char* subFolder)
 {
@@ -253,4 +253,4 @@ TEST (CrashAlert, IsShownOnTheMessageThreadWhenThereIsADisplay)
     alert->exitModalState (0);
     mm->runDispatchLoopUntil (20);
 }
-} // namespace
+} // namespace crash_log_test

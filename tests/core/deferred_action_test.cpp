@@ -6,7 +6,7 @@
 
 #include "core/deferred_action.h"
 
-namespace
+namespace deferred_action_test
 {
 struct DeferredActionTest : testing::Test
 {
@@ -21,7 +21,6 @@ struct DeferredActionTest : testing::Test
         worker.join();
     }
 };
-} // namespace
 
 TEST_F (DeferredActionTest, RunsAtOnceOnTheMessageThread)
 {
@@ -109,3 +108,4 @@ TEST (DeferredAction, DestroyingItDropsQueuedActionsUnrun)
     EXPECT_EQ (*resource, 0);
     EXPECT_EQ (resource.use_count(), 1);
 }
+} // namespace deferred_action_test

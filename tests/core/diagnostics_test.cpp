@@ -6,7 +6,7 @@
 #include "core/logger.h"
 #include "testing/test_processor.h"
 
-namespace
+namespace diagnostics_test
 {
 /** Just enough of a processor: a name, and the wrapper type text the diagnostics ask for. */
 struct NamedProcessor : vamba::test::TestProcessor
@@ -87,4 +87,4 @@ TEST (Diagnostics, IsOneRecordInTheLogFollowedByAnEmptyLine)
     EXPECT_EQ (lines[6], "");
     EXPECT_TRUE (lines[7].endsWith ("] [chowdsp_log] [info] Exiting gracefully..."));
 }
-} // namespace
+} // namespace diagnostics_test

@@ -6,12 +6,11 @@
 #include "core/state.h"
 #include "tests/core/state_test_helpers.h"
 
+namespace extra_state_range_test
+{
 using json = nlohmann::json;
 using vamba::state::EditorSizeValue;
 using vamba::state::State;
-
-namespace
-{
 struct RangeTest : testing::Test
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
@@ -54,7 +53,6 @@ const RangeCase rangeCases[] {
     { "1", 1.0, "-9223372036854775808", vamba::Voice::Kick_A },
     { "0.25", 0.25, "18446744073709551615", vamba::Voice::Crash },
 };
-} // namespace
 
 TEST_F (RangeTest, EditorValuesOutOfRangeAreBroughtIntoItAndTheRestLoads)
 {
@@ -120,3 +118,4 @@ TEST (EditorValues, NumbersThatAreNotFiniteTakeTheDefaultOrTheNearestEnd)
         EXPECT_EQ (voice.get(), expected) << value;
     }
 }
+} // namespace extra_state_range_test

@@ -8,10 +8,9 @@
 #include "platform/folders.h"
 #include "tests/core/state_test_helpers.h"
 
-using vamba::state::Global_State;
-
-namespace
+namespace global_state_test
 {
+using vamba::state::Global_State;
 std::vector<uint8_t> utf16le (std::u16string_view text)
 {
     std::vector<uint8_t> bytes { 0xff, 0xfe };
@@ -40,7 +39,6 @@ struct GlobalStateTest : testing::Test
     const juce::File file = Global_State::get_save_file();
     vamba::test::CapturedLog log;
 };
-} // namespace
 
 TEST_F (GlobalStateTest, LivesInTheSettingsFolder)
 {
@@ -166,3 +164,4 @@ TEST_F (GlobalStateTest, OneObjectWhileAnyoneHoldsIt)
     vamba::state::load_global_state (*fresh);
     EXPECT_FALSE (fresh->show_tooltips.get()) << "read again from the file";
 }
+} // namespace global_state_test

@@ -9,11 +9,10 @@
 #include "core/state.h"
 #include "tests/core/state_test_helpers.h"
 
+namespace json_depth_test
+{
 using chowdsp::JSONUtils;
 using json = nlohmann::json;
-
-namespace
-{
 /** `depth` arrays inside each other, alternating with objects when asked. */
 std::string nested (int depth, bool withObjects = false)
 {
@@ -35,7 +34,6 @@ json readText (const std::string& text)
 
 constexpr int deepest = JSONUtils::maxNestingDepth;
 constexpr int hostile = 100000;
-} // namespace
 
 TEST (JSONDepth, ReadsUpToTheLimitAndRefusesOneLevelMore)
 {
@@ -124,3 +122,4 @@ TEST (JSONDepth, BracketsInsideStringsDoNotCount)
     EXPECT_NO_THROW (JSONUtils::parse ("[\"" + many + "\"]"));
     EXPECT_NO_THROW (JSONUtils::parse ("[\"\\\"" + many + "\"]"));
 }
+} // namespace json_depth_test

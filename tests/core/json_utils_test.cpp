@@ -10,11 +10,10 @@
 #include "core/json_utils.h"
 #include "tests/support/temp_folder.h"
 
+namespace json_utils_test
+{
 using chowdsp::JSONUtils;
 using json = nlohmann::json;
-
-namespace
-{
 using vamba::test::TempFolder;
 using Bytes = std::vector<uint8_t>;
 
@@ -62,8 +61,6 @@ json parse (const Bytes& bytes)
 }
 
 Bytes ascii (std::string_view text) { return { text.begin(), text.end() }; }
-
-} // namespace
 
 TEST (JSONUtils, WritesAFileAsUTF16WithMarkAndIndent)
 {
@@ -247,3 +244,4 @@ TEST (JSONUtils, UnicodeOnlyRefusesBytesThatAreNotUnicodeText)
         EXPECT_NO_THROW (JSONUtils::fromBytes (c.bytes.data(), c.bytes.size())) << c.what;
     }
 }
+} // namespace json_utils_test

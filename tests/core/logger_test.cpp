@@ -9,7 +9,7 @@
 #include "core/logger.h"
 #include "platform/folders.h"
 
-namespace
+namespace logger_test
 {
 /** The logging library's default line: time stamp to the millisecond, logger name, level, message. */
 const std::regex recordPattern { R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[chowdsp_log\] \[info\] (.*)$)" };
@@ -183,4 +183,4 @@ TEST_F (LoggerTest, NoTimerStillWritesEveryLine)
     ASSERT_EQ (lines.size(), 2);
     EXPECT_EQ (message_of (lines[1]), "written at once");
 }
-} // namespace
+} // namespace logger_test

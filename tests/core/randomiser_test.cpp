@@ -11,10 +11,9 @@
 #include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
 
-using vamba::state::Random_Param;
-
-namespace
+namespace randomiser_test
 {
+using vamba::state::Random_Param;
 /** A bare float parameter with a notification counter. */
 struct TestParam : juce::AudioProcessorParameter::Listener
 {
@@ -67,7 +66,6 @@ struct DrawCase
     /** The rule as its definition states it, replayed on a twin generator. */
     std::function<float (juce::Random&, const chowdsp::FloatParameter&)> expected;
 };
-} // namespace
 
 TEST (Randomiser, FollowsTheRuleOfEachIdentifier)
 {
@@ -358,3 +356,4 @@ TEST (Randomiser, WithAltTheWholeInstrumentAddsTheMasterCalibration)
     vamba::state::randomize_params (state, { list.data(), count }, "Randomizing all 14 parameters (Calibration parameters: true)!");
     EXPECT_EQ (log.lines, (std::vector<std::string> { "Randomizing all 14 parameters (Calibration parameters: true)!" }));
 }
+} // namespace randomiser_test

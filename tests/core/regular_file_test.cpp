@@ -12,7 +12,7 @@
 #include "tests/core/state_test_helpers.h"
 #include "tests/support/temp_folder.h"
 
-namespace
+namespace regular_file_test
 {
 using vamba::test::TempFolder;
 
@@ -55,7 +55,6 @@ void put (const juce::File& file, Standing what)
         case Standing::atTheCap: ASSERT_TRUE (file.replaceWithText (std::string (cap, ' '))); break;
     }
 }
-} // namespace
 
 TEST (RegularFile, ReadsOnlyRegularFilesWithinTheCapAndNeverBlocks)
 {
@@ -143,3 +142,4 @@ TEST (RegularFile, AnInitialPresetOverItsCapIsNotRead)
     EXPECT_EQ (vamba::state::ExtraState::readInitialPreset(), (nlohmann::json { { "name", "INIT" } }));
     folder.deleteRecursively();
 }
+} // namespace regular_file_test

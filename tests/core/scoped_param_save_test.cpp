@@ -9,10 +9,9 @@
 #include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
 
-using vamba::state::Scoped_Param_Save;
-
-namespace
+namespace scoped_param_save_test
 {
+using vamba::state::Scoped_Param_Save;
 using vamba::test::setParameter;
 void setBool (chowdsp::BoolParameter& p, bool b) { p.setValueNotifyingHost (b ? 1.0f : 0.0f); }
 
@@ -23,7 +22,6 @@ struct ScopedParamSaveTest : testing::Test
     vamba::state::State state { processor };
     vamba::state::ParamsState& params = state.params;
 };
-} // namespace
 
 TEST_F (ScopedParamSaveTest, RestoresFloatsChoicesAndTheBoolsOfAGroup)
 {
@@ -141,3 +139,4 @@ TEST_F (ScopedParamSaveTest, RestoresWhenTheOperationThrows)
         EXPECT_FLOAT_EQ (gain.get(), before);
     }
 }
+} // namespace scoped_param_save_test

@@ -13,11 +13,10 @@
 #include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
 
+namespace state_block_test
+{
 using json = nlohmann::json;
 using vamba::state::State;
-
-namespace
-{
 using vamba::test::setParameter;
 using vamba::test::Bytes;
 using vamba::test::bytesOf;
@@ -79,7 +78,6 @@ struct StateBlockTest : testing::Test
 
     std::string id (const juce::AudioProcessorParameterWithID& p) { return p.paramID.toStdString(); }
 };
-} // namespace
 
 TEST_F (StateBlockTest, AnEmptyHostBlockGetsTheMarkAndCompactUTF16Text)
 {
@@ -500,3 +498,4 @@ TEST (ParamHolderJson, WritesPlainValuesIndexesAndStates)
                R"({"humanize":0.0,"humanize_accent_x":0.4000000059604645,"humanize_params_x":0.30000001192092896,"humanize_time_x":0.25})");
     EXPECT_EQ (chowdsp::ParamHolderJson::serialize_json (state.params.swing).dump(), R"({"swing_amount":0.0,"swing_rhythm":1})");
 }
+} // namespace state_block_test

@@ -9,11 +9,10 @@
 #include "core/state.h"
 #include "tests/core/state_test_helpers.h"
 
+namespace state_fuzz_test
+{
 using json = nlohmann::json;
 using vamba::state::State;
-
-namespace
-{
 using vamba::test::Bytes;
 using vamba::test::bytesOf;
 using vamba::test::near;
@@ -166,7 +165,6 @@ struct Fuzz : testing::Test
         }
     }
 };
-} // namespace
 
 TEST_F (Fuzz, EveryBlockLoadsOrResetsAndNothingCrashes)
 {
@@ -275,3 +273,4 @@ TEST_F (Fuzz, EveryBlockLoadsOrResetsAndNothingCrashes)
     RecordProperty ("loads", loads);
     RecordProperty ("checked", checkedLoads);
 }
+} // namespace state_fuzz_test

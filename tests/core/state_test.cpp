@@ -8,10 +8,9 @@
 #include "platform/folders.h"
 #include "tests/core/state_test_helpers.h"
 
-using vamba::state::State;
-
-namespace
+namespace state_test
 {
+using vamba::state::State;
 std::vector<std::string> processorParameterIds (juce::AudioProcessor& processor)
 {
     std::vector<std::string> ids;
@@ -19,7 +18,6 @@ std::vector<std::string> processorParameterIds (juce::AudioProcessor& processor)
         ids.push_back (dynamic_cast<juce::AudioProcessorParameterWithID*> (param)->paramID.toStdString());
     return ids;
 }
-} // namespace
 
 TEST (State, GivesTheHostTheVoicesThenHumaniserSwingAndMixer)
 {
@@ -126,3 +124,4 @@ TEST (State, SharesOneGlobalSettingsObject)
     EXPECT_EQ (&*a.global_state, &*b.global_state);
     EXPECT_FALSE (a.global_state->loaded);
 }
+} // namespace state_test

@@ -3,21 +3,22 @@
 #include <cmath>
 #include <vector>
 
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** The phase and two-tone measures on responses and curves whose answers are known in closed form. */
-namespace
+namespace sound_measures_phase_test
 {
 using namespace vamba::test;
 
-constexpr double phaseRate = 48000.0;
+using vamba::test::sampleRate;
 
 TEST (SoundMeasuresPhase, GroupDelayOfAPureDelayIsItsLengthAtEveryFrequency)
 {
     std::vector<float> h (64, 0.0f);
     h[7] = 0.5f;
     for (double hz : { 50.0, 1000.0, 15000.0 })
-        EXPECT_NEAR (measure::groupDelaySamples (h, phaseRate, hz), 7.0, 1.0e-9) << hz;
+        EXPECT_NEAR (measure::groupDelaySamples (h, sampleRate, hz), 7.0, 1.0e-9) << hz;
 }
 
 TEST (SoundMeasuresPhase, GroupDelayOfAOnePoleLowPass)
@@ -27,8 +28,8 @@ TEST (SoundMeasuresPhase, GroupDelayOfAOnePoleLowPass)
     std::vector<float> h (4000);
     for (std::size_t n = 0; n < h.size(); ++n)
         h[n] = (float) ((1.0 - pole) * std::pow (pole, (double) n));
-    EXPECT_NEAR (measure::groupDelaySamples (h, phaseRate, 0.0), pole / (1.0 - pole), 1.0e-3);
-    EXPECT_NEAR (measure::groupDelaySamples (h, phaseRate, phaseRate / 2.0), -pole / (1.0 + pole), 1.0e-3);
+    EXPECT_NEAR (measure::groupDelaySamples (h, sampleRate, 0.0), pole / (1.0 - pole), 1.0e-3);
+    EXPECT_NEAR (measure::groupDelaySamples (h, sampleRate, sampleRate / 2.0), -pole / (1.0 + pole), 1.0e-3);
 }
 
 TEST (SoundMeasuresPhase, SineProductsOfKnownCurves)
@@ -41,4 +42,4 @@ TEST (SoundMeasuresPhase, SineProductsOfKnownCurves)
     EXPECT_NEAR (measure::sineProduct (cubed, 2.0, 0.5, 1, 1), 0.75 * 8.0 * 0.5, 1.0e-9);
     EXPECT_NEAR (measure::sineProduct (cubed, 2.0, 0.5, 3, 1), 0.25 * 8.0 * 0.5, 1.0e-9);
 }
-} // namespace
+} // namespace sound_measures_phase_test

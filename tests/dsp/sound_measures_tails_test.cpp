@@ -8,18 +8,18 @@
 
 /** The measurement kit's decay of a reverberant tail, on noise that dies away at a known rate, and
     the delay between two renders. */
-namespace
+namespace sound_measures_tails_test
 {
 using namespace vamba::test;
 
-constexpr double tailRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** Noise falling `dbPerSecond`, `seconds` long. */
 std::vector<float> dyingNoise (double dbPerSecond, double seconds, std::uint32_t seed)
 {
-    auto x = noise ((std::size_t) (seconds * tailRate), 1.0f, seed);
+    auto x = noise ((std::size_t) (seconds * sampleRate), 1.0f, seed);
     for (std::size_t n = 0; n < x.size(); ++n)
-        x[n] *= (float) measure::fromDb (-dbPerSecond * (double) n / tailRate);
+        x[n] *= (float) measure::fromDb (-dbPerSecond * (double) n / sampleRate);
     return x;
 }
 
@@ -42,14 +42,14 @@ TEST (TailMeasures, EnergyDecayRateIsTheTailsFall)
         // Long enough to fall 80 dB below the start of the fitted stretch's end.
         const auto seconds = 120.0 / std::min (leftRate, rightRate);
         const std::vector<std::vector<float>> tail { dyingNoise (leftRate, seconds, 1u), dyingNoise (rightRate, seconds, 2u) };
-        EXPECT_NEAR (measure::energyDecayRate (tail, tailRate, 10.0, 40.0), expected, 0.01 * expected) << leftRate << " " << rightRate;
+        EXPECT_NEAR (measure::energyDecayRate (tail, sampleRate, 10.0, 40.0), expected, 0.01 * expected) << leftRate << " " << rightRate;
     }
 }
 
 TEST (TailMeasures, EnergyDecayRateOfSilenceIsZero)
 {
     const std::vector<std::vector<float>> silence { std::vector<float> (4800, 0.0f) };
-    EXPECT_EQ (measure::energyDecayRate (silence, tailRate, 5.0, 35.0), 0.0);
+    EXPECT_EQ (measure::energyDecayRate (silence, sampleRate, 5.0, 35.0), 0.0);
 }
 TEST (TailMeasures, DelayBetweenFindsTheShiftUnderAWeakerSwayingCopy)
 {
@@ -64,4 +64,4 @@ TEST (TailMeasures, DelayBetweenFindsTheShiftUnderAWeakerSwayingCopy)
     EXPECT_EQ (measure::delayBetween (reference, delayed, 100, 200), 137);
     EXPECT_EQ (measure::delayBetween (delayed, reference, -200, -100), -137);
 }
-} // namespace
+} // namespace sound_measures_tails_test

@@ -6,10 +6,9 @@
 
 #include "tests/support/sound_measures.h"
 
-using namespace vamba::test;
-
-namespace
+namespace sound_measures_test
 {
+using namespace vamba::test;
 constexpr double rate = 48000.0;
 
 std::vector<float> sine (double hz, double amplitude, double seconds, double decaySeconds = 0.0)
@@ -23,7 +22,6 @@ std::vector<float> sine (double hz, double amplitude, double seconds, double dec
     }
     return x;
 }
-} // namespace
 
 TEST (SoundMeasures, FindsAPartialBetweenBins)
 {
@@ -69,3 +67,4 @@ TEST (SoundMeasures, FindsTheCornerOfAFilter)
     const auto edges = measure::spectrumOf (response, rate).edgesBelowPeak (20.0, 20000.0, 3.0);
     EXPECT_NEAR (edges.highHz, cornerHz, 0.01 * cornerHz);
 }
+} // namespace sound_measures_test

@@ -4,14 +4,15 @@
 #include <numbers>
 #include <vector>
 
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** The steady-tone measures on signals and curves whose answers are known in closed form. */
-namespace
+namespace sound_measures_tones_test
 {
 using namespace vamba::test;
 
-constexpr double tonesRate = 48000.0;
+using vamba::test::sampleRate;
 
 TEST (SoundMeasuresTones, ToneAmplitudeReadsEachPartialOfAMixture)
 {
@@ -19,12 +20,12 @@ TEST (SoundMeasuresTones, ToneAmplitudeReadsEachPartialOfAMixture)
     std::vector<float> x (24000);
     for (std::size_t n = 0; n < x.size(); ++n)
     {
-        const auto t = (double) n / tonesRate;
+        const auto t = (double) n / sampleRate;
         x[n] = (float) (0.7 * std::sin (2.0 * std::numbers::pi * 440.0 * t) + 0.05 * std::sin (2.0 * std::numbers::pi * 1320.0 * t + 1.0) + 0.2);
     }
-    EXPECT_NEAR (measure::toneAmplitude (x, tonesRate, 440.0), 0.7, 1.0e-5);
-    EXPECT_NEAR (measure::toneAmplitude (x, tonesRate, 1320.0), 0.05, 1.0e-5);
-    EXPECT_NEAR (measure::toneAmplitude (x, tonesRate, 880.0), 0.0, 1.0e-5);
+    EXPECT_NEAR (measure::toneAmplitude (x, sampleRate, 440.0), 0.7, 1.0e-5);
+    EXPECT_NEAR (measure::toneAmplitude (x, sampleRate, 1320.0), 0.05, 1.0e-5);
+    EXPECT_NEAR (measure::toneAmplitude (x, sampleRate, 880.0), 0.0, 1.0e-5);
 }
 
 TEST (SoundMeasuresTones, SineHarmonicsOfKnownCurves)
@@ -49,4 +50,4 @@ TEST (SoundMeasuresTones, CrossingFrequencyOfAKnownResponse)
     const auto risingDb = [&] (double hz) { return -lowpassDb (hz); };
     EXPECT_NEAR (measure::crossingFrequency (risingDb, 20.0, 20000.0, 10.0 * std::log10 (2.0)), 1234.0, 0.01);
 }
-} // namespace
+} // namespace sound_measures_tones_test

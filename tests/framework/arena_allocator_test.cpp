@@ -5,7 +5,7 @@
 #include "framework/memory/arena_allocator.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace arena_allocator_test
 {
 using VectorArena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
 using SpanArena = chowdsp::ArenaAllocator<std::span<std::byte>>;
@@ -146,4 +146,4 @@ TEST (ArenaAllocator, SpanHandlesShareTheOwnersFillLevel)
     EXPECT_EQ (external.allocate_bytes (100, 1), buffer.data());
     EXPECT_EQ (used, 100u);
 }
-} // namespace
+} // namespace arena_allocator_test

@@ -5,7 +5,7 @@
 #include "framework/array.h"
 #include "framework/tweak_params.h"
 
-namespace
+namespace array_test
 {
 TEST (Array, StartsEmptyWithEverySlotValueInitialised)
 {
@@ -58,4 +58,4 @@ TEST (Array, ClearEmptiesEverySlot)
     EXPECT_TRUE (list.empty());
     EXPECT_EQ (list[0], 0);
 }
-} // namespace
+} // namespace array_test

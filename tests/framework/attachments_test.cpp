@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace attachments_test
 {
 using vamba::test::HostLog;
 using vamba::test::TestProcessor;
@@ -54,7 +54,6 @@ struct Fixture
 };
 
 float normalised (juce::RangedAudioParameter& p, float plain) { return p.convertTo0to1 (plain); }
-} // namespace
 
 //==============================================================================
 TEST (ParameterAttachment, SetsAsACompleteGestureAndHearsItsOwnChangeOnce)
@@ -266,3 +265,4 @@ TEST (ButtonAttachment, RunsTheClickActionOnlyForAClick)
     EXPECT_EQ (click_actions, 1);
     EXPECT_TRUE (f.toggle->get());
 }
+} // namespace attachments_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace audio_file_helper_test
 {
 juce::File tempFile (const juce::String& name)
 {
@@ -52,7 +52,6 @@ protected:
 
     chowdsp::AudioFileSaveLoadHelper helper;
 };
-} // namespace
 
 TEST_F (AudioFileHelper, RegistersTheFormatsWavFirst)
 {
@@ -114,3 +113,4 @@ TEST_F (AudioFileHelper, ReportsAFileThatCannotBeOpened)
     const auto file = tempFile ("missing-folder").getChildFile ("voice.wav");
     EXPECT_FALSE (helper.saveBufferToFile (file, rampBuffer (1, 100, 1.0f), 48000.0));
 }
+} // namespace audio_file_helper_test

@@ -42,7 +42,7 @@ struct vamba::enum_table<test_enums::Grid>
     } };
 };
 
-namespace
+namespace bool_choice_parameter_test
 {
 juce::ParameterID pid (const char* id) { return { id, 10000 }; }
 
@@ -149,4 +149,4 @@ TEST (EnumChoiceParameter, VelocityModeListsOnBeforeOff)
     EXPECT_EQ (param.getIndex(), 0);
     EXPECT_EQ (param.get(), vamba::dsp::Velocity_Mode::On);
 }
-} // namespace
+} // namespace bool_choice_parameter_test

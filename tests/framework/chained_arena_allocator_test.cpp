@@ -4,7 +4,7 @@
 
 #include "framework/memory/chained_arena_allocator.h"
 
-namespace
+namespace chained_arena_allocator_test
 {
 bool is_aligned (const void* p, size_t alignment)
 {
@@ -127,4 +127,4 @@ TEST (ChainedArenaAllocator, FramesRewindAcrossBlocksAndLargeRequests)
     arena.rewind (mark);
     EXPECT_EQ (arena.allocate_bytes (16, 16), p);
 }
-} // namespace
+} // namespace chained_arena_allocator_test

@@ -5,7 +5,7 @@
 #include "framework/memory/component_arena.h"
 #include "framework/memory/local_pointer.h"
 
-namespace
+namespace component_arena_test
 {
 using EditorArena = chowdsp::ComponentArena<65536, 300>;
 
@@ -182,4 +182,4 @@ TEST (DestructiblePointer, DestroysInPlaceOnceAndFreesNothing)
     pointer.destroy();
     EXPECT_EQ (destroyed, (std::vector<int> { 0 }));
 }
-} // namespace
+} // namespace component_arena_test

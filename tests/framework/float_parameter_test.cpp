@@ -6,7 +6,7 @@
 #include "framework/param_utils.h"
 #include "testing/set_parameter.h"
 
-namespace
+namespace float_parameter_test
 {
 using chowdsp::FloatParameter;
 
@@ -130,4 +130,4 @@ TEST (FloatParameter, TypedValueIsSnappedAndClamped)
     EXPECT_FLOAT_EQ (ranged.getValueForText ("2.6"), 0.3f);
     EXPECT_FLOAT_EQ (ranged.getValueForText ("40"), 1.0f);
 }
-} // namespace
+} // namespace float_parameter_test

@@ -10,7 +10,7 @@
 #include "tests/support/alloc_counter.h"
 #include "testing/test_processor.h"
 
-namespace
+namespace param_holder_test
 {
 using chowdsp::OptionalPointer;
 using chowdsp::ParamHolder;
@@ -299,4 +299,4 @@ TEST (ParamHolder, VersionStreamingRunsTheGroupFirstThenSubGroupsInOrder)
     EXPECT_EQ (log, (std::vector<std::string_view> { "root", "first", "nested", "second" }));
     EXPECT_EQ (second.seen, version);
 }
-} // namespace
+} // namespace param_holder_test

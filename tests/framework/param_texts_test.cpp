@@ -9,7 +9,7 @@
 #include "framework/param_utils.h"
 #include "framework/unit_parameters.h"
 
-namespace
+namespace param_texts_test
 {
 namespace PU = chowdsp::ParamUtils;
 
@@ -262,4 +262,4 @@ TEST (ParamTexts, MetricParameterShowsItsUnitAndReadsPrefixes)
     EXPECT_EQ (ranged.getText (ranged.convertTo0to1 (4700.0f), 0), utf8 ("4.7 k\xce\xa9"));
     EXPECT_NEAR (ranged.convertFrom0to1 (ranged.getValueForText ("2.2k")), 2200.0f, 0.01f);
 }
-} // namespace
+} // namespace param_texts_test

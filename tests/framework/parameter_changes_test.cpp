@@ -7,7 +7,7 @@
 #include "framework/parameter_changes.h"
 #include "framework/unit_parameters.h"
 
-namespace
+namespace parameter_changes_test
 {
 using chowdsp::ParameterChanges;
 
@@ -56,4 +56,4 @@ TEST (ParameterChanges, ReadingChangesNothing)
     params.level.humanize_offset.store (0.2f); // the humaniser's per-hit offsets are not counted
     EXPECT_EQ (ParameterChanges::count(), before);
 }
-} // namespace
+} // namespace parameter_changes_test

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-namespace
+namespace parameter_listeners_test
 {
 using vamba::test::TestProcessor;
 
@@ -55,7 +55,6 @@ struct Tree
     chowdsp::OptionalPointer<chowdsp::FloatParameter> a = makeFloat ("a", 0.5f), b = makeFloat ("b", 0.5f), c = makeFloat ("c", 0.5f);
     std::optional<chowdsp::ParameterListeners> listeners;
 };
-} // namespace
 
 TEST (ParameterListeners, PollsEveryTwentyMilliseconds)
 {
@@ -255,3 +254,4 @@ TEST (ParameterListeners, TheAudioThreadPathTakesNoHeapMemory)
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (audio.count, 1);
 }
+} // namespace parameter_listeners_test

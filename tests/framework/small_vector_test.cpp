@@ -4,7 +4,7 @@
 
 #include "framework/memory/small_vector.h"
 
-namespace
+namespace small_vector_test
 {
 TEST (SmallVector, KeepsNInlineThenMovesInOrderToTheGrowableList)
 {
@@ -52,4 +52,4 @@ TEST (SmallVector, CopiesInlineAndGrownLists)
             EXPECT_EQ (copy[i], original[i]);
     }
 }
-} // namespace
+} // namespace small_vector_test

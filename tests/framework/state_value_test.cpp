@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace state_value_test
 {
 enum class Drum
 {
@@ -32,7 +32,6 @@ struct SignalCounter
     int count = 0;
     rocket::scoped_connection connection;
 };
-} // namespace
 
 TEST (StateValue, StartsAtItsDefault)
 {
@@ -223,8 +222,6 @@ TEST (StateValue, WrongJsonThrowsAndKeepsTheValue)
     EXPECT_EQ (s1.count + s2.count + s3.count + s4.count + s5.count, 0);
 }
 
-namespace
-{
 struct TwoValues : chowdsp::NonParamState
 {
     TwoValues() { addStateValues ({ &number, &flag }); }
@@ -232,7 +229,6 @@ struct TwoValues : chowdsp::NonParamState
     chowdsp::StateValue<double> number { "number", 0.5 };
     chowdsp::StateValue<bool> flag { "flag", true };
 };
-} // namespace
 
 TEST (NonParamState, WritesOneMemberPerValue)
 {
@@ -314,3 +310,4 @@ TEST (NonParamState, ReadsTheOlderFlatList)
     EXPECT_THROW (chowdsp::NonParamState::legacy_deserialize (nlohmann::json::array ({ 5, 1 }), state), nlohmann::json::type_error);
     EXPECT_THROW (chowdsp::NonParamState::legacy_deserialize (nlohmann::json::array ({ "flag", 1 }), state), nlohmann::json::type_error);
 }
+} // namespace state_value_test

@@ -3,7 +3,7 @@
 #include "framework/optional_pointer.h"
 #include "framework/string_literal.h"
 
-namespace
+namespace string_literal_test
 {
 constexpr chowdsp::StringLiteral kickName { "kick a" };
 static_assert (kickName.capacity() == 7 && kickName.size() == 6);
@@ -76,4 +76,4 @@ TEST (OptionalPointer, BuildsItsObjectWithLiteralNamesAsText)
     EXPECT_FALSE (reference);
     delete address;
 }
-} // namespace
+} // namespace string_literal_test

@@ -3,7 +3,7 @@
 #include "framework/unit_parameters.h"
 #include "testing/set_parameter.h"
 
-namespace
+namespace unit_parameters_test
 {
 using vamba::test::setParameter;
 using namespace vamba;
@@ -11,7 +11,6 @@ using namespace vamba;
 juce::ParameterID pid (const char* id) { return { id, 10000 }; }
 
 juce::RangedAudioParameter& ranged (juce::RangedAudioParameter& p) { return p; }
-
 
 struct ModulatedCase
 {
@@ -134,4 +133,4 @@ TEST (UnitParameters, FrequencyClassesMapToHertz)
     EXPECT_EQ (tweak.to_frequency (1234.5), 1234.5);
     EXPECT_FALSE (gain.to_frequency);
 }
-} // namespace
+} // namespace unit_parameters_test

@@ -8,7 +8,7 @@
 #include "core/global_state.h"
 #include "instrument/processor.h"
 
-namespace
+namespace data_folders_test
 {
 /** Points XDG_DATA_HOME at a fresh, not yet existing folder for the test's duration. */
 struct FreshDataHome
@@ -35,7 +35,6 @@ struct FreshDataHome
 };
 
 const char* const failureLine = "Unable to create data folders! Error: could not create ";
-} // namespace
 
 TEST (DataFolders, AFirstStartCreatesThemAndSavesTheSettings)
 {
@@ -80,3 +79,4 @@ TEST (DataFolders, WhenTheyCannotBeMadeTheStartSaysSoOnceAndGoesOn)
         failures += line.contains (failureLine) ? 1 : 0;
     EXPECT_EQ (failures, 1);
 }
+} // namespace data_folders_test

@@ -19,7 +19,7 @@
 // The whole instrument as a host drives it: built by the plug-in factory, prepared, fed note-ons
 // at known samples and read back from every output.
 
-namespace
+namespace instrument_render_test
 {
 using vamba::test::InstrumentHost;
 using vamba::test::NoteOn;
@@ -190,7 +190,6 @@ void expect_identical (const Rendered& a, const Rendered& b, const std::string& 
     for (size_t bus = 0; bus < a.buses.size(); ++bus)
         expect_identical (a.buses[bus], b.buses[bus], where + ", bus " + std::to_string (bus));
 }
-} // namespace
 
 TEST (InstrumentRender, EveryHitOfThePatternLandsOnItsNoteAndSoundsOnMain)
 {
@@ -376,8 +375,6 @@ TEST (InstrumentRender, SoloLeavesOnlyItsVoiceAndMuteTakesOutOnlyItsOwn)
 
 // ---- sample rates and block sizes ----------------------------------------------------------------
 
-namespace
-{
 /** A rate and the block sizes a host calls with, cycled (a changing size when there are several). */
 struct BlockCase
 {
@@ -492,7 +489,6 @@ void expect_like_the_reference (const juce::AudioBuffer<float>& out, const juce:
         EXPECT_LE (largest_difference (out, reference, 0, common), referenceTolerance * loudest (reference, 0, common)) << where;
     }
 }
-} // namespace
 
 class InstrumentBlocks : public testing::TestWithParam<BlockCase>
 {
@@ -522,3 +518,4 @@ TEST_P (InstrumentBlocks, EveryHitLandsOnItsSampleAndTheAudioFollowsTheReference
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, InstrumentBlocks, testing::ValuesIn (block_cases()), case_name);
+} // namespace instrument_render_test

@@ -12,6 +12,7 @@
 
 #include "instrument/processor.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/fake_play_head.h"
 #include "tests/support/instrument_host.h"
@@ -30,11 +31,11 @@
 // the humaniser's full accent) can drive a voice past +40 dBFS, where its guard takes over by
 // design. Those blocks are counted and reported.
 
-namespace
+namespace instrument_stress_test
 {
 using vamba::test::InstrumentHost;
 
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 512;
 constexpr int numBlocks = (int) (61.0 * sampleRate / blockSize); // a little over 60 s
 
@@ -136,7 +137,6 @@ float random_value (std::mt19937& random)
             return std::uniform_real_distribution<float> { 0.0f, 1.0f }(random);
     }
 }
-} // namespace
 
 TEST (InstrumentStress, ABusyMinuteStaysFiniteTakesNoMemoryAndNeverClearsTheOutputs)
 {
@@ -289,3 +289,4 @@ TEST (InstrumentStress, TuningTurnedWhileAVoiceRingsLeavesItWhole)
         EXPECT_GT (out.main().getMagnitude (0, 0, out.length()), 0.0f) << turn.id << ": still ringing";
     }
 }
+} // namespace instrument_stress_test

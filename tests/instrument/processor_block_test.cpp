@@ -9,7 +9,7 @@
 #include "testing/set_parameter.h"
 #include "tests/support/fake_play_head.h"
 
-namespace
+namespace processor_block_test
 {
 using vamba::test::FakePlayHead;
 using vamba::test::setParameter;
@@ -40,7 +40,6 @@ struct PreparedProcessor : ::testing::Test
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };
-} // namespace
 
 struct TempoCase
 {
@@ -196,3 +195,4 @@ TEST_F (PreparedProcessor, SwungEventsWaitWhileTheHostGivesNoPlayHead)
     ASSERT_EQ (processor.get_swing().get_pending().getNumEvents(), 1);
     EXPECT_EQ (processor.get_swing().get_pending().getFirstEventTime(), 18188 - 24 * 512);
 }
+} // namespace processor_block_test

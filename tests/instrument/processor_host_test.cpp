@@ -6,10 +6,9 @@
 #include "instrument/plugin_factory.h"
 #include "instrument/processor.h"
 
-using Layout = juce::AudioProcessor::BusesLayout;
-
-namespace
+namespace processor_host_test
 {
+using Layout = juce::AudioProcessor::BusesLayout;
 Layout outputsOnly (std::initializer_list<juce::AudioChannelSet> outputs, std::initializer_list<juce::AudioChannelSet> inputs = {})
 {
     Layout layout;
@@ -31,7 +30,6 @@ Layout seventeen (juce::AudioChannelSet oddOne = juce::AudioChannelSet::stereo()
 const auto stereo = juce::AudioChannelSet::stereo();
 const auto mono = juce::AudioChannelSet::mono();
 const auto disabled = juce::AudioChannelSet::disabled();
-} // namespace
 
 struct LayoutCase
 {
@@ -201,3 +199,4 @@ TEST (ProcessorHost, PointsTheNoteDisplayIdentifiersAtTheTuningParameters)
     }
     EXPECT_TRUE (ids[9].empty());
 }
+} // namespace processor_host_test

@@ -9,7 +9,7 @@
 #include "instrument/processor.h"
 #include "platform/folders.h"
 
-namespace
+namespace processor_lifecycle_test
 {
 const std::regex recordPattern { R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[chowdsp_log\] \[info\] (.*)$)" };
 
@@ -51,7 +51,6 @@ int index_of (const std::vector<std::string>& messages, const std::string& prefi
             return (int) i;
     return -1;
 }
-} // namespace
 
 TEST (ProcessorLifecycle, LogsConstructionAndDestructionInOrder)
 {
@@ -108,3 +107,4 @@ TEST (ProcessorLifecycle, LogsConstructionAndDestructionInOrder)
     ASSERT_FALSE (secondMessages.empty());
     EXPECT_EQ (secondMessages.back(), "Exiting gracefully...");
 }
+} // namespace processor_lifecycle_test

@@ -5,11 +5,12 @@
 
 #include "instrument/processor.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 
-namespace
+namespace processor_mix_test
 {
 using vamba::test::setParameter;
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 512;
 /** More than the 50 ms master level ramp: 2400 samples. */
 constexpr int fadeBlocks = 5;
@@ -65,7 +66,6 @@ struct MixingProcessor : ::testing::Test
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };
-} // namespace
 
 TEST_F (MixingProcessor, AVoiceNoteSoundsOnMain)
 {
@@ -154,3 +154,4 @@ TEST (ProcessorMix, FreshPreparationsRenderTheSameMidiIdentically)
     const auto diff = std::mismatch (first.begin(), first.end(), second.begin());
     EXPECT_TRUE (diff.first == first.end()) << "first difference at sample " << (diff.first - first.begin());
 }
+} // namespace processor_mix_test

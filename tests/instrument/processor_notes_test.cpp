@@ -6,15 +6,13 @@
 #include "instrument/processor.h"
 #include "core/voice_notes.h"
 
-using vamba::Voice;
-
-namespace
+namespace processor_notes_test
 {
+using vamba::Voice;
 juce::MidiMessageMetadata metadataOf (const juce::MidiMessage& message)
 {
     return { message.getRawData(), message.getRawDataSize(), 0 };
 }
-} // namespace
 
 struct NoteCase
 {
@@ -132,3 +130,4 @@ TEST (ProcessorNotes, NoteNameListHasNoEntryPastItsEnd)
     }
     EXPECT_FALSE (vamba::get_note_name (0, nullptr));
 }
+} // namespace processor_notes_test

@@ -8,6 +8,8 @@
 #include "tests/support/alloc_counter.h"
 #include "tests/support/fake_play_head.h"
 
+namespace processor_realtime_test
+{
 using vamba::test::setParameter;
 
 TEST (ProcessorRealtime, BlocksTakeNoHeapMemory)
@@ -83,3 +85,4 @@ TEST (ProcessorRealtime, BlocksTakeNoHeapMemory)
     EXPECT_GT (loudest, 0.01f);
     processor.setPlayHead (nullptr);
 }
+} // namespace processor_realtime_test

@@ -9,7 +9,7 @@
 #include "testing/dense_kit_rig.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace processor_side_by_side_test
 {
 constexpr double renderSeconds = 3.0;
 
@@ -96,4 +96,4 @@ TEST (ProcessorSideBySide, TheDenseKitSoundsAsWithEveryVoiceInTurn)
         EXPECT_EQ (allocations, 0u) << kitCase.name;
     }
 }
-} // namespace
+} // namespace processor_side_by_side_test

@@ -5,7 +5,7 @@
 #include "instrument/processor.h"
 #include "testing/set_parameter.h"
 
-namespace
+namespace processor_state_test
 {
 using vamba::test::setParameter;
 
@@ -16,7 +16,6 @@ std::vector<float> parameterValues (juce::AudioProcessor& processor)
         values.push_back (param->getValue());
     return values;
 }
-} // namespace
 
 TEST (ProcessorState, SaveAndRestoreThroughTheHostReproducesTheState)
 {
@@ -77,3 +76,4 @@ TEST (ProcessorState, LoadingFlagCoversOnlyTheHostsCall)
     EXPECT_FALSE (targetState.nonParams.is_loading);
     EXPECT_FLOAT_EQ (targetState.params.swing.amount->get(), 0.5f);
 }
+} // namespace processor_state_test

@@ -7,13 +7,13 @@
 
 #include "instrument/processor.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/log_capture.h"
 
-using namespace vamba;
-
-namespace
+namespace processor_voices_test
 {
-constexpr double sampleRate = 48000.0;
+using namespace vamba;
+using vamba::test::sampleRate;
 constexpr int blockSize = 512;
 
 /** A processor prepared as a host prepares it, without a play head (the MIDI reaches the voices as it came). */
@@ -42,7 +42,6 @@ juce::MidiBuffer noteOn (int channel, int note, int velocity, int position = 0)
     midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), position);
     return midi;
 }
-} // namespace
 
 TEST_F (ProcessorVoices, EachVoicesTwoNotesSoundThatVoiceOnly)
 {
@@ -146,3 +145,4 @@ TEST (ProcessorVoiceArena, PreparationLogsEachNeedAndGivesEveryVoiceItsNeedPlus6
         EXPECT_EQ (processor.get_voices().scratchArena.get_total_num_bytes(), total);
     }
 }
+} // namespace processor_voices_test

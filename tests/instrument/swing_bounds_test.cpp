@@ -4,13 +4,13 @@
 
 #include "instrument/processor.h"
 #include "dsp/timing/swing.h"
+#include "testing/test_signals.h"
 #include "tests/support/alloc_counter.h"
 
-using vamba::dsp::DrumSwing;
-
-namespace
+namespace swing_bounds_test
 {
-constexpr double sampleRate = 48000.0;
+using vamba::dsp::DrumSwing;
+using vamba::test::sampleRate;
 constexpr int blockSize = 512;
 /** A note-on takes 3 message bytes plus the buffer's 6 bytes of time and size. */
 constexpr size_t noteBytes = 9;
@@ -71,7 +71,6 @@ struct SwingBounds : ::testing::Test
     vamba::dsp::SwingParams params { nullptr };
     DrumSwing swing { params };
 };
-} // namespace
 
 struct BurstCase
 {
@@ -155,8 +154,6 @@ TEST (SwingCycle, NoEventMovesByMoreThanOneCycle)
             }
 }
 
-namespace
-{
 struct FixedPlayHead : juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override
@@ -169,7 +166,6 @@ struct FixedPlayHead : juce::AudioPlayHead
     }
     double quarterNotes = 0.0;
 };
-} // namespace
 
 TEST (SwingInTheProcessor, ABurstIntoAHostBufferOfDefaultSizeTakesNoMemory)
 {
@@ -216,3 +212,4 @@ TEST (SwingInTheProcessor, TheBlockHandsTheSwungEventsToTheVoicesBuffer)
     EXPECT_EQ (voices.getFirstEventTime(), 100);
     processor.setPlayHead (nullptr);
 }
+} // namespace swing_bounds_test

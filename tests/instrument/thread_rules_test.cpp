@@ -15,14 +15,13 @@
 
 /** Counts the mutex locks each thread takes, the way the allocation counter counts allocations:
     this executable's own pthread_mutex_lock passes every call on to the C library's. */
-namespace
+namespace thread_rules_test
 {
 using LockFunction = int (*) (pthread_mutex_t*);
 // Found on first use, not by a static initialiser: other units' static initialisers lock mutexes
 // before this unit's would run. Atomic, because threads may race to the first lock.
 std::atomic<LockFunction> realLock { nullptr };
 thread_local std::uint64_t locksTaken = 0;
-} // namespace
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
@@ -150,3 +149,4 @@ TEST (ThreadRules, AudioThreadListenersConnectOnlyWhileNoAudioRuns)
     processor.prepareToPlay (44100.0, 256);
     EXPECT_TRUE (connect (chowdsp::BroadcastThread::Audio).is_connected()) << "prepared again";
 }
+} // namespace thread_rules_test

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace alloc_counter_test
 {
 /** Hides a pointer from the optimiser, which may otherwise drop a new/delete pair altogether. */
 template <typename T>
@@ -90,4 +90,4 @@ TEST (AllocationCounter, IgnoresOtherThreads)
     other.join();
     EXPECT_GE (seenThere, 50u);
 }
-} // namespace
+} // namespace alloc_counter_test

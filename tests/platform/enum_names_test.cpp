@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace
+namespace enum_names_test
 {
 using vamba::Voice;
 
@@ -79,15 +79,17 @@ enum class Rhythm
     Eighth,
     Sixteenth,
 };
-} // namespace
+
+} // namespace enum_names_test
 
 template <>
-struct vamba::enum_table<Rhythm>
+struct vamba::enum_table<enum_names_test::Rhythm>
 {
+    using Rhythm = enum_names_test::Rhythm;
     static constexpr std::array<enum_entry<Rhythm>, 2> entries { { { Rhythm::Eighth, "1/8" }, { Rhythm::Sixteenth, "1/16" } } };
 };
 
-namespace
+namespace enum_names_test
 {
 TEST (EnumNames, AnEnumerationMayNameItselfFreely)
 {
@@ -95,4 +97,4 @@ TEST (EnumNames, AnEnumerationMayNameItselfFreely)
     EXPECT_EQ (vamba::enum_cast<Rhythm> ("1/8"), Rhythm::Eighth);
     EXPECT_EQ (vamba::enum_count<Rhythm>(), 2u);
 }
-} // namespace
+} // namespace enum_names_test

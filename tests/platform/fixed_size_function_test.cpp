@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace
+namespace fixed_size_function_test
 {
 TEST (FixedSizeFunction, StoresItsCallableInlineAndNeverAllocates)
 {
@@ -53,4 +53,4 @@ TEST (FixedSizeFunction, TakesTheRoomOfJucesCallableAndCannotBeCopied)
     f = nullptr;
     EXPECT_FALSE (static_cast<bool> (f));
 }
-} // namespace
+} // namespace fixed_size_function_test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace float_equality_test
 {
 constexpr float minNormal = 1.1754944e-38f;
 constexpr float epsilon = 1.1920929e-7f;
@@ -36,7 +36,6 @@ const EqualityCase equalityCases[] = {
     { NAN, NAN, false },
     { NAN, 0.0f, false },
 };
-} // namespace
 
 TEST (FloatEquality, FollowsTheToleranceRule)
 {
@@ -46,3 +45,4 @@ TEST (FloatEquality, FollowsTheToleranceRule)
         EXPECT_EQ (vamba::floats_equal (c.b, c.a), c.equal) << c.b << " vs " << c.a;
     }
 }
+} // namespace float_equality_test

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace
+namespace folders_test
 {
 /** Sets (or with nullptr unsets) an environment variable for the test's duration. */
 class ScopedEnv
@@ -88,4 +88,4 @@ TEST (Folders, CreateNothing)
         c.folder();
     EXPECT_FALSE (root.exists());
 }
-} // namespace
+} // namespace folders_test

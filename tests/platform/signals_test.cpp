@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace signals_test
 {
 TEST (Signal, CallsSlotsInConnectionOrderWithTheirArguments)
 {
@@ -187,4 +187,4 @@ TEST (ScopedConnectionContainer, DisconnectsEverythingItHoldsWhenDestroyed)
     EXPECT_EQ (calls, 100);
     EXPECT_TRUE (kept.is_connected());
 }
-} // namespace
+} // namespace signals_test

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace
+namespace vector_ops_gain_test
 {
 constexpr float source[] = { 1.0f, -2.0f, 0.5f, 4.0f, -0.25f };
 constexpr float ramp[] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
@@ -70,4 +70,4 @@ TEST (VectorOpsApplyGain, AnEmptyBlockIsLeftAlone)
     vamba::vec::add_with_gain (data, data, nullptr, 2.0f, 0);
     EXPECT_EQ (data[0], 3.0f);
 }
-} // namespace
+} // namespace vector_ops_gain_test

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace vector_ops_test
 {
 // Lengths around the SIMD widths, starts offset so the arrays are not 16-byte aligned.
 constexpr int lengths[] = { 0, 1, 3, 4, 5, 7, 8, 13, 64, 67 };
@@ -125,4 +125,4 @@ TEST (VectorOps, MaxMagnitudeFindsTheLargestAbsoluteValue)
     EXPECT_EQ (vamba::vec::max_magnitude (values.data() + 1, 10), 7.0f);
     EXPECT_EQ (vamba::vec::max_magnitude (values.data() + 2, 9), 0.5f);
 }
-} // namespace
+} // namespace vector_ops_test

@@ -5,7 +5,7 @@
 
 #include "platform/version.h"
 
-namespace
+namespace version_test
 {
 using chowdsp::Version;
 
@@ -130,4 +130,4 @@ TEST (Version, DeserialisesTheOlderStateForm)
     for (const auto& [element, expected] : cases)
         EXPECT_EQ (Version::deserialize (element), expected) << element.dump();
 }
-} // namespace
+} // namespace version_test

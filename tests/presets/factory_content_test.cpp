@@ -19,7 +19,7 @@
 // The factory content the program carries: written where it is missing at start, never over
 // anything that stands, and each kit of the "Factory" pack playable.
 
-namespace
+namespace factory_content_test
 {
 using vamba::test::PresetFolders;
 
@@ -61,7 +61,6 @@ constexpr DestinationCase destinations[] = {
     { "cover.jpeg", "" },
     { "..", "" },
 };
-} // namespace
 
 TEST_F (FactoryContentTest, EachFileKindHasItsPlace)
 {
@@ -223,3 +222,4 @@ TEST_F (FactoryContentTest, EveryFactoryKitLoadsAndSoundsUnderTheCeiling)
         EXPECT_LT (peak, ceiling) << name << ": under the clipper's ceiling";
     }
 }
+} // namespace factory_content_test

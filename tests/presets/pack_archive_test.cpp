@@ -13,10 +13,9 @@
 #include "presets/pack_operations.h"
 #include "tests/presets/pack_test_fixture.h"
 
-using vamba::test::RawZipEntry;
-
-namespace
+namespace pack_archive_test
 {
+using vamba::test::RawZipEntry;
 struct PackArchiveTest : vamba::test::PackTest
 {
     void SetUp() override
@@ -52,7 +51,6 @@ struct PackArchiveTest : vamba::test::PackTest
         return names;
     }
 
-
     /** Every file and folder below the home folder with its bytes: what an import must leave as it
         was when it refuses an archive. */
     static std::map<std::string, std::string> everything()
@@ -82,7 +80,6 @@ std::string archived_preset_text (const std::string& name)
 {
     return "{\r\n    \"name\": \"" + name + "\",\r\n    \"plugin\": \"vamba\",\r\n    \"preset_id\": \"0123456789abcdef0123456789abcdef\",\r\n    \"state\": {}\r\n}";
 }
-} // namespace
 
 // Export.
 
@@ -280,8 +277,6 @@ TEST_F (PackArchiveTest, RefusedArchivesAreNamedInOneNoticeAndTheOthersAreImport
 
 // Hostile archives: each refused, with a message, and nothing below the home folder changes.
 
-namespace
-{
 struct HostileArchive
 {
     const char* label;
@@ -341,7 +336,6 @@ const HostileArchive hostile_archives[] = {
     { "truncated zip", "Drums.zorvelo", truncated_zip, "it is not a pack archive, or it is damaged" },
     { "empty file", "Drums.zorvelo", [] { return std::string(); }, "it is not a pack archive, or it is damaged" },
 };
-} // namespace
 
 TEST_F (PackArchiveTest, HostileArchivesAreRefusedWithAMessageAndChangeNothing)
 {
@@ -385,3 +379,4 @@ TEST_F (PackArchiveTest, AnArchiveThatIsNotARegularFileIsNotRead)
     EXPECT_TRUE (result.failed());
     EXPECT_FALSE (root().getChildFile ("Drums").exists());
 }
+} // namespace pack_archive_test

@@ -10,10 +10,9 @@
 #include "tests/core/state_test_helpers.h"
 #include "tests/presets/pack_test_fixture.h"
 
-using vamba::presets::PackRequest;
-
-namespace
+namespace pack_operations_test
 {
+using vamba::presets::PackRequest;
 struct PackOperationsTest : vamba::test::PackTest
 {
     static juce::File generic() { return settings().getChildFile ("generic"); }
@@ -30,7 +29,6 @@ struct PackOperationsTest : vamba::test::PackTest
 
     const PackRequest& last_request() const { return browser.requests.back(); }
 };
-} // namespace
 
 // Creating a pack.
 
@@ -151,8 +149,6 @@ TEST_F (PackOperationsTest, WithoutStockImagesAPackIsCreatedWithoutAnImageAndThe
     EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "default");
 }
 
-namespace
-{
 struct RefusedPackName { const char* name; const char* reason; };
 constexpr RefusedPackName refused_pack_names[] = {
     { "", "a pack needs a name" },
@@ -168,7 +164,6 @@ constexpr RefusedPackName refused_pack_names[] = {
     { "_DEFAULT", "\"_DEFAULT\" is reserved" },
     { "Drums", "a pack named \"Drums\" already exists" },
 };
-} // namespace
 
 TEST_F (PackOperationsTest, CreateRefusesInvalidReservedAndExistingNamesWithANoticeAndChangesNothing)
 {
@@ -421,3 +416,4 @@ TEST_F (PackOperationsTest, TheInitPackIsNoPackFolderToDelete)
     EXPECT_TRUE (root().isDirectory());
     EXPECT_TRUE (root().getChildFile ("Drums").isDirectory());
 }
+} // namespace pack_operations_test

@@ -16,11 +16,10 @@
 #include "tests/presets/preset_test_helpers.h"
 #include "tests/support/temp_folder.h"
 
+namespace preset_database_hostile_test
+{
 using vamba::presets::PresetColourTag;
 using vamba::presets::PresetDatabase;
-
-namespace
-{
 struct PresetDatabaseHostileTest : vamba::test::PresetFolders
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
@@ -69,7 +68,6 @@ struct PresetDatabaseHostileTest : vamba::test::PresetFolders
         ::close (fd);
     }
 };
-} // namespace
 
 TEST_F (PresetDatabaseHostileTest, FifosAndEndlessDevicesAreSkippedWithALogLine)
 {
@@ -249,3 +247,4 @@ TEST_F (PresetDatabaseHostileTest, MetadataThatIsNotUnicodeTextIsKeptAsBackupWit
     EXPECT_EQ (bytes_of (backup), std::vector<uint8_t> (broken.begin(), broken.end()));
     EXPECT_TRUE (log.contains ("Kept unreadable preset metadata as: " + backup.getFullPathName().toStdString()));
 }
+} // namespace preset_database_hostile_test

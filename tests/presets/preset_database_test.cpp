@@ -9,11 +9,10 @@
 #include "tests/core/state_test_helpers.h"
 #include "tests/presets/preset_test_helpers.h"
 
+namespace preset_database_test
+{
 using vamba::presets::PresetColourTag;
 using vamba::presets::PresetDatabase;
-
-namespace
-{
 struct PresetDatabaseTest : vamba::test::PresetFolders
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
@@ -34,7 +33,6 @@ struct PresetDatabaseTest : vamba::test::PresetFolders
         return names;
     }
 };
-} // namespace
 
 TEST_F (PresetDatabaseTest, ListsInitThenFactoryThenPacksInByteOrder)
 {
@@ -248,3 +246,4 @@ TEST_F (PresetDatabaseTest, WrongShapedMetadataIsKeptAsBackupAndScanGoesOn)
             EXPECT_TRUE (vamba::presets::is_valid_metadata_entry (entry)) << content;
     }
 }
+} // namespace preset_database_test

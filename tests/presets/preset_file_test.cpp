@@ -11,7 +11,7 @@
 #include "testing/set_parameter.h"
 #include "tests/presets/preset_state_fixture.h"
 
-namespace
+namespace preset_file_test
 {
 using vamba::test::setParameter;
 struct PresetFileTest : vamba::test::PresetStateTest
@@ -31,7 +31,6 @@ struct PresetFileTest : vamba::test::PresetStateTest
         return lines;
     }
 };
-} // namespace
 
 TEST_F (PresetFileTest, WritesTheLayoutTheHeaderScanReads)
 {
@@ -229,3 +228,4 @@ TEST_F (PresetFileTest, SavesOnlyDirectlyIntoThePackFolder)
 
     EXPECT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), pack().getChildFile ("x.orvelo")));
 }
+} // namespace preset_file_test

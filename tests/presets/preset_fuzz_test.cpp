@@ -10,7 +10,7 @@
 #include "presets/preset_metadata.h"
 #include "tests/presets/preset_state_fixture.h"
 
-namespace
+namespace preset_fuzz_test
 {
 /** Random and mutated preset files and metadata files: the scanner and the loader must neither
     crash nor throw, and a refused load must leave the state exactly as it was. */
@@ -63,7 +63,6 @@ struct PresetFuzzTest : vamba::test::PresetStateTest
 
     static void write (const juce::File& file, const std::string& bytes) { file.replaceWithData (bytes.data(), bytes.size()); }
 };
-} // namespace
 
 TEST_F (PresetFuzzTest, ScannerSurvivesBrokenPresetAndMetadataFiles)
 {
@@ -118,3 +117,4 @@ TEST_F (PresetFuzzTest, LoaderRefusesBrokenDocumentsWithoutChangingTheState)
     }
     EXPECT_GT (refused, 0);
 }
+} // namespace preset_fuzz_test

@@ -10,7 +10,7 @@
 #include "tests/core/hostile_files.h"
 #include "tests/presets/preset_state_fixture.h"
 
-namespace
+namespace preset_loader_test
 {
 using vamba::test::setParameter;
 struct PresetLoaderTest : vamba::test::PresetStateTest
@@ -67,7 +67,6 @@ struct PresetLoaderTest : vamba::test::PresetStateTest
         return { values(), n.preset_state.get(), n.voice_pitch_states.get(), n.preset_dirty_state.get(), n.voice_preset_states.get() };
     }
 };
-} // namespace
 
 TEST_F (PresetLoaderTest, KeepsSessionParametersWithoutEverTouchingThem)
 {
@@ -239,3 +238,4 @@ TEST_F (PresetLoaderTest, FilesThatAreNotRegularOrTooLargeAreRefusedAtOnce)
     ASSERT_TRUE (large.replaceWithText (text));
     EXPECT_TRUE (vamba::presets::loadPreset (state(), large));
 }
+} // namespace preset_loader_test

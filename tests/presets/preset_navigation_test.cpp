@@ -5,11 +5,10 @@
 
 #include "presets/preset_navigation.h"
 
+namespace preset_navigation_test
+{
 using vamba::presets::neighbour_preset;
 using vamba::presets::PresetDatabase;
-
-namespace
-{
 /** Four packs in order: "A" with a1 and a2, "Empty" with none, "B" with b1, "C" with c1 and c2. */
 struct Catalogue
 {
@@ -72,7 +71,6 @@ constexpr StepCase steps[] {
     { "a1", false, "" },   // the first of the first pack: no wrap-around
     { "c2", true, "" },    // the last of the last pack: no wrap-around
 };
-} // namespace
 
 TEST (PresetNavigation, StepsThroughPacksWithoutWrapping)
 {
@@ -90,3 +88,4 @@ TEST (PresetNavigation, PresetWithoutPackHasOnlyItsNeighbours)
     EXPECT_EQ (neighbour_preset (alone, true), nullptr);
     EXPECT_EQ (neighbour_preset (alone, false), nullptr);
 }
+} // namespace preset_navigation_test

@@ -7,7 +7,7 @@
 #include "tests/core/hostile_files.h"
 #include "tests/presets/preset_state_fixture.h"
 
-namespace
+namespace preset_startup_test
 {
 using vamba::test::setParameter;
 struct PresetStartupTest : vamba::test::PresetStateTest
@@ -16,7 +16,6 @@ struct PresetStartupTest : vamba::test::PresetStateTest
 
     std::string loaded_name() { return state().nonParams.preset_state.get().value ("name", std::string {}); }
 };
-} // namespace
 
 TEST_F (PresetStartupTest, FreshMachineLoadsTheInitialPresetAndHasNoDefault)
 {
@@ -129,3 +128,4 @@ TEST_F (PresetStartupTest, HostileFilesNeitherStallNorCrashTheProcessor)
         }
     }
 }
+} // namespace preset_startup_test

@@ -5,10 +5,9 @@
 
 #include "presets/search_filter.h"
 
-using vamba::presets::PresetDatabase;
-
-namespace
+namespace search_filter_test
 {
+using vamba::presets::PresetDatabase;
 /** A hand-built catalogue: one pack with the given preset names. */
 struct Catalogue
 {
@@ -58,7 +57,6 @@ float word_score (std::string_view query, std::string_view stored)
     using namespace chowdsp::search_helpers;
     return score_word (QueryWord { query }, stored, word_hist (stored));
 }
-} // namespace
 
 TEST (SearchFilter, ScoresQueriesAsTheRankingDefines)
 {
@@ -128,3 +126,4 @@ TEST (SearchFilter, RefusesEmptyAndOverlongQueries)
     EXPECT_TRUE (empty.found ("kick").empty());
     EXPECT_EQ (empty.filter.index.num_entries(), 0u);
 }
+} // namespace search_filter_test

@@ -4,6 +4,8 @@
 #include "tests/core/hostile_files.h"
 #include "tests/support/temp_folder.h"
 
+namespace thumbnail_index_test
+{
 TEST (ThumbnailIndex, FindsAPacksImageByNamePngFirst)
 {
     vamba::test::TempFolder temp { "thumbnails" };
@@ -35,3 +37,4 @@ TEST (ThumbnailIndex, FindsAPacksImageByNamePngFirst)
         }
     }
 }
+} // namespace thumbnail_index_test

@@ -8,7 +8,7 @@
 #include "tests/support/alloc_counter.h"
 #include "tests/presets/preset_state_fixture.h"
 
-namespace
+namespace unsaved_changes_test
 {
 using vamba::test::setParameter;
 struct UnsavedChangesTest : vamba::test::PresetStateTest
@@ -27,7 +27,6 @@ struct UnsavedChangesTest : vamba::test::PresetStateTest
         ASSERT_FALSE (dirty());
     }
 };
-} // namespace
 
 TEST_F (UnsavedChangesTest, AChangeAwayMarksThePresetEvenWhenMovedBack)
 {
@@ -103,7 +102,6 @@ TEST_F (UnsavedChangesTest, MatchesWithinFloatTolerance)
     EXPECT_FALSE (dirty());
 }
 
-
 TEST_F (UnsavedChangesTest, ComparesWithoutCopyingTheLoadedDocument)
 {
     // A loaded document far larger than a preset: a copy per check would cost one allocation per
@@ -121,3 +119,4 @@ TEST_F (UnsavedChangesTest, ComparesWithoutCopyingTheLoadedDocument)
     EXPECT_LT (counter.count(), 100u);
     EXPECT_TRUE (dirty());
 }
+} // namespace unsaved_changes_test

@@ -13,7 +13,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace voice_presets_test
 {
     /** An instrument built on an empty disk (the test main gives every test a fresh home). */
     struct Voice_Presets_Rig
@@ -65,7 +65,6 @@ namespace
         file.loadFileAsData (block);
         return block;
     }
-} // namespace
 
 TEST (VoicePresets, FirstStartWritesEveryVoicesInitialPresetAsCompactUtf16)
 {
@@ -290,4 +289,5 @@ TEST (VoicePresets, ALoadRaisesTheUnsavedMarkAndRecordsItsName)
     EXPECT_TRUE (values.preset_dirty_state.get());
     EXPECT_EQ (rig.names()[voice_index (Voice::Conga_Low)], "deep");
 }
+} // namespace voice_presets_test
 } // namespace vamba::test

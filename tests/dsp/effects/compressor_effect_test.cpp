@@ -10,16 +10,17 @@
 
 #include "dsp/effects/compressor_effect.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace compressor_effect_test
 {
 using vamba::test::setParameter;
 using vamba::dsp::CompressorEffect;
 using vamba::dsp::CompressorParams;
 using chowdsp::StringLiteral;
 
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 256;
 
 // The detector after preparation: c exp (k x) with k = sqrt 5 and c = 2 exp (-sqrt 5).
@@ -321,4 +322,4 @@ TEST (CompressorEffect, StaysFiniteOnSamplesFarAboveFullScale)
             ASSERT_TRUE (std::isfinite (signal[n])) << loud << " at " << n;
     }
 }
-} // namespace
+} // namespace compressor_effect_test

@@ -7,6 +7,7 @@
 #include "dsp/effects/compressor_effect.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 
 /** What the compressor does to a held level, held to its formulas. The detector reads the signed
     sample as d = c exp (k x), k = sqrt 5, c = 2 exp (-sqrt 5) (2 at full scale, c at silence); a
@@ -17,11 +18,11 @@
         T = 10^(-36 amount / 20),  M = (1 / T)^(1 - 1/R),
 
     so a held input x comes out as x knee (d (x)) M. */
-namespace
+namespace compressor_sound_test
 {
 using namespace vamba;
 
-constexpr double compressorRate = 48000.0;
+using vamba::test::sampleRate;
 
 const double compressorK = std::sqrt (5.0);
 const double compressorC = 2.0 * std::exp (-std::sqrt (5.0));
@@ -33,7 +34,7 @@ struct CompressorRig
         test::setParameter (*params->amount, amount);
         test::setParameter (*params->ratio, ratio);
         test::setParameter (*params->speed, speedMs);
-        effect.prepareToPlay (compressorRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.updateParametersInactive(); // at the knobs without a glide
     }
 
@@ -54,7 +55,7 @@ double compressorGain (double level, double amount, double ratio)
     return 2.0 * p / (p + 1.0) * std::pow (1.0 / threshold, 1.0 - 1.0 / ratio);
 }
 
-double compressorPole (double ms) { return std::exp (-1000.0 / (ms * compressorRate)); }
+double compressorPole (double ms) { return std::exp (-1000.0 / (ms * sampleRate)); }
 
 struct CompressorHeldLevel
 {
@@ -76,7 +77,7 @@ TEST (CompressorTimbre, HeldLevelTakesTheKneeAndMakeUpOfItsDetectorReading)
     for (auto [amount, ratio, level] : compressorHeldLevels)
     {
         CompressorRig compressor { amount, ratio, 10.0f };
-        const auto output = compressor.process (test::Signal ((std::size_t) (0.3 * compressorRate), level));
+        const auto output = compressor.process (test::Signal ((std::size_t) (0.3 * sampleRate), level));
         const auto expected = compressorGain (compressorDetector (level), amount, ratio);
         EXPECT_NEAR (output.back() / level, expected, 0.004 * expected) << "amount " << amount << " ratio " << ratio << " level " << level;
     }
@@ -105,8 +106,8 @@ TEST (CompressorTimbre, StepIsCaughtWithTheSpeedAsTimeConstant)
     for (auto [speedMs, msAfter] : compressorAttacks)
     {
         CompressorRig compressor { amount, ratio, speedMs };
-        const auto silence = (std::size_t) (0.2 * compressorRate);
-        const auto n = (int) std::lround (msAfter * 0.001 * compressorRate);
+        const auto silence = (std::size_t) (0.2 * sampleRate);
+        const auto n = (int) std::lround (msAfter * 0.001 * sampleRate);
         test::Signal input (silence + (std::size_t) n + 1, 1.0f);
         std::fill (input.begin(), input.begin() + (std::ptrdiff_t) silence, 0.0f);
         const auto output = compressor.process (input);
@@ -136,8 +137,8 @@ TEST (CompressorTimbre, LetsGoWithThreeTimesTheSpeedWithinTenToSixtyMs)
     for (auto [speedMs, msAfter] : compressorReleases)
     {
         CompressorRig compressor { amount, ratio, speedMs };
-        const auto hold = (std::size_t) (1.0 * compressorRate);
-        const auto n = (int) std::lround (msAfter * 0.001 * compressorRate);
+        const auto hold = (std::size_t) (1.0 * sampleRate);
+        const auto n = (int) std::lround (msAfter * 0.001 * sampleRate);
         test::Signal input (hold + (std::size_t) n + 1, quiet);
         std::fill (input.begin(), input.begin() + (std::ptrdiff_t) hold, 1.0f);
         const auto output = compressor.process (input);
@@ -149,4 +150,4 @@ TEST (CompressorTimbre, LetsGoWithThreeTimesTheSpeedWithinTenToSixtyMs)
         EXPECT_NEAR (output[hold + (std::size_t) n] / quiet, expected, 0.004 * expected) << "speed " << speedMs << " at " << msAfter << " ms";
     }
 }
-} // namespace
+} // namespace compressor_sound_test

@@ -11,7 +11,7 @@
 #include "tests/support/alloc_counter.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace cymbal_eq_effect_test
 {
 namespace measure = vamba::test::measure;
 using vamba::test::setParameter;
@@ -197,4 +197,4 @@ TEST (CymbalEQEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
         EXPECT_LT (measure::peak (signal), 200.0f) << sampleRate;
     }
 }
-} // namespace
+} // namespace cymbal_eq_effect_test

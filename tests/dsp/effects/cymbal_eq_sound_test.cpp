@@ -9,6 +9,7 @@
 #include "testing/effect_block_runner.h"
 #include "testing/filter_response.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** How the cymbal shape bends a cymbal's spectrum, held to its formulas. Three peaking bands,
@@ -20,12 +21,12 @@
     A = sqrt G, whose gain in dB falls to half at x = sqrt (1 + 1 / (4 Q^2)) -+ 1 / (2 Q) of its
     centre, whatever G. A new gain glides there multiplicatively over 50 ms: in a straight line of
     dB. */
-namespace
+namespace cymbal_eq_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double shapeRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct ShapeRig
 {
@@ -35,7 +36,7 @@ struct ShapeRig
         test::setParameter (*params->body, bodyDb);
         test::setParameter (*params->hard, hardDb);
         test::setParameter (*params->bright, brightDb);
-        effect.prepareToPlay (shapeRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         // The bands take their gains in the first block, gliding there from 0 dB and fading in;
         // an idle reset then puts them at their gains without a glide.
         test::Channels silence { test::Signal (256, 0.0f) };
@@ -43,7 +44,7 @@ struct ShapeRig
         effect.updateParametersInactive();
     }
 
-    double gainDb (double hz) { return test::effect_gain_db (effect, hz, shapeRate, 0.05f); }
+    double gainDb (double hz) { return test::effect_gain_db (effect, hz, sampleRate, 0.05f); }
 
     std::unique_ptr<dsp::CymbalEQParams> params = std::make_unique<dsp::CymbalEQParams> (chowdsp::StringLiteral { "snd_cymbal_eq_" }, chowdsp::StringLiteral { "snd" }, 0.0f, 0.0f, 0.0f, 0.0f);
     dsp::CymbalEQEffect effect { *params };
@@ -162,7 +163,7 @@ TEST (CymbalEQTimbre, EachBandRingsAtTheAnalogPolesOfItsCentreAndQ)
 
         const auto gain = measure::fromDb (2.5 * amount * (bodyDb + hardDb + brightDb));
         const auto zeta = 1.0 / (2.0 * std::sqrt (gain) * band.q);
-        const auto w0 = 2.0 * std::numbers::pi * band.centreHz / shapeRate;
+        const auto w0 = 2.0 * std::numbers::pi * band.centreHz / sampleRate;
         const auto fall = 20.0 * std::log10 (std::exp (1.0)) * zeta * w0;
         const auto turn = w0 * std::sqrt (1.0 - zeta * zeta);
         EXPECT_NEAR (ring.fallDbPerSample, fall, 0.01 * fall) << band.centreHz << " Hz band, amount " << amount;
@@ -177,9 +178,9 @@ TEST (CymbalEQTimbre, NewGainGlidesInAStraightLineOfDecibelsOverFiftyMillisecond
     {
         ShapeRig shape { startAmount, 9.0f, 0.0f, 0.0f };
         const auto endAmount = 1.5f - startAmount;
-        test::Channels channels { test::sine ((int) (0.3 * shapeRate), shapeBody.centreHz, shapeRate, 0.01f) };
+        test::Channels channels { test::sine ((int) (0.3 * sampleRate), shapeBody.centreHz, sampleRate, 0.01f) };
         test::EffectBlockRunner runner;
-        const auto changeAt = (int) (0.1 * shapeRate);
+        const auto changeAt = (int) (0.1 * sampleRate);
         for (int offset = 0; offset < (int) channels[0].size(); offset += 240)
         {
             if (offset == changeAt)
@@ -187,11 +188,11 @@ TEST (CymbalEQTimbre, NewGainGlidesInAStraightLineOfDecibelsOverFiftyMillisecond
             runner.processBlock (shape.effect, channels, offset, 240);
         }
 
-        const auto envelope = measure::rmsEnvelope (channels[0], shapeRate, 2.0);
+        const auto envelope = measure::rmsEnvelope (channels[0], sampleRate, 2.0);
         const auto expected = -2.5 * 9.0 * (endAmount - startAmount) / 0.05; // dB per second
         EXPECT_NEAR (measure::fallRate (envelope, 0.001, 0.11, 0.14), expected, 0.03 * std::abs (expected)) << "from amount " << startAmount;
-        EXPECT_NEAR (measure::toDb (measure::rms (measure::slice (channels[0], shapeRate, 0.16, 0.3)) * std::sqrt (2.0) / 0.01), 2.5 * 9.0 * endAmount, 0.05)
+        EXPECT_NEAR (measure::toDb (measure::rms (measure::slice (channels[0], sampleRate, 0.16, 0.3)) * std::sqrt (2.0) / 0.01), 2.5 * 9.0 * endAmount, 0.05)
             << "from amount " << startAmount;
     }
 }
-} // namespace
+} // namespace cymbal_eq_sound_test

@@ -11,9 +11,10 @@
 #include "dsp/effects/disperser_effect.h"
 #include "platform/avx_support.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace disperser_effect_test
 {
 using vamba::test::setParameter;
 using vamba::dsp::DisperserEffect;
@@ -22,7 +23,7 @@ using vamba::dsp::DisperserGrouping;
 using vamba::dsp::DisperserParams;
 using chowdsp::StringLiteral;
 
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 256;
 constexpr int glideSamples = 2400; // 0.05 s at 48 kHz
 
@@ -248,4 +249,4 @@ TEST (DisperserEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
         }
     }
 }
-} // namespace
+} // namespace disperser_effect_test

@@ -7,7 +7,7 @@
 #include "dsp/effects/disperser_filter_bank.h"
 #include "platform/avx_support.h"
 
-namespace
+namespace disperser_filter_bank_test
 {
 using vamba::dsp::DisperserFilterBank;
 
@@ -180,4 +180,4 @@ TEST (DisperserFilterBank, BlocksGiveTheSamplesOfASampleBySampleRun)
             ASSERT_EQ (signal[n], expected[n]) << "sample " << n << ", width " << width.lanes;
     }
 }
-} // namespace
+} // namespace disperser_filter_bank_test

@@ -8,6 +8,7 @@
 #include "dsp/effects/disperser_effect.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** How long the disperser holds back each part of the spectrum, held to its formulas. Every stage
@@ -21,20 +22,20 @@
     the stages run four to a group, and each stage but a group's first hears its input one sample
     late, so the tap after i stages lags a further i - ceil (i / 4) samples. The centre's control
     puts 400 Hz in the middle of 100 Hz to 1 kHz, the q's puts 0.2 in the middle of 0.1 to 2. */
-namespace
+namespace disperser_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double disperserRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** The response of the tap after `stages` (0..88) at `hz`, from the stage's all-pass and the
     group's lags. */
 std::complex<double> disperserResponse (double stages, double centreHz, double q, double hz)
 {
-    const auto x = std::tan (std::numbers::pi * hz / disperserRate) / std::tan (std::numbers::pi * centreHz / disperserRate);
+    const auto x = std::tan (std::numbers::pi * hz / sampleRate) / std::tan (std::numbers::pi * centreHz / sampleRate);
     const std::complex<double> stage = std::complex<double> (1.0 - x * x, -x / q) / std::complex<double> (1.0 - x * x, x / q);
-    const auto z = std::polar (1.0, 2.0 * std::numbers::pi * hz / disperserRate);
+    const auto z = std::polar (1.0, 2.0 * std::numbers::pi * hz / sampleRate);
     const auto tap = [&] (int i) { return std::pow (stage, i) * std::pow (z, -(i - (i + 3) / 4)); };
 
     const auto i = (int) std::min (stages, 87.0);
@@ -47,7 +48,7 @@ double disperserGroupDelay (double stages, double centreHz, double q, double hz)
 {
     constexpr double step = 1.0e-3; // Hz
     const auto turn = std::arg (disperserResponse (stages, centreHz, q, hz + step) / disperserResponse (stages, centreHz, q, hz - step));
-    return -turn / (2.0 * std::numbers::pi * 2.0 * step / disperserRate);
+    return -turn / (2.0 * std::numbers::pi * 2.0 * step / sampleRate);
 }
 
 struct DisperserDelay
@@ -80,7 +81,7 @@ TEST (DisperserTimbre, HoldsBackEachFrequencyByTheStagesGroupDelay)
         params.freq->setValueNotifyingHost (centreKnob);
         params.q->setValueNotifyingHost (qKnob);
         dsp::DisperserEffect disperser { params, dsp::DisperserGrouping::FourWide };
-        disperser.prepareToPlay (disperserRate, 256);
+        disperser.prepareToPlay (sampleRate, 256);
         disperser.updateParametersInactive(); // at the knobs without a glide
 
         test::Signal impulse (1 << 17, 0.0f);
@@ -92,8 +93,8 @@ TEST (DisperserTimbre, HoldsBackEachFrequencyByTheStagesGroupDelay)
         const auto centreHz = measure::centredRangeValue (100.0, 1000.0, 400.0, centreKnob);
         const auto q = measure::centredRangeValue (0.1, 2.0, 0.2, qKnob);
         const auto expected = disperserGroupDelay (stages, centreHz, q, hz);
-        EXPECT_NEAR (measure::groupDelaySamples (response, disperserRate, hz), expected, 0.005 * expected)
+        EXPECT_NEAR (measure::groupDelaySamples (response, sampleRate, hz), expected, 0.005 * expected)
             << "dispersion " << dispersion << " centre knob " << centreKnob << " q knob " << qKnob << " at " << hz << " Hz";
     }
 }
-} // namespace
+} // namespace disperser_sound_test

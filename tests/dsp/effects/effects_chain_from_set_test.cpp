@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace
+namespace effects_chain_from_set_test
 {
 using vamba::dsp::ConstructionArena;
 using vamba::dsp::FixedVoiceEffectsChain;
@@ -69,4 +69,4 @@ TEST (FixedVoiceEffectsChain, BuildsEachEffectFromItsMemberOfAVoiceSet)
     chain.processBlock (chowdsp::BufferView<float> { channels, 1, 1 }, { scratchBytes, used });
     EXPECT_EQ (sample, 2.0f * 3.0f * 5.0f * 7.0f * 11.0f * 13.0f); // every set's gain, once each
 }
-} // namespace
+} // namespace effects_chain_from_set_test

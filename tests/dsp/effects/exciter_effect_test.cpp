@@ -8,7 +8,7 @@
 #include "tests/support/alloc_counter.h"
 #include "testing/test_signals.h"
 
-namespace
+namespace exciter_effect_test
 {
 using vamba::test::setParameter;
 using vamba::test::noise;
@@ -17,7 +17,7 @@ using vamba::dsp::ExciterParams;
 using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
 using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
 
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 256;
 
 struct Knobs
@@ -215,4 +215,4 @@ TEST (ExciterEffect, StaysFiniteAndBoundedUnderStress)
             ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 3.0f) << rate << " Hz, sample " << n;
     }
 }
-} // namespace
+} // namespace exciter_effect_test

@@ -6,6 +6,7 @@
 #include "dsp/effects/exciter_effect.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** What the exciter does to a steady tone, held to its formulas: the clean tone at the dry gain
@@ -16,12 +17,12 @@
 
     so the fundamental is a dry + wet b1 (a drive) and the third harmonic wet b3 (a drive), with
     b1, b3 the curve's harmonics on a sine of amplitude a drive. */
-namespace
+namespace exciter_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double exciterRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr double exciterToneHz = 500.0;
 
 struct ExciterTone
@@ -50,10 +51,10 @@ TEST (ExciterTimbre, ToneAndThirdHarmonicFollowTheDriveAndTheCrossFade)
         test::setParameter (*params.drive, drive);
         test::setParameter (*params.depth, depth);
         dsp::ExciterEffect exciter { params };
-        exciter.prepareToPlay (exciterRate, 256);
+        exciter.prepareToPlay (sampleRate, 256);
         exciter.reset(); // at the knobs without a glide
 
-        const auto input = test::sine ((int) (0.5 * exciterRate), exciterToneHz, exciterRate, amplitude);
+        const auto input = test::sine ((int) (0.5 * sampleRate), exciterToneHz, sampleRate, amplitude);
         test::EffectBlockRunner runner;
         const auto output = runner.process (exciter, input, 256);
 
@@ -63,10 +64,10 @@ TEST (ExciterTimbre, ToneAndThirdHarmonicFollowTheDriveAndTheCrossFade)
         const auto fundamental = dry * amplitude + wet * measure::sineHarmonic (exciterCurve, amplitude * driveGain, 1);
         const auto third = wet * measure::sineHarmonic (exciterCurve, amplitude * driveGain, 3);
 
-        EXPECT_NEAR (measure::toneAmplitude (output, exciterRate, exciterToneHz), fundamental, 0.003 * fundamental)
+        EXPECT_NEAR (measure::toneAmplitude (output, sampleRate, exciterToneHz), fundamental, 0.003 * fundamental)
             << "mix " << mix << " drive " << drive << " depth " << depth;
-        EXPECT_NEAR (measure::toneAmplitude (output, exciterRate, 3.0 * exciterToneHz), third, 0.01 * third)
+        EXPECT_NEAR (measure::toneAmplitude (output, sampleRate, 3.0 * exciterToneHz), third, 0.01 * third)
             << "mix " << mix << " drive " << drive << " depth " << depth;
     }
 }
-} // namespace
+} // namespace exciter_sound_test

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
+namespace filter_effect_test
 {
 using vamba::dsp::FilterEffect;
 using vamba::dsp::FilterParams;
@@ -318,4 +318,4 @@ TEST (FilterEffect, StaysFiniteAndBoundedOnAStressSignal)
         }
     }
 }
-} // namespace
+} // namespace filter_effect_test

@@ -7,6 +7,7 @@
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
 #include "testing/filter_response.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** Where the voice and master filters cut, held to their formulas: each stage is a fourth-order
@@ -15,12 +16,12 @@
     with the skew s that puts 1/sqrt2 in the middle, and the gain at the corner is q (the first
     section's Q q x 1.306563 x sqrt2 times the second's 0.5411961). A cut-off knob at x sits at
     20 + 19980 x^(1/s), its skew putting 4 kHz (voice) or 1 kHz (master) in the middle. */
-namespace
+namespace filter_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double filterRate = 48000.0;
+using vamba::test::sampleRate;
 
 enum class FilterStage
 {
@@ -43,7 +44,7 @@ struct FilterRig
         used.setValueNotifyingHost (knob);
         test::setParameter (open, stage == FilterStage::hiCut ? dsp::FilterParams::minFreqHz : dsp::FilterParams::maxFreqHz);
         test::setParameter (*params->resonance, resonance);
-        effect.prepareToPlay (filterRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.updateParametersInactive(); // at the knobs without a glide
     }
 
@@ -53,7 +54,7 @@ struct FilterRig
         setKnob (stage, used.convertTo0to1 (hz), resonance);
     }
 
-    double gainDb (double hz) { return test::effect_gain_db (effect, hz, filterRate); }
+    double gainDb (double hz) { return test::effect_gain_db (effect, hz, sampleRate); }
 
     /** The frequency at which the stage's response crosses -3.0103 dB. */
     double corner() { return measure::crossingFrequency ([this] (double hz) { return gainDb (hz); }, 20.0, 20000.0, -10.0 * std::log10 (2.0)); }
@@ -120,7 +121,7 @@ TEST (FilterTimbre, FallsTwentyFourDecibelsAnOctavePastTheCorner)
     {
         FilterRig filter { false };
         filter.setCutoff (stage, cornerHz);
-        const auto ratio = test::warped_ratio (hz, cornerHz, filterRate);
+        const auto ratio = test::warped_ratio (hz, cornerHz, sampleRate);
         const auto w = stage == FilterStage::hiCut ? ratio : 1.0 / ratio;
         const auto expected = -10.0 * std::log10 (1.0 + std::pow (w, 8.0));
         EXPECT_NEAR (filter.gainDb (hz), expected, 0.05 + 0.01 * std::abs (expected)) << cornerHz << " Hz stage at " << hz << " Hz";
@@ -138,4 +139,4 @@ TEST (FilterTimbre, GainAtTheCornerIsTheResonancesQ)
             EXPECT_NEAR (filter.gainDb (1000.0), measure::toDb (q), 0.05) << "resonance " << resonance;
         }
 }
-} // namespace
+} // namespace filter_sound_test

@@ -11,7 +11,7 @@
 #include "framework/unit_parameters.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace fixed_voice_effects_chain_test
 {
 using vamba::dsp::FixedVoiceEffectsChain;
 using vamba::dsp::VoiceEffect;
@@ -432,4 +432,4 @@ TEST_F (ChainTest, AudioThreadCallsTakeNoHeapMemory)
     chain.updateParametersInactive();
     EXPECT_EQ (counter.count(), 0u);
 }
-} // namespace
+} // namespace fixed_voice_effects_chain_test

@@ -10,7 +10,7 @@
 #include "dsp/effects/hysteresis_lanes.h"
 #include "platform/avx_support.h"
 
-namespace
+namespace hysteresis_lanes_test
 {
 using vamba::dsp::hysteresis::HysteresisProcessing;
 using vamba::dsp::hysteresis::Lane;
@@ -213,4 +213,4 @@ TEST (HysteresisLanes, LanesOfUnequalLengthEachRunTheirOwn)
         for (size_t i = 0; i < expected[l].size(); ++i)
             EXPECT_TRUE (sameBits (actual[l][i], expected[l][i])) << "lane " << l << ", sample " << i;
 }
-} // namespace
+} // namespace hysteresis_lanes_test

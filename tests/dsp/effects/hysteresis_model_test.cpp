@@ -11,7 +11,7 @@
 #include "dsp/effects/hysteresis_model.h"
 #include "tests/dsp/effects/plain_hysteresis_model.h"
 
-namespace
+namespace hysteresis_model_test
 {
 using vamba::dsp::hysteresis::HysteresisProcessing;
 
@@ -374,4 +374,4 @@ TEST (HysteresisModel, StaysFiniteAndBoundedOnHarshInput)
                 }
             }
 }
-} // namespace
+} // namespace hysteresis_model_test

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
+namespace master_chains_test
 {
 using namespace vamba::dsp;
 using namespace vamba::test;
@@ -223,4 +223,4 @@ TEST (MasterChains, MasterChainStaysFiniteAndBoundedOnAStressSignal)
         EXPECT_LE (measure::peak (channels[1]), fast_db_to_gain (-0.1f)) << sampleRate;
     }
 }
-} // namespace
+} // namespace master_chains_test

@@ -6,6 +6,7 @@
 #include "dsp/effects/master_clipper.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** What the master clipper does to a tone, held to its formulas. A low tone meets the soft curve
@@ -16,12 +17,12 @@
 
     with c the ceiling as a gain. A quiet tone sees the first-order allpass (b + z^-1) / (1 + b z^-1)
     that the filters and the interpolation make together: 0 dB at every frequency. */
-namespace
+namespace master_clipper_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double clipperRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct ClipperRig
 {
@@ -29,7 +30,7 @@ struct ClipperRig
     {
         test::setParameter (*params->gain, gainDb);
         test::setParameter (*params->ceiling, ceilingDb);
-        effect.prepareToPlay (clipperRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.reset(); // at the knobs without a glide
     }
 
@@ -60,17 +61,17 @@ TEST (MasterClipperTimbre, LowToneTakesTheSoftCurvesHarmonics)
     for (auto [gainDb, ceilingDb, amplitude] : clipperTones)
     {
         ClipperRig clipper { gainDb, ceilingDb };
-        const auto output = clipper.process (test::sine ((int) (0.5 * clipperRate), toneHz, clipperRate, amplitude));
+        const auto output = clipper.process (test::sine ((int) (0.5 * sampleRate), toneHz, sampleRate, amplitude));
 
         const auto ceiling = measure::fromDb (ceilingDb);
         const auto curve = [k = 1.0 / (ceiling * ceiling)] (double u) { return u / std::sqrt (1.0 + k * u * u); };
         const auto driven = amplitude * measure::fromDb (gainDb);
-        const auto tone = measure::slice (output, clipperRate, 0.1, 0.5);
+        const auto tone = measure::slice (output, sampleRate, 0.1, 0.5);
         const auto fundamental = measure::sineHarmonic (curve, driven, 1);
         const auto third = measure::sineHarmonic (curve, driven, 3);
-        EXPECT_NEAR (measure::toneAmplitude (tone, clipperRate, toneHz), fundamental, 0.01 * fundamental)
+        EXPECT_NEAR (measure::toneAmplitude (tone, sampleRate, toneHz), fundamental, 0.01 * fundamental)
             << "gain " << gainDb << " ceiling " << ceilingDb << " amplitude " << amplitude;
-        EXPECT_NEAR (measure::toneAmplitude (tone, clipperRate, 3.0 * toneHz), third, 0.02 * third)
+        EXPECT_NEAR (measure::toneAmplitude (tone, sampleRate, 3.0 * toneHz), third, 0.02 * third)
             << "gain " << gainDb << " ceiling " << ceilingDb << " amplitude " << amplitude;
     }
 }
@@ -80,9 +81,9 @@ TEST (MasterClipperTimbre, QuietTonePassesFlatUpToNyquist)
     for (double hz : { 100.0, 1000.0, 5000.0, 10000.0, 15000.0, 20000.0 })
     {
         ClipperRig clipper { 0.0f, -0.1f };
-        const auto input = test::sine ((int) (0.5 * clipperRate), hz, clipperRate, 0.001f);
+        const auto input = test::sine ((int) (0.5 * sampleRate), hz, sampleRate, 0.001f);
         const auto output = clipper.process (input);
-        EXPECT_NEAR (test::gain_db_at (input, output, hz, clipperRate, (int) (0.25 * clipperRate)), 0.0, 0.01) << hz << " Hz";
+        EXPECT_NEAR (test::gain_db_at (input, output, hz, sampleRate, (int) (0.25 * sampleRate)), 0.0, 0.01) << hz << " Hz";
     }
 }
-} // namespace
+} // namespace master_clipper_sound_test

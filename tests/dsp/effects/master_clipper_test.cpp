@@ -11,7 +11,7 @@
 #include <limits>
 #include <memory>
 
-namespace
+namespace master_clipper_test
 {
 using vamba::dsp::fast_db_to_gain;
 using vamba::dsp::MasterClipper;
@@ -241,4 +241,4 @@ TEST (MasterClipper, StaysFiniteAndBoundedOnAStressSignal)
         EXPECT_LE (measure::peak (channels[1]), fast_db_to_gain (3.0f)) << sampleRate;
     }
 }
-} // namespace
+} // namespace master_clipper_test

@@ -11,7 +11,7 @@
 #include <limits>
 #include <memory>
 
-namespace
+namespace master_limiter_effect_test
 {
 using vamba::dsp::MasterLimiterEffect;
 using vamba::dsp::MasterLimiterParams;
@@ -211,4 +211,4 @@ TEST (MasterLimiterEffect, StaysFiniteAndBoundedOnAStressSignal)
         EXPECT_LT (measure::peak (channels[1]), 20.0f) << sampleRate;
     }
 }
-} // namespace
+} // namespace master_limiter_effect_test

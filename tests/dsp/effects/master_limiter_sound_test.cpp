@@ -7,6 +7,7 @@
 #include "dsp/effects/master_limiter_effect.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** How the master limiter levels a held signal, held to its formulas. The drive raises the input by
@@ -16,12 +17,12 @@
 
     after a loud stretch the follower falls as exp (-t / release) toward the new level, so while it
     stays above the knee the gain recovers at half its fall: 10 / (ln 10 release) dB per second. */
-namespace
+namespace master_limiter_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double limiterRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct LimiterRig
 {
@@ -32,7 +33,7 @@ struct LimiterRig
         test::setParameter (*params->knee, kneeDb);
         test::setParameter (*params->release, releaseMs);
         test::setParameter (*params->hpf, hpfHz);
-        effect.prepareToPlay (limiterRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
     }
 
     test::Signal process (test::Signal input) { return runner.process (effect, std::move (input), 256); }
@@ -76,7 +77,7 @@ TEST (MasterLimiterTimbre, HeldLevelFollowsTheDriveAndTheSoftKneeTwoToOneCurve)
     for (auto [inputDb, driveDb, offsetDb, kneeDb] : limiterLevels)
     {
         LimiterRig limiter { driveDb, offsetDb, kneeDb, 100.0f, 10.0f };
-        const auto output = limiter.process (test::Signal ((std::size_t) (0.3 * limiterRate), (float) measure::fromDb (inputDb)));
+        const auto output = limiter.process (test::Signal ((std::size_t) (0.3 * sampleRate), (float) measure::fromDb (inputDb)));
         const auto expected = limitedLevelDb (inputDb + driveDb + offsetDb, kneeDb);
         EXPECT_NEAR (measure::toDb (output.back()), expected, 0.06)
             << inputDb << " dB in, drive " << driveDb << " offset " << offsetDb << " knee " << kneeDb;
@@ -90,17 +91,17 @@ TEST (MasterLimiterTimbre, GainRecoversAtHalfTheFollowersFallAfterALoudStretch)
     for (float releaseMs : { 30.0f, 100.0f, 300.0f })
     {
         LimiterRig limiter { 0.0f, 0.0f, 6.0f, releaseMs, 10.0f };
-        test::Signal input ((std::size_t) (0.8 * limiterRate), (float) measure::fromDb (-36.0));
-        std::fill (input.begin(), input.begin() + (std::ptrdiff_t) (0.1 * limiterRate), (float) measure::fromDb (24.0));
+        test::Signal input ((std::size_t) (0.8 * sampleRate), (float) measure::fromDb (-36.0));
+        std::fill (input.begin(), input.begin() + (std::ptrdiff_t) (0.1 * sampleRate), (float) measure::fromDb (24.0));
         const auto output = limiter.process (input);
 
         // One value per sample: the quiet level times the gain.
-        const auto quiet = measure::slice (output, limiterRate, 0.1, 0.8);
+        const auto quiet = measure::slice (output, sampleRate, 0.1, 0.8);
         const std::vector<double> levels (quiet.begin(), quiet.end());
         const auto followerFallDbPerSecond = 20.0 / std::log (10.0) / (releaseMs * 0.001);
         const auto aboveKneeSeconds = 20.0 / followerFallDbPerSecond; // from +24 dB to +4 dB
         const auto expected = -followerFallDbPerSecond / 2.0;
-        EXPECT_NEAR (measure::fallRate (levels, 1.0 / limiterRate, 0.001, aboveKneeSeconds), expected, 0.02 * std::abs (expected)) << releaseMs;
+        EXPECT_NEAR (measure::fallRate (levels, 1.0 / sampleRate, 0.001, aboveKneeSeconds), expected, 0.02 * std::abs (expected)) << releaseMs;
     }
 }
 
@@ -123,12 +124,12 @@ TEST (MasterLimiterTimbre, DetectorHighPassHearsLessOfALowToneBelowItsCorner)
     for (auto [hpfHz, detectedDb] : limiterDetectors)
     {
         LimiterRig limiter { 0.0f, 4.0f, 6.0f, 500.0f, hpfHz };
-        const auto output = limiter.process (test::sine ((int) (1.0 * limiterRate), 100.0, limiterRate, (float) measure::fromDb (8.0)));
+        const auto output = limiter.process (test::sine ((int) (1.0 * sampleRate), 100.0, sampleRate, (float) measure::fromDb (8.0)));
 
         const auto detected = 12.0 + detectedDb;
         const auto expected = 12.0 + (limitedLevelDb (detected, 6.0) - detected);
-        const auto measured = measure::toDb (measure::toneAmplitude (measure::slice (output, limiterRate, 0.5, 1.0), limiterRate, 100.0));
+        const auto measured = measure::toDb (measure::toneAmplitude (measure::slice (output, sampleRate, 0.5, 1.0), sampleRate, 100.0));
         EXPECT_NEAR (measured, expected, 0.1) << hpfHz << " Hz";
     }
 }
-} // namespace
+} // namespace master_limiter_sound_test

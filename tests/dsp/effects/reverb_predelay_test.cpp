@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace reverb_predelay_test
 {
 using vamba::dsp::ReverbPreDelay;
 
@@ -70,4 +70,4 @@ TEST (ReverbPreDelay, LongestDelayReadsOnlyTheLinesHistory)
             EXPECT_NEAR (out[n], 0.001f * ((float) n - expected), 2e-3f) << requested << " at " << n;
     }
 }
-} // namespace
+} // namespace reverb_predelay_test

@@ -10,7 +10,7 @@
 #include "tests/support/alloc_counter.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace ring_mod_effect_test
 {
 namespace measure = vamba::test::measure;
 using vamba::test::setParameter;
@@ -313,4 +313,4 @@ TEST (RingModEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
         EXPECT_LT (measure::peak (signal), 8.0f) << sampleRate;
     }
 }
-} // namespace
+} // namespace ring_mod_effect_test

@@ -7,6 +7,7 @@
 #include "dsp/effects/ring_mod_effect.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** What the ring modulator does to a steady tone, held to its formulas. The carrier c is the
@@ -21,12 +22,12 @@
     The wet path is then delayed (delay knob: 1 ms in the middle of 0.1 to 10 ms) and high-passed
     (Butterworth at the low cut: 1 kHz in the middle of 100 Hz to 10 kHz); the knob x mixes it in at
     sin (x pi / 4) over the dry voice at cos (x pi / 4). */
-namespace
+namespace ring_mod_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double ringRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct RingModRig
 {
@@ -36,7 +37,7 @@ struct RingModRig
         test::setParameter (*params->rate, rateHz);
         params->lowcut->setValueNotifyingHost (lowCutKnob);
         params->delay->setValueNotifyingHost (delayKnob);
-        effect.prepareToPlay (ringRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.updateParametersInactive(); // at the knobs without a glide
     }
 
@@ -86,14 +87,14 @@ TEST (RingModTimbre, SidebandsAndDryToneFollowTheDiodeRingAndTheMix)
     for (auto [ringmod, rateHz, lowCutKnob, toneHz, amplitude] : ringTones)
     {
         RingModRig ring { ringmod, rateHz, lowCutKnob, 0.5f };
-        const auto output = ring.process (test::sine ((int) (1.2 * ringRate), toneHz, ringRate, (float) amplitude));
-        const auto steady = measure::slice (output, ringRate, 0.2, 1.2);
+        const auto output = ring.process (test::sine ((int) (1.2 * sampleRate), toneHz, sampleRate, (float) amplitude));
+        const auto steady = measure::slice (output, sampleRate, 0.2, 1.2);
 
-        const auto carrier = 1.0 / std::cos (std::numbers::pi * rateHz / ringRate);
+        const auto carrier = 1.0 / std::cos (std::numbers::pi * rateHz / sampleRate);
         const auto lowCutHz = measure::centredRangeValue (100.0, 10000.0, 1000.0, lowCutKnob);
         const auto wet = std::sin (ringmod * std::numbers::pi / 4.0), dry = std::cos (ringmod * std::numbers::pi / 4.0);
 
-        EXPECT_NEAR (measure::toneAmplitude (steady, ringRate, toneHz), dry * amplitude, 0.003 * amplitude)
+        EXPECT_NEAR (measure::toneAmplitude (steady, sampleRate, toneHz), dry * amplitude, 0.003 * amplitude)
             << "dry tone, ring mod " << ringmod << " rate " << rateHz << " tone " << toneHz << " amplitude " << amplitude;
 
         for (int order : { 1, 3 })
@@ -101,8 +102,8 @@ TEST (RingModTimbre, SidebandsAndDryToneFollowTheDiodeRingAndTheMix)
             const auto pair = 0.5 * wet * measure::sineProduct (ringCurve, amplitude, carrier, 1, order);
             for (double sideHz : { toneHz - order * rateHz, toneHz + order * rateHz })
             {
-                const auto expected = pair * measure::highPassGain (sideHz, lowCutHz, std::sqrt (0.5), ringRate);
-                EXPECT_NEAR (measure::toneAmplitude (steady, ringRate, sideHz), expected, 0.003 * expected + 0.00002 * amplitude)
+                const auto expected = pair * measure::highPassGain (sideHz, lowCutHz, std::sqrt (0.5), sampleRate);
+                EXPECT_NEAR (measure::toneAmplitude (steady, sampleRate, sideHz), expected, 0.003 * expected + 0.00002 * amplitude)
                     << "sideband at " << sideHz << " Hz, ring mod " << ringmod << " rate " << rateHz << " tone " << toneHz << " amplitude " << amplitude;
             }
         }
@@ -124,10 +125,10 @@ TEST (RingModTimbre, WetPathRepeatsTheVoiceAfterTheDelay)
     for (auto [delayKnob] : ringDelays)
     {
         RingModRig ring { 1.0f, 1.0f, 0.0f, delayKnob };
-        const auto output = ring.process (test::noise ((std::size_t) (0.4 * ringRate), 0.2f));
-        const auto expected = measure::centredRangeValue (0.1, 10.0, 1.0, delayKnob) * 0.001 * ringRate;
-        EXPECT_NEAR (measure::autocorrelationPeakLag (measure::slice (output, ringRate, 0.16, 0.35), 2.0, 600.0), expected, 0.3)
+        const auto output = ring.process (test::noise ((std::size_t) (0.4 * sampleRate), 0.2f));
+        const auto expected = measure::centredRangeValue (0.1, 10.0, 1.0, delayKnob) * 0.001 * sampleRate;
+        EXPECT_NEAR (measure::autocorrelationPeakLag (measure::slice (output, sampleRate, 0.16, 0.35), 2.0, 600.0), expected, 0.3)
             << "delay knob " << delayKnob;
     }
 }
-} // namespace
+} // namespace ring_mod_sound_test

@@ -15,16 +15,17 @@
 #include "tests/support/alloc_counter.h"
 #include "testing/test_signals.h"
 
-namespace
+namespace saturation_effect_test
 {
 using vamba::test::setParameter;
 using vamba::test::noise;
+using vamba::test::sine;
 using vamba::dsp::SaturationEffect;
 using vamba::dsp::SaturationParams;
 using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
 using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
 
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 256;
 
 struct Knobs
@@ -68,14 +69,6 @@ struct Saturation
     SaturationEffect effect { params };
     Arena arena;
 };
-
-std::vector<float> sine (double frequency, float amplitude, size_t numSamples)
-{
-    std::vector<float> signal (numSamples);
-    for (size_t n = 0; n < numSamples; ++n)
-        signal[n] = amplitude * (float) std::sin (2.0 * std::numbers::pi * frequency * (double) n / sampleRate);
-    return signal;
-}
 
 /** Magnitude of the `frequency` component over samples [from, end), a whole number of periods. */
 double componentAt (const std::vector<float>& signal, double frequency, size_t from)
@@ -216,7 +209,7 @@ TEST (SaturationEffect, BassShelfGrowsWithTheSaturation)
     };
     constexpr Case cases[] = { { 1.0f, 12.0f }, { 0.5f, 6.0f }, { 0.0f, 0.0f } };
 
-    const auto input = sine (20.0, 0.3f, samplesIn (1.0));
+    const auto input = sine ((int) samplesIn (1.0), 20.0, sampleRate, 0.3f);
     const auto fundamental = [&] (float amount, float bassDb)
     {
         Saturation saturation { { amount, 0.5f, bassDb } };
@@ -343,4 +336,4 @@ TEST (SaturationEffect, StaysFiniteAndBoundedUnderStress)
             ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 10.0f) << rate << " Hz, sample " << n;
     }
 }
-} // namespace
+} // namespace saturation_effect_test

@@ -7,7 +7,7 @@
 #include "dsp/effects/saturation_oversampled.h"
 #include "platform/avx_support.h"
 
-namespace
+namespace saturation_oversampled_test
 {
 using vamba::dsp::SaturationOversampler;
 using vamba::dsp::hysteresis::HysteresisProcessing;
@@ -79,4 +79,4 @@ TEST (SaturationOversampled, SilenceStaysSilent)
         }
     }
 }
-} // namespace
+} // namespace saturation_oversampled_test

@@ -9,7 +9,7 @@
 #include "dsp/effects/saturation_oversampler.h"
 #include "testing/test_signals.h"
 
-namespace
+namespace saturation_oversampler_test
 {
 using vamba::test::noise;
 using vamba::dsp::SaturationOversampler;
@@ -124,4 +124,4 @@ TEST (SaturationOversampler, ResetClearsEveryFilter)
     for (auto y : output)
         ASSERT_EQ (y, 0.0f);
 }
-} // namespace
+} // namespace saturation_oversampler_test

@@ -8,6 +8,7 @@
 #include "testing/effect_block_runner.h"
 #include "testing/filter_response.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/dsp/effects/plain_hysteresis_model.h"
 #include "tests/support/sound_measures.h"
 
@@ -24,12 +25,12 @@
     alpha = 0.0016), written out in double precision from its equations in the plain model; the
     rendered tone's partials are held to it. The shelf is linear and follows the model, so the ratio of two
     renders that differ only in B is the shelf's response alone. */
-namespace
+namespace saturation_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double saturationRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** dB to gain the fast way: 2^t by the exponent bits and p (f) = 1 + f (0.660234 + 0.33976606 f). */
 double saturationDbToGain (float db)
@@ -54,7 +55,7 @@ struct SaturationRig
         test::setParameter (*params.saturation, saturation);
         test::setParameter (*params.bias, bias);
         test::setParameter (*params.bassboost, bassDb);
-        effect.prepareToPlay (saturationRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.reset(); // at the knobs without a glide
     }
 
@@ -68,7 +69,7 @@ struct SaturationRig
 /** The 45 Hz first-order high-pass (trapezoidal, so exact at the warped ratio). */
 double saturationDcBlockerGain (double hz)
 {
-    const auto w = test::warped_ratio (hz, 45.0, saturationRate);
+    const auto w = test::warped_ratio (hz, 45.0, sampleRate);
     return w / std::sqrt (1.0 + w * w);
 }
 
@@ -97,11 +98,11 @@ TEST (SaturationTimbre, TonePartialsFollowTheDriveTheModelAndTheMakeUp)
     for (auto [saturation, bias, amplitude, hz, harmonic, toleranceDb] : saturationTones)
     {
         SaturationRig rig { saturation, bias, 0.0f };
-        const auto input = test::sine ((int) saturationRate, hz, saturationRate, amplitude);
+        const auto input = test::sine ((int) sampleRate, hz, sampleRate, amplitude);
         const auto output = rig.process (input);
 
         // The model at twice the rate, settled on the bias alone first as after preparation.
-        const auto modelRate = 2.0 * saturationRate;
+        const auto modelRate = 2.0 * sampleRate;
         test::PlainHysteresisModel model { modelRate, saturation };
         const auto drive = saturationDrive (saturation), offset = 0.03 * bias * bias;
         for (int n = 0; n < (int) modelRate; ++n)
@@ -113,7 +114,7 @@ TEST (SaturationTimbre, TonePartialsFollowTheDriveTheModelAndTheMakeUp)
         const auto partialHz = harmonic * hz;
         const auto expected = saturationMakeup (saturation) * saturationDcBlockerGain (partialHz)
                               * measure::toneAmplitude (measure::slice (magnetisation, modelRate, 0.5, 1.0), modelRate, partialHz);
-        const auto measured = measure::toneAmplitude (measure::slice (output, saturationRate, 0.5, 1.0), saturationRate, partialHz);
+        const auto measured = measure::toneAmplitude (measure::slice (output, sampleRate, 0.5, 1.0), sampleRate, partialHz);
         EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), toleranceDb)
             << "saturation " << saturation << " bias " << bias << " amplitude " << amplitude << " at " << hz << " Hz, harmonic " << harmonic;
     }
@@ -124,7 +125,7 @@ TEST (SaturationTimbre, TonePartialsFollowTheDriveTheModelAndTheMakeUp)
 double saturationShelfGain (double hz, double gain)
 {
     const auto big = std::sqrt (gain), k = std::sqrt (2.0);
-    const std::complex<double> s { 0.0, test::warped_ratio (hz, 200.0, saturationRate) * std::sqrt (big) };
+    const std::complex<double> s { 0.0, test::warped_ratio (hz, 200.0, sampleRate) * std::sqrt (big) };
     return std::abs ((s * s + k * big * s + big * big) / (s * s + k * s + 1.0));
 }
 
@@ -146,13 +147,13 @@ TEST (SaturationTimbre, BassShelfGrowsWithTheBoostTimesTheSaturation)
 {
     for (auto [saturation, bassDb, hz] : saturationShelfPoints)
     {
-        const auto input = test::sine ((int) saturationRate, hz, saturationRate, 0.3f);
+        const auto input = test::sine ((int) sampleRate, hz, sampleRate, 0.3f);
         SaturationRig flat { saturation, 0.5f, 0.0f }, boosted { saturation, 0.5f, bassDb };
         const auto reference = flat.process (input), changed = boosted.process (input);
 
-        const auto partial = [hz] (const test::Signal& x) { return measure::toneAmplitude (measure::slice (x, saturationRate, 0.5, 1.0), saturationRate, hz); };
+        const auto partial = [hz] (const test::Signal& x) { return measure::toneAmplitude (measure::slice (x, sampleRate, 0.5, 1.0), sampleRate, hz); };
         const auto expected = measure::toDb (saturationShelfGain (hz, saturationDbToGain (bassDb * saturation)));
         EXPECT_NEAR (measure::toDb (partial (changed) / partial (reference)), expected, 0.05) << "saturation " << saturation << " bass " << bassDb << " at " << hz << " Hz";
     }
 }
-} // namespace
+} // namespace saturation_sound_test

@@ -19,7 +19,7 @@
         T_low = decay,  T_high = decay (0.1 + 0.9 (1 - damp)).
     The input waits in the pre-delay first: "predelay" ms, or with sync the rhythm's beats at the
     host tempo, 60 beats / bpm seconds. The wet return is scaled by the level, gliding in 0.05 s. */
-namespace
+namespace send_reverb_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
@@ -211,4 +211,4 @@ TEST (SendReverbTimbre, LevelGlidesToItsNewValueInFiftyMilliseconds)
         EXPECT_NEAR (cross / power, 1.0 - (n + 1.0) / glideSteps, 0.002) << n;
     }
 }
-} // namespace
+} // namespace send_reverb_sound_test

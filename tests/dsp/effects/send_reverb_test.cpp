@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace send_reverb_test
 {
 using vamba::test::setParameter;
 using namespace vamba::dsp;
@@ -236,4 +236,4 @@ TEST (ReverbSend, ProcessingAndResetDoNotAllocate)
         rig.process (nullptr, nullptr, false);
     EXPECT_EQ (counter.count(), 0u);
 }
-} // namespace
+} // namespace send_reverb_test

@@ -9,16 +9,17 @@
 #include "tests/support/alloc_counter.h"
 #include "testing/test_signals.h"
 
-namespace
+namespace subharmonics_effect_test
 {
 using vamba::test::setParameter;
 using vamba::test::noise;
+using vamba::test::sine;
 using vamba::dsp::SubharmonicsEffect;
 using vamba::dsp::SubharmonicsParams;
 using Arena = chowdsp::ArenaAllocator<std::vector<std::byte>>;
 using ScratchArena = vamba::dsp::VoiceEffect::ScratchArena;
 
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 256;
 
 /** A subharmonics stage with its own parameters (in-band filters around a 60 Hz kick) and scratch,
@@ -54,14 +55,6 @@ struct Subharmonics
     SubharmonicsEffect effect { params };
     Arena arena;
 };
-
-std::vector<float> sine (float frequency, float amplitude, size_t numSamples, double rate = sampleRate)
-{
-    std::vector<float> signal (numSamples);
-    for (size_t n = 0; n < numSamples; ++n)
-        signal[n] = amplitude * (float) std::sin (2.0 * std::numbers::pi * frequency * (double) n / rate);
-    return signal;
-}
 
 /** The sub tone alone: output minus input. */
 std::vector<float> subOf (const std::vector<float>& output, const std::vector<float>& input)
@@ -118,7 +111,7 @@ TEST (SubharmonicsEffect, AddsATonePitchedAnOctaveDown)
 {
     // 60 Hz in: the square, and so the sub, changes sign 60 times a second (30 Hz).
     Subharmonics sub { 1.0f, 1.0f };
-    const auto input = sine (60.0f, 0.5f, 96000);
+    const auto input = sine (96000, 60.0, sampleRate, 0.5f);
     auto output = input;
     sub.process (output);
 
@@ -138,7 +131,7 @@ TEST (SubharmonicsEffect, SubLevelFollowsAmountTimesDepth)
     };
     constexpr Case cases[] = { { 0.5f, 1.0f }, { 1.0f, 0.5f }, { 0.25f, 1.0f }, { 0.5f, 0.5f } };
 
-    const auto input = sine (60.0f, 0.5f, 48000);
+    const auto input = sine (48000, 60.0, sampleRate, 0.5f);
     const auto toneLevel = [&] (float amount, float depth)
     {
         Subharmonics sub { amount, depth };
@@ -158,7 +151,7 @@ TEST (SubharmonicsEffect, SubLevelFollowsAmountTimesDepth)
 TEST (SubharmonicsEffect, TurningUpCrossFadesFromTheStartingState)
 {
     Subharmonics sub { 0.0f, 1.0f };
-    const auto input = sine (60.0f, 0.5f, 2 * blockSize);
+    const auto input = sine (2 * blockSize, 60.0, sampleRate, 0.5f);
     auto output = input;
 
     std::vector<float> silence (blockSize, 0.0f);
@@ -222,7 +215,7 @@ TEST (SubharmonicsEffect, NeedsTwelveBytesOfScratchPerSample)
 TEST (SubharmonicsEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
 {
     Subharmonics sub { 0.0f, 1.0f };
-    auto signal = sine (60.0f, 0.5f, 4096);
+    auto signal = sine (4096, 60.0, sampleRate, 0.5f);
 
     vamba::test::AllocationCounter counter;
     sub.process (signal);
@@ -253,4 +246,4 @@ TEST (SubharmonicsEffect, StaysFiniteAndBoundedUnderStress)
             ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 10.0f) << rate << " Hz, sample " << n;
     }
 }
-} // namespace
+} // namespace subharmonics_effect_test

@@ -8,6 +8,7 @@
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
 #include "testing/filter_response.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** What the octave divider adds to a steady tone and to a held level, held to its formulas: a
@@ -18,12 +19,12 @@
 
     The square's fundamental is 4 / pi of its envelope; the follower's mean level on the tone comes
     from its own recursion, e += (1 - c) (|x| - e), c = exp (-1 / (t fs / 1000)). */
-namespace
+namespace subharmonics_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double subRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct SubKnobs
 {
@@ -41,7 +42,7 @@ struct SubRig
         test::setParameter (*params.out_lpf, knobs.outLpfHz);
         test::setParameter (*params.attack, knobs.attackMs);
         test::setParameter (*params.release, knobs.releaseMs);
-        effect.prepareToPlay (subRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.reset(); // at the level without a glide
     }
 
@@ -57,14 +58,14 @@ double subLevel (double amount, double depth) { return std::pow (10.0, (106.0 * 
 /** The sixth-order Butterworth low-pass at `hz`, bilinear with pre-warping at its corner. */
 double sixthOrderLowpassGain (double hz, double cornerHz)
 {
-    return 1.0 / std::sqrt (1.0 + std::pow (test::warped_ratio (hz, cornerHz, subRate), 12.0));
+    return 1.0 / std::sqrt (1.0 + std::pow (test::warped_ratio (hz, cornerHz, sampleRate), 12.0));
 }
 
 /** Mean of the follower over samples [from, end) of `input`, run from rest. */
 double meanEnvelope (const test::Signal& input, double attackMs, double releaseMs, std::size_t from)
 {
-    const auto attack = std::exp (-1000.0 / (attackMs * subRate));
-    const auto release = std::exp (-1000.0 / (releaseMs * subRate));
+    const auto attack = std::exp (-1000.0 / (attackMs * sampleRate));
+    const auto release = std::exp (-1000.0 / (releaseMs * sampleRate));
     double e = 0.0, sum = 0.0;
     for (std::size_t n = 0; n < input.size(); ++n)
     {
@@ -93,14 +94,14 @@ TEST (SubharmonicsTimbre, SubToneLevelFollowsTheLevelLawTheEnvelopeAndTheOutputL
     for (auto knobs : subTones)
     {
         SubRig sub { knobs };
-        const auto input = test::sine ((int) (1.5 * subRate), subToneHz, subRate, subToneAmplitude);
+        const auto input = test::sine ((int) (1.5 * sampleRate), subToneHz, sampleRate, subToneAmplitude);
         const auto output = sub.process (input);
 
-        const auto from = (std::size_t) (0.5 * subRate);
+        const auto from = (std::size_t) (0.5 * sampleRate);
         const auto expected = subLevel (knobs.amount, knobs.depth) * 4.0 / std::numbers::pi
                               * meanEnvelope (input, knobs.attackMs, knobs.releaseMs, from)
                               * sixthOrderLowpassGain (subToneHz / 2.0, knobs.outLpfHz);
-        const auto measured = measure::toneAmplitude (measure::slice (output, subRate, 0.5, 1.5), subRate, subToneHz / 2.0);
+        const auto measured = measure::toneAmplitude (measure::slice (output, sampleRate, 0.5, 1.5), sampleRate, subToneHz / 2.0);
         EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 0.15)
             << "amount " << knobs.amount << " depth " << knobs.depth << " out lpf " << knobs.outLpfHz << " release " << knobs.releaseMs;
     }
@@ -111,8 +112,8 @@ TEST (SubharmonicsTimbre, SubSitsAnOctaveBelowTheTone)
     for (double toneHz : { 50.0, 120.0, 300.0 })
     {
         SubRig sub { { 1.0f, 1.0f, 500.0f, 1.0f, 10.0f } };
-        const auto output = sub.process (test::sine ((int) (1.5 * subRate), toneHz, subRate, 0.5f));
-        EXPECT_NEAR (measure::peakFrequency (output, subRate, 0.5, 1.5, 0.3 * toneHz, 0.7 * toneHz), toneHz / 2.0, 0.005 * toneHz) << toneHz;
+        const auto output = sub.process (test::sine ((int) (1.5 * sampleRate), toneHz, sampleRate, 0.5f));
+        EXPECT_NEAR (measure::peakFrequency (output, sampleRate, 0.5, 1.5, 0.3 * toneHz, 0.7 * toneHz), toneHz / 2.0, 0.005 * toneHz) << toneHz;
     }
 }
 
@@ -123,14 +124,14 @@ TEST (SubharmonicsTimbre, HeldSubFadesWithTheReleaseOnceTheInputStops)
     for (float releaseMs : { 5.0f, 20.0f })
     {
         SubRig sub { { 1.0f, 1.0f, 500.0f, 1.0f, releaseMs } };
-        test::Signal input ((std::size_t) (0.5 * subRate), 0.0f);
-        std::fill (input.begin(), input.begin() + (std::ptrdiff_t) (0.2 * subRate), 0.5f);
+        test::Signal input ((std::size_t) (0.5 * sampleRate), 0.0f);
+        std::fill (input.begin(), input.begin() + (std::ptrdiff_t) (0.2 * sampleRate), 0.5f);
         const auto output = sub.process (input);
 
-        const auto tail = measure::slice (output, subRate, 0.2, 0.5);
-        const auto envelope = measure::rmsEnvelope (tail, subRate, 1.0);
+        const auto tail = measure::slice (output, sampleRate, 0.2, 0.5);
+        const auto envelope = measure::rmsEnvelope (tail, sampleRate, 1.0);
         const auto expected = 20.0 / std::log (10.0) / (releaseMs * 0.001);
         EXPECT_NEAR (measure::fallRate (envelope, 0.001, 0.008, 0.008 + 3.0 * releaseMs * 0.001), expected, 0.02 * expected) << releaseMs;
     }
 }
-} // namespace
+} // namespace subharmonics_sound_test

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
+namespace tilt_eq_effect_test
 {
 using vamba::dsp::TiltEQEffect;
 using vamba::dsp::TiltEQParams;
@@ -177,4 +177,4 @@ TEST (TiltEQEffect, StaysFiniteAndBoundedOnAStressSignal)
         EXPECT_LT (measure::peak (output), 30.0f) << sampleRate;
     }
 }
-} // namespace
+} // namespace tilt_eq_effect_test

@@ -7,6 +7,7 @@
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
 #include "testing/filter_response.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** How the tilt leans a voice's spectrum, held to its formulas. The knob t and the range G give the
@@ -17,12 +18,12 @@
 
     L at 0 Hz, H at Nyquist and sqrt (L H) = 0 dB at the pivot. The pivot's control puts 1 kHz in
     the middle of 100 Hz to 10 kHz. */
-namespace
+namespace tilt_eq_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double tiltRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct TiltRig
 {
@@ -31,11 +32,11 @@ struct TiltRig
         test::setParameter (*params->tilt, tilt);
         test::setParameter (*params->gain, rangeDb);
         params->tone->setValueNotifyingHost (pivotKnob);
-        effect.prepareToPlay (tiltRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.updateParametersInactive(); // at the knobs without a glide
     }
 
-    double gainDb (double hz) { return test::effect_gain_db (effect, hz, tiltRate); }
+    double gainDb (double hz) { return test::effect_gain_db (effect, hz, sampleRate); }
 
     std::unique_ptr<dsp::TiltEQParams> params = std::make_unique<dsp::TiltEQParams> (chowdsp::StringLiteral { "snd_tilt_" }, chowdsp::StringLiteral { "snd" }, 1000.0f, 0.0f);
     dsp::TiltEQEffect effect { *params };
@@ -51,7 +52,7 @@ double tiltPivotHz (double x)
 double tiltShelfDb (double tilt, double rangeDb, double pivotHz, double hz)
 {
     const auto low = measure::fromDb (-tilt * rangeDb), high = measure::fromDb (tilt * rangeDb);
-    const auto w2 = std::pow (test::warped_ratio (hz, pivotHz, tiltRate), 2.0);
+    const auto w2 = std::pow (test::warped_ratio (hz, pivotHz, sampleRate), 2.0);
     return 10.0 * std::log10 ((low * low + low * high * w2) / (1.0 + low / high * w2));
 }
 
@@ -95,4 +96,4 @@ TEST (TiltEQTimbre, PivotIsWhereTheToneCrossesUnityGain)
                 << "pivot knob " << pivotKnob << " tilt " << tilt;
         }
 }
-} // namespace
+} // namespace tilt_eq_sound_test

@@ -10,16 +10,17 @@
 
 #include "dsp/effects/transient_shaper_effect.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace transient_shaper_effect_test
 {
 using vamba::test::setParameter;
 using vamba::dsp::TransientParams;
 using vamba::dsp::TransientShaperEffect;
 using chowdsp::StringLiteral;
 
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 256;
 
 std::unique_ptr<TransientParams> makeParams (float trans, float pump, float speed)
@@ -236,4 +237,4 @@ TEST (TransientShaperEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses
             ASSERT_TRUE (std::isfinite (sample) && std::abs (sample) <= 2.0f) << fs;
     }
 }
-} // namespace
+} // namespace transient_shaper_effect_test

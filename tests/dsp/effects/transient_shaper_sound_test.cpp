@@ -7,6 +7,7 @@
 #include "dsp/effects/transient_shaper_effect.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 
 /** The transient shaper's gain on a step, held to its formulas. With the time base
     T = 15^(1 - speed) ms, a step of height a from silence lifts the fast follower (time constant T)
@@ -14,11 +15,11 @@
     both fall together toward a quiet input with the shared release (50 T). The gain is
 
         1 + trans t / sqrt (1 + t^2),   t = 2.5 (fast - (1 + pump) slow). */
-namespace
+namespace transient_shaper_sound_test
 {
 using namespace vamba;
 
-constexpr double shaperRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct ShaperRig
 {
@@ -27,7 +28,7 @@ struct ShaperRig
         test::setParameter (*params->trans, trans);
         test::setParameter (*params->pump, pump);
         test::setParameter (*params->speed, speed);
-        effect.prepareToPlay (shaperRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.updateParametersInactive(); // at the knobs without a glide
     }
 
@@ -38,7 +39,7 @@ struct ShaperRig
     test::EffectBlockRunner runner;
 };
 
-double shaperPole (double ms) { return std::exp (-1000.0 / (ms * shaperRate)); }
+double shaperPole (double ms) { return std::exp (-1000.0 / (ms * sampleRate)); }
 
 double shaperGain (double trans, double pump, double fast, double slow)
 {
@@ -70,7 +71,7 @@ TEST (TransientShaperTimbre, StepTakesTheGainOfItsFastAndSlowFollowers)
     for (auto [trans, pump, speed, height, ms] : shaperSteps)
     {
         ShaperRig shaper { trans, pump, speed };
-        const auto n = (int) std::lround (ms * 0.001 * shaperRate);
+        const auto n = (int) std::lround (ms * 0.001 * sampleRate);
         const auto output = shaper.process (test::Signal ((std::size_t) n + 1, height));
 
         const auto timeMs = std::pow (15.0, 1.0 - speed);
@@ -103,8 +104,8 @@ TEST (TransientShaperTimbre, TailPullsDownAndLetsGoWithTheRelease)
     for (auto [pump, speed, msAfter] : shaperTails)
     {
         ShaperRig shaper { 1.0f, pump, speed };
-        const auto hold = (std::size_t) (2.0 * shaperRate);
-        const auto n = (int) std::lround (msAfter * 0.001 * shaperRate);
+        const auto hold = (std::size_t) (2.0 * sampleRate);
+        const auto n = (int) std::lround (msAfter * 0.001 * sampleRate);
         test::Signal input (hold + (std::size_t) n + 1, probe);
         std::fill (input.begin(), input.begin() + (std::ptrdiff_t) hold, 1.0f);
         const auto output = shaper.process (input);
@@ -115,4 +116,4 @@ TEST (TransientShaperTimbre, TailPullsDownAndLetsGoWithTheRelease)
         EXPECT_NEAR (output[hold + (std::size_t) n] / probe, expected, 0.002) << "pump " << pump << " speed " << speed << " at " << msAfter << " ms";
     }
 }
-} // namespace
+} // namespace transient_shaper_sound_test

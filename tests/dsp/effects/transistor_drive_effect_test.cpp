@@ -7,11 +7,12 @@
 
 #include "dsp/effects/transistor_drive_effect.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/dsp/effects/voice_effect_runner.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace transistor_drive_effect_test
 {
 namespace measure = vamba::test::measure;
 using vamba::test::setParameter;
@@ -26,14 +27,6 @@ TransistorDriveParams makeParams (float drive)
 }
 
 constexpr float inputGain = 1.2697319f;
-
-std::vector<float> sine (float amplitude, float hz, float fs, int numSamples)
-{
-    std::vector<float> x ((size_t) numSamples);
-    for (int n = 0; n < numSamples; ++n)
-        x[(size_t) n] = amplitude * (float) std::sin (2.0 * std::numbers::pi * hz * n / fs);
-    return x;
-}
 
 /** A stage that has rested on silence at its operating point. */
 Stage settledStage (float fs)
@@ -169,7 +162,7 @@ TEST (TransistorDriveEffect, StagePassesSmallSignalsAndLimitsLargeOnes)
     {
         auto first = settledStage (fs);
         auto second = settledStage (fs);
-        const auto x = sine (c.amplitude * inputGain, 1000.0f, fs, 48000);
+        const auto x = vamba::test::sine (48000, 1000.0, fs, c.amplitude * inputGain);
 
         float lo1 = 10.0f, hi1 = -10.0f, lo2 = 10.0f, hi2 = -10.0f;
         for (size_t n = 0; n < x.size(); ++n)
@@ -290,4 +283,4 @@ TEST (TransistorDriveEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses
         EXPECT_LT (measure::peak (signal), 4.0f) << sampleRate;
     }
 }
-} // namespace
+} // namespace transistor_drive_effect_test

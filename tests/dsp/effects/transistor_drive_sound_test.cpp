@@ -6,6 +6,7 @@
 #include "dsp/effects/transistor_drive_effect.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 /** What the transistor drive does to a steady tone, held to its circuit. The tone, times the
@@ -22,22 +23,22 @@
     partials of the rendered sound are held to the reference's: small tones measure the stages'
     gain and their corners (the couplings and the blocker below, the capacitor above), loud ones
     the diodes' clipping. */
-namespace
+namespace transistor_drive_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double driveRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct ReferenceClippingStage
 {
     ReferenceClippingStage()
     {
-        const auto k = 2.0 * driveRate;
+        const auto k = 2.0 * sampleRate;
         const auto d = 1.0 / (k * 0.011 + 1.0);
         b0 = k * 0.01 * d;
         a1 = (1.0 - k * 0.011) * d;
-        gc = 2.0 * 470.0e-12 * driveRate;
+        gc = 2.0 * 470.0e-12 * sampleRate;
     }
 
     double process (double x)
@@ -66,7 +67,7 @@ struct ReferenceDcBlocker
     ReferenceDcBlocker()
     {
         const auto omega = 2.0 * std::numbers::pi * 16.0, rc = 1.0 / omega;
-        const auto k = omega / std::tan (omega / (2.0 * driveRate));
+        const auto k = omega / std::tan (omega / (2.0 * sampleRate));
         const auto d = 1.0 / (k * rc + 1.0);
         b0 = k * rc * d;
         a1 = (1.0 - k * rc) * d;
@@ -88,7 +89,7 @@ test::Signal referenceDrive (const test::Signal& input, double drive)
     ReferenceClippingStage first, second;
     ReferenceDcBlocker blocker;
     const auto circuit = [&] (double x) { return blocker.process (second.process (first.process (1.2697319 * x))); };
-    for (int n = 0; n < (int) driveRate; ++n)
+    for (int n = 0; n < (int) sampleRate; ++n)
         circuit (0.0);
 
     const auto mix = drive * drive;
@@ -128,18 +129,18 @@ TEST (TransistorDriveTimbre, TonePartialsFollowTheCircuitAndTheEqualPowerMix)
         auto params = dsp::make_transistor_drive (chowdsp::StringLiteral { "snd_" }, chowdsp::StringLiteral { "snd" }, 0.0f);
         test::setParameter (*params.amount, drive);
         dsp::TransistorDriveEffect effect { params };
-        effect.prepareToPlay (driveRate, 256);
+        effect.prepareToPlay (sampleRate, 256);
         effect.reset(); // at the knob without a glide, from the settled circuit
 
-        const auto input = test::sine ((int) (1.0 * driveRate), hz, driveRate, amplitude);
+        const auto input = test::sine ((int) (1.0 * sampleRate), hz, sampleRate, amplitude);
         test::EffectBlockRunner runner;
         const auto output = runner.process (effect, input, 256);
         const auto expected = referenceDrive (input, drive);
 
         const auto partialDb = [hz, harmonic] (const test::Signal& x)
-        { return measure::toDb (measure::toneAmplitude (measure::slice (x, driveRate, 0.5, 1.0), driveRate, harmonic * hz)); };
+        { return measure::toDb (measure::toneAmplitude (measure::slice (x, sampleRate, 0.5, 1.0), sampleRate, harmonic * hz)); };
         EXPECT_NEAR (partialDb (output), partialDb (expected), toleranceDb)
             << "drive " << drive << " amplitude " << amplitude << " at " << hz << " Hz, harmonic " << harmonic;
     }
 }
-} // namespace
+} // namespace transistor_drive_sound_test

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace buffer_test
+{
 TEST (Buffer, ChannelsAreAlignedAndClearedAtEverySize)
 {
     for (int numSamples : { 1, 63, 441, 512 })
@@ -51,3 +53,4 @@ TEST (BufferView, SubViewAndClearTouchOnlyTheirRange)
     EXPECT_EQ (readOnly.getNumChannels(), 2);
     EXPECT_EQ (readOnly.getReadPointer (1), right);
 }
+} // namespace buffer_test

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace filters_butterworth_test
+{
 TEST (ButterworthLowpass4, IsThreeDecibelsDownAtTheCornerAndFollowsTheButterworthCurve)
 {
     struct Case { double sampleRate; float cutoff; double frequency; };
@@ -55,3 +57,4 @@ TEST (ButterworthLowpass4, StaysBoundedWhenAskedForACutoffAboveNyquist)
     filter.setCutoffFrequency (20000.0f);
     EXPECT_LT (vamba::test::peak_on_noise ([&] (float x) { return filter.processSample (x); }, rate), 4.0f);
 }
+} // namespace filters_butterworth_test

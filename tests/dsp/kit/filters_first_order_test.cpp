@@ -7,7 +7,7 @@
 #include <cmath>
 #include <complex>
 
-namespace
+namespace filters_first_order_test
 {
 using vamba::test::measured_gain_db;
 using vamba::test::to_db;
@@ -34,7 +34,6 @@ constexpr CornerCase cornerCases[] = {
     { 44100.0, 1000.0f, 3000.0 },
     { 96000.0, 500.0f, 100.0 },
 };
-} // namespace
 
 TEST (FirstOrderFilters, LowAndHighPassFollowTheirPrototypeAndAreThreeDecibelsDownAtTheCorner)
 {
@@ -162,3 +161,4 @@ TEST (FirstOrderAndShelfFilters, StayBoundedWhenAskedForACornerAboveNyquist)
     EXPECT_LT (vamba::test::peak_on_noise ([&] (float x) { return tilt.processSample (x); }, rate), 8.0f);
     EXPECT_LT (vamba::test::peak_on_noise ([&] (float x) { return shelf.processSample (x); }, rate), 16.0f);
 }
+} // namespace filters_first_order_test

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace
+namespace filters_nth_order_test
 {
 using chowdsp::StateVariableFilterType;
 
@@ -51,7 +51,6 @@ double butterworth_db (const NthCase& c)
         W = 1.0 / W;
     return -10.0 * std::log10 (1.0 + std::pow (W, 2.0 * c.order));
 }
-} // namespace
 
 TEST (NthOrderFilter, SectionsTakeTheButterworthQs)
 {
@@ -163,3 +162,4 @@ TEST (NthOrderFilter, BlockGivesTheSameSamplesAsSampleBySample)
     for (std::size_t n = 0; n < input.size(); ++n)
         ASSERT_EQ (bySample.processSample (0, input[n]), output[n]) << n;
 }
+} // namespace filters_nth_order_test

@@ -9,7 +9,7 @@
 #include <complex>
 #include <vector>
 
-namespace
+namespace filters_peaking_test
 {
 using chowdsp::PeakingCoefficientMode;
 using vamba::test::measured_gain_db;
@@ -40,7 +40,6 @@ double measure_at (const PeakCase& c, double frequency)
 
 constexpr auto bilinear = PeakingCoefficientMode::Bilinear;
 constexpr auto decramped = PeakingCoefficientMode::Decramped;
-} // namespace
 
 TEST (PeakingFilter, HasItsGainAtItsCentre)
 {
@@ -236,3 +235,4 @@ TEST (EQBand, PrepareAtANewRateRecomputesTheCoefficients)
     EXPECT_EQ (band.getFilter().getNumerator(), fresh.getFilter().getNumerator());
     EXPECT_EQ (band.getFilter().getDenominator(), fresh.getFilter().getDenominator());
 }
+} // namespace filters_peaking_test

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <complex>
 
-namespace
+namespace filters_svf_test
 {
 using chowdsp::StateVariableFilterType;
 using vamba::test::measured_gain_db;
@@ -78,7 +78,6 @@ constexpr auto BP = StateVariableFilterType::Bandpass;
 constexpr auto HP = StateVariableFilterType::Highpass;
 constexpr auto LS = StateVariableFilterType::LowShelf;
 constexpr float butterworth = 0.70710677f;
-} // namespace
 
 TEST (StateVariableFilter, LowAndHighPassAreThreeDecibelsDownAtTheirCutoff)
 {
@@ -175,3 +174,4 @@ TEST (StateVariableFilter, StaysBoundedWhenAskedForACutoffAboveNyquist)
         EXPECT_LT (peak, 8.0f) << (int) c.type;
     }
 }
+} // namespace filters_svf_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace prewarp_test
+{
 TEST (Prewarp, ClampsOnlyCutoffsAboveFortyNinePercentOfTheRate)
 {
     struct Case { float cutoff, rate, expectedCutoff; };
@@ -22,3 +24,4 @@ TEST (Prewarp, ClampsOnlyCutoffsAboveFortyNinePercentOfTheRate)
         EXPECT_NEAR (k, std::tan (std::numbers::pi_v<float> * expected / rate), 1.0e-4f * k);
     }
 }
+} // namespace prewarp_test

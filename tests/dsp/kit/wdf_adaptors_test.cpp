@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace chowdsp::wdft;
-
-namespace
+namespace wdf_adaptors_test
 {
+using namespace chowdsp::wdft;
 /** An ideal source over series (R1, parallel (R2, R3)): a divider whose ports we can check by hand. */
 struct Divider
 {
@@ -37,7 +36,6 @@ constexpr DividerCase dividerCases[] = {
     { 100.0, 300.0, 1.0e9, -2.0 },
     { 4700.0, 1.0e5, 2200.0, 0.3 },
 };
-} // namespace
 
 TEST (WdfAdaptors, PortResistancesFollowTheirFormulas)
 {
@@ -138,3 +136,4 @@ TEST (WdfAdaptors, CapacitorResetClearsItsStateOnly)
     EXPECT_FLOAT_EQ (alpha.reflected(), 0.5145f); // (1 + alpha) / 2 of the stored wave
     EXPECT_FLOAT_EQ (alpha.reflected(), 0.4855f * 0.5145f + 0.5145f); // plus (1 - alpha) / 2 of its last reflection
 }
+} // namespace wdf_adaptors_test

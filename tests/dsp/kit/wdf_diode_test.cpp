@@ -6,10 +6,9 @@
 
 #include <cmath>
 
-using namespace chowdsp::wdft;
-
-namespace
+namespace wdf_diode_test
 {
+using namespace chowdsp::wdft;
 /** w (x) solves y + ln y = x. */
 struct OmegaCase
 {
@@ -24,7 +23,6 @@ constexpr OmegaCase omegaCases[] = {
     { 10.0f, 7.7922997f },
     { 30.0f, 26.650141f },
 };
-} // namespace
 
 TEST (WdfDiode, OmegaEstimatesFollowTheWrightOmegaFunction)
 {
@@ -120,3 +118,4 @@ TEST (WdfDiode, ACustomOmegaFunctionReplacesTheKitsEstimate)
     diode.incident (0.5f);
     EXPECT_FLOAT_EQ (diode.reflected(), 0.5f + 2.0e-6f); // b = a + 2 R Is - 2 Vt * 0
 }
+} // namespace wdf_diode_test

@@ -9,10 +9,9 @@
 #include <memory>
 #include <numbers>
 
-using namespace chowdsp::wdft;
-
-namespace
+namespace wdf_rc_lowpass_test
 {
+using namespace chowdsp::wdft;
 struct RCCase
 {
     double R, C, fs;
@@ -92,7 +91,6 @@ void expectMatchesBilinear (MakeCircuit&& make)
         }
     }
 }
-} // namespace
 
 TEST (WdfRCLowpass, TrapezoidalCapacitorIsTheBilinearTransform)
 {
@@ -127,3 +125,4 @@ TEST (WdfRCLowpass, SteadyStateSineFollowsTheAnalyticResponse)
         EXPECT_NEAR (std::abs (correlation), std::abs (reference.response (f, rc.fs)), 1.0e-3) << f;
     }
 }
+} // namespace wdf_rc_lowpass_test

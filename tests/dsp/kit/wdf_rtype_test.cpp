@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace chowdsp::wdft;
-
-namespace
+namespace wdf_rtype_test
 {
+using namespace chowdsp::wdft;
 /** A series junction written as an R-type: S = I - (1 / R0) [R0 R1 R2]^T [1 1 1], R0 = R1 + R2.
     For R1 = 100 and R2 = 300 (R0 = 400):
         S = [  0     -1    -1   ]
@@ -46,7 +45,6 @@ struct SeriesLoop
         rtype.incident (root.reflected());
     }
 };
-} // namespace
 
 TEST (WdfRtypeAdaptor, TakesItsResistanceAndMatrixFromTheCalculator)
 {
@@ -115,8 +113,6 @@ TEST (WdfRtypeAdaptor, ChildChangesRecomputeUnlessDeferred)
     EXPECT_EQ (SeriesJunctionCalc::calls, 4);
 }
 
-namespace
-{
 /** Two ports joined directly (v0 = v1, i0 = -i1):
     b0 = ((R1 - R0) a0 + 2 R0 a1) / (R0 + R1), b1 = (2 R1 a0 + (R0 - R1) a1) / (R0 + R1). */
 struct TwoPortCalc
@@ -129,7 +125,6 @@ struct TwoPortCalc
         adaptor.setSMatrixData ({ { { (r[1] - r[0]) / sum, 2.0 * r[0] / sum }, { 2.0 * r[1] / sum, (r[0] - r[1]) / sum } } });
     }
 };
-} // namespace
 
 TEST (WdfRootRtypeAdaptor, IsSilentUntilPreparedThenScattersOneSampleLate)
 {
@@ -149,3 +144,4 @@ TEST (WdfRootRtypeAdaptor, IsSilentUntilPreparedThenScattersOneSampleLate)
     EXPECT_DOUBLE_EQ (voltage (load), 0.75);
     EXPECT_DOUBLE_EQ (voltage (source), 0.75);
 }
+} // namespace wdf_rtype_test

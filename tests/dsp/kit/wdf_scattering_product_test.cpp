@@ -5,10 +5,9 @@
 #include <array>
 #include <cstddef>
 
-using chowdsp::wdft::ScatteringProduct;
-
-namespace
+namespace wdf_scattering_product_test
 {
+using chowdsp::wdft::ScatteringProduct;
 /** The definition: each row starts at 0 and adds its products from column 0 up. */
 template <typename T, std::size_t N>
 std::array<T, N> rowByRow (const std::array<std::array<T, N>, N>& S, const std::array<T, N>& a)
@@ -46,7 +45,6 @@ void expectSameToTheBit (T scale)
     for (std::size_t row = 0; row < N; ++row)
         EXPECT_EQ (b[row], expected[row]) << "N " << N << ", row " << row;
 }
-} // namespace
 
 TEST (WdfScatteringProduct, EqualsTheRowByRowSumToTheBit)
 {
@@ -77,3 +75,4 @@ TEST (WdfScatteringProduct, TakesANewMatrixWhole)
     product.multiply (a, b);
     EXPECT_EQ (b, (std::array<float, 5> { 10.0f, 8.0f, 6.0f, 4.0f, 2.0f }));
 }
+} // namespace wdf_scattering_product_test

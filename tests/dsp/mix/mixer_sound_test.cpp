@@ -17,7 +17,7 @@
     rise at once and a fall linearly over "duck_release") at depth a is
 
         D = 10 a^1.16 (20 log10 (1 - envelope)) dB. */
-namespace
+namespace mixer_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
@@ -220,4 +220,4 @@ TEST (MixerTimbre, DuckReleasesLinearlyOverTheReleaseTime)
         }
     }
 }
-} // namespace
+} // namespace mixer_sound_test

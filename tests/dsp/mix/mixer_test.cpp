@@ -4,6 +4,7 @@
 #include "dsp/kit/maths/fast_db.h"
 #include "testing/mixer_rig.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/alloc_counter.h"
 
 #include <cmath>
@@ -11,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace mixer_test
 {
 using namespace vamba;
 using namespace vamba::dsp;
 using namespace vamba::test;
 
-constexpr double fs = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 480;
 constexpr int settleBlocks = MixerRig::settleBlocks;
 
@@ -226,7 +227,7 @@ TEST (Mixer, RoutesToTheChosenBusOrFallsBack)
         if (enabledBus > 0)
         {
             rig.processor->enable_bus (enabledBus);
-            rig.mixer->prepare (fs, blockSize);
+            rig.mixer->prepare (sampleRate, blockSize);
         }
         rig.levels[0] = 0.5f;
         setParameter (*rig.strip (0).sends.reverb_level, 0.0f);
@@ -263,7 +264,7 @@ TEST (Mixer, GuardSilencesEveryOutputOnABrokenSample)
     {
         MixerRig rig;
         rig.processor->enable_bus (3);
-        rig.mixer->prepare (fs, blockSize);
+        rig.mixer->prepare (sampleRate, blockSize);
         rig.levels[0] = 0.5f;
 
         // Bus 3 gets no voice, so its chain leaves the planted sample as it is.
@@ -285,7 +286,7 @@ TEST (Mixer, RecoversFromANonFiniteVoiceOnABusAndInTheReverb)
 {
     MixerRig rig;
     rig.processor->enable_bus (3);
-    rig.mixer->prepare (fs, blockSize);
+    rig.mixer->prepare (sampleRate, blockSize);
     rig.levels[0] = 0.5f;
     setParameter (*rig.strip (0).bus, 3.0f);
     setParameter (*rig.strip (0).sends.reverb_level, 0.0f);
@@ -362,10 +363,10 @@ TEST (Mixer, ScratchHoldsAFullMixAtAnyBlockSizeWithoutTheHeap)
     {
         MixerRig rig { num_output_buses, maxBlockSize };
         rig.processor->enable_bus (2);
-        rig.mixer->prepare (fs, maxBlockSize);
+        rig.mixer->prepare (sampleRate, maxBlockSize);
         auto& stage = rig.mixer->get_output_stage();
-        const auto chainNeed = std::max (stage.get_master_chain().prepareToPlay (fs, maxBlockSize),
-                                         stage.get_output_chain (0).prepareToPlay (fs, maxBlockSize));
+        const auto chainNeed = std::max (stage.get_master_chain().prepareToPlay (sampleRate, maxBlockSize),
+                                         stage.get_output_chain (0).prepareToPlay (sampleRate, maxBlockSize));
         EXPECT_EQ (rig.mixer->get_scratch_bytes(), std::max (fiveBuffers, chainNeed) + fixedBytes) << maxBlockSize;
 
         rig.editorOpen = true;
@@ -394,4 +395,4 @@ TEST (Mixer, ScratchHoldsAFullMixAtAnyBlockSizeWithoutTheHeap)
         EXPECT_EQ (rig.mixer->get_scratch_misses(), 0) << maxBlockSize;
     }
 }
-} // namespace
+} // namespace mixer_test

@@ -12,7 +12,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace output_meter_recovery_test
 {
 using dsp::OutputMeter;
 
@@ -94,5 +94,5 @@ TEST (Mixer, OutputLevelRecoversAfterTheGuardClearsABadBlock)
         EXPECT_NEAR (rig.mixer->get_output_level_db(), before, 0.1f) << bad;
     }
 }
-} // namespace
+} // namespace output_meter_recovery_test
 } // namespace vamba::test

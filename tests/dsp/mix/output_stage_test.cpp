@@ -7,18 +7,19 @@
 #include "testing/effect_block_runner.h"
 #include "testing/output_buses_processor.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
 
-namespace
+namespace output_stage_test
 {
 using namespace vamba::dsp;
 using namespace vamba::test;
 
-constexpr double fs = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 480;
 
 struct LevelCase
@@ -58,7 +59,7 @@ struct MeterFixture : ::testing::Test
 
 TEST_F (MeterFixture, PublishesMinusHundredAfterPreparationAndFloorWithoutEditor)
 {
-    meter.prepare (fs);
+    meter.prepare (sampleRate);
     EXPECT_EQ (meter.get_level_db(), -100.0f);
     run (1.0f, false);
     EXPECT_EQ (meter.get_level_db(), -60.0f);
@@ -66,7 +67,7 @@ TEST_F (MeterFixture, PublishesMinusHundredAfterPreparationAndFloorWithoutEditor
 
 TEST_F (MeterFixture, RisesWithinAMillisecondAndFallsWithTwentyMilliseconds)
 {
-    meter.prepare (fs);
+    meter.prepare (sampleRate);
     run (0.0f, true);
     EXPECT_EQ (meter.get_level_db(), -60.0f);
 
@@ -97,7 +98,7 @@ struct OutputStageFixture : ::testing::Test
     OutputStageFixture()
     {
         processor.enable_bus (1);
-        stage.prepare (fs, blockSize);
+        stage.prepare (sampleRate, blockSize);
     }
 
     /** One block of 0.25 on every channel through the stage. */
@@ -242,7 +243,7 @@ TEST_F (OutputStageFixture, SilentMainRestsAndWakesAsAFreshChainWould)
 
     chowdsp::ArenaAllocator<std::vector<std::byte>> freshArena { 1 << 20 };
     OutputStage fresh { freshArena, *params };
-    fresh.prepare (fs, blockSize);
+    fresh.prepare (sampleRate, blockSize);
 
     const auto input = noise (blockSize, 0.5f, 8u);
     bool freshSilent = true;
@@ -268,9 +269,9 @@ TEST_F (OutputStageFixture, GlidesMoveOnWhileMainRests)
 
     chowdsp::ArenaAllocator<std::vector<std::byte>> freshArena { 1 << 20 };
     OutputStage fresh { freshArena, *params };
-    fresh.prepare (fs, blockSize);
+    fresh.prepare (sampleRate, blockSize);
 
-    const auto input = sine (blockSize, 300.0, fs, 0.8f);
+    const auto input = sine (blockSize, 300.0, sampleRate, 0.8f);
     bool freshSilent = true;
     EXPECT_EQ (main_block (stage, input, silent), main_block (fresh, input, freshSilent));
 }
@@ -302,4 +303,4 @@ TEST (IsSilent, TakesOnlyZerosOfEitherSignForSilence)
         }
     }
 }
-} // namespace
+} // namespace output_stage_test

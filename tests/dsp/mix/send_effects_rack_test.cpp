@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace
+namespace send_effects_rack_test
 {
 using namespace vamba::dsp;
 
@@ -68,4 +68,4 @@ TEST (SendEffectsRack, TooSmallAScratchArenaGivesAnEmptyBus)
     rig->rack.prepareForNewBlock (SendEffectsRack::ScratchArena { scratch }, 480);
     EXPECT_EQ (rig->rack.send_effects[0]->send_bus.getNumChannels(), 0);
 }
-} // namespace
+} // namespace send_effects_rack_test

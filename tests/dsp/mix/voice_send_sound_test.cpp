@@ -16,12 +16,12 @@
     at "send_low_cut" and low-pass at "send_high_cut" (second order, Q 1/sqrt2, so each is -3 dB at
     its corner), times the send level, 10^(L / 20) above the -45 dB floor and nothing at it; a new
     level glides there linearly in 0.05 s. */
-namespace
+namespace voice_send_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 
-constexpr double sendRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int sendBlock = 480;
 constexpr double sendQ = 0.70710678;
 
@@ -32,7 +32,7 @@ struct SendPath
     explicit SendPath (float levelDb)
     {
         test::setParameter (*voice.reverb_level, levelDb);
-        send.prepare (sendRate, sendBlock);
+        send.prepare (sampleRate, sendBlock);
     }
 
     std::vector<float> run (const std::vector<float>& x)
@@ -53,8 +53,8 @@ struct SendPath
     /** The send's steady gain in dB at `hz`. */
     double gainDb (double hz)
     {
-        const auto input = test::sine ((int) (0.6 * sendRate), hz, sendRate);
-        return test::gain_db_at (input, run (input), hz, sendRate, (int) (0.4 * sendRate));
+        const auto input = test::sine ((int) (0.6 * sampleRate), hz, sampleRate);
+        return test::gain_db_at (input, run (input), hz, sampleRate, (int) (0.4 * sampleRate));
     }
 
     chowdsp::ParamHolder root;
@@ -69,7 +69,7 @@ struct SendPath
 /** The send band's gain in dB at `hz`: the high-pass at `lowCut` times the low-pass at `highCut`. */
 double sendBandDb (double hz, double lowCut, double highCut)
 {
-    return measure::toDb (measure::highPassGain (hz, lowCut, sendQ, sendRate) * measure::lowPassGain (hz, highCut, sendQ, sendRate));
+    return measure::toDb (measure::highPassGain (hz, lowCut, sendQ, sampleRate) * measure::lowPassGain (hz, highCut, sendQ, sampleRate));
 }
 
 TEST (VoiceSendTimbre, LevelScalesTheSendByItsDecibels)
@@ -82,7 +82,7 @@ TEST (VoiceSendTimbre, LevelScalesTheSendByItsDecibels)
     }
 
     auto floor = std::make_unique<SendPath> (-45.0f);
-    const auto out = floor->run (test::sine ((int) (0.1 * sendRate), 1000.0, sendRate));
+    const auto out = floor->run (test::sine ((int) (0.1 * sampleRate), 1000.0, sampleRate));
     EXPECT_EQ (measure::peak (out), 0.0);
     EXPECT_FALSE (floor->rack.send_effects[0]->has_input);
 }
@@ -94,7 +94,7 @@ TEST (VoiceSendTimbre, LevelGlidesUpFromItsFloorInFiftyMilliseconds)
     auto held = std::make_unique<SendPath> (0.0f);
     auto opened = std::make_unique<SendPath> (-45.0f);
     test::setParameter (*opened->voice.reverb_level, 0.0f);
-    const auto input = test::noise ((std::size_t) (0.1 * sendRate), 0.5f);
+    const auto input = test::noise ((std::size_t) (0.1 * sampleRate), 0.5f);
     const auto heldOut = held->run (input), openedOut = opened->run (input);
 
     constexpr int glideSteps = 2400;
@@ -142,4 +142,4 @@ TEST (VoiceSendTimbre, BandEdgesLieAtTheCuts)
         EXPECT_NEAR (expected, lowEdge ? low : high, 0.01 * expected) << "the other cut lies far away";
     }
 }
-} // namespace
+} // namespace voice_send_sound_test

@@ -5,18 +5,19 @@
 #include "dsp/kit/filters/state_variable_filter.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 #include "tests/support/alloc_counter.h"
 
 #include <memory>
 #include <random>
 #include <vector>
 
-namespace
+namespace voice_send_test
 {
 using vamba::test::setParameter;
 using namespace vamba::dsp;
 
-constexpr double fs = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 480;
 
 std::vector<float> noise (int length, unsigned seed)
@@ -46,8 +47,8 @@ struct SendRig
 
     void prepare()
     {
-        sendA.prepare (fs, blockSize);
-        sendB.prepare (fs, blockSize);
+        sendA.prepare (sampleRate, blockSize);
+        sendB.prepare (sampleRate, blockSize);
     }
 
     void begin_block()
@@ -112,8 +113,8 @@ struct ReferenceBand
 
     ReferenceBand()
     {
-        hp.prepare (fs);
-        lp.prepare (fs);
+        hp.prepare (sampleRate);
+        lp.prepare (sampleRate);
         hp.setQValue (0.70710677f);
         lp.setQValue (0.70710677f);
     }
@@ -254,4 +255,4 @@ TEST (VoiceSend, SendingDoesNotAllocate)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
-} // namespace
+} // namespace voice_send_test

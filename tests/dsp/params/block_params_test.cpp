@@ -3,7 +3,7 @@
 #include "dsp/params/block_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace block_params_test
 {
 using namespace vamba::test;
 
@@ -107,4 +107,4 @@ TEST_F (BlockParamsTest, DispersionQShowsThreeDecimals)
     EXPECT_FLOAT_EQ (value_for_text (*block.effects.disperser.q, "1.25"), 1.25f);
     EXPECT_FLOAT_EQ (value_for_text (*block.effects.disperser.q, "7"), 2.0f);
 }
-} // namespace
+} // namespace block_params_test

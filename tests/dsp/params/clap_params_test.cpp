@@ -3,7 +3,7 @@
 #include "dsp/params/clap_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace clap_params_test
 {
 using namespace vamba::test;
 
@@ -105,4 +105,4 @@ TEST_F (ClapParamsTest, HandOffsetsStartFromTheEnvelopeTable)
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ (clap.hands_off[i]->get(), vamba::dsp::ClapParams::handOffsets[i]) << i;
 }
-} // namespace
+} // namespace clap_params_test

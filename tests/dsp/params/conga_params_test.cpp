@@ -3,7 +3,7 @@
 #include "dsp/params/conga_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace conga_params_test
 {
 using namespace vamba::test;
 using vamba::dsp::CongaMode;
@@ -223,4 +223,4 @@ TEST (CongaParamsWithoutParent, BuildsOnAnArenaOfItsOwn)
     EXPECT_EQ (low.count(), 52);
     EXPECT_EQ (walk (low).back()->getParameterID(), "cong_low_mixer_dkCrash");
 }
-} // namespace
+} // namespace conga_params_test

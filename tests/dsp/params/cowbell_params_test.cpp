@@ -3,7 +3,7 @@
 #include "dsp/params/cowbell_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace cowbell_params_test
 {
 using namespace vamba::test;
 using vamba::dsp::CowbellParams;
@@ -118,4 +118,4 @@ TEST (CowbellParamsWithoutParent, BuildsOnAnArenaOfItsOwn)
     EXPECT_EQ (cowbell.count(), 53);
     EXPECT_EQ (walk (cowbell).back()->getParameterID(), "cowbell_mixer_dkCrash");
 }
-} // namespace
+} // namespace cowbell_params_test

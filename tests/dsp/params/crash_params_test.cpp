@@ -3,7 +3,7 @@
 #include "dsp/params/crash_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace crash_params_test
 {
 using namespace vamba::test;
 
@@ -115,4 +115,4 @@ TEST_F (CrashParamsTest, NoiseControlsReadTypedNumbers)
     constexpr TextCase cases[] = { { 0.5f, "0.50" }, { 5.0f, "5.00" } };
     expect_texts (*crash.noise_q, cases);
 }
-} // namespace
+} // namespace crash_params_test

@@ -5,7 +5,7 @@
 #include "core/params_state.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace default_texts_test
 {
 using namespace vamba::test;
 
@@ -52,4 +52,4 @@ TEST (DefaultTexts, ADefaultOnAWholeNumberShowsThatNumber)
         EXPECT_EQ (param.getCurrentValueAsText(), text) << id;
     }
 }
-} // namespace
+} // namespace default_texts_test

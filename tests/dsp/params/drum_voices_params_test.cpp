@@ -6,7 +6,7 @@
 #include "tests/dsp/params/voice_set_rows.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace drum_voices_params_test
 {
 using namespace vamba::test;
 using vamba::dsp::DrumVoicesParams;
@@ -160,4 +160,4 @@ TEST (DrumVoicesParamsLifetime, TearingDownFreesEveryParameterOnce)
     }
     EXPECT_EQ (counter.count(), counter.frees());
 }
-} // namespace
+} // namespace drum_voices_params_test

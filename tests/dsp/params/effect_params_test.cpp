@@ -18,7 +18,7 @@
 #include "dsp/params/effects/transient_params.h"
 #include "framework/param_holder.h"
 
-namespace
+namespace effect_params_test
 {
 using namespace vamba::dsp;
 using chowdsp::StringLiteral;
@@ -453,4 +453,4 @@ TEST (TiltEQParams, TiltIsBipolarAndGainStartsAtSixDecibels)
     EXPECT_EQ (tilt.tilt->getNormalisableRange().convertFrom0to1 (0.5f), 0.0f);
     EXPECT_EQ (tilt.gain->get(), 6.0f);
 }
-} // namespace
+} // namespace effect_params_test

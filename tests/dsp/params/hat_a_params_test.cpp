@@ -3,7 +3,7 @@
 #include "dsp/params/hat_a_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace hat_a_params_test
 {
 using namespace vamba::test;
 using HatA = vamba::dsp::HatAParams<vamba::dsp::HatMode::Closed>;
@@ -108,4 +108,4 @@ TEST_F (HatAParamsTest, RepitchIsBipolar)
     EXPECT_FLOAT_EQ (pitch.getDefaultValue(), 0.5f);
     EXPECT_EQ (pitch.convertFrom0to1 (0.0f), -1.0f);
 }
-} // namespace
+} // namespace hat_a_params_test

@@ -5,7 +5,7 @@
 #include "dsp/params/hat_b_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace hat_b_params_test
 {
 using namespace vamba::test;
 using HatB = vamba::dsp::HatBParams<vamba::dsp::HatMode::Closed>;
@@ -218,4 +218,4 @@ TEST_F (HatBParamsTest, OpenHatAttackRangeRunsFromOneToAHundredMilliseconds)
         EXPECT_FALSE (hat->symmetricSkew);
     }
 }
-} // namespace
+} // namespace hat_b_params_test

@@ -10,7 +10,7 @@
 #include "testing/set_parameter.h"
 #include "tests/dsp/params/mixer_param_rows.h"
 
-namespace
+namespace humanizer_swing_params_test
 {
 using namespace vamba;
 using mixer_param_rows::Row;
@@ -134,4 +134,4 @@ TEST (HostOrder, HumaniserSwingAndMasterCloseTheList)
     EXPECT_EQ (root.count(), 31);
     EXPECT_EQ (mixer_param_rows::ids (root), expected);
 }
-} // namespace
+} // namespace humanizer_swing_params_test

@@ -3,7 +3,7 @@
 #include "dsp/params/kick_a_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace kick_a_params_test
 {
 using namespace vamba::test;
 
@@ -102,4 +102,4 @@ TEST_F (KickAParamsTest, PlainNumbersReadTypedText)
     EXPECT_FLOAT_EQ (value_for_text (*kick.q_val, "0.7"), 0.7f);
     EXPECT_FALSE (kick.q_val->to_frequency); // no value mapping on the plain numbers
 }
-} // namespace
+} // namespace kick_a_params_test

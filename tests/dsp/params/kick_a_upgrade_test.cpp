@@ -4,7 +4,7 @@
 #include "dsp/params/kick_a_params.h"
 #include "testing/set_parameter.h"
 
-namespace
+namespace kick_a_upgrade_test
 {
 using vamba::test::setParameter;
 using chowdsp::Version;
@@ -94,4 +94,4 @@ TEST (KickAUpgrade, RunsOncePerLoadFromTheWholeTree)
     EXPECT_EQ (counter.changes, 1);
     EXPECT_EQ (voices.kick_b.decay->get(), kickBDecay); // the only upgrade step is kick a's
 }
-} // namespace
+} // namespace kick_a_upgrade_test

@@ -3,7 +3,7 @@
 #include "dsp/params/kick_b_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace kick_b_params_test
 {
 using namespace vamba::test;
 
@@ -97,4 +97,4 @@ TEST_F (KickBParamsTest, ResistancesShowMetricOhms)
     EXPECT_FLOAT_EQ (value_for_text (*kick.resonatorRg, "60000"), 60000.0f);
     EXPECT_FLOAT_EQ (value_for_text (*kick.resonatorRg, "70k"), 70000.0f);
 }
-} // namespace
+} // namespace kick_b_params_test

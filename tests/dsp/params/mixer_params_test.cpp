@@ -9,7 +9,7 @@
 #include "testing/set_parameter.h"
 #include "tests/dsp/params/mixer_param_rows.h"
 
-namespace
+namespace mixer_params_test
 {
 using namespace vamba;
 using mixer_param_rows::Row;
@@ -322,4 +322,4 @@ TEST (MixerParamsInRoot, AreTheLastTwentyFiveOfTheHostList)
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ (ids[i], rows[i].id) << i;
 }
-} // namespace
+} // namespace mixer_params_test

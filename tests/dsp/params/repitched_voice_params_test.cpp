@@ -3,7 +3,7 @@
 #include "dsp/params/repitched_voice_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace repitched_voice_params_test
 {
 using namespace vamba::test;
 using Repitch = vamba::dsp::RepitchedVoiceParams<vamba::dsp::RepitchMode::Exponential>;
@@ -36,4 +36,4 @@ TEST_F (RepitchedVoiceParamsTest, ShowsTwoDecimalsAndReadsPlainNumbers)
     EXPECT_NEAR (value_for_text (*group.repitch, "-0.333"), -0.333f, 1.0e-6f);
     EXPECT_EQ (value_for_text (*group.repitch, "2"), 1.0f); // limited by the range
 }
-} // namespace
+} // namespace repitched_voice_params_test

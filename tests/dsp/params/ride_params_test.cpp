@@ -3,7 +3,7 @@
 #include "dsp/params/ride_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace ride_params_test
 {
 using namespace vamba::test;
 using vamba::dsp::RideParams;
@@ -169,4 +169,4 @@ TEST (RideParamsWithoutParent, BuildsOnAnArenaOfItsOwn)
     EXPECT_EQ (ride.count(), 55);
     EXPECT_EQ (walk (ride).back()->getParameterID(), "ride_mixer_dkCrash");
 }
-} // namespace
+} // namespace ride_params_test

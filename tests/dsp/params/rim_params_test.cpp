@@ -3,7 +3,7 @@
 #include "dsp/params/rim_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace rim_params_test
 {
 using namespace vamba::test;
 using vamba::dsp::RimParams;
@@ -169,4 +169,4 @@ TEST (RimParamsWithoutParent, BuildsOnAnArenaOfItsOwn)
     EXPECT_EQ (rim.count(), 61);
     EXPECT_EQ (walk (rim).back()->getParameterID(), "rim_mixer_dkCrash");
 }
-} // namespace
+} // namespace rim_params_test

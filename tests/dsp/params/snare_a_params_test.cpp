@@ -5,7 +5,7 @@
 #include "dsp/params/snare_a_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace snare_a_params_test
 {
 using namespace vamba::test;
 
@@ -99,4 +99,4 @@ TEST_F (SnareAParamsTest, MiddleOfTravelIsTheCentre)
     for (auto [param, middle] : cases)
         EXPECT_NEAR (param->convertFrom0to1 (0.5f), middle, 2.0e-6f * std::max (1.0f, std::abs (middle))) << id_of (*param);
 }
-} // namespace
+} // namespace snare_a_params_test

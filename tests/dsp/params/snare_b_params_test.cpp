@@ -3,7 +3,7 @@
 #include "dsp/params/snare_b_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace snare_b_params_test
 {
 using namespace vamba::test;
 
@@ -83,4 +83,4 @@ TEST_F (SnareBParamsTest, PulseWidthSpansATenthToOneMillisecond)
     EXPECT_FLOAT_EQ (width.convertFrom0to1 (1.0f), 1.0f);
     EXPECT_GT (width.convertTo0to1 (0.5f), 0.5f); // the default sits above the centre
 }
-} // namespace
+} // namespace snare_b_params_test

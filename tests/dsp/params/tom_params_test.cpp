@@ -5,7 +5,7 @@
 #include "tests/dsp/params/voice_set_rows.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace tom_params_test
 {
 using namespace vamba::test;
 using vamba::dsp::TomsMode;
@@ -257,4 +257,4 @@ TEST (TomParamsWithoutParent, BuildsOnAnArenaOfItsOwn)
     EXPECT_EQ (high.count(), 56);
     EXPECT_NEAR (high.pitch->to_frequency (0.5), 150.0, 1.0e-4);
 }
-} // namespace
+} // namespace tom_params_test

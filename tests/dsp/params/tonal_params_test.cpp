@@ -3,7 +3,7 @@
 #include "dsp/params/tonal_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace tonal_params_test
 {
 using namespace vamba::test;
 
@@ -98,4 +98,4 @@ TEST_F (TonalParamsTest, PhasesShowTwoDecimals)
     expect_texts (*tonal.phase_accum, cases);
     EXPECT_FLOAT_EQ (tonal.tonality->getDefaultValue(), 0.5f);
 }
-} // namespace
+} // namespace tonal_params_test

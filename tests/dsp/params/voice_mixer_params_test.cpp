@@ -8,7 +8,7 @@
 #include "dsp/params/voice_mixer_params.h"
 #include "tests/dsp/params/mixer_param_rows.h"
 
-namespace
+namespace voice_mixer_params_test
 {
 using namespace vamba;
 using mixer_param_rows::Row;
@@ -287,4 +287,4 @@ TEST (VoiceDuckerParams, FormatsLeaveNothingInTheArena)
     EXPECT_LT (arena.get_bytes_used() - before, 400u);
     EXPECT_EQ (duck.count(), 19);
 }
-} // namespace
+} // namespace voice_mixer_params_test

@@ -7,7 +7,7 @@
 #include "framework/unit_parameters.h"
 #include "testing/set_parameter.h"
 
-namespace
+namespace voice_param_conversions_test
 {
 using namespace vamba::dsp;
 
@@ -166,4 +166,4 @@ TEST (TomPitchMapping, LowAboveHighFallsWithoutError)
     EXPECT_NEAR (tom.pitch.to_frequency (0.5), 100.0, 1.0e-4);
     EXPECT_NEAR (tom.pitch.to_frequency (1.0), 50.0, 1.0e-4);
 }
-} // namespace
+} // namespace voice_param_conversions_test

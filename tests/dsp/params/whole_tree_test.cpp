@@ -3,7 +3,7 @@
 #include "dsp/params/drum_voices_params.h"
 #include "tests/dsp/params/voice_set_rows.h"
 
-namespace
+namespace whole_tree_test
 {
 using namespace vamba::test;
 
@@ -96,4 +96,4 @@ TEST_F (WholeTreeTest, TheTreeIsNotRegisteredInItsParent)
 {
     EXPECT_EQ (root.count(), 0);
 }
-} // namespace
+} // namespace whole_tree_test

@@ -6,12 +6,12 @@
 
 #include "dsp/timing/swing.h"
 #include "testing/set_parameter.h"
+#include "testing/test_signals.h"
 
-using vamba::dsp::DrumSwing;
-
-namespace
+namespace swing_test
 {
-constexpr double sampleRate = 48000.0;
+using vamba::dsp::DrumSwing;
+using vamba::test::sampleRate;
 
 vamba::HostPosition positionAt (double quarterNotes, std::optional<double> bpm = 120.0)
 {
@@ -51,7 +51,6 @@ struct SwingFixture : ::testing::Test
     vamba::dsp::SwingParams params { nullptr };
     DrumSwing swing { params };
 };
-} // namespace
 
 struct GoldenCase
 {
@@ -227,3 +226,4 @@ TEST_F (SwingFixture, PreparationKeepsThePendingEvents)
     EXPECT_EQ (swing.get_sample_rate(), 44100.0);
     EXPECT_EQ (events (swing.get_pending()), (std::vector<std::pair<int, int>> { { 188, 60 } }));
 }
+} // namespace swing_test

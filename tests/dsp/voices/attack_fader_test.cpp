@@ -6,10 +6,9 @@
 
 #include <vector>
 
-using vamba::dsp::AttackFader;
-
-namespace
+namespace attack_fader_test
 {
+using vamba::dsp::AttackFader;
 /** Scratch for one block of gains at a time, rewound after each block as a voice does. */
 struct FaderRig
 {
@@ -44,7 +43,6 @@ void expectBlocks (FaderRig& rig, const std::vector<FaderBlock>& blocks)
             EXPECT_NEAR (gains[n], blocks[b].gains[n], 1.0e-6f) << "block " << b << " sample " << n;
     }
 }
-} // namespace
 
 TEST (AttackFader, RampsOverTheFadeLengthAcrossBlocks)
 {
@@ -150,3 +148,4 @@ TEST (AttackFader, RunningOutFinishesAFaderThatNeverRan)
     EXPECT_EQ (fader.getRemaining(), 0);
     EXPECT_EQ (fader.getValue(), 1.0f);
 }
+} // namespace attack_fader_test

@@ -13,7 +13,7 @@
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 
-namespace
+namespace base_trigger_test
 {
 using namespace vamba;
 using dsp::BaseTrigger;
@@ -374,4 +374,4 @@ TEST (DrumHumanizer, DelayIsLimitedBeforeItBecomesAnOffset)
     humanizer.tempo = 120.0;
     EXPECT_EQ (humanizer.delaySamples (0.5f, 1.0f, 1.0f), 0);
 }
-} // namespace
+} // namespace base_trigger_test

@@ -9,27 +9,28 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/block.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/dsp/voices/bridged_t_modes.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace block_sound_test
 {
 using namespace vamba;
 namespace measure = vamba::test::measure;
 using Complex = std::complex<double>;
 
-constexpr double blockRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** The block on its own parameter set; one full-height hit, dry. */
 struct BlockUnderTest
 {
     std::vector<float> hit (double seconds)
     {
-        rig.prepare (blockRate, 480);
+        rig.prepare (sampleRate, 480);
         rig.press();
-        return rig.renderBlocks ((int) std::ceil (seconds * blockRate / 480.0), 480, false);
+        return rig.renderBlocks ((int) std::ceil (seconds * sampleRate / 480.0), 480, false);
     }
 
     chowdsp::ParamHolder root;
@@ -53,7 +54,7 @@ Complex blockPole (double hz, double fb, double decay)
 {
     const auto r = blockDamping (decay);
     const auto k = 0.95 * fb;
-    const auto g = std::tan (std::numbers::pi * hz / blockRate);
+    const auto g = std::tan (std::numbers::pi * hz / sampleRate);
     Complex slowest {};
     for (double sign : { 1.0, -1.0 })
         for (double root : { 1.0, -1.0 })
@@ -66,14 +67,14 @@ Complex blockPole (double hz, double fb, double decay)
     return slowest;
 }
 
-double ringHz (Complex z) { return std::arg (z) * blockRate / (2.0 * std::numbers::pi); }
-double ringFallDbPerSecond (Complex z) { return -measure::toDb (std::abs (z)) * blockRate; }
+double ringHz (Complex z) { return std::arg (z) * sampleRate / (2.0 * std::numbers::pi); }
+double ringFallDbPerSecond (Complex z) { return -measure::toDb (std::abs (z)) * sampleRate; }
 
 /** The output high-pass: s^2 / (s^2 + sqrt 2 s + 1) with s = (z - 1) / ((z + 1) tan (pi fc / fs)),
     the trapezoidal state-variable filter; its gain on a ring is its response at the ring's pole. */
 double blockHighPassDb (Complex z, double cornerHz)
 {
-    const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * cornerHz / blockRate));
+    const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * cornerHz / sampleRate));
     return measure::toDb (std::abs (s * s / (s * s + std::sqrt (2.0) * s + 1.0)));
 }
 
@@ -81,7 +82,6 @@ struct BlockRingCase
 {
     float hz, fb, decay;
 };
-} // namespace
 
 TEST (BlockSound, RingsAtItsFrequencyAndDecaysByItsDampingAndFeedback)
 {
@@ -107,8 +107,8 @@ TEST (BlockSound, RingsAtItsFrequencyAndDecaysByItsDampingAndFeedback)
         const auto from = 40.0 / ringFallDbPerSecond (pole), to = 70.0 / ringFallDbPerSecond (pole);
         const auto out = block.hit (to + 0.01);
         const auto label = ::testing::Message() << hz << " Hz, resonance " << fb << ", decay " << decay;
-        EXPECT_NEAR (measure::ringFrequency (out, blockRate, from, to), ringHz (pole), 0.005 * ringHz (pole)) << label;
-        EXPECT_NEAR (measure::ringDecayRate (out, blockRate, from, to), ringFallDbPerSecond (pole), 0.01 * ringFallDbPerSecond (pole)) << label;
+        EXPECT_NEAR (measure::ringFrequency (out, sampleRate, from, to), ringHz (pole), 0.005 * ringHz (pole)) << label;
+        EXPECT_NEAR (measure::ringDecayRate (out, sampleRate, from, to), ringFallDbPerSecond (pole), 0.01 * ringFallDbPerSecond (pole)) << label;
     }
 }
 
@@ -129,7 +129,7 @@ TEST (BlockSound, HighPassShapesTheRingByItsCutoff)
             test::setParameter (*block.params.freq, hz);
             test::setParameter (*block.params.cutoff, cut);
             const auto out = block.hit (0.1);
-            return measure::bandRms (measure::slice (out, blockRate, 0.03, 0.06), blockRate, 0.7 * hz, 1.3 * hz);
+            return measure::bandRms (measure::slice (out, sampleRate, 0.03, 0.06), sampleRate, 0.7 * hz, 1.3 * hz);
         };
         const auto pole = blockPole (hz, 0.7, 0.72);
         const auto expected = blockHighPassDb (pole, cutoff) - blockHighPassDb (pole, 200.0);
@@ -137,8 +137,6 @@ TEST (BlockSound, HighPassShapesTheRingByItsCutoff)
     }
 }
 
-namespace
-{
 namespace bridged_t = vamba::test::bridged_t;
 using BlockMatrix = std::array<std::array<double, 4>, 4>;
 
@@ -162,7 +160,7 @@ std::vector<double> blockReference (const BlockKnobs& knobs, size_t length)
     const auto k = 0.95 * knobs.fb;
     const auto t = measure::centredRangeValue (0.05, 10.0, 1.0, 1.0 - knobs.tone);
     const auto makeup = 2.0 * std::max (std::pow (t, 0.75), 1.0);
-    const auto g = std::tan (std::numbers::pi * knobs.hz / blockRate);
+    const auto g = std::tan (std::numbers::pi * knobs.hz / sampleRate);
 
     const BlockMatrix A { { { -2.0 * r, 1.0, 0.0, 4.0 * k * r * r }, { -1.0, 0.0, 0.0, 0.0 }, { 0.0, -1.0, -2.0 * r, 1.0 }, { 0.0, 0.0, -1.0, 0.0 } } };
     BlockMatrix M {};
@@ -194,12 +192,12 @@ std::vector<double> blockReference (const BlockKnobs& knobs, size_t length)
         Cd[i] = -N[3][i];
     }
 
-    const auto hpG = std::tan (std::numbers::pi * knobs.cutoff / blockRate), hpK = std::sqrt (2.0);
+    const auto hpG = std::tan (std::numbers::pi * knobs.cutoff / sampleRate), hpK = std::sqrt (2.0);
     const auto a1 = 1.0 / (1.0 + hpG * (hpG + hpK)), a2 = hpG * a1, a3 = hpG * a2, ak = (hpG + hpK) * a1;
     double ic1 = 0.0, ic2 = 0.0;
 
     dsp::BlockPulseShaper shaper;
-    shaper.prepare ((float) blockRate);
+    shaper.prepare ((float) sampleRate);
     std::array<double, 4> s {};
     std::vector<double> out (length);
     for (size_t n = 0; n < length; ++n)
@@ -223,7 +221,6 @@ std::vector<double> blockReference (const BlockKnobs& knobs, size_t length)
     }
     return out;
 }
-} // namespace
 
 TEST (BlockSound, HitFollowsItsStagesForItsKnobs)
 {
@@ -246,3 +243,4 @@ TEST (BlockSound, HitFollowsItsStagesForItsKnobs)
             << knobs.hz << " Hz, resonance " << knobs.fb << ", decay " << knobs.decay << ", tone " << knobs.tone << ", cut " << knobs.cutoff;
     }
 }
+} // namespace block_sound_test

@@ -9,7 +9,7 @@
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
 
-namespace
+namespace block_test
 {
 using namespace vamba;
 using dsp::BlockVoice;
@@ -148,5 +148,4 @@ TEST_F (BlockTest, ScratchNeedIsOneAlignedDriveBuffer)
     for (auto [block, bytes] : cases)
         EXPECT_EQ (voice.prepare (48000.0, block), bytes) << block;
 }
-
-} // namespace
+} // namespace block_test

@@ -6,11 +6,10 @@
 
 #include <cmath>
 
+namespace bridged_t_resonator_test
+{
 using namespace vamba::dsp;
 using Matrix = std::array<std::array<float, 5>, 5>;
-
-namespace
-{
 struct CheckTable
 {
     float r1, r2, r3, r4;
@@ -49,7 +48,6 @@ void expectTable (const Matrix& S, const CheckTable& table, double relative)
 
 /** The capacitance whose port resistance at fs is R: R = 1 / (2 C fs). */
 float capacitanceFor (float portResistance, float fs) { return 1.0f / (2.0f * portResistance * fs); }
-} // namespace
 
 TEST (BridgedTResonator, ClosedFormMatchesTheCheckTables)
 {
@@ -200,3 +198,4 @@ TEST (BridgedTResonator, SamplesAndSettingsAllocateNothing)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+} // namespace bridged_t_resonator_test

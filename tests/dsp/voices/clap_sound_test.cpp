@@ -7,6 +7,7 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/clap.h"
 #include "testing/filter_response.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/dsp/voices/voice_circuit_responses.h"
@@ -17,14 +18,14 @@
     followers), and how loud its tail is (uniform noise through the circuit, gated by the last hand's
     squared envelope, on the soft clip's slope of 3). Quiet hits keep the soft clip linear, and many
     hits average the noise out. */
-namespace
+namespace clap_sound_test
 {
 using namespace vamba;
 using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
-constexpr double clapRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int clapBlock = 480;
 /** Hits every 200 ms: each burst has died away long before the next. */
 constexpr int clapBlocksPerHit = 20;
@@ -35,7 +36,7 @@ struct ClapSoundVoice
     /** `numHits` pulses of `height` and 1 ms straight into the model; hit after hit of its output. */
     std::vector<std::vector<float>> hits (int numHits, float height)
     {
-        rig.prepare (clapRate, clapBlock);
+        rig.prepare (sampleRate, clapBlock);
         std::vector<std::vector<float>> out;
         for (int h = 0; h < numHits; ++h)
         {
@@ -67,7 +68,7 @@ circuits::BridgedT clapCircuit (double pitchHz, double rfb, double scale)
 /** |y / Vs|^2 of the discretised circuit at `hz`. */
 double clapPowerGain (const circuits::BridgedT& circuit, double hz)
 {
-    return std::norm (circuit.response (hz, clapRate));
+    return std::norm (circuit.response (hz, sampleRate));
 }
 
 /** The power averaged over the hits, as one RMS envelope (1 ms hop). */
@@ -76,7 +77,7 @@ std::vector<double> clapAverageEnvelope (const std::vector<std::vector<float>>& 
     std::vector<double> power;
     for (const auto& x : hits)
     {
-        const auto envelope = measure::rmsEnvelope (x, clapRate, windowMs);
+        const auto envelope = measure::rmsEnvelope (x, sampleRate, windowMs);
         power.resize (envelope.size(), 0.0);
         for (size_t i = 0; i < envelope.size(); ++i)
             power[i] += envelope[i] * envelope[i] / (double) hits.size();
@@ -112,7 +113,7 @@ TEST (ClapTimbre, NoiseBandSitsWhereTheCircuitIsTuned)
         std::vector<float> all;
         for (const auto& x : clap.hits (40, 0.05f))
             all.insert (all.end(), x.begin(), x.end());
-        const auto spectrum = measure::averageSpectrumOf (all, clapRate, 4096);
+        const auto spectrum = measure::averageSpectrumOf (all, sampleRate, 4096);
 
         const auto low = pitch / 4.0, high = std::min (4.0 * pitch, 20000.0);
         const auto circuit = clapCircuit (pitch, rfb, scale);
@@ -148,7 +149,7 @@ TEST (ClapTimbre, HandsDieAwayAsTheirSquaredFollowers)
         EXPECT_NEAR (measure::fallRate (envelope, 0.001, 0.002, 0.009), early, 0.1 * early) << "early " << earlyMs;
 
         const auto late = 40.0 / std::log (10.0) / (lateMs * 0.001);
-        const auto lastHand = 2112.0 / clapRate;
+        const auto lastHand = 2112.0 / sampleRate;
         EXPECT_NEAR (measure::fallRate (envelope, 0.001, lastHand + 0.015, lastHand + 0.015 + 1.4 * lateMs * 0.001), late, 0.1 * late)
             << "late " << lateMs;
     }
@@ -171,11 +172,11 @@ TEST (ClapTimbre, TailIsTheNoiseThroughTheCircuitUnderTheLastHandsGate)
         double sigma2 = 0.0;
         constexpr int steps = 24000;
         for (int k = 0; k < steps; ++k)
-            sigma2 += clapPowerGain (circuit, ((double) k + 0.5) * clapRate / 2.0 / steps) / steps;
+            sigma2 += clapPowerGain (circuit, ((double) k + 0.5) * sampleRate / 2.0 / steps) / steps;
         sigma2 /= 3.0;
 
         constexpr int from = 2111 + 960, to = 2111 + 1920;
-        const auto lateSamples = 35.01 * 0.001 * clapRate;
+        const auto lateSamples = 35.01 * 0.001 * sampleRate;
         double gateSquared = 0.0, measured = 0.0;
         for (int n = from; n < to; ++n)
             gateSquared += std::exp (-4.0 * (n - 2111) / lateSamples) / (to - from);
@@ -187,4 +188,4 @@ TEST (ClapTimbre, TailIsTheNoiseThroughTheCircuitUnderTheLastHandsGate)
         EXPECT_NEAR (10.0 * std::log10 (measured), 10.0 * std::log10 (expected), 0.6) << pitch;
     }
 }
-} // namespace
+} // namespace clap_sound_test

@@ -8,7 +8,7 @@
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
 
-namespace
+namespace clap_test
 {
 using namespace vamba;
 using dsp::ClapHands;
@@ -175,5 +175,4 @@ TEST_F (ClapTest, PadPressAtVelocity64HasTheClapsHeight)
     EXPECT_NEAR (height, 0.5177f, 1.0e-4f) << "floor 0.25^0.75 raised by (64/127)^2";
     EXPECT_EQ (length, 48);
 }
-
-} // namespace
+} // namespace clap_test

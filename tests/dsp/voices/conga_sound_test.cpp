@@ -1,5 +1,6 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/conga_voice.h"
+#include "testing/test_signals.h"
 
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -15,14 +16,14 @@
 #include <numbers>
 #include <vector>
 
-using namespace vamba;
-using dsp::CongaMode;
 namespace measure = vamba::test::measure;
 namespace bridged_t = vamba::test::bridged_t;
 
-namespace
+namespace conga_sound_test
 {
-constexpr double congaRate = 48000.0;
+using namespace vamba;
+using dsp::CongaMode;
+using vamba::test::sampleRate;
 
 /** A conga on its own parameter set; one full-height hit, dry. */
 template <CongaMode mode>
@@ -35,9 +36,9 @@ struct CongaUnderTest
 
     std::vector<float> hit (double seconds)
     {
-        rig.prepare (congaRate, 480);
+        rig.prepare (sampleRate, 480);
         rig.press();
-        return rig.renderBlocks ((int) std::ceil (seconds * congaRate / 480.0), 480, false);
+        return rig.renderBlocks ((int) std::ceil (seconds * sampleRate / 480.0), 480, false);
     }
 };
 
@@ -61,7 +62,7 @@ double congaFeedback (double decay)
     if (decay < 1.0e-4)
         return 0.0;
     const auto T = 1.8e-5 + (3.16e-5 - 1.8e-5) * std::pow (decay, 1.0 / 8.218367);
-    return std::pow (0.001, std::sqrt (congaRate / 44100.0) / (44100.0 * T));
+    return std::pow (0.001, std::sqrt (sampleRate / 44100.0) / (44100.0 * T));
 }
 
 /** The ring of the resonator once the click has passed, small enough for the output's soft clip to
@@ -71,7 +72,7 @@ double congaFeedback (double decay)
     y = b4 / 2 + (z3 + b3) / 2; then z2 = b2, z3 = b3, w = b0. Its slowest ringing mode. */
 std::complex<double> congaPole (const CongaKnobs& knobs)
 {
-    const auto& S = bridged_t::junctionOf (congaParts (knobs), congaRate).S;
+    const auto& S = bridged_t::junctionOf (congaParts (knobs), sampleRate).S;
     const auto k = congaFeedback (knobs.decay);
     // a0 = -w - 2k y; each row is one new state as a sum over (z2, z3, w, y).
     const auto row = [&] (size_t j) { return std::vector<double> { S[j][2], S[j][3], -S[j][0], -2.0 * k * S[j][0] }; };
@@ -82,8 +83,8 @@ std::complex<double> congaPole (const CongaKnobs& knobs)
     return bridged_t::slowestRing (bridged_t::eigenvalues ({ b2, b3, b0, y }));
 }
 
-double congaHz (std::complex<double> z) { return std::arg (z) * congaRate / (2.0 * std::numbers::pi); }
-double congaFallDbPerSecond (std::complex<double> z) { return -measure::toDb (std::abs (z)) * congaRate; }
+double congaHz (std::complex<double> z) { return std::arg (z) * sampleRate / (2.0 * std::numbers::pi); }
+double congaFallDbPerSecond (std::complex<double> z) { return -measure::toDb (std::abs (z)) * sampleRate; }
 
 template <CongaMode mode>
 void expectCongaRings (const CongaKnobs& knobs)
@@ -98,10 +99,9 @@ void expectCongaRings (const CongaKnobs& knobs)
     const auto from = 30.0 / congaFallDbPerSecond (pole), to = 60.0 / congaFallDbPerSecond (pole);
     const auto out = conga.hit (to + 0.02);
     const auto label = ::testing::Message() << "pitch " << knobs.pitch << ", decay " << knobs.decay << ", tone " << knobs.tone << ", Rfb " << knobs.rfb;
-    EXPECT_NEAR (measure::ringFrequency (out, congaRate, from, to), congaHz (pole), 0.001 * congaHz (pole)) << label;
-    EXPECT_NEAR (measure::ringDecayRate (out, congaRate, from, to), congaFallDbPerSecond (pole), 0.01 * congaFallDbPerSecond (pole)) << label;
+    EXPECT_NEAR (measure::ringFrequency (out, sampleRate, from, to), congaHz (pole), 0.001 * congaHz (pole)) << label;
+    EXPECT_NEAR (measure::ringDecayRate (out, sampleRate, from, to), congaFallDbPerSecond (pole), 0.01 * congaFallDbPerSecond (pole)) << label;
 }
-} // namespace
 
 TEST (CongaSound, LowRingsAtTheResonatorsModeForItsKnobs)
 {
@@ -146,7 +146,7 @@ TEST (CongaSound, AttackFadesTheClickInOverItsLength)
             CongaUnderTest<CongaMode::Low> conga;
             test::setParameter (*conga.params.attack, attack);
             test::setParameter (*conga.params.decay, 0.0f);
-            fade = (int) (conga.params.attack->get_modulated_value() * 0.001f * (float) congaRate);
+            fade = (int) (conga.params.attack->get_modulated_value() * 0.001f * (float) sampleRate);
             auto out = conga.hit (0.01);
             for (auto& y : out)
                 y = y / std::sqrt (1.0f - y * y);
@@ -161,8 +161,6 @@ TEST (CongaSound, AttackFadesTheClickInOverItsLength)
     }
 }
 
-namespace
-{
 /** The slap's standard Gaussian values, in pairs, as the voice draws them: the generator
     s <- 196314165 s + 907633515 (mod 2^32) twice, u = (s >> 8) 2^-24; r = sqrt (-2 min (ln (1 - u1), 0)),
     theta = 2 pi u2 - pi, the pair r S (pi / 2 - |theta|), r S (theta) with the polynomial sine S and
@@ -216,8 +214,8 @@ std::vector<double> congaHitReference (const CongaHitKnobs& knobs, size_t length
 {
     constexpr double rs = 4700.0, is = 4.352e-9, vt = 0.0492701;
     const auto cp = measure::centredRangeValue (1.0e-9, 1.0e-8, 3.3e-9, knobs.pulseCutoff);
-    const auto rc = 1.0 / (2.0 * congaRate * cp), r2 = 22000.0 + knobs.pulseRp;
-    const auto& S = bridged_t::junctionOf (congaParts (knobs.resonator), congaRate).S;
+    const auto rc = 1.0 / (2.0 * sampleRate * cp), r2 = 22000.0 + knobs.pulseRp;
+    const auto& S = bridged_t::junctionOf (congaParts (knobs.resonator), sampleRate).S;
     const auto k = congaFeedback (knobs.resonator.decay);
 
     CongaSlapNoise noise;
@@ -256,7 +254,6 @@ std::vector<double> congaHitReference (const CongaHitKnobs& knobs, size_t length
     }
     return out;
 }
-} // namespace
 
 TEST (CongaSound, HitFollowsItsClickSlapAndResonator)
 {
@@ -283,3 +280,4 @@ TEST (CongaSound, HitFollowsItsClickSlapAndResonator)
             << "slap " << knobs.slap << ", pulse cutoff " << knobs.pulseCutoff << ", Rp " << knobs.pulseRp << ", decay " << knobs.resonator.decay;
     }
 }
+} // namespace conga_sound_test

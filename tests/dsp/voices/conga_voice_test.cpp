@@ -10,11 +10,10 @@
 #include <limits>
 #include <vector>
 
+namespace conga_voice_test
+{
 using namespace vamba;
 using dsp::CongaMode;
-
-namespace
-{
 namespace measure = vamba::test::measure;
 /** A conga on its own parameter set, as constructed. */
 template <CongaMode mode>
@@ -33,7 +32,6 @@ class CongaVoiceTest : public ::testing::Test
 
 using CongaModes = ::testing::Types<CongaModeTag<CongaMode::Low>, CongaModeTag<CongaMode::High>>;
 TYPED_TEST_SUITE (CongaVoiceTest, CongaModes);
-} // namespace
 
 struct FeedbackCase
 {
@@ -165,4 +163,4 @@ TEST (CongaVoice, ResetZeroesBrokenWavesAndKeepsTheRest)
         ASSERT_TRUE (std::isfinite (v));
     EXPECT_GT (measure::peak (out), 0.05f);
 }
-
+} // namespace conga_voice_test

@@ -7,25 +7,26 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/cowbell.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_under_test.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace cowbell_sound_test
 {
 using namespace vamba;
 namespace measure = vamba::test::measure;
 
-constexpr double cowbellRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** The cowbell on its own parameter set; one full-height hit, dry. */
 struct CowbellUnderTest : test::VoiceUnderTest<dsp::CowbellVoice, dsp::CowbellParams>
 {
     std::vector<float> hit (double seconds, int velocity = 64)
     {
-        rig.prepare (cowbellRate, 480);
+        rig.prepare (sampleRate, 480);
         rig.press (velocity);
-        return rig.renderBlocks ((int) std::ceil (seconds * cowbellRate / 480.0), 480, false);
+        return rig.renderBlocks ((int) std::ceil (seconds * sampleRate / 480.0), 480, false);
     }
 };
 
@@ -36,8 +37,8 @@ struct CowbellUnderTest : test::VoiceUnderTest<dsp::CowbellVoice, dsp::CowbellPa
 double cowbellEnvelopeFallDbPerSecond (double snappy)
 {
     const auto tau = 20000.0 * ((1.0 - snappy) * 2000.0 + 500.0) * 1.0e-9;
-    const auto a = 1.0 / (2.0 * cowbellRate * tau);
-    return -measure::toDb ((1.0 - a) / (1.0 + a)) * cowbellRate;
+    const auto a = 1.0 / (2.0 * sampleRate * tau);
+    return -measure::toDb ((1.0 - a) / (1.0 + a)) * sampleRate;
 }
 
 /** The envelope's voltage when a 1 ms pulse of `height` volts ends: the pulse charges
@@ -75,17 +76,16 @@ double cowbellEnvelopeAfterPulse (double snappy, double height)
     falls `fallDbPerSecond`: its response at the partial's pole. */
 double cowbellBandPassDb (double hz, double fallDbPerSecond, double centreHz, double q)
 {
-    const auto z = std::polar (std::pow (10.0, -fallDbPerSecond / (20.0 * cowbellRate)), 2.0 * std::numbers::pi * hz / cowbellRate);
-    const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * centreHz / cowbellRate));
+    const auto z = std::polar (std::pow (10.0, -fallDbPerSecond / (20.0 * sampleRate)), 2.0 * std::numbers::pi * hz / sampleRate);
+    const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * centreHz / sampleRate));
     return measure::toDb (std::abs (s / (s * s + s / q + 1.0)));
 }
 
 /** The level of the partial near `hz` over the first 0.2 s, through a Hann window. */
 double cowbellPartialLevel (const std::vector<float>& x, double hz)
 {
-    return measure::bandRms (measure::slice (x, cowbellRate, 0.002, 0.202), cowbellRate, 0.95 * hz, 1.05 * hz);
+    return measure::bandRms (measure::slice (x, sampleRate, 0.002, 0.202), sampleRate, 0.95 * hz, 1.05 * hz);
 }
-} // namespace
 
 TEST (CowbellSound, TwoSquaresAtTheirPitchesTimesThePitchRatio)
 {
@@ -100,7 +100,7 @@ TEST (CowbellSound, TwoSquaresAtTheirPitchesTimesThePitchRatio)
     {
         CowbellUnderTest cowbell;
         test::setParameter (*cowbell.params.pitch, pitch);
-        const auto spectrum = measure::spectrumOf (measure::slice (cowbell.hit (0.3), cowbellRate, 0.002, 0.3), cowbellRate);
+        const auto spectrum = measure::spectrumOf (measure::slice (cowbell.hit (0.3), sampleRate, 0.002, 0.3), sampleRate);
         for (double base : { 800.0, 540.0 })
         {
             const auto hz = ratio * base;
@@ -122,7 +122,7 @@ TEST (CowbellSound, SnappySetsHowFastTheEnvelopeDrains)
         test::setParameter (*cowbell.params.bpfQ, 5.0f);
         const auto expected = cowbellEnvelopeFallDbPerSecond (snappy);
         const auto from = 0.01, to = from + 40.0 / expected;
-        const auto measured = measure::ringDecayRate (cowbell.hit (to + 0.01), cowbellRate, from, to);
+        const auto measured = measure::ringDecayRate (cowbell.hit (to + 0.01), sampleRate, from, to);
         EXPECT_NEAR (measured, expected, 0.01 * expected) << "snappy " << snappy;
     }
 }
@@ -204,12 +204,13 @@ TEST (CowbellSound, LevelOfATone)
         std::vector<float> model (out.size());
         for (size_t n = 48; n < model.size(); ++n)
         {
-            const auto t = (double) n / cowbellRate;
+            const auto t = (double) n / sampleRate;
             const auto envelope = charged * std::pow (10.0, -decay * (t - 0.001) / 20.0);
             model[n] = (float) (gain * envelope * std::sin (2.0 * std::numbers::pi * 800.0 * t));
         }
-        const auto levelOf = [] (const std::vector<float>& x) { return measure::bandRms (measure::slice (x, cowbellRate, 0.015, 0.025), cowbellRate, 600.0, 1000.0); };
+        const auto levelOf = [] (const std::vector<float>& x) { return measure::bandRms (measure::slice (x, sampleRate, 0.015, 0.025), sampleRate, 600.0, 1000.0); };
         const auto measured = levelOf (out), amplitude = levelOf (model);
         EXPECT_NEAR (measured, amplitude, 0.02 * amplitude) << "snappy " << snappy << ", height " << height;
     }
 }
+} // namespace cowbell_sound_test

@@ -9,7 +9,7 @@
 #include "tests/dsp/voices/voice_checks.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace cowbell_test
 {
 namespace measure = vamba::test::measure;
 using namespace vamba;
@@ -118,5 +118,4 @@ TEST_F (CowbellTest, ScratchNeedIsThreeBuffers)
     for (auto [block, bytes] : cases)
         EXPECT_EQ (voice.prepare (48000.0, block), bytes) << block;
 }
-
-} // namespace
+} // namespace cowbell_test

@@ -8,6 +8,7 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/crash.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_under_test.h"
 #include "tests/support/sound_measures.h"
@@ -17,13 +18,13 @@
     its first few hundred milliseconds the crash is linear (the clipper is far below its knee, the
     sweeping low-pass has settled at the bottom of its range), so two crashes on the same noise
     that differ in one filter differ there by exactly that filter's response. */
-namespace
+namespace crash_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 using test::setParameter;
 
-constexpr double crashRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** One crash on a parameter set of its own: each starts its noise from the same seed. */
 using CrashUnderTest = test::VoiceUnderTest<dsp::CrashVoice, dsp::CrashParams>;
@@ -35,9 +36,9 @@ std::vector<float> crashHit (const CrashSettings& settings, double seconds)
 {
     auto crash = std::make_unique<CrashUnderTest>();
     settings (crash->params);
-    crash->rig.prepare (crashRate, 480);
+    crash->rig.prepare (sampleRate, 480);
     crash->rig.press();
-    return crash->rig.renderBlocks ((int) (seconds * crashRate / 480.0), 480, false);
+    return crash->rig.renderBlocks ((int) (seconds * sampleRate / 480.0), 480, false);
 }
 
 /** A second after the hit the envelope's fourth power is down to about a hundredth: the crash is
@@ -47,15 +48,15 @@ constexpr double linearFrom = 1.0;
 /** The tail, from a second after the hit. */
 std::span<const float> crashTail (const std::vector<float>& x)
 {
-    return measure::slice (x, crashRate, linearFrom, (double) x.size() / crashRate);
+    return measure::slice (x, sampleRate, linearFrom, (double) x.size() / sampleRate);
 }
 
 /** The envelope one full-height hit leaves: the pulse (trunc (width x fs) samples) rises at the
     attack and falls at the release, the follower comparing the input with its level. */
 std::vector<double> crashEnvelope (double widthMs, double attackMs, double decayMs, int length)
 {
-    return measure::pulseFollower ((int) (widthMs * 0.001 * crashRate), 1.0, measure::followerPole (attackMs, crashRate),
-                                   measure::followerPole (decayMs, crashRate), length, false);
+    return measure::pulseFollower ((int) (widthMs * 0.001 * sampleRate), 1.0, measure::followerPole (attackMs, sampleRate),
+                                   measure::followerPole (decayMs, sampleRate), length, false);
 }
 
 /** E[(s / sqrt (1 + s^2))^2] for a Gaussian s of standard deviation `sigma`. */
@@ -73,7 +74,6 @@ double saturatedPower (double sigma)
 }
 
 constexpr double butterworthQ = 0.70710677;
-} // namespace
 
 TEST (CrashSound, CombRepeatsAtItsPitch)
 {
@@ -83,7 +83,7 @@ TEST (CrashSound, CombRepeatsAtItsPitch)
     for (const auto pitch : { 0.0, 0.3, 0.65, 1.0 })
     {
         const auto asked = measure::centredRangeValue (300.0, 10000.0, 1700.0, pitch);
-        const auto delay = std::clamp (crashRate / asked, 1.0, 127.0);
+        const auto delay = std::clamp (sampleRate / asked, 1.0, 127.0);
         const auto x = crashHit ([=] (dsp::CrashParams& p) {
             setParameter (*p.pitch, (float) pitch);
             setParameter (*p.resonance, 1.0f);
@@ -106,7 +106,7 @@ TEST (CrashSound, TailFallsAtTheFourthPowerOfItsLength)
     for (auto [decayMs, seconds] : rows)
     {
         const auto x = crashHit ([=] (dsp::CrashParams& p) { setParameter (*p.decay, decayMs); }, 1.0 + 2.0 * seconds);
-        EXPECT_NEAR (measure::decayBetween (x, crashRate, 30.0, 70.0), seconds, 0.03 * seconds) << decayMs;
+        EXPECT_NEAR (measure::decayBetween (x, sampleRate, 30.0, 70.0), seconds, 0.03 * seconds) << decayMs;
     }
 }
 
@@ -133,7 +133,7 @@ TEST (CrashSound, AttackAndPulseWidthSetTheTailsLevel)
     {
         const auto x = crashHit (shaped (attackMs, widthMs), 3.0);
         const auto expected = 80.0 * std::log10 (released (attackMs, widthMs) / released (0.4, 1.8));
-        EXPECT_NEAR (measure::bandGainDb (crashTail (reference), crashTail (x), crashRate, 600.0, 2500.0), expected, 0.3)
+        EXPECT_NEAR (measure::bandGainDb (crashTail (reference), crashTail (x), sampleRate, 600.0, 2500.0), expected, 0.3)
             << attackMs << " " << widthMs;
     }
 }
@@ -156,8 +156,8 @@ TEST (CrashSound, NoiseHighPassSitsAtItsCutoffWithItsQ)
     for (auto [cutoff, q, hz] : rows)
     {
         const auto x = crashHit (cut (cutoff, q), 3.0);
-        const auto expected = measure::toDb (measure::highPassGain (hz, cutoff, q, crashRate) / measure::highPassGain (hz, 1000.0, 1.0, crashRate));
-        EXPECT_NEAR (measure::bandGainDb (crashTail (reference), crashTail (x), crashRate, 0.99 * hz, 1.01 * hz), expected, 0.3)
+        const auto expected = measure::toDb (measure::highPassGain (hz, cutoff, q, sampleRate) / measure::highPassGain (hz, 1000.0, 1.0, sampleRate));
+        EXPECT_NEAR (measure::bandGainDb (crashTail (reference), crashTail (x), sampleRate, 0.99 * hz, 1.01 * hz), expected, 0.3)
             << cutoff << " " << q << " " << hz;
     }
 }
@@ -172,8 +172,8 @@ TEST (CrashSound, WarpSetsTheQOfTheSettledLowPass)
     {
         const auto x = crashHit (warped ((float) warp), 3.0);
         const auto q = measure::centredRangeValue (0.7071, 5.0, 2.0, warp);
-        const auto expected = measure::toDb (measure::lowPassGain (5000.0, 5000.0, q, crashRate) / measure::lowPassGain (5000.0, 5000.0, 0.7071, crashRate));
-        EXPECT_NEAR (measure::bandGainDb (crashTail (reference), crashTail (x), crashRate, 4900.0, 5100.0), expected, 0.3) << warp;
+        const auto expected = measure::toDb (measure::lowPassGain (5000.0, 5000.0, q, sampleRate) / measure::lowPassGain (5000.0, 5000.0, 0.7071, sampleRate));
+        EXPECT_NEAR (measure::bandGainDb (crashTail (reference), crashTail (x), sampleRate, 4900.0, 5100.0), expected, 0.3) << warp;
     }
 }
 
@@ -209,9 +209,9 @@ TEST (CrashSound, TailLevelFollowsTheSaturatedNoiseAndTheClippersSlope)
     const auto e = crashEnvelope (1.8, 0.8, decayMs, (int) x.size());
     std::vector<float> tail;
     double envelopeEnergy = 0.0;
-    for (auto n = (size_t) (from * crashRate); n < x.size(); ++n)
+    for (auto n = (size_t) (from * sampleRate); n < x.size(); ++n)
     {
-        const auto t = (double) n / crashRate - from;
+        const auto t = (double) n / sampleRate - from;
         const auto w = t < fade ? 0.5 - 0.5 * std::cos (std::numbers::pi * t / fade) : 1.0;
         tail.push_back ((float) (w * x[n]));
         envelopeEnergy += std::pow (e[n], 8.0) * w * w;
@@ -225,11 +225,12 @@ TEST (CrashSound, TailLevelFollowsTheSaturatedNoiseAndTheClippersSlope)
         for (int i = 0; i < steps; ++i)
         {
             const auto hz = lowHz + (highHz - lowHz) * (i + 0.5) / steps;
-            const auto h = measure::highPassGain (hz, lowCut, 1.0, crashRate) * measure::lowPassGain (hz, 5000.0, 0.7071, crashRate)
-                           * measure::highPassGain (hz, 550.0, butterworthQ, crashRate);
-            shaped += h * h * 2.0 * (highHz - lowHz) / steps / crashRate;
+            const auto h = measure::highPassGain (hz, lowCut, 1.0, sampleRate) * measure::lowPassGain (hz, 5000.0, 0.7071, sampleRate)
+                           * measure::highPassGain (hz, 550.0, butterworthQ, sampleRate);
+            shaped += h * h * 2.0 * (highHz - lowHz) / steps / sampleRate;
         }
         const auto expected = 3.25 * 3.25 * combPower * shaped * envelopeEnergy;
-        EXPECT_NEAR (10.0 * std::log10 (measure::bandEnergy (tail, crashRate, lowHz, highHz) / expected), 0.0, 0.5) << lowHz << " " << highHz;
+        EXPECT_NEAR (10.0 * std::log10 (measure::bandEnergy (tail, sampleRate, lowHz, highHz) / expected), 0.0, 0.5) << lowHz << " " << highHz;
     }
 }
+} // namespace crash_sound_test

@@ -8,7 +8,7 @@
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
 
-namespace
+namespace crash_test
 {
 using namespace vamba;
 using test::setParameter;
@@ -152,5 +152,4 @@ TEST_F (CrashTest, ExtremeSettingsStayFiniteAtLowRates)
         EXPECT_TRUE (life.silentAfterwards) << rate;
     }
 }
-
-} // namespace
+} // namespace crash_test

@@ -4,10 +4,9 @@
 
 #include <vector>
 
-using namespace vamba::dsp;
-
-namespace
+namespace diode_pulse_shaper_test
 {
+using namespace vamba::dsp;
 /** A unit pulse `width` samples long starting at `start`, in a run of `length` samples. */
 template <typename Shaper>
 std::vector<float> pulseResponse (Shaper& shaper, int start, int width, int length)
@@ -17,7 +16,6 @@ std::vector<float> pulseResponse (Shaper& shaper, int start, int width, int leng
         out.push_back (shaper.processSample (n >= start && n < start + width ? 1.0f : 0.0f));
     return out;
 }
-} // namespace
 
 TEST (TonalPulseShaper, PortResistancesAndDiodeTermsAt48k)
 {
@@ -103,3 +101,4 @@ TEST (BlockPulseShaper, ResistorChangesReachTheDiode)
     shaper.setLeakResistance (1000.0f);
     EXPECT_LT (shaper.p1.wdf.R, 1000.0f);
 }
+} // namespace diode_pulse_shaper_test

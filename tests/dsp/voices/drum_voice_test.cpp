@@ -13,7 +13,7 @@
 #include "testing/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace drum_voice_test
 {
 using namespace vamba;
 using test::setParameter;
@@ -489,4 +489,4 @@ TEST_F (VoiceTest, BlocksTakeNoHeapMemory)
     voice.reset (rig.arena());
     EXPECT_EQ (counter.count(), 0u);
 }
-} // namespace
+} // namespace drum_voice_test

@@ -9,10 +9,9 @@
 #include <memory>
 #include <string>
 
-using namespace vamba;
-
-namespace
+namespace drum_voices_test
 {
+using namespace vamba;
 /** The voice set as the processor builds it, with the log lines it wrote. */
 struct VoiceSet
 {
@@ -34,7 +33,6 @@ constexpr Voice constructionOrder[] {
     Voice::High_Hat_Closed_B, Voice::High_Hat_Open, Voice::Ride, Voice::Crash, Voice::Tom_Low, Voice::Tom_High,
     Voice::Conga_Low, Voice::Conga_High, Voice::Rimshot, Voice::Block, Voice::Cowbell, Voice::Tonal,
 };
-} // namespace
 
 TEST (DrumVoices, EveryPositionHoldsItsVoiceReadyToPlay)
 {
@@ -161,3 +159,4 @@ TEST (DrumVoices, EveryVoiceHasAScratchSliceOfItsOwn)
     }
     EXPECT_EQ (s.scratchArena.get_total_num_bytes(), total);
 }
+} // namespace drum_voices_test

@@ -37,7 +37,7 @@
     render of a few hits, written for listening when VAMBA_VOICE_RENDER_DIR names a folder.
     Each voice is set up as the voice set sets it up for the processor: at its own position,
     velocity on with the low trigger at 0.25, MIDI on. */
-namespace
+namespace every_voice_test
 {
 namespace measure = vamba::test::measure;
 namespace dsp = vamba::dsp;
@@ -625,4 +625,4 @@ TEST_P (VoiceRender, RendersForListening)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryVoice, VoiceRender, ::testing::ValuesIn (renderRows), rowName<RenderRow>);
-} // namespace
+} // namespace every_voice_test

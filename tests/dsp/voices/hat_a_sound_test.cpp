@@ -10,6 +10,7 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/hat_a.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/hat_sound_model.h"
@@ -19,7 +20,7 @@
     pitches of its squares, its low cut, the level its pulse attack and width leave, and its whole
     level against the chain its definition spells out. The voice has no clipper: it is linear in
     everything after its rectifier. */
-namespace
+namespace hat_a_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
@@ -30,16 +31,16 @@ using HatAParams = dsp::HatAParams<dsp::HatMode::Closed>;
 using HatAForSound = test::VoiceUnderTest<dsp::HatVoiceA<dsp::HatMode::Closed>, HatAParams>;
 using HatASettings = std::function<void (HatAParams&)>;
 
-constexpr double hatARate = 48000.0;
+using vamba::test::sampleRate;
 
 /** One full-height hit of a fresh hat a at 48 kHz, dry, `seconds` long. */
 std::vector<float> hatAHit (const HatASettings& settings, double seconds)
 {
     auto hat = std::make_unique<HatAForSound>();
     settings (hat->params);
-    hat->rig.prepare (hatARate, 480);
+    hat->rig.prepare (sampleRate, 480);
     hat->rig.press();
-    return hat->rig.renderBlocks ((int) (seconds * hatARate / 480.0), 480, false);
+    return hat->rig.renderBlocks ((int) (seconds * sampleRate / 480.0), 480, false);
 }
 
 /** Hat a's knobs as plain values. */
@@ -84,8 +85,8 @@ std::vector<double> squareSource (const std::array<double, 8>& frequencies, int 
     for (auto f : frequencies)
     {
         hat_model::SawLane first { -1.0 }, second { 0.0 };
-        first.setFrequency (f, hatARate);
-        second.setFrequency (f, hatARate);
+        first.setFrequency (f, sampleRate);
+        second.setFrequency (f, sampleRate);
         for (auto& s : sum)
         {
             const auto down = first.step();
@@ -99,16 +100,15 @@ std::vector<double> squareSource (const std::array<double, 8>& frequencies, int 
     envelope's fourth power, high-passed, times 1.75. */
 std::vector<double> hatAByDefinition (const HatASetting& s, int length)
 {
-    auto x = hat_model::resonate (squareSource (squareFrequencies (s.tone, s.pitch), length), s.brightness, s.scale, s.feedback, hatARate);
-    const auto e = hat_model::envelope ((int) (s.widthMs * 0.001 * hatARate), 1.0f, (float) s.attackMs, (float) s.decayMs, hatARate, length);
+    auto x = hat_model::resonate (squareSource (squareFrequencies (s.tone, s.pitch), length), s.brightness, s.scale, s.feedback, sampleRate);
+    const auto e = hat_model::envelope ((int) (s.widthMs * 0.001 * sampleRate), 1.0f, (float) s.attackMs, (float) s.decayMs, sampleRate, length);
     for (size_t n = 0; n < x.size(); ++n)
         x[n] = std::abs (x[n]) * std::pow (e[n], 4.0);
-    hat_model::highPass (x, s.lowCut, hatARate);
+    hat_model::highPass (x, s.lowCut, sampleRate);
     for (auto& v : x)
         v *= 1.75;
     return x;
 }
-} // namespace
 
 TEST (HatASound, DecayFallsAtTheFourthPowerOfItsRelease)
 {
@@ -123,7 +123,7 @@ TEST (HatASound, DecayFallsAtTheFourthPowerOfItsRelease)
     for (auto [decayMs, windowMs, seconds] : rows)
     {
         const auto x = hatAHit ([=] (HatAParams& p) { setParameter (*p.decay, decayMs); }, 1.0);
-        EXPECT_NEAR (measure::decayBetween (x, hatARate, 10.0, 50.0, windowMs), seconds, 0.05 * seconds) << decayMs;
+        EXPECT_NEAR (measure::decayBetween (x, sampleRate, 10.0, 50.0, windowMs), seconds, 0.05 * seconds) << decayMs;
     }
 }
 
@@ -142,8 +142,8 @@ TEST (HatASound, LowCutSitsAtItsCutoff)
     for (auto [cutoff, hz] : rows)
     {
         const auto filtered = hatAHit (cut (cutoff), 0.5);
-        const auto expected = measure::toDb (measure::highPassGain (hz, cutoff, 0.70710677, hatARate) / measure::highPassGain (hz, 750.0, 0.70710677, hatARate));
-        EXPECT_NEAR (measure::bandGainDb (open, filtered, hatARate, 0.99 * hz, 1.01 * hz), expected, 0.3) << cutoff << " " << hz;
+        const auto expected = measure::toDb (measure::highPassGain (hz, cutoff, 0.70710677, sampleRate) / measure::highPassGain (hz, 750.0, 0.70710677, sampleRate));
+        EXPECT_NEAR (measure::bandGainDb (open, filtered, sampleRate, 0.99 * hz, 1.01 * hz), expected, 0.3) << cutoff << " " << hz;
     }
 }
 
@@ -163,8 +163,8 @@ TEST (HatASound, PulseAttackAndWidthSetTheLevelOfTheRing)
     constexpr double ringFrom = 0.01;
     const auto envelopeAtRing = [] (double attackMs, double widthMs)
     {
-        return measure::pulseFollower ((int) (widthMs * 0.001 * hatARate), 1.0, measure::followerPole (attackMs, hatARate),
-                                       measure::followerPole (150.0, hatARate), (int) (ringFrom * hatARate), true)
+        return measure::pulseFollower ((int) (widthMs * 0.001 * sampleRate), 1.0, measure::followerPole (attackMs, sampleRate),
+                                       measure::followerPole (150.0, sampleRate), (int) (ringFrom * sampleRate), true)
             .back();
     };
     const auto shaped = [] (float attackMs, float widthMs) {
@@ -174,13 +174,13 @@ TEST (HatASound, PulseAttackAndWidthSetTheLevelOfTheRing)
             setParameter (*p.decay, 150.0f);
         };
     };
-    const auto ring = [] (const std::vector<float>& v) { return measure::slice (v, hatARate, ringFrom, 0.5); };
+    const auto ring = [] (const std::vector<float>& v) { return measure::slice (v, sampleRate, ringFrom, 0.5); };
     const auto reference = hatAHit (shaped (0.1f, 0.51f), 0.5);
     for (auto [attackMs, widthMs] : rows)
     {
         const auto x = hatAHit (shaped (attackMs, widthMs), 0.5);
         const auto expected = 80.0 * std::log10 (envelopeAtRing (attackMs, widthMs) / envelopeAtRing (0.1, 0.51));
-        EXPECT_NEAR (measure::bandGainDb (ring (reference), ring (x), hatARate, 750.0, 16000.0), expected, 0.3) << attackMs << " " << widthMs;
+        EXPECT_NEAR (measure::bandGainDb (ring (reference), ring (x), sampleRate, 750.0, 16000.0), expected, 0.3) << attackMs << " " << widthMs;
     }
 }
 
@@ -203,3 +203,4 @@ TEST (HatASound, HitIsTheChainItsDefinitionSpellsOut)
         EXPECT_LT (measure::strayDb (hatAByDefinition (setting, (int) x.size()), x), -40.0) << setting.brightness << " " << setting.pitch;
     }
 }
+} // namespace hat_a_sound_test

@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace hat_a_test
 {
 using namespace vamba;
 using HatA = dsp::HatVoiceA<dsp::HatMode::Closed>;
 using HatASetup = test::VoiceUnderTest<HatA, dsp::HatAParams<dsp::HatMode::Closed>>;
-} // namespace
 
 TEST (HatA, SquareFrequenciesFollowToneAndPitch)
 {
@@ -60,3 +59,4 @@ TEST (HatA, PulseWidthGoesToTheTriggerEveryBlock)
     hat.rig.render (128);
     EXPECT_NEAR (hat.voice.trigger->pulseLengthMs, 0.5, 1.0e-4);
 }
+} // namespace hat_a_test

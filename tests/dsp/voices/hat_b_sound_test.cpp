@@ -8,6 +8,7 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/hat_b.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/hat_sound_model.h"
@@ -17,7 +18,7 @@
     pitch of its metal and of the modulator that switches it, its low cut, and the level its pulse
     attack and width leave. Soft hits keep the clipper far below its knee, so past the envelope
     the voice is linear and two hats that differ in one filter differ by exactly its response. */
-namespace
+namespace hat_b_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
@@ -28,7 +29,7 @@ using HatBParams = dsp::HatBParams<dsp::HatMode::Closed>;
 using HatBForSound = test::VoiceUnderTest<dsp::HatVoiceB<dsp::HatMode::Closed>, HatBParams>;
 using HatBSettings = std::function<void (HatBParams&)>;
 
-constexpr double hatBRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** The height of a velocity-1 hit with the lowest trigger level 0.1: sqrt 0.1 + (1/127)^2 (1 - sqrt 0.1). */
 const double softHeight = std::sqrt (0.1) + (1.0 / 127.0) * (1.0 / 127.0) * (1.0 - std::sqrt (0.1));
@@ -39,10 +40,10 @@ std::vector<float> hatBHit (const HatBSettings& settings, double seconds)
 {
     auto hat = std::make_unique<HatBForSound> (Voice::High_Hat_Closed_B);
     settings (hat->params);
-    hat->rig.prepare (hatBRate, 480);
+    hat->rig.prepare (sampleRate, 480);
     hat->voice.velocityParams = { dsp::Velocity_Mode::On, 0.1f, 1.0f };
     hat->rig.press (1);
-    return hat->rig.renderBlocks ((int) (seconds * hatBRate / 480.0), 480, false);
+    return hat->rig.renderBlocks ((int) (seconds * sampleRate / 480.0), 480, false);
 }
 
 /** Hat b's knobs as plain values. */
@@ -72,13 +73,13 @@ struct HatBSetting
     times the envelope's fourth power, high-passed at the low cut, soft clipped, high-passed at 550 Hz. */
 std::vector<double> hatBByDefinition (const HatBSetting& s, int length)
 {
-    auto x = hat_model::resonate (hat_model::metal (s.metalHz, s.pitch, s.depth, hatBRate, length), s.brightness, s.scale, s.feedback, hatBRate);
-    const auto e = hat_model::envelope ((int) (s.widthMs * 0.001 * hatBRate), 1.0f, (float) s.attackMs, (float) s.decayMs, hatBRate, length);
+    auto x = hat_model::resonate (hat_model::metal (s.metalHz, s.pitch, s.depth, sampleRate, length), s.brightness, s.scale, s.feedback, sampleRate);
+    const auto e = hat_model::envelope ((int) (s.widthMs * 0.001 * sampleRate), 1.0f, (float) s.attackMs, (float) s.decayMs, sampleRate, length);
     for (size_t n = 0; n < x.size(); ++n)
         x[n] = std::abs (x[n]) * std::pow (e[n], 4.0);
-    hat_model::highPass (x, s.lowCut, hatBRate);
+    hat_model::highPass (x, s.lowCut, sampleRate);
     hat_model::softClip (x);
-    hat_model::highPass (x, 550.0, hatBRate);
+    hat_model::highPass (x, 550.0, sampleRate);
     return x;
 }
 
@@ -89,7 +90,6 @@ void oneMetalSquare (HatBParams& p, float hz)
         setParameter (*osc, hz);
     setParameter (*p.fm_depth, 0.0f);
 }
-} // namespace
 
 TEST (HatBSound, DecayFallsAtTheFourthPowerOfItsRelease)
 {
@@ -104,7 +104,7 @@ TEST (HatBSound, DecayFallsAtTheFourthPowerOfItsRelease)
     for (auto [decayMs, windowMs, seconds] : rows)
     {
         const auto x = hatBHit ([=] (HatBParams& p) { setParameter (*p.decay, decayMs); }, 1.0);
-        EXPECT_NEAR (measure::decayBetween (x, hatBRate, 10.0, 50.0, windowMs), seconds, 0.05 * seconds) << decayMs;
+        EXPECT_NEAR (measure::decayBetween (x, sampleRate, 10.0, 50.0, windowMs), seconds, 0.05 * seconds) << decayMs;
     }
 }
 
@@ -126,7 +126,7 @@ TEST (HatBSound, PitchRaisesTheMetalBySixToThePitch)
             setParameter (*p.decay, 150.0f);
             setParameter (*p.lo_cut, 1000.0f);
         }, 1.0);
-        EXPECT_NEAR (measure::peakFrequency (x, hatBRate, 0.0, 1.0, 0.97 * lineHz, 1.03 * lineHz), lineHz, 0.003 * lineHz) << metalHz << " " << pitch;
+        EXPECT_NEAR (measure::peakFrequency (x, sampleRate, 0.0, 1.0, 0.97 * lineHz, 1.03 * lineHz), lineHz, 0.003 * lineHz) << metalHz << " " << pitch;
     }
 }
 
@@ -148,7 +148,7 @@ TEST (HatBSound, CarriersSwitchAtTheModulatorsRate)
             setParameter (*p.decay, 150.0f);
             setParameter (*p.lo_cut, 1000.0f);
         }, 1.0);
-        EXPECT_NEAR (measure::peakFrequency (x, hatBRate, 0.0, 1.0, 0.97 * modulatorHz, 1.03 * modulatorHz), modulatorHz, 0.003 * modulatorHz)
+        EXPECT_NEAR (measure::peakFrequency (x, sampleRate, 0.0, 1.0, 0.97 * modulatorHz, 1.03 * modulatorHz), modulatorHz, 0.003 * modulatorHz)
             << pitch;
     }
 }
@@ -168,8 +168,8 @@ TEST (HatBSound, LowCutSitsAtItsCutoff)
     for (auto [cutoff, hz] : rows)
     {
         const auto filtered = hatBHit (cut (cutoff), 0.5);
-        const auto expected = measure::toDb (measure::highPassGain (hz, cutoff, 0.70710677, hatBRate) / measure::highPassGain (hz, 1000.0, 0.70710677, hatBRate));
-        EXPECT_NEAR (measure::bandGainDb (open, filtered, hatBRate, 0.97 * hz, 1.03 * hz), expected, 0.3) << cutoff << " " << hz;
+        const auto expected = measure::toDb (measure::highPassGain (hz, cutoff, 0.70710677, sampleRate) / measure::highPassGain (hz, 1000.0, 0.70710677, sampleRate));
+        EXPECT_NEAR (measure::bandGainDb (open, filtered, sampleRate, 0.97 * hz, 1.03 * hz), expected, 0.3) << cutoff << " " << hz;
     }
 }
 
@@ -188,8 +188,8 @@ TEST (HatBSound, PulseAttackAndWidthSetTheLevelOfTheRing)
     constexpr double ringFrom = 0.01;
     const auto envelopeAtRing = [] (double attackMs, double widthMs)
     {
-        return measure::pulseFollower ((int) (widthMs * 0.001 * hatBRate), softHeight, measure::followerPole (attackMs, hatBRate),
-                                       measure::followerPole (150.0, hatBRate), (int) (ringFrom * hatBRate), true)
+        return measure::pulseFollower ((int) (widthMs * 0.001 * sampleRate), softHeight, measure::followerPole (attackMs, sampleRate),
+                                       measure::followerPole (150.0, sampleRate), (int) (ringFrom * sampleRate), true)
             .back();
     };
     const auto shaped = [] (float attackMs, float widthMs) {
@@ -204,8 +204,8 @@ TEST (HatBSound, PulseAttackAndWidthSetTheLevelOfTheRing)
     {
         const auto x = hatBHit (shaped (attackMs, widthMs), 0.5);
         const auto expected = 80.0 * std::log10 (envelopeAtRing (attackMs, widthMs) / envelopeAtRing (0.1, 0.81));
-        const auto ring = [] (const std::vector<float>& v) { return measure::slice (v, hatBRate, ringFrom, 0.5); };
-        EXPECT_NEAR (measure::bandGainDb (ring (reference), ring (x), hatBRate, 1000.0, 16000.0), expected, 0.3) << attackMs << " " << widthMs;
+        const auto ring = [] (const std::vector<float>& v) { return measure::slice (v, sampleRate, ringFrom, 0.5); };
+        EXPECT_NEAR (measure::bandGainDb (ring (reference), ring (x), sampleRate, 1000.0, 16000.0), expected, 0.3) << attackMs << " " << widthMs;
     }
 }
 
@@ -226,9 +226,10 @@ TEST (HatBSound, HitIsTheChainItsDefinitionSpellsOut)
     {
         auto hat = std::make_unique<HatBForSound>();
         setting.applyTo (hat->params);
-        hat->rig.prepare (hatBRate, 480);
+        hat->rig.prepare (sampleRate, 480);
         hat->rig.press();
         const auto x = hat->rig.renderBlocks (50, 480, false);
         EXPECT_LT (measure::strayDb (hatBByDefinition (setting, (int) x.size()), x), -40.0) << setting.brightness << " " << setting.pitch;
     }
 }
+} // namespace hat_b_sound_test

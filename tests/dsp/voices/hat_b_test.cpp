@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace
+namespace hat_b_test
 {
 using namespace vamba;
 using HatB = dsp::HatVoiceB<dsp::HatMode::Closed>;
@@ -16,7 +16,6 @@ using HatOp = dsp::HatVoiceB<dsp::HatMode::Open>;
 namespace checks = test::voice_checks;
 using HatBSetup = test::VoiceUnderTest<HatB, dsp::HatBParams<dsp::HatMode::Closed>>;
 using HatOpSetup = test::VoiceUnderTest<HatOp, dsp::HatBParams<dsp::HatMode::Open>>;
-} // namespace
 
 TEST (HatB, OpenHatRingsLongerThanTheClosedHat)
 {
@@ -150,3 +149,4 @@ TEST (HatB, PulseWidthGoesToTheTriggerEveryBlock)
     open.rig.render (128);
     EXPECT_NEAR (open.voice.trigger->pulseLengthMs, 3.0, 1.0e-4);
 }
+} // namespace hat_b_test

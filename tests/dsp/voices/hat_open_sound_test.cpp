@@ -11,6 +11,7 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/hat_b.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/hat_sound_model.h"
@@ -19,7 +20,7 @@
 /** What the open hat sounds like, held to the numbers its definition gives: its decay, its
     fourth-order low-pass, its fade-in, and its level against the closed metal hat's. Soft hits keep
     the clipper far below its knee, so past the envelope the voice is linear. */
-namespace
+namespace hat_open_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
@@ -31,7 +32,7 @@ using ClosedParams = dsp::HatBParams<dsp::HatMode::Closed>;
 using OpenForSound = test::VoiceUnderTest<dsp::HatVoiceB<dsp::HatMode::Open>, OpenParams>;
 using ClosedForSound = test::VoiceUnderTest<dsp::HatVoiceB<dsp::HatMode::Closed>, ClosedParams>;
 
-constexpr double openRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** A velocity-1 hit with the lowest trigger level 0.1: sqrt 0.1 + (1/127)^2 (1 - sqrt 0.1). */
 const double openSoftHeight = std::sqrt (0.1) + (1.0 / 127.0) * (1.0 / 127.0) * (1.0 - std::sqrt (0.1));
@@ -43,10 +44,10 @@ std::vector<float> softHatHit (Voice index, const std::function<void (Params&)>&
 {
     auto hat = std::make_unique<Setup> (index);
     settings (hat->params);
-    hat->rig.prepare (openRate, 480);
+    hat->rig.prepare (sampleRate, 480);
     hat->voice.velocityParams = { dsp::Velocity_Mode::On, 0.1f, 1.0f };
     hat->rig.press (velocity);
-    return hat->rig.renderBlocks ((int) (seconds * openRate / 480.0), 480, false);
+    return hat->rig.renderBlocks ((int) (seconds * sampleRate / 480.0), 480, false);
 }
 
 std::vector<float> openHit (const std::function<void (OpenParams&)>& settings, double seconds, int velocity = 1)
@@ -98,7 +99,7 @@ std::vector<double> openNoise (int length)
     y = b0 x + z1, z1 = b1 x - a1 y + z2, z2 = b2 x - a2 y. */
 void butterworthSection (std::vector<double>& x, double cutoff, double q)
 {
-    const auto wc = 2.0 * std::numbers::pi * cutoff, K = wc / std::tan (wc / (2.0 * openRate));
+    const auto wc = 2.0 * std::numbers::pi * cutoff, K = wc / std::tan (wc / (2.0 * sampleRate));
     const auto r = K * K / (wc * wc), qq = K / (wc * q), a0 = r + qq + 1.0;
     const auto b0 = 1.0 / a0, b1 = 2.0 / a0, b2 = 1.0 / a0, a1 = 2.0 * (1.0 - r) / a0, a2 = (r - qq + 1.0) / a0;
     double z1 = 0.0, z2 = 0.0;
@@ -117,33 +118,32 @@ void butterworthSection (std::vector<double>& x, double cutoff, double q)
     at 550 Hz. */
 std::vector<double> openByDefinition (const OpenSetting& s, int length)
 {
-    auto source = hat_model::metal (s.metalHz, s.pitch, s.metalShare, openRate, length);
+    auto source = hat_model::metal (s.metalHz, s.pitch, s.metalShare, sampleRate, length);
     const auto noise = openNoise (length);
     for (size_t n = 0; n < source.size(); ++n)
         source[n] = source[n] * std::sqrt (1.0 - s.noiseShare) + noise[n] * std::sqrt (s.noiseShare);
 
-    auto x = hat_model::resonate (source, s.brightness, s.scale, s.feedback, openRate);
-    const auto e = hat_model::envelope ((int) (s.widthMs * 0.001 * openRate), 1.0f, (float) s.attackMs, (float) s.decayMs, openRate, length);
-    const auto fade = (int) (measure::centredRangeValue (1.0, 100.0, 25.0, s.attack) * 0.001 * openRate);
+    auto x = hat_model::resonate (source, s.brightness, s.scale, s.feedback, sampleRate);
+    const auto e = hat_model::envelope ((int) (s.widthMs * 0.001 * sampleRate), 1.0f, (float) s.attackMs, (float) s.decayMs, sampleRate, length);
+    const auto fade = (int) (measure::centredRangeValue (1.0, 100.0, 25.0, s.attack) * 0.001 * sampleRate);
     for (size_t n = 0; n < x.size(); ++n)
         x[n] = std::abs (x[n]) * std::pow (e[n], 6.0) * std::min (1.0, (double) (n + 1) / fade);
-    hat_model::highPass (x, s.lowCut, openRate);
-    const auto cutoff = std::min (s.balanceCutoff, 0.49 * openRate);
+    hat_model::highPass (x, s.lowCut, sampleRate);
+    const auto cutoff = std::min (s.balanceCutoff, 0.49 * sampleRate);
     butterworthSection (x, cutoff, 1.306563);
     butterworthSection (x, cutoff, 0.5411961);
     for (auto& v : x)
         v *= 0.65;
     hat_model::softClip (x);
-    hat_model::highPass (x, 550.0, openRate);
+    hat_model::highPass (x, 550.0, sampleRate);
     return x;
 }
 
 /** The fourth-order Butterworth: two bilinear sections pre-warped at the cutoff, Q 1.306563 and 0.5411961. */
 double butterworth4 (double hz, double cutoff)
 {
-    return measure::lowPassGain (hz, cutoff, 1.306563, openRate) * measure::lowPassGain (hz, cutoff, 0.5411961, openRate);
+    return measure::lowPassGain (hz, cutoff, 1.306563, sampleRate) * measure::lowPassGain (hz, cutoff, 0.5411961, sampleRate);
 }
-} // namespace
 
 TEST (HatOpenSound, DecayFallsAtTheSixthPowerOfItsRelease)
 {
@@ -159,7 +159,7 @@ TEST (HatOpenSound, DecayFallsAtTheSixthPowerOfItsRelease)
     for (auto [decayMs, seconds] : rows)
     {
         const auto x = openHit ([=] (OpenParams& p) { setParameter (*p.decay, decayMs); }, 3.0, 66);
-        EXPECT_NEAR (measure::decayBetween (x, openRate, 10.0, 50.0), seconds, 0.03 * seconds) << decayMs;
+        EXPECT_NEAR (measure::decayBetween (x, sampleRate, 10.0, 50.0), seconds, 0.03 * seconds) << decayMs;
     }
 }
 
@@ -185,7 +185,7 @@ TEST (HatOpenSound, BalanceCutoffIsAFourthOrderButterworth)
     {
         const auto filtered = openHit (cut (cutoff), 1.0);
         const auto expected = measure::toDb (butterworth4 (hz, cutoff) / butterworth4 (hz, 20000.0));
-        EXPECT_NEAR (measure::bandGainDb (open, filtered, openRate, 0.98 * hz, 1.02 * hz), expected, 0.4) << cutoff << " " << hz;
+        EXPECT_NEAR (measure::bandGainDb (open, filtered, sampleRate, 0.98 * hz, 1.02 * hz), expected, 0.4) << cutoff << " " << hz;
     }
 }
 
@@ -199,7 +199,7 @@ TEST (HatOpenSound, AttackFadesEachHitIn)
     for (const auto attack : { 0.5, 0.75, 1.0 })
     {
         const auto ms = measure::centredRangeValue (1.0, 100.0, 25.0, attack);
-        const auto length = (int) (ms * 0.001 * openRate);
+        const auto length = (int) (ms * 0.001 * sampleRate);
         const auto x = openHit (faded ((float) attack), 0.2);
         for (const auto share : { 0.25, 0.5, 0.75 })
         {
@@ -245,16 +245,16 @@ TEST (HatOpenSound, SitsAt0_65OfTheClosedHatOnTheSameMetal)
 
     const auto envelopeEnergy = [&] (double decayMs, double power)
     {
-        const auto e = measure::pulseFollower ((int) (widthMs * 0.001 * openRate), openSoftHeight, measure::followerPole (attackMs, openRate),
-                                               measure::followerPole (decayMs, openRate), (int) (to * openRate), true);
+        const auto e = measure::pulseFollower ((int) (widthMs * 0.001 * sampleRate), openSoftHeight, measure::followerPole (attackMs, sampleRate),
+                                               measure::followerPole (decayMs, sampleRate), (int) (to * sampleRate), true);
         double sum = 0.0;
-        for (auto n = (size_t) (from * openRate); n < e.size(); ++n)
+        for (auto n = (size_t) (from * sampleRate); n < e.size(); ++n)
             sum += std::pow (e[n], 2.0 * power);
         return sum;
     };
     const auto expected = 10.0 * std::log10 (0.65 * 0.65 * envelopeEnergy (openDecay, 6.0) / envelopeEnergy (closedDecay, 4.0));
-    const auto stretch = [&] (const std::vector<float>& x) { return measure::slice (x, openRate, from, to); };
-    EXPECT_NEAR (measure::bandGainDb (stretch (closed), stretch (open), openRate, 2000.0, 8000.0), expected, 0.4);
+    const auto stretch = [&] (const std::vector<float>& x) { return measure::slice (x, sampleRate, from, to); };
+    EXPECT_NEAR (measure::bandGainDb (stretch (closed), stretch (open), sampleRate, 2000.0, 8000.0), expected, 0.4);
 }
 
 TEST (HatOpenSound, HitIsTheChainItsDefinitionSpellsOut)
@@ -274,9 +274,10 @@ TEST (HatOpenSound, HitIsTheChainItsDefinitionSpellsOut)
     {
         auto hat = std::make_unique<OpenForSound>();
         setting.applyTo (hat->params);
-        hat->rig.prepare (openRate, 480);
+        hat->rig.prepare (sampleRate, 480);
         hat->rig.press();
         const auto x = hat->rig.renderBlocks (100, 480, false);
         EXPECT_LT (measure::strayDb (openByDefinition (setting, (int) x.size()), x), -40.0) << setting.brightness << " " << setting.noiseShare;
     }
 }
+} // namespace hat_open_sound_test

@@ -8,11 +8,10 @@
 #include <limits>
 #include <numbers>
 
+namespace hat_resonator_test
+{
 using vamba::dsp::HatResonatorWDF;
 using Matrix = HatResonatorWDF::Matrix;
-
-namespace
-{
 /** Port resistances and the exact scattering of the junction there (rows leaving, columns arriving). */
 struct ScatteringCase
 {
@@ -87,7 +86,6 @@ double sineGain (HatResonatorWDF& resonator, double frequency, double fs)
 }
 
 double gainDb (double gain) { return 20.0 * std::log10 (std::abs (gain)); }
-} // namespace
 
 TEST (HatResonator, ScatteringMatchesTheCheckTableAfterPreparationAt48k)
 {
@@ -270,3 +268,4 @@ TEST (HatResonator, SamplesAndRetuningTakeNoHeap)
     resonator.reset();
     EXPECT_EQ (counter.count(), 0u);
 }
+} // namespace hat_resonator_test

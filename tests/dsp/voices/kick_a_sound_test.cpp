@@ -7,6 +7,7 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/kick_a.h"
 #include "testing/filter_response.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/dsp/voices/dry_voice_under_test.h"
@@ -16,14 +17,14 @@
 /** What kick a sounds like, held to its formulas: the resonator's ring (its pole: frequency and
     decay) in the quiet tail of a hit, and the whole model's gain on a quiet sine, where every stage
     is linear: pulse shaper, resonator, tone low-pass and the output saturation's slope of 40. */
-namespace
+namespace kick_a_sound_test
 {
 using namespace vamba;
 using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
-constexpr double kickARate = 48000.0;
+using vamba::test::sampleRate;
 
 using KickASoundVoice = test::DryVoiceUnderTest<dsp::KickAParams, dsp::KickVoiceA>;
 
@@ -37,7 +38,7 @@ struct KickAResonatorReference
     {
         const auto e = 1.0 - 0.65 * length;
         const auto g = 1.0e-4 * std::pow (dampRange / 1.0e-4, e);
-        const auto w0 = 2.0 * circuits::pi * frequency / kickARate;
+        const auto w0 = 2.0 * circuits::pi * frequency / sampleRate;
         const auto alpha = std::sin (w0) / (2.0 * q);
         const auto d = (g + 1.0) + alpha * g;
         b0 = (1.0 + alpha) / d;
@@ -52,7 +53,7 @@ struct KickAResonatorReference
 
     circuits::Complex response (double hz) const
     {
-        const auto z = circuits::unitDelay (hz, kickARate);
+        const auto z = circuits::unitDelay (hz, sampleRate);
         return (b0 + z * (b1 + z * b2)) / (1.0 + z * (a1 + z * a2));
     }
 
@@ -85,18 +86,18 @@ TEST (KickATimbre, TailRingsAtTheResonatorsPole)
 
         const KickAResonatorReference resonator { frequency, 0.45, length, dampRange };
         const auto z = resonator.pole();
-        const auto decay = circuits::poleDecayDbPerSecond (z, kickARate);
+        const auto decay = circuits::poleDecayDbPerSecond (z, sampleRate);
 
         const auto x = kick.hit (0.5 + 150.0 / decay);
         const auto periodMs = 1000.0 / frequency;
-        const auto from = measure::timeBelowPeak (x, kickARate, 40.0, 2.0 * periodMs);
-        const auto to = measure::timeBelowPeak (x, kickARate, 60.0, 2.0 * periodMs);
+        const auto from = measure::timeBelowPeak (x, sampleRate, 40.0, 2.0 * periodMs);
+        const auto to = measure::timeBelowPeak (x, sampleRate, 60.0, 2.0 * periodMs);
         ASSERT_GT (from, 0.0) << frequency;
         ASSERT_GT (to, from) << frequency;
 
-        EXPECT_NEAR (measure::ringFrequency (x, kickARate, from, to), circuits::poleHz (z, kickARate), 0.005 * frequency)
+        EXPECT_NEAR (measure::ringFrequency (x, sampleRate, from, to), circuits::poleHz (z, sampleRate), 0.005 * frequency)
             << frequency << " Hz, length " << length << ", range " << dampRange;
-        EXPECT_NEAR (measure::ringDecayRate (x, kickARate, from, to), decay, 0.05 * decay)
+        EXPECT_NEAR (measure::ringDecayRate (x, sampleRate, from, to), decay, 0.05 * decay)
             << frequency << " Hz, length " << length << ", range " << dampRange;
     }
 }
@@ -128,11 +129,11 @@ TEST (KickATimbre, QuietSinePassesShaperResonatorToneAndTheSaturationsSlope)
         setParameter (*kick.params.cutoff, cutoff);
 
         const KickAResonatorReference resonator { 50.0, 0.45, length, dampRange };
-        const auto expected = 40.0 * std::abs (circuits::kickPulseShaper (probeHz, cutoff, kickARate))
+        const auto expected = 40.0 * std::abs (circuits::kickPulseShaper (probeHz, cutoff, sampleRate))
                               * std::abs (resonator.response (probeHz))
-                              * std::abs (circuits::firstOrderLowpass (probeHz, tone, kickARate));
+                              * std::abs (circuits::firstOrderLowpass (probeHz, tone, sampleRate));
         EXPECT_NEAR (kick.quietSineGainDb (probeHz, 2.0), measure::toDb (expected), 0.5)
             << "length " << length << ", range " << dampRange << ", tone " << tone << ", cutoff " << cutoff << ", " << probeHz << " Hz";
     }
 }
-} // namespace
+} // namespace kick_a_sound_test

@@ -11,7 +11,7 @@
 #include "testing/voice_under_test.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace kick_a_test
 {
 namespace measure = vamba::test::measure;
 using namespace vamba;
@@ -234,5 +234,4 @@ TEST_F (KickATest, ModelOutputStaysWithinTheSaturation)
     for (auto x : dry)
         ASSERT_LE (std::abs (x), 1.0005f);
 }
-
-} // namespace
+} // namespace kick_a_test

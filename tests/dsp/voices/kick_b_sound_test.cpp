@@ -7,6 +7,7 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/kick_b.h"
 #include "testing/filter_response.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/dsp/voices/dry_voice_under_test.h"
@@ -17,14 +18,14 @@
     on the pole the element values put it at; the pitch envelope bends that ring at the hit; and on a
     quiet sine, where every stage is linear, the whole model has the gain its drive, shaper, circuit,
     doubling, tone low-pass and 10 Hz high-pass multiply to. */
-namespace
+namespace kick_b_sound_test
 {
 using namespace vamba;
 using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
-constexpr double kickBRate = 48000.0;
+using vamba::test::sampleRate;
 
 using KickBSoundVoice = test::DryVoiceUnderTest<dsp::KickBParams, dsp::KickVoiceB>;
 
@@ -50,14 +51,14 @@ struct KickBCircuitReference
     /** The digital pole of the closed loop (trapezoidal capacitors and feedback filter alike). */
     circuits::Complex pole() const
     {
-        return circuits::bilinearPole (circuit.ringPole (kickBRate, [this] (circuits::Complex s) { return feedback (s); }), kickBRate);
+        return circuits::bilinearPole (circuit.ringPole (sampleRate, [this] (circuits::Complex s) { return feedback (s); }), sampleRate);
     }
 
     /** Source voltage to y with the feedback closed: H / (1 - F H). */
     circuits::Complex response (double hz) const
     {
-        const auto s = circuits::bilinearS (hz, kickBRate);
-        const auto h = circuit.response (s, kickBRate);
+        const auto s = circuits::bilinearS (hz, sampleRate);
+        const auto h = circuit.response (s, sampleRate);
         return h / (1.0 - feedback (s) * h);
     }
 
@@ -88,16 +89,16 @@ TEST (KickBTimbre, TailRingsOnTheClosedLoopsPole)
         setParameter (*kick.params.decay, decay);
 
         const auto z = KickBCircuitReference { frequency, decay }.pole();
-        const auto decayRate = circuits::poleDecayDbPerSecond (z, kickBRate);
+        const auto decayRate = circuits::poleDecayDbPerSecond (z, sampleRate);
         const auto x = kick.hit (0.5 + 100.0 / decayRate);
         const auto periodMs = 1000.0 / frequency;
-        const auto from = std::max (0.15, measure::timeBelowPeak (x, kickBRate, 30.0, 2.0 * periodMs));
-        const auto to = measure::timeBelowPeak (x, kickBRate, 60.0, 2.0 * periodMs);
+        const auto from = std::max (0.15, measure::timeBelowPeak (x, sampleRate, 30.0, 2.0 * periodMs));
+        const auto to = measure::timeBelowPeak (x, sampleRate, 60.0, 2.0 * periodMs);
         ASSERT_GT (to, from) << frequency;
 
-        EXPECT_NEAR (measure::ringFrequency (x, kickBRate, from, to), circuits::poleHz (z, kickBRate), 0.01 * frequency)
+        EXPECT_NEAR (measure::ringFrequency (x, sampleRate, from, to), circuits::poleHz (z, sampleRate), 0.01 * frequency)
             << frequency << " Hz, decay " << decay;
-        EXPECT_NEAR (measure::ringDecayRate (x, kickBRate, from, to), decayRate, 0.2 * decayRate) << frequency << " Hz, decay " << decay;
+        EXPECT_NEAR (measure::ringDecayRate (x, sampleRate, from, to), decayRate, 0.2 * decayRate) << frequency << " Hz, decay " << decay;
     }
 }
 
@@ -127,13 +128,13 @@ TEST (KickBTimbre, HitBendsTheRingByItsPitchEnvelope)
         setParameter (*kick.params.pitch_mod_scale, scale);
         setParameter (*kick.params.pitch_mod_decay, releaseMs);
 
-        const auto ringHz = circuits::poleHz (KickBCircuitReference { 55.001, 0.3 }.pole(), kickBRate);
+        const auto ringHz = circuits::poleHz (KickBCircuitReference { 55.001, 0.3 }.pole(), sampleRate);
         const auto x = kick.hit (0.1);
-        const auto crossings = measure::zeroCrossings (x, kickBRate, 0.005, 0.05);
+        const auto crossings = measure::zeroCrossings (x, sampleRate, 0.005, 0.05);
         ASSERT_GE (crossings.size(), 2u) << pitchMod << " " << scale << " " << releaseMs;
 
         const auto t1 = crossings.front(), t2 = crossings.back();
-        const auto te = 47.0 / kickBRate, t = releaseMs * 0.001;
+        const auto te = 47.0 / sampleRate, t = releaseMs * 0.001;
         const auto cycles = ringHz * ((t2 - t1) + scale * pitchMod * t * (std::exp (-(t1 - te) / t) - std::exp (-(t2 - te) / t)));
         EXPECT_NEAR ((double) (crossings.size() - 1), cycles, 0.35) << "depth " << pitchMod << ", scale " << scale << ", release " << releaseMs;
     }
@@ -165,10 +166,10 @@ TEST (KickBTimbre, QuietSinePassesDriveShaperCircuitToneAndHighPass)
         setParameter (*kick.params.trig_amp, trigAmp);
         setParameter (*kick.params.tone, tone);
 
-        const auto expected = std::pow (10.0, (4.0 + 20.0 * trigAmp) / 20.0) * std::abs (circuits::kickPulseShaper (probeHz, 500.0, kickBRate))
+        const auto expected = std::pow (10.0, (4.0 + 20.0 * trigAmp) / 20.0) * std::abs (circuits::kickPulseShaper (probeHz, 500.0, sampleRate))
                               * std::abs (KickBCircuitReference { 55.001, 0.3 }.response (probeHz)) * 2.0
-                              * std::abs (circuits::firstOrderLowpass (probeHz, tone, kickBRate))
-                              * measure::highPassGain (probeHz, 10.0, 1.306563, kickBRate) * measure::highPassGain (probeHz, 10.0, 0.541196, kickBRate);
+                              * std::abs (circuits::firstOrderLowpass (probeHz, tone, sampleRate))
+                              * measure::highPassGain (probeHz, 10.0, 1.306563, sampleRate) * measure::highPassGain (probeHz, 10.0, 0.541196, sampleRate);
         EXPECT_NEAR (kick.quietSineGainDb (probeHz, 3.0), measure::toDb (expected), 0.5)
             << "trig amp " << trigAmp << ", tone " << tone << ", " << probeHz << " Hz";
     }
@@ -188,8 +189,8 @@ TEST (KickBTimbre, ToneKnobAtItsLowEndLowPassesTheHit)
     const auto dark = hitWithTone (300.0f), open = hitWithTone (7000.0f);
     for (double hz : { 500.0, 1000.0, 2000.0 })
     {
-        const auto expected = std::abs (circuits::firstOrderLowpass (hz, 300.0, kickBRate) / circuits::firstOrderLowpass (hz, 7000.0, kickBRate));
-        EXPECT_NEAR (measure::bandGainDb (open, dark, kickBRate, hz / 1.05, hz * 1.05), measure::toDb (expected), 0.5) << hz;
+        const auto expected = std::abs (circuits::firstOrderLowpass (hz, 300.0, sampleRate) / circuits::firstOrderLowpass (hz, 7000.0, sampleRate));
+        EXPECT_NEAR (measure::bandGainDb (open, dark, sampleRate, hz / 1.05, hz * 1.05), measure::toDb (expected), 0.5) << hz;
     }
 }
-} // namespace
+} // namespace kick_b_sound_test

@@ -9,7 +9,7 @@
 #include "testing/voice_under_test.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace kick_b_test
 {
 namespace measure = vamba::test::measure;
 using namespace vamba;
@@ -275,5 +275,4 @@ TEST_F (KickBTest, ModelOutputStaysWithinItsSoftClip)
     EXPECT_GT (peak, 0.9f);
     EXPECT_LE (peak, 2.0f);
 }
-
-} // namespace
+} // namespace kick_b_test

@@ -6,19 +6,20 @@
 
 #include "dsp/voices/kick_pulse_shaper.h"
 #include "testing/filter_response.h"
+#include "testing/test_signals.h"
 #include "tests/dsp/voices/voice_circuit_responses.h"
 #include "tests/support/sound_measures.h"
 
 /** The kicks' pulse shaper heard as a circuit: a quiet sine passes its input low-pass and the
     coupling network into the output resistor, doubled; a held input of either sign settles where
     the resistors (one way) or the diode (the other) put it. */
-namespace
+namespace kick_pulse_shaper_sound_test
 {
 using namespace vamba;
 namespace circuits = test::circuits;
 namespace measure = test::measure;
 
-constexpr double shaperRate = 48000.0;
+using vamba::test::sampleRate;
 
 struct ShaperProbe
 {
@@ -37,7 +38,7 @@ TEST (KickPulseShaperTimbre, QuietSinePassesTheCouplingNetwork)
     {
         dsp::KickPulseShaper shaper;
         shaper.setInputCutoff (inputCutoff);
-        shaper.prepare ((float) shaperRate);
+        shaper.prepare ((float) sampleRate);
         shaper.settle();
 
         constexpr float probe = 1.0e-3f; // well inside the diode's zero branch
@@ -48,8 +49,8 @@ TEST (KickPulseShaperTimbre, QuietSinePassesTheCouplingNetwork)
                 shaper.processBlock (chowdsp::BufferView<float> { &sample, 1 });
                 return sample / probe;
             },
-            probeHz, shaperRate, 0.2);
-        EXPECT_NEAR (measured, measure::toDb (std::abs (circuits::kickPulseShaper (probeHz, inputCutoff, shaperRate))), 0.1)
+            probeHz, sampleRate, 0.2);
+        EXPECT_NEAR (measured, measure::toDb (std::abs (circuits::kickPulseShaper (probeHz, inputCutoff, sampleRate))), 0.1)
             << inputCutoff << " " << probeHz;
     }
 }
@@ -65,7 +66,7 @@ TEST (KickPulseShaperTimbre, HeldInputSettlesOnTheResistorsOrTheDiode)
         {
             dsp::KickPulseShaper shaper;
             shaper.setInputCutoff (20000.0f);
-            shaper.prepare ((float) shaperRate);
+            shaper.prepare ((float) sampleRate);
             shaper.settle();
             std::vector<float> x (4800, (float) (sign * u));
             shaper.processBlock (chowdsp::BufferView<float> { x.data(), (int) x.size() });
@@ -85,4 +86,4 @@ TEST (KickPulseShaperTimbre, HeldInputSettlesOnTheResistorsOrTheDiode)
         EXPECT_LT (up * down, 0.0) << u;
     }
 }
-} // namespace
+} // namespace kick_pulse_shaper_sound_test

@@ -8,10 +8,9 @@
 #include <limits>
 #include <vector>
 
-using vamba::dsp::KickPulseShaper;
-
-namespace
+namespace kick_pulse_shaper_test
 {
+using vamba::dsp::KickPulseShaper;
 void process (KickPulseShaper& shaper, std::vector<float>& samples)
 {
     shaper.processBlock (chowdsp::BufferView<float> { samples.data(), (int) samples.size() });
@@ -31,7 +30,6 @@ struct Expected
     }
     double capacitor, innerParallel, series, outerParallel, twoRIs, rIsOverVt;
 };
-} // namespace
 
 TEST (KickPulseShaper, PortResistancesAndDiodeValuesAt48kHz)
 {
@@ -145,3 +143,4 @@ TEST (KickPulseShaper, ProcessingAllocatesNothing)
     process (shaper, block);
     EXPECT_EQ (counter.count(), 0u);
 }
+} // namespace kick_pulse_shaper_test

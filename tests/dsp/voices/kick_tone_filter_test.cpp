@@ -9,10 +9,9 @@
 #include <numbers>
 #include <vector>
 
-using vamba::dsp::KickToneFilter;
-
-namespace
+namespace kick_tone_filter_test
 {
+using vamba::dsp::KickToneFilter;
 void processOne (KickToneFilter& filter, float& sample)
 {
     filter.processBlock (chowdsp::BufferView<float> { &sample, 1 });
@@ -25,7 +24,6 @@ KickToneFilter preparedAt (float cutoff, float fs = 48000.0f)
     filter.prepare (fs);
     return filter;
 }
-} // namespace
 
 TEST (KickToneFilter, GlidesOver50msByOneFactorPerSample)
 {
@@ -138,3 +136,4 @@ TEST (KickToneFilter, ProcessingAllocatesNothing)
     filter.processBlock (chowdsp::BufferView<float> { block.data(), (int) block.size() });
     EXPECT_EQ (counter.count(), 0u);
 }
+} // namespace kick_tone_filter_test

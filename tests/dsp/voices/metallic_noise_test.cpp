@@ -7,10 +7,9 @@
 #include <cmath>
 #include <vector>
 
-using vamba::dsp::HatBMetalNoise;
-
-namespace
+namespace metallic_noise_test
 {
+using vamba::dsp::HatBMetalNoise;
 /** The metal source written out sample by sample, one scalar lane at a time, from its equations. */
 struct ReferenceMetal
 {
@@ -93,7 +92,6 @@ struct MetalRig
 };
 
 constexpr std::array<float, 4> defaultMetal { 1150.0f, 820.0f, 317.0f, 465.0f };
-} // namespace
 
 TEST (MetallicNoise, BlockSetUpFollowsPitchAndDepth)
 {
@@ -214,3 +212,4 @@ TEST (MetallicNoise, BlocksTakeNoHeap)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+} // namespace metallic_noise_test

@@ -12,7 +12,7 @@
 #include "testing/voice_fixture.h"
 #include "tests/support/alloc_counter.h"
 
-namespace
+namespace repitched_drum_voice_test
 {
 using namespace vamba;
 using test::setParameter;
@@ -273,4 +273,4 @@ TEST_F (RepitchTest, BlocksTakeNoHeapMemory)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_TRUE (voice.gotScratch);
 }
-} // namespace
+} // namespace repitched_drum_voice_test

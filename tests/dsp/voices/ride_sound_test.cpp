@@ -8,19 +8,20 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/ride.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_under_test.h"
 #include "tests/support/sound_measures.h"
 
 /** What the ride sounds like, held to the numbers its definition gives: the bell's pitch, the
     decay, the bell's and the hiss's levels, the hiss filter and the output filter, the fade-in. */
-namespace
+namespace ride_sound_test
 {
 using namespace vamba;
 namespace measure = test::measure;
 using test::setParameter;
 
-constexpr double rideRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** One ride on a parameter set of its own: each starts its noise from the same seed. */
 using RideUnderTest = test::VoiceUnderTest<dsp::RideVoice, dsp::RideParams>;
@@ -32,9 +33,9 @@ std::vector<float> rideHit (const RideSettings& settings, double seconds)
 {
     auto ride = std::make_unique<RideUnderTest>();
     settings (ride->params);
-    ride->rig.prepare (rideRate, 480);
+    ride->rig.prepare (sampleRate, 480);
     ride->rig.press();
-    return ride->rig.renderBlocks ((int) (seconds * rideRate / 480.0), 480, false);
+    return ride->rig.renderBlocks ((int) (seconds * sampleRate / 480.0), 480, false);
 }
 
 /** The ride's level conversion: 2^t with t = dB x 0.1660964, its fraction by a quadratic. */
@@ -50,9 +51,9 @@ double rideFastGain (double db)
     summed: the 1 ms trigger pulse, a 0.01 ms attack, a release of `decayMs`. */
 double rideEnvelopeEnergy (double decayMs)
 {
-    const auto pulse = (int) (0.001 * rideRate);
-    const auto e = measure::pulseFollower (pulse, 1.0, measure::followerPole (0.01, rideRate), measure::followerPole (decayMs, rideRate),
-                                           (int) (12.0 * decayMs * 0.001 * rideRate), false);
+    const auto pulse = (int) (0.001 * sampleRate);
+    const auto e = measure::pulseFollower (pulse, 1.0, measure::followerPole (0.01, sampleRate), measure::followerPole (decayMs, sampleRate),
+                                           (int) (12.0 * decayMs * 0.001 * sampleRate), false);
     double sum = 0.0;
     for (auto v : e)
         sum += std::pow (v, 8.0);
@@ -61,7 +62,6 @@ double rideEnvelopeEnergy (double decayMs)
 
 constexpr double butterworthQ = 0.70710677;
 constexpr double rideOutputGain = 3.0;
-} // namespace
 
 TEST (RideSound, BellRingsAtItsOscillatorTimesTheRepitch)
 {
@@ -83,7 +83,7 @@ TEST (RideSound, BellRingsAtItsOscillatorTimesTheRepitch)
             setParameter (*p.noise_level, -24.0f);
             setParameter (*p.noise_cutoff, 600.0f);
         }, 3.0);
-        EXPECT_NEAR (measure::peakFrequency (x, rideRate, 0.0, 3.0, 0.8 * heardHz, 1.2 * heardHz), heardHz, 0.003 * heardHz)
+        EXPECT_NEAR (measure::peakFrequency (x, sampleRate, 0.0, 3.0, 0.8 * heardHz, 1.2 * heardHz), heardHz, 0.003 * heardHz)
             << repitch << " " << bellHz;
     }
 }
@@ -106,7 +106,7 @@ TEST (RideSound, DecayFallsAtTheFourthPowerOfItsLength)
             setParameter (*p.decay, decayMs);
             setParameter (*p.repitch.repitch, repitch);
         }, 3.5);
-        EXPECT_NEAR (measure::decayBetween (x, rideRate, 10.0, 50.0), seconds, 0.03 * seconds) << decayMs << " " << repitch;
+        EXPECT_NEAR (measure::decayBetween (x, sampleRate, 10.0, 50.0), seconds, 0.03 * seconds) << decayMs << " " << repitch;
     }
 }
 
@@ -138,12 +138,12 @@ TEST (RideSound, BellEnergyFollowsItsLevelItsFiltersAndTheOutputGain)
         }, 3.0);
 
         const auto levelDb = measure::centredRangeValue (-100.0, -24.0, -36.0, ring);
-        const auto hold = std::numbers::pi * bellHz / rideRate;
+        const auto hold = std::numbers::pi * bellHz / sampleRate;
         const auto amplitude = rideOutputGain * rideFastGain (levelDb) * 8.0 / (std::numbers::pi * std::numbers::pi) * std::sin (hold) / hold
-                               * measure::highPassGain (bellHz, bellCutoff, butterworthQ, rideRate)
-                               * measure::highPassGain (bellHz, outputCutoff, butterworthQ, rideRate);
+                               * measure::highPassGain (bellHz, bellCutoff, butterworthQ, sampleRate)
+                               * measure::highPassGain (bellHz, outputCutoff, butterworthQ, sampleRate);
         const auto expected = 0.5 * amplitude * amplitude * rideEnvelopeEnergy (decayMs);
-        const auto heard = measure::bandEnergy (x, rideRate, 0.95 * bellHz, 1.05 * bellHz);
+        const auto heard = measure::bandEnergy (x, sampleRate, 0.95 * bellHz, 1.05 * bellHz);
         EXPECT_NEAR (10.0 * std::log10 (heard / expected), 0.0, 0.2) << ring << " " << bellCutoff << " " << outputCutoff;
     }
 }
@@ -178,17 +178,17 @@ TEST (RideSound, HissLevelFollowsThePinkRowsAndTheirDifference)
         return scale * scale / 12.0 * rows;
     };
     constexpr int steps = 20000;
-    const auto w1 = 2.0 * std::numbers::pi * lowHz / rideRate, w2 = 2.0 * std::numbers::pi * highHz / rideRate;
+    const auto w1 = 2.0 * std::numbers::pi * lowHz / sampleRate, w2 = 2.0 * std::numbers::pi * highHz / sampleRate;
     double bandPower = 0.0;
     for (int i = 0; i < steps; ++i)
     {
         const auto w = w1 + (w2 - w1) * (i + 0.5) / steps;
-        const auto hz = w * rideRate / (2.0 * std::numbers::pi);
-        const auto shaping = measure::lowPassGain (hz, noiseCutoff, noiseQ, rideRate) * measure::highPassGain (hz, outputCutoff, butterworthQ, rideRate);
+        const auto hz = w * sampleRate / (2.0 * std::numbers::pi);
+        const auto shaping = measure::lowPassGain (hz, noiseCutoff, noiseQ, sampleRate) * measure::highPassGain (hz, outputCutoff, butterworthQ, sampleRate);
         bandPower += spectrum (w) * shaping * shaping * (w2 - w1) / steps / std::numbers::pi;
     }
     const auto expected = rideOutputGain * rideOutputGain * rideEnvelopeEnergy (decayMs) * bandPower;
-    EXPECT_NEAR (10.0 * std::log10 (measure::bandEnergy (x, rideRate, lowHz, highHz) / expected), 0.0, 0.35);
+    EXPECT_NEAR (10.0 * std::log10 (measure::bandEnergy (x, sampleRate, lowHz, highHz) / expected), 0.0, 0.35);
 }
 
 TEST (RideSound, HissLowPassSitsAtItsCutoffWithItsQ)
@@ -213,8 +213,8 @@ TEST (RideSound, HissLowPassSitsAtItsCutoffWithItsQ)
     for (auto [cutoff, q, hz] : rows)
     {
         const auto filtered = rideHit (hissOnly (cutoff, q), 2.5);
-        const auto expected = measure::toDb (measure::lowPassGain (hz, cutoff, q, rideRate) / measure::lowPassGain (hz, 20000.0, 1.0, rideRate));
-        EXPECT_NEAR (measure::bandGainDb (open, filtered, rideRate, 0.99 * hz, 1.01 * hz), expected, 0.3) << cutoff << " " << q << " " << hz;
+        const auto expected = measure::toDb (measure::lowPassGain (hz, cutoff, q, sampleRate) / measure::lowPassGain (hz, 20000.0, 1.0, sampleRate));
+        EXPECT_NEAR (measure::bandGainDb (open, filtered, sampleRate, 0.99 * hz, 1.01 * hz), expected, 0.3) << cutoff << " " << q << " " << hz;
     }
 }
 
@@ -236,9 +236,9 @@ TEST (RideSound, OutputHighPassSitsAtItsCutoff)
     for (auto [cutoff, hz] : rows)
     {
         const auto filtered = rideHit (hissOnly (cutoff), 2.5);
-        const auto expected = measure::toDb (measure::highPassGain (hz, cutoff, butterworthQ, rideRate)
-                                             / measure::highPassGain (hz, 1000.0, butterworthQ, rideRate));
-        EXPECT_NEAR (measure::bandGainDb (open, filtered, rideRate, 0.97 * hz, 1.03 * hz), expected, 0.3) << cutoff << " " << hz;
+        const auto expected = measure::toDb (measure::highPassGain (hz, cutoff, butterworthQ, sampleRate)
+                                             / measure::highPassGain (hz, 1000.0, butterworthQ, sampleRate));
+        EXPECT_NEAR (measure::bandGainDb (open, filtered, sampleRate, 0.97 * hz, 1.03 * hz), expected, 0.3) << cutoff << " " << hz;
     }
 }
 
@@ -248,12 +248,12 @@ TEST (RideSound, AttackFadesTheHitInOverItsLength)
     // the ride sounds 16 samples after its model (the output queue's priming). Against the same
     // ride without a fade, the sound is scaled by the ramp.
     constexpr float attackMs = 50.0f;
-    const auto fadeLength = (int) (attackMs * 0.001f * (float) rideRate);
+    const auto fadeLength = (int) (attackMs * 0.001f * (float) sampleRate);
     const auto withFade = rideHit ([] (dsp::RideParams& p) { setParameter (*p.attack, attackMs); }, 0.2);
     const auto without = rideHit ([] (dsp::RideParams& p) { setParameter (*p.attack, 0.0f); }, 0.2);
     for (const auto ms : { 10.0, 25.0, 40.0 })
     {
-        const auto centre = (int) (ms * 0.001 * rideRate);
+        const auto centre = (int) (ms * 0.001 * sampleRate);
         double cross = 0.0, power = 0.0;
         for (int n = centre - 24; n <= centre + 24; ++n)
         {
@@ -264,3 +264,4 @@ TEST (RideSound, AttackFadesTheHitInOverItsLength)
         EXPECT_NEAR (cross / power, ramp, 0.01) << ms;
     }
 }
+} // namespace ride_sound_test

@@ -8,7 +8,7 @@
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
 
-namespace
+namespace ride_test
 {
 using namespace vamba;
 using test::setParameter;
@@ -209,5 +209,4 @@ TEST_F (RideTest, AttackFadeLengthFollowsItsControl)
         EXPECT_EQ (voice.getFader().getFadeLength(), length) << fs;
     }
 }
-
-} // namespace
+} // namespace ride_test

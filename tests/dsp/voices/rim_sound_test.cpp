@@ -8,19 +8,20 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/rim.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/dsp/voices/bridged_t_modes.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace rim_sound_test
 {
 using namespace vamba;
 namespace measure = vamba::test::measure;
 namespace bridged_t = vamba::test::bridged_t;
 using Complex = std::complex<double>;
 
-constexpr double rimRate = 48000.0;
+using vamba::test::sampleRate;
 
 /** The resonator's slowest free mode once the drive has passed: the diode then blocks, so the
     junction's up port looks into Rb = 10 kohm alone, through the parallel adaptor that joins them:
@@ -29,7 +30,7 @@ constexpr double rimRate = 48000.0;
         a = ((Rb - Ru) / (Rb + Ru) u, 0, z2, z3, 0),  b = S a,  then z2 = b2, z3 = b3, u = b0. */
 Complex rimResonatorPole (const bridged_t::Parts& parts)
 {
-    const auto junction = bridged_t::junctionOf (parts, rimRate);
+    const auto junction = bridged_t::junctionOf (parts, sampleRate);
     const auto rb = 10000.0, ru = junction.upResistance;
     const auto back = (rb - ru) / (rb + ru);
     const auto& S = junction.S;
@@ -41,9 +42,8 @@ Complex rimResonatorPole (const bridged_t::Parts& parts)
     return bridged_t::slowestRing (bridged_t::eigenvalues (step));
 }
 
-double rimHz (Complex z) { return std::arg (z) * rimRate / (2.0 * std::numbers::pi); }
-double rimFallDbPerSecond (Complex z) { return -measure::toDb (std::abs (z)) * rimRate; }
-} // namespace
+double rimHz (Complex z) { return std::arg (z) * sampleRate / (2.0 * std::numbers::pi); }
+double rimFallDbPerSecond (Complex z) { return -measure::toDb (std::abs (z)) * sampleRate; }
 
 TEST (RimSound, ResonatorRingsAtItsBridgedTsMode)
 {
@@ -61,7 +61,7 @@ TEST (RimSound, ResonatorRingsAtItsBridgedTsMode)
     for (const auto& parts : cases)
     {
         dsp::RimshotResonatorWDF resonator;
-        resonator.prepare ((float) rimRate);
+        resonator.prepare ((float) sampleRate);
         resonator.setComponentValues ((float) parts.rfb, (float) parts.rg, (float) parts.c1, (float) parts.c2);
         std::vector<float> out (4800);
         for (size_t n = 0; n < out.size(); ++n)
@@ -69,8 +69,8 @@ TEST (RimSound, ResonatorRingsAtItsBridgedTsMode)
         const auto pole = rimResonatorPole (parts);
         const auto from = 0.002, to = from + 60.0 / rimFallDbPerSecond (pole);
         const auto label = ::testing::Message() << parts.rfb << " " << parts.rg << " " << parts.c1 << " " << parts.c2;
-        EXPECT_NEAR (measure::ringFrequency (out, rimRate, from, to), rimHz (pole), 0.003 * rimHz (pole)) << label;
-        EXPECT_NEAR (measure::ringDecayRate (out, rimRate, from, to), rimFallDbPerSecond (pole), 0.02 * rimFallDbPerSecond (pole)) << label;
+        EXPECT_NEAR (measure::ringFrequency (out, sampleRate, from, to), rimHz (pole), 0.003 * rimHz (pole)) << label;
+        EXPECT_NEAR (measure::ringDecayRate (out, sampleRate, from, to), rimFallDbPerSecond (pole), 0.02 * rimFallDbPerSecond (pole)) << label;
     }
 }
 
@@ -92,10 +92,10 @@ struct RimUnderTest
         1.5 kHz, and a high-pass at 150 Hz for the slow drift that the envelope carries. */
     std::vector<float> firstRing (double seconds)
     {
-        rig.prepare (rimRate, 480);
+        rig.prepare (sampleRate, 480);
         rig.press();
-        const auto out = rig.renderBlocks ((int) std::ceil (seconds * rimRate / 480.0), 480, false);
-        return measure::zeroPhaseHighpass (measure::zeroPhaseLowpass (out, rimRate, 1500.0), rimRate, 150.0);
+        const auto out = rig.renderBlocks ((int) std::ceil (seconds * sampleRate / 480.0), 480, false);
+        return measure::zeroPhaseHighpass (measure::zeroPhaseLowpass (out, sampleRate, 1500.0), sampleRate, 150.0);
     }
 
     chowdsp::ParamHolder root;
@@ -110,7 +110,7 @@ struct RimUnderTest
 double rimEnvelopePole (double snappy)
 {
     const auto cs = (1000.0 * std::pow (1.0 - 0.75 * snappy, 4.0) + 5.0) * 1.0e-9;
-    const auto a = 1.0 / (2.0 * rimRate * 20000.0 * cs);
+    const auto a = 1.0 / (2.0 * sampleRate * 20000.0 * cs);
     return (1.0 - a) / (1.0 + a);
 }
 
@@ -136,8 +136,8 @@ TEST (RimSound, FirstRingFollowsItsPitchAndTheEnvelopesDrain)
         const auto from = 0.002, to = from + 50.0 / rimFallDbPerSecond (pole);
         const auto ring = rim.firstRing (to + 0.02);
         const auto label = ::testing::Message() << "pitch " << pitch << ", snappy " << snappy;
-        EXPECT_NEAR (measure::ringFrequency (ring, rimRate, from, to), rimHz (pole), 0.002 * rimHz (pole)) << label;
-        EXPECT_NEAR (measure::ringDecayRate (ring, rimRate, from, to), rimFallDbPerSecond (pole), 0.01 * rimFallDbPerSecond (pole)) << label;
+        EXPECT_NEAR (measure::ringFrequency (ring, sampleRate, from, to), rimHz (pole), 0.002 * rimHz (pole)) << label;
+        EXPECT_NEAR (measure::ringDecayRate (ring, sampleRate, from, to), rimFallDbPerSecond (pole), 0.01 * rimFallDbPerSecond (pole)) << label;
     }
 }
 
@@ -145,7 +145,7 @@ TEST (RimSound, FirstRingFollowsItsPitchAndTheEnvelopesDrain)
     (the trapezoidal state-variable filter), and its level lift 2 (fc / 500)^1.5, on a ring of pole z. */
 double rimCutDb (Complex z, double cutoffHz)
 {
-    const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * cutoffHz / rimRate));
+    const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * cutoffHz / sampleRate));
     return measure::toDb (std::abs (s * s / (s * s + std::sqrt (2.0) * s + 1.0)) * 2.0 * std::pow (cutoffHz / 500.0, 1.5));
 }
 
@@ -180,13 +180,11 @@ TEST (RimSound, CutoffAndBalanceSetTheFirstRingsLevel)
         // From 6 ms, when the clipped head has passed, over 40 dB of the ring.
         const auto from = 0.006, to = from + 40.0 / rimFallDbPerSecond (pole);
         const auto levelOf = [&] (const std::vector<float>& x)
-        { return measure::ringAmplitude (x, rimRate, rimHz (pole), rimFallDbPerSecond (pole), from, from, to); };
+        { return measure::ringAmplitude (x, sampleRate, rimHz (pole), rimFallDbPerSecond (pole), from, from, to); };
         EXPECT_NEAR (measure::toDb (levelOf (a) / levelOf (b)), c.expectedDb, 0.05) << c.what;
     }
 }
 
-namespace
-{
 struct RimKnobs
 {
     double decay = 0.4, snappy = 0.5, cutoff = 2000.0, pitch1 = 0.4, pitch2 = 0.7;
@@ -213,19 +211,19 @@ std::vector<double> rimHitReference (const RimKnobs& knobs, size_t length)
     double b[2], a1[2], z[2] = {}, last[2] = {};
     for (size_t r = 0; r < 2; ++r)
     {
-        resonators[r].prepare ((float) rimRate);
+        resonators[r].prepare ((float) sampleRate);
         resonators[r].setComponentValues ((float) parts[r].rfb, (float) parts[r].rg, (float) parts[r].c1, (float) parts[r].c2);
-        const auto t = std::tan (std::numbers::pi * cuts[r] / rimRate);
+        const auto t = std::tan (std::numbers::pi * cuts[r] / sampleRate);
         b[r] = 2.0 * knobs.decay * t / (1.0 + t);
         a1[r] = (t - 1.0) / (1.0 + t);
     }
 
     constexpr double rs2 = 1000.0, rs1 = 20000.0, is = 2.64e-9, vt = 0.03975;
     const auto shrink = 1.0 - 0.75 * knobs.snappy;
-    const auto rc = 1.0 / (2.0 * rimRate * (1000.0 * std::pow (shrink, 4.0) + 5.0) * 1.0e-9);
+    const auto rc = 1.0 / (2.0 * sampleRate * (1000.0 * std::pow (shrink, 4.0) + 5.0) * 1.0e-9);
     double g = 0.0;
 
-    const auto hpG = std::tan (std::numbers::pi * knobs.cutoff / rimRate), hpK = std::sqrt (2.0);
+    const auto hpG = std::tan (std::numbers::pi * knobs.cutoff / sampleRate), hpK = std::sqrt (2.0);
     const auto c1 = 1.0 / (1.0 + hpG * (hpG + hpK)), c2 = hpG * c1, c3 = hpG * c2, ck = (hpG + hpK) * c1;
     const auto lift = 2.0 * std::pow (knobs.cutoff / 500.0, 1.5);
     double ic1 = 0.0, ic2 = 0.0;
@@ -267,7 +265,6 @@ std::vector<double> rimHitReference (const RimKnobs& knobs, size_t length)
     }
     return out;
 }
-} // namespace
 
 TEST (RimSound, HitFollowsItsFeedbackEnvelopeAndBalance)
 {
@@ -292,7 +289,7 @@ TEST (RimSound, HitFollowsItsFeedbackEnvelopeAndBalance)
         test::setParameter (*rim.params.feedbackCutoff[1], (float) knobs.feedbackCut2);
         test::setParameter (*rim.params.oscGain[0], (float) knobs.balance1);
         test::setParameter (*rim.params.oscGain[1], (float) knobs.balance2);
-        rim.rig.prepare (rimRate, 480);
+        rim.rig.prepare (sampleRate, 480);
         rim.rig.press();
         const auto out = rim.rig.renderBlocks (20, 480, false);
         EXPECT_LT (measure::strayDb (rimHitReference (knobs, out.size()), out), -45.0)
@@ -301,8 +298,6 @@ TEST (RimSound, HitFollowsItsFeedbackEnvelopeAndBalance)
     }
 }
 
-namespace
-{
 /** The third-order Wright omega estimate the resonator's diode takes: 0 below -3.3414595, the cubic
     0.6313183 + 0.36319527 x + 0.047759313 x^2 - 0.0013142931 x^3 below 8, x - ln x above, ln x
     = 0.6931472 (e + p (m)) for x = m 2^e, m in [1, 2), p (m) = -2.2134752 + 3.148298 m
@@ -338,8 +333,8 @@ double rimDiodeReflection (double a, double r)
 std::vector<double> rimResonatorReference (const bridged_t::Parts& parts, const std::vector<double>& drive)
 {
     constexpr double rSource = 100.0, ra = 100000.0, rb = 10000.0, rcSeries = 47000.0;
-    const auto rCin = 1.0 / (2.0 * rimRate * 1.0e-8);
-    const auto junction = bridged_t::junctionOf (parts, rimRate);
+    const auto rCin = 1.0 / (2.0 * sampleRate * 1.0e-8);
+    const auto junction = bridged_t::junctionOf (parts, sampleRate);
     const auto& S = junction.S;
     const auto ru = junction.upResistance;
 
@@ -374,7 +369,6 @@ std::vector<double> rimResonatorReference (const bridged_t::Parts& parts, const 
     }
     return out;
 }
-} // namespace
 
 TEST (RimSound, ResonatorFollowsItsDriveLoop)
 {
@@ -384,14 +378,14 @@ TEST (RimSound, ResonatorFollowsItsDriveLoop)
     for (size_t n = 0; n < pulse.size(); ++n)
     {
         pulse[n] = n < 48 ? 0.70710677 : 0.0;
-        burst[n] = n < 480 ? 0.7 * std::sin (2.0 * std::numbers::pi * 300.0 * (double) n / rimRate) : 0.0;
+        burst[n] = n < 480 ? 0.7 * std::sin (2.0 * std::numbers::pi * 300.0 * (double) n / sampleRate) : 0.0;
     }
     const bridged_t::Parts resonators[] = { { 1100010.0, 5000.0, 4.7e-9, 4.7e-9 }, { 600000.0, 880.0, 2.2e-9, 4.0e-9 } };
     for (const auto& parts : resonators)
         for (const auto* drive : { &pulse, &burst })
         {
             dsp::RimshotResonatorWDF resonator;
-            resonator.prepare ((float) rimRate);
+            resonator.prepare ((float) sampleRate);
             resonator.setComponentValues ((float) parts.rfb, (float) parts.rg, (float) parts.c1, (float) parts.c2);
             std::vector<float> out (drive->size());
             for (size_t n = 0; n < out.size(); ++n)
@@ -400,3 +394,4 @@ TEST (RimSound, ResonatorFollowsItsDriveLoop)
                 << parts.rfb << " ohm, " << (drive == &pulse ? "pulse" : "burst");
         }
 }
+} // namespace rim_sound_test

@@ -9,7 +9,7 @@
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
 
-namespace
+namespace rim_test
 {
 using namespace vamba;
 using dsp::RimVoice;
@@ -158,5 +158,4 @@ TEST_F (RimTest, ResetRecoversFromANonFiniteSample)
         ASSERT_TRUE (std::isfinite (block[n])) << n;
     EXPECT_NEAR (*std::max_element (block.begin(), block.end()), *std::max_element (reference.begin(), reference.end()), 0.05f);
 }
-
-} // namespace
+} // namespace rim_test

@@ -5,7 +5,7 @@
 
 #include "dsp/voices/rimshot_resonator.h"
 
-namespace
+namespace rimshot_resonator_test
 {
 using vamba::dsp::RimshotResonatorWDF;
 using Calc = RimshotResonatorWDF::ImpedanceCalc;
@@ -140,4 +140,4 @@ TEST (RimshotResonator, RingsAfterAPulseAndRecoversFromANonFiniteSampleOnReset)
     ASSERT_TRUE (std::isfinite (afterReset));
     EXPECT_NEAR (afterReset, healthy, 0.05f * healthy);
 }
-} // namespace
+} // namespace rimshot_resonator_test

@@ -6,6 +6,7 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/snare_a.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/dsp/voices/dry_voice_under_test.h"
@@ -20,14 +21,14 @@
     Most rows run the core as the repitch frame does (pulses in, voice out, at the host rate): a
     pulse of height 1 and 1 ms, the wires turned down to -30 dB and the high modes to -12 dB and
     10 ms unless a row needs them, so the body rings clear. */
-namespace
+namespace snare_a_sound_test
 {
 using namespace vamba;
 using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
-constexpr double snareARate = 48000.0;
+using vamba::test::sampleRate;
 
 struct SnareASoundVoice : test::DryVoiceUnderTest<dsp::SnareAParams, dsp::SnareVoiceA>
 {
@@ -46,7 +47,7 @@ struct SnareASoundVoice : test::DryVoiceUnderTest<dsp::SnareAParams, dsp::SnareV
     would add zero crossings of their own. */
 std::vector<float> snareABodyAlone (const std::vector<float>& x, double bodyHz)
 {
-    return measure::zeroPhaseLowpass (x, snareARate, 1.3 * bodyHz);
+    return measure::zeroPhaseLowpass (x, sampleRate, 1.3 * bodyHz);
 }
 
 /** The body's resting frequency: 150 x (range / 150)^(1 - size). */
@@ -79,8 +80,8 @@ TEST (SnareATimbre, BodyAndOvertoneRingWhereSizeRangeAndOffsetPutThem)
         const auto x = snare.coreHit (0.2);
 
         const auto body = snareABody (size, range);
-        EXPECT_NEAR (measure::ringFrequency (snareABodyAlone (x, body), snareARate, 0.06, 0.16), body, 0.01 * body) << "size " << size << ", range " << range;
-        EXPECT_NEAR (measure::peakFrequency (x, snareARate, 0.06, 0.16, 0.75 * ratio * body, 1.25 * ratio * body), ratio * body, 0.015 * ratio * body)
+        EXPECT_NEAR (measure::ringFrequency (snareABodyAlone (x, body), sampleRate, 0.06, 0.16), body, 0.01 * body) << "size " << size << ", range " << range;
+        EXPECT_NEAR (measure::peakFrequency (x, sampleRate, 0.06, 0.16, 0.75 * ratio * body, 1.25 * ratio * body), ratio * body, 0.015 * ratio * body)
             << "size " << size << ", range " << range << ", offset " << ratio;
     }
 }
@@ -94,11 +95,11 @@ TEST (SnareATimbre, OvertoneIsAQuarterOfTheBody)
         SnareASoundVoice snare;
         setParameter (*snare.params.modes01_m1mult, ratio);
         const auto x = snare.coreHit (0.2);
-        const auto window = measure::slice (x, snareARate, 0.06, 0.16);
+        const auto window = measure::slice (x, sampleRate, 0.06, 0.16);
 
         const auto f1 = snareABody (0.7, 250.0), f2 = ratio * f1;
-        const auto expected = 0.25 * measure::highPassGain (f2, 80.0, 0.70710677, snareARate) / measure::highPassGain (f1, 80.0, 0.70710677, snareARate);
-        const auto measured = measure::bandRms (window, snareARate, 0.9 * f2, 1.1 * f2) / measure::bandRms (window, snareARate, 0.9 * f1, 1.1 * f1);
+        const auto expected = 0.25 * measure::highPassGain (f2, 80.0, 0.70710677, sampleRate) / measure::highPassGain (f1, 80.0, 0.70710677, sampleRate);
+        const auto measured = measure::bandRms (window, sampleRate, 0.9 * f2, 1.1 * f2) / measure::bandRms (window, sampleRate, 0.9 * f1, 1.1 * f1);
         EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 0.6) << ratio;
     }
 }
@@ -121,13 +122,13 @@ TEST (SnareATimbre, HitSweepsTheBodyDownWithItsPitchEnvelope)
         setParameter (*snare.params.modes01_pitch, depth);
         setParameter (*snare.params.modes01_pitchspeed, riseMs);
         const auto x = snareABodyAlone (snare.coreHit (0.1), 3.0 * snareABody (0.7, 250.0));
-        const auto crossings = measure::zeroCrossings (x, snareARate, 0.005, 0.04);
+        const auto crossings = measure::zeroCrossings (x, sampleRate, 0.005, 0.04);
         ASSERT_GE (crossings.size(), 2u);
 
         const auto f1 = snareABody (0.7, 250.0);
         const auto rise = riseMs * 0.001, fall = 2.5 * rise;
-        const auto peak = 1.0 - std::exp (-48.0 / (rise * snareARate));
-        const auto te = 47.0 / snareARate, t1 = crossings.front(), t2 = crossings.back();
+        const auto peak = 1.0 - std::exp (-48.0 / (rise * sampleRate));
+        const auto te = 47.0 / sampleRate, t1 = crossings.front(), t2 = crossings.back();
         const auto cycles = f1 * ((t2 - t1) + depth * peak * fall * (std::exp (-(t1 - te) / fall) - std::exp (-(t2 - te) / fall)));
         EXPECT_NEAR ((double) (crossings.size() - 1), cycles, 0.3) << "depth " << depth << ", rise " << riseMs;
     }
@@ -144,7 +145,7 @@ TEST (SnareATimbre, RingDecaysAsTheFourthPowerOfItsRelease)
         const auto expected = 4.0 * 20.0 / std::log (10.0) / (ringMs * 0.001);
         const auto from = std::max (0.04, 0.5 * ringMs * 0.001);
         const auto x = snareABodyAlone (snare.coreHit (from + 40.0 / expected), snareABody (0.7, 250.0));
-        EXPECT_NEAR (measure::ringDecayRate (x, snareARate, from, from + 30.0 / expected), expected, 0.05 * expected) << ringMs;
+        EXPECT_NEAR (measure::ringDecayRate (x, sampleRate, from, from + 30.0 / expected), expected, 0.05 * expected) << ringMs;
     }
 }
 
@@ -155,13 +156,13 @@ TEST (SnareATimbre, RepitchPlaysTheWholeVoiceFasterOrSlower)
     {
         SnareASoundVoice snare;
         setParameter (*snare.params.repitch.repitch, repitch);
-        snare.rig.prepare (snareARate, 480);
+        snare.rig.prepare (sampleRate, 480);
         snare.rig.press();
         const auto x = snare.rig.renderBlocks (30, 480, false);
 
         const auto factor = std::pow (1.5, (double) repitch);
         const auto body = snareABody (0.7, 250.0) * factor;
-        EXPECT_NEAR (measure::ringFrequency (snareABodyAlone (x, body), snareARate, 0.06 / factor, 0.16 / factor), body, 0.01 * body) << repitch;
+        EXPECT_NEAR (measure::ringFrequency (snareABodyAlone (x, body), sampleRate, 0.06 / factor, 0.16 / factor), body, 0.01 * body) << repitch;
     }
 }
 
@@ -178,17 +179,17 @@ TEST (SnareATimbre, ResetLeavesTheWiresFloorStepThroughThe80HzHighPass)
     const auto x = snare.coreAfterReset (0.05);
 
     const auto floor = std::pow (10.0, -15.0 / 20.0) / (1.0 + std::exp (0.25 * 5.0));
-    const auto g = std::tan (circuits::pi * 80.0 / snareARate);
+    const auto g = std::tan (circuits::pi * 80.0 / sampleRate);
     const auto step = 2.5 * 0.25 * floor;
     EXPECT_NEAR (x[0], step / (1.0 + g * (g + std::sqrt (2.0))), 0.02 * step);
 
     const auto s = 2.0 * circuits::pi * 80.0 / std::sqrt (2.0);
-    const auto crossings = measure::zeroCrossings (x, snareARate, 0.0, 0.02, false);
+    const auto crossings = measure::zeroCrossings (x, sampleRate, 0.0, 0.02, false);
     ASSERT_FALSE (crossings.empty());
     EXPECT_NEAR (crossings.front(), circuits::pi / (4.0 * s), 0.02 * circuits::pi / (4.0 * s));
 
     const auto lowest = std::min_element (x.begin(), x.end()) - x.begin();
-    EXPECT_NEAR ((double) lowest / snareARate, circuits::pi / (2.0 * s), 0.05 * circuits::pi / (2.0 * s));
+    EXPECT_NEAR ((double) lowest / sampleRate, circuits::pi / (2.0 * s), 0.05 * circuits::pi / (2.0 * s));
     EXPECT_NEAR (x[(size_t) lowest] / x[0], -std::exp (-circuits::pi / 2.0), 0.01);
 }
 
@@ -210,8 +211,8 @@ TEST (SnareATimbre, WiresAreLowPassedAtTheirCutoff)
     const auto closed = wiresAt (2000.0f), open = wiresAt (20000.0f);
     for (double hz : { 3000.0, 4000.0 })
     {
-        const auto expected = measure::lowPassGain (hz, 2000.0, 1.0, snareARate) / measure::lowPassGain (hz, 0.49 * snareARate, 1.0, snareARate);
-        EXPECT_NEAR (measure::bandGainDb (open, closed, snareARate, hz / 1.1, hz * 1.1), measure::toDb (expected), 1.5) << hz;
+        const auto expected = measure::lowPassGain (hz, 2000.0, 1.0, sampleRate) / measure::lowPassGain (hz, 0.49 * sampleRate, 1.0, sampleRate);
+        EXPECT_NEAR (measure::bandGainDb (open, closed, sampleRate, hz / 1.1, hz * 1.1), measure::toDb (expected), 1.5) << hz;
     }
 }
 TEST (SnareATimbre, BodyRingsOutAtTheLevelItsGainsGive)
@@ -228,13 +229,13 @@ TEST (SnareATimbre, BodyRingsOutAtTheLevelItsGainsGive)
         const auto f1 = snareABody (0.7, 250.0);
         const auto body = snareABodyAlone (snare.coreHit (0.2), f1);
 
-        const auto te = 47.0 / snareARate, ring = ringMs * 0.001;
-        const auto from = (int) (0.06 * snareARate), to = (int) (0.16 * snareARate);
+        const auto te = 47.0 / sampleRate, ring = ringMs * 0.001;
+        const auto from = (int) (0.06 * sampleRate), to = (int) (0.16 * sampleRate);
         double gate = 0.0;
         for (int n = from; n < to; ++n)
-            gate += std::exp (-8.0 * ((double) n / snareARate - te) / ring) / (to - from);
-        const auto amplitude = 0.75 * 2.5 * measure::highPassGain (f1, 80.0, 0.70710677, snareARate) / (1.0 + std::pow (1.0 / 1.3, 4.0));
-        EXPECT_NEAR (measure::rmsDb (measure::slice (body, snareARate, 0.06, 0.16)), measure::toDb (amplitude * std::sqrt (gate / 2.0)), 0.6) << ringMs;
+            gate += std::exp (-8.0 * ((double) n / sampleRate - te) / ring) / (to - from);
+        const auto amplitude = 0.75 * 2.5 * measure::highPassGain (f1, 80.0, 0.70710677, sampleRate) / (1.0 + std::pow (1.0 / 1.3, 4.0));
+        EXPECT_NEAR (measure::rmsDb (measure::slice (body, sampleRate, 0.06, 0.16)), measure::toDb (amplitude * std::sqrt (gate / 2.0)), 0.6) << ringMs;
     }
 }
 
@@ -252,8 +253,8 @@ TEST (SnareATimbre, HighModesOpenTheHitAtTheirSawtoothsLowestPoint)
         setParameter (*snare.params.exmodes_level, levelDb);
         const auto x = snare.coreHit (0.01);
 
-        const auto a = std::exp (-1.0 / (0.01 * 0.001 * snareARate));
-        const auto g80 = std::tan (circuits::pi * 80.0 / snareARate);
+        const auto a = std::exp (-1.0 / (0.01 * 0.001 * sampleRate));
+        const auto g80 = std::tan (circuits::pi * 80.0 / sampleRate);
         const auto u = 0.25 * std::pow (10.0, levelDb / 20.0) * std::asinh (-2.0 * std::pow (1.0 - a, 8.0)) / (1.0 + g80 * (g80 + std::sqrt (2.0)));
         const auto expected = 2.5 * u / std::sqrt (1.0 + 6.25 * u * u);
         EXPECT_NEAR (x[0], expected, 0.02 * std::abs (expected)) << levelDb;
@@ -275,9 +276,9 @@ TEST (SnareATimbre, HeldWiresSoundAtTheLevelOfTheirNoiseOnTheLogisticSlope)
 
     double bandPower = 0.0;
     for (double hz = 5500.0; hz < 7500.0; hz += 1.0)
-        bandPower += std::pow (measure::lowPassGain (hz + 0.5, 8000.0, 1.0, snareARate), 2.0) * 2.0 / snareARate;
+        bandPower += std::pow (measure::lowPassGain (hz + 0.5, 8000.0, 1.0, sampleRate), 2.0) * 2.0 / sampleRate;
     const auto s = 1.0 / (1.0 + std::exp (0.25));
     const auto expected = 2.5 * 0.25 * std::pow (10.0, -6.0 / 20.0) * s * (1.0 - s) * 0.25 * 0.70710677 * std::sqrt (bandPower);
-    EXPECT_NEAR (measure::toDb (measure::bandRms (measure::slice (x, snareARate, 0.1, 1.0), snareARate, 5500.0, 7500.0)), measure::toDb (expected), 0.5);
+    EXPECT_NEAR (measure::toDb (measure::bandRms (measure::slice (x, sampleRate, 0.1, 1.0), sampleRate, 5500.0, 7500.0)), measure::toDb (expected), 0.5);
 }
-} // namespace
+} // namespace snare_a_sound_test

@@ -9,7 +9,7 @@
 #include "testing/voice_under_test.h"
 #include "tests/dsp/voices/voice_checks.h"
 
-namespace
+namespace snare_a_test
 {
 using namespace vamba;
 using test::setParameter;
@@ -159,5 +159,4 @@ TEST_F (SnareATest, QueueStaysSteadyAtTheDefaultRepitch)
     EXPECT_GE (lowest, 12);
     EXPECT_LE (highest, 20);
 }
-
-} // namespace
+} // namespace snare_a_test

@@ -7,6 +7,7 @@
 
 #include "testing/set_parameter.h"
 #include "dsp/voices/snare_b.h"
+#include "testing/test_signals.h"
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
 #include "tests/dsp/voices/dry_voice_under_test.h"
@@ -20,14 +21,14 @@
 
     Most rows run the core as the repitch frame does (pulses in, voice out, at the host rate), with
     the pulse the snare trigger gives by default: 0.5 ms, 24 samples. */
-namespace
+namespace snare_b_sound_test
 {
 using namespace vamba;
 using test::setParameter;
 namespace measure = test::measure;
 namespace circuits = test::circuits;
 
-constexpr double snareBRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int snareBPulse = 24;
 
 struct SnareBSoundVoice : test::DryVoiceUnderTest<dsp::SnareBParams, dsp::SnareVoiceB>
@@ -49,7 +50,7 @@ struct SnareBQuietHitReference
 
     std::vector<double> pulseEnvelope (float height, int length) const
     {
-        return measure::pulseFollower (snareBPulse, height, measure::followerPole (attackMs, snareBRate), measure::followerPole (releaseMs, snareBRate),
+        return measure::pulseFollower (snareBPulse, height, measure::followerPole (attackMs, sampleRate), measure::followerPole (releaseMs, sampleRate),
                                        length, false);
     }
 
@@ -77,19 +78,19 @@ struct SnareBQuietHitReference
         low cut follows). */
     circuits::Complex response (double hz) const
     {
-        const auto s = circuits::bilinearS (hz, snareBRate);
+        const auto s = circuits::bilinearS (hz, sampleRate);
         const auto bodyCircuit = circuits::BridgedT::tunedTo (frequency, 1.0e6, shunt());
         const auto overtoneCircuit = circuits::BridgedT::tunedTo (1.07 * 2.65 * frequency, 1.0e6, shunt());
-        const auto h = bodyCircuit.response (s, snareBRate);
+        const auto h = bodyCircuit.response (s, sampleRate);
         const auto bodyOut = 2.0 * asinhSlope * h / (1.0 - feedback (s) * h);
-        return bodyOut + overtoneCircuit.response (s, snareBRate);
+        return bodyOut + overtoneCircuit.response (s, sampleRate);
     }
 
     /** The digital pole the body rings on when tuned to `tunedHz`, its feedback closed. */
     circuits::Complex bodyPole (double tunedHz) const
     {
         const auto circuit = circuits::BridgedT::tunedTo (tunedHz, 1.0e6, shunt());
-        return circuits::bilinearPole (circuit.ringPole (snareBRate, [this] (circuits::Complex s) { return feedback (s); }), snareBRate);
+        return circuits::bilinearPole (circuit.ringPole (sampleRate, [this] (circuits::Complex s) { return feedback (s); }), sampleRate);
     }
 };
 
@@ -98,7 +99,7 @@ struct SnareBQuietHitReference
 circuits::Complex snareBSpectrumAt (const auto& x, double hz)
 {
     circuits::Complex sum {};
-    const auto step = circuits::unitDelay (hz, snareBRate);
+    const auto step = circuits::unitDelay (hz, sampleRate);
     circuits::Complex phasor { 1.0, 0.0 };
     for (auto v : x)
     {
@@ -136,7 +137,7 @@ TEST (SnareBTimbre, QuietHitHasTheSpectrumOfItsCircuits)
         const auto f = (double) reference.frequency;
         for (auto hz : { 80.0, f, 1.6 * f, 2.8355 * f, 5.0 * f })
         {
-            const auto expected = std::abs (snareBSpectrumAt (envelope, hz) * reference.response (hz)) * measure::highPassGain (hz, 80.0, 0.70710677, snareBRate);
+            const auto expected = std::abs (snareBSpectrumAt (envelope, hz) * reference.response (hz)) * measure::highPassGain (hz, 80.0, 0.70710677, sampleRate);
             EXPECT_NEAR (measure::toDb (std::abs (snareBSpectrumAt (x, hz))), measure::toDb (expected), 0.75)
                 << reference.frequency << " Hz, body " << reference.body << ", pulse " << reference.attackMs << "/" << reference.releaseMs
                 << " ms, at " << hz << " Hz";
@@ -154,7 +155,7 @@ TEST (SnareBTimbre, ResetLeavesTheWiresFloorStepThroughBothLowCuts)
     const auto x = snare.coreAfterReset (0.01);
 
     const auto step = 0.5 * std::pow (10.0, -12.0 / 20.0) / (1.0 + std::exp (0.25 * (1.0 + 8.0 * 0.9)));
-    circuits::StateVariableHighpassRun noiseLowCut { 1000.1, 1.0, snareBRate }, toneLowCut { 80.0, 1.41421354, snareBRate };
+    circuits::StateVariableHighpassRun noiseLowCut { 1000.1, 1.0, sampleRate }, toneLowCut { 80.0, 1.41421354, sampleRate };
     for (size_t n = 0; n < 96; ++n)
         EXPECT_NEAR (x[n], toneLowCut.process (noiseLowCut.process (step)), 0.01 * step) << n;
 }
@@ -175,8 +176,8 @@ TEST (SnareBTimbre, NoiseLowCutPassesTheWiresAtOneOverItsDampingAtTheCorner)
     const auto cut = wiresWithLowCut (10000.0f), open = wiresWithLowCut (100.0f);
     for (double hz : { 10000.0, 14000.0 })
     {
-        const auto expected = measure::highPassGain (hz, 10000.0, 1.0, snareBRate) / measure::highPassGain (hz, 100.0, 1.0, snareBRate);
-        EXPECT_NEAR (measure::bandGainDb (open, cut, snareBRate, hz / 1.05, hz * 1.05), measure::toDb (expected), 0.75) << hz;
+        const auto expected = measure::highPassGain (hz, 10000.0, 1.0, sampleRate) / measure::highPassGain (hz, 100.0, 1.0, sampleRate);
+        EXPECT_NEAR (measure::bandGainDb (open, cut, sampleRate, hz / 1.05, hz * 1.05), measure::toDb (expected), 0.75) << hz;
     }
 }
 
@@ -185,7 +186,7 @@ TEST (SnareBTimbre, AfterTheRepitchFrameASoftClipOfTwoFinishesTheVoice)
     // At repitch 0 the frame hands the core's output on unchanged, 16 samples (the queue) and a
     // sample or two (the converter) later; then every sample x becomes 2x / sqrt (1 + 4x^2).
     SnareBSoundVoice played, core;
-    played.rig.prepare (snareBRate, 480);
+    played.rig.prepare (sampleRate, 480);
     played.rig.press();
     const auto voiceOut = played.rig.renderBlocks (20, 480, false);
     const auto coreOut = core.coreHit (0.2, 1.0f);
@@ -225,11 +226,11 @@ TEST (SnareBTimbre, HeldPulseDipsTheBodyByOnePlusScaleTimesItsEnvelope)
         setParameter (*snare.params.pitchmod_scale, scale);
         const auto tuned = 174.6 / (1.0 + scale * height);
         const auto held = snare.coreHeld (0.1, height);
-        const auto body = measure::zeroPhaseLowpass (measure::zeroPhaseHighpass (held, snareBRate, 0.5 * tuned), snareBRate, 2.0 * tuned);
+        const auto body = measure::zeroPhaseLowpass (measure::zeroPhaseHighpass (held, sampleRate, 0.5 * tuned), sampleRate, 2.0 * tuned);
 
         const auto z = SnareBQuietHitReference {}.bodyPole (tuned);
-        EXPECT_NEAR (measure::ringFrequency (body, snareBRate, 0.01, 0.06), circuits::poleHz (z, snareBRate), 0.02 * tuned)
+        EXPECT_NEAR (measure::ringFrequency (body, sampleRate, 0.01, 0.06), circuits::poleHz (z, sampleRate), 0.02 * tuned)
             << "scale " << scale << ", held at " << height;
     }
 }
-} // namespace
+} // namespace snare_b_sound_test

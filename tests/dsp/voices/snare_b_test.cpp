@@ -10,7 +10,7 @@
 #include "tests/dsp/voices/voice_checks.h"
 #include "tests/support/sound_measures.h"
 
-namespace
+namespace snare_b_test
 {
 namespace measure = vamba::test::measure;
 using namespace vamba;
@@ -173,4 +173,4 @@ TEST_F (SnareBTest, WaveformCopyIsASnareBWithItsOwnTrigger)
     EXPECT_EQ (checks::padPulse (*copy).second, 24);
     std::destroy_at (copy);
 }
-} // namespace
+} // namespace snare_b_test

@@ -7,7 +7,7 @@
 #include "dsp/kit/maths/fast_db.h"
 #include "dsp/voices/snare_noise.h"
 
-namespace
+namespace snare_noise_test
 {
 using namespace vamba;
 
@@ -90,4 +90,4 @@ TEST (SnareNoise, CutoffAboveNyquistStaysStable)
     std::fill_n (pulses.begin(), 32, 1.0f);
     EXPECT_TRUE (run (noise, pulses, 256).finite);
 }
-} // namespace
+} // namespace snare_noise_test

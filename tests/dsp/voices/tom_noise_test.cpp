@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-using vamba::dsp::TomsNoise;
-
-namespace
+namespace tom_noise_test
 {
+using vamba::dsp::TomsNoise;
 struct Rig
 {
     explicit Rig (float fs, int blockSize = 512) : arenaMemory (8 * 4096)
@@ -45,7 +44,6 @@ struct Reference
         return (float) (x >> 8) * 0x1.0p-24f - 0.5f;
     }
 };
-} // namespace
 
 TEST (TomsNoise, FirstDrawsAndPinkSamplesOfAFreshRumble)
 {
@@ -216,3 +214,4 @@ TEST (TomsNoise, AmountZeroIsSilentAndTheBlockAllocatesNothing)
     for (int n = 0; n < out.getNumSamples(); ++n)
         ASSERT_EQ (out.getReadPointer (0)[n], 0.0f);
 }
+} // namespace tom_noise_test

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <vector>
 
-using vamba::dsp::TomsPulseShaper;
-
-namespace
+namespace tom_pulse_shaper_test
 {
+using vamba::dsp::TomsPulseShaper;
 void process (TomsPulseShaper& shaper, std::vector<float>& samples)
 {
     shaper.processBlock (chowdsp::BufferView<float> { samples.data(), (int) samples.size() });
@@ -21,7 +20,6 @@ std::vector<float> pulse (int length, int width, float height)
     std::fill_n (samples.begin(), width, height);
     return samples;
 }
-} // namespace
 
 TEST (TomsPulseShaper, PortResistancesFollowTheRate)
 {
@@ -95,3 +93,4 @@ TEST (TomsPulseShaper, NeverNegative)
         ASSERT_GE (s, 0.0f);
     }
 }
+} // namespace tom_pulse_shaper_test

@@ -7,10 +7,9 @@
 #include <numbers>
 #include <vector>
 
-using vamba::dsp::TomsResonantFilter;
-
-namespace
+namespace tom_resonant_filter_test
 {
+using vamba::dsp::TomsResonantFilter;
 /** Steady amplitude of the filter's answer to a sine of `amplitude` at its own frequency. */
 float ringGain (float fs, float frequency, float sustain, float amplitude)
 {
@@ -31,7 +30,6 @@ float ringGain (float fs, float frequency, float sustain, float amplitude)
         peak = std::max (peak, std::abs (samples[(size_t) n]));
     return peak / amplitude;
 }
-} // namespace
 
 struct DampingCase
 {
@@ -97,3 +95,4 @@ TEST (TomsResonantFilter, ResetClearsTheStateAndKeepsTheSettings)
     for (auto s : silence)
         EXPECT_EQ (s, 0.0f);
 }
+} // namespace tom_resonant_filter_test

@@ -1,5 +1,6 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/tom_voice.h"
+#include "testing/test_signals.h"
 
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -13,13 +14,13 @@
 #include <numbers>
 #include <vector>
 
-using namespace vamba;
-using dsp::TomsMode;
 namespace measure = vamba::test::measure;
 
-namespace
+namespace tom_sound_test
 {
-constexpr double tomRate = 48000.0;
+using namespace vamba;
+using dsp::TomsMode;
+using vamba::test::sampleRate;
 
 /** A tom on its own parameter set, with its chain in its own construction arena. */
 template <TomsMode mode>
@@ -33,11 +34,11 @@ struct TomUnderTest
     /** One full-height hit, dry, `seconds` long. */
     std::vector<float> hit (double seconds, int velocity = 127)
     {
-        rig.prepare (tomRate, 480);
+        rig.prepare (sampleRate, 480);
         if (velocity != 127)
             voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
         rig.press (velocity);
-        return rig.renderBlocks ((int) (seconds * tomRate / 480.0), 480, false);
+        return rig.renderBlocks ((int) (seconds * sampleRate / 480.0), 480, false);
     }
 };
 
@@ -53,13 +54,13 @@ struct TomRing
 TomRing tomBodyRing (double f, double q, double sustain)
 {
     const auto A = 0.003 * std::pow (16.0 / 3.0, 1.0 - sustain);
-    const auto w0 = 2.0 * std::numbers::pi * f / tomRate;
+    const auto w0 = 2.0 * std::numbers::pi * f / sampleRate;
     const auto alpha = std::sin (w0) / (2.0 * q);
     const auto D = 1.0 + A + alpha * A;
     const auto a1 = -2.0 * std::cos (w0) * (1.0 + A) / D;
     const auto a2 = (1.0 + A - alpha * A) / D;
     const auto radius = std::sqrt (a2);
-    return { std::acos (-a1 / (2.0 * radius)) * tomRate / (2.0 * std::numbers::pi), -20.0 * std::log10 (radius) * tomRate };
+    return { std::acos (-a1 / (2.0 * radius)) * sampleRate / (2.0 * std::numbers::pi), -20.0 * std::log10 (radius) * sampleRate };
 }
 
 struct TomBodyCase
@@ -84,10 +85,9 @@ void expectTomBodyRings (const TomBodyCase& c)
     const auto out = tom.hit (to + 0.05);
 
     const auto label = ::testing::Message() << "pitch " << c.position << " length " << c.q << " sustain " << c.sustain;
-    EXPECT_NEAR (measure::ringFrequency (out, tomRate, from, to), ring.hz, 0.001 * ring.hz) << label;
-    EXPECT_NEAR (measure::ringDecayRate (out, tomRate, from, to), ring.fallDbPerSecond, 0.01 * ring.fallDbPerSecond) << label;
+    EXPECT_NEAR (measure::ringFrequency (out, sampleRate, from, to), ring.hz, 0.001 * ring.hz) << label;
+    EXPECT_NEAR (measure::ringDecayRate (out, sampleRate, from, to), ring.fallDbPerSecond, 0.01 * ring.fallDbPerSecond) << label;
 }
-} // namespace
 
 TEST (TomSound, LowBodyRingsAtItsPitchAndDecaysByItsDamping)
 {
@@ -133,7 +133,7 @@ void expectTomGlide (std::initializer_list<TomGlideCase> cases)
     for (auto [seconds, hz, toleranceHz] : cases)
     {
         const auto halfWindow = 1.5 / hz; // three periods around the moment
-        const auto measured = measure::ringFrequency (out, tomRate, seconds - halfWindow, seconds + halfWindow);
+        const auto measured = measure::ringFrequency (out, sampleRate, seconds - halfWindow, seconds + halfWindow);
         EXPECT_NEAR (measured, hz, toleranceHz) << seconds << " s";
     }
 }
@@ -166,7 +166,7 @@ struct TomRumbleCase
 /** First-order low-pass by the pre-warped bilinear transform: |H|^2 = 1 / (1 + (tan (pi f / fs) / tan (pi fc / fs))^2). */
 double tomLowpassDb (double hz, double cornerHz)
 {
-    const auto ratio = std::tan (std::numbers::pi * hz / tomRate) / std::tan (std::numbers::pi * cornerHz / tomRate);
+    const auto ratio = std::tan (std::numbers::pi * hz / sampleRate) / std::tan (std::numbers::pi * cornerHz / sampleRate);
     return -10.0 * std::log10 (1.0 + ratio * ratio);
 }
 
@@ -174,7 +174,7 @@ double tomLowpassDb (double hz, double cornerHz)
 double tomMagnitudeAt (const std::vector<float>& x, double hz)
 {
     std::complex<double> sum {};
-    const auto w = 2.0 * std::numbers::pi * hz / tomRate;
+    const auto w = 2.0 * std::numbers::pi * hz / sampleRate;
     for (size_t n = 0; n < x.size(); ++n)
         sum += (double) x[n] * std::polar (1.0, -w * (double) n);
     return std::abs (sum);
@@ -227,7 +227,7 @@ double tomShelfDb (std::complex<double> z, double cornerHz, double gainDb)
 {
     const auto A = std::sqrt (std::pow (10.0, gainDb / 20.0));
     const auto q = 1.0 / std::sqrt (2.0);
-    const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * cornerHz / tomRate));
+    const auto s = (z - 1.0) / ((z + 1.0) * std::tan (std::numbers::pi * cornerHz / sampleRate));
     return measure::toDb (std::abs (A * (A * s * s + std::sqrt (A) / q * s + 1.0) / (s * s + std::sqrt (A) / q * s + A)));
 }
 
@@ -252,10 +252,10 @@ void expectTomShelf (const TomShelfCase& c)
         return tom.hit (0.2);
     };
     // Band RMS through a Hann window: a plain RMS of a fast decay would depend on the ring's phase.
-    const auto tail = [] (const std::vector<float>& x) { return measure::bandRms (measure::slice (x, tomRate, 0.1, 0.18), tomRate, 800.0, 1200.0); };
+    const auto tail = [] (const std::vector<float>& x) { return measure::bandRms (measure::slice (x, sampleRate, 0.1, 0.18), sampleRate, 800.0, 1200.0); };
     const auto measured = measure::toDb (tail (render (c.cutoff, c.gainDb)) / tail (render (c.cutoff, 0.0f)));
     const auto ring = tomBodyRing (1000.0, 0.3, 0.5);
-    const auto pole = std::polar (std::pow (10.0, -ring.fallDbPerSecond / (20.0 * tomRate)), 2.0 * std::numbers::pi * ring.hz / tomRate);
+    const auto pole = std::polar (std::pow (10.0, -ring.fallDbPerSecond / (20.0 * sampleRate)), 2.0 * std::numbers::pi * ring.hz / sampleRate);
     EXPECT_NEAR (measured, tomShelfDb (pole, c.cutoff, c.gainDb), 0.03) << c.cutoff << " Hz " << c.gainDb << " dB";
 }
 
@@ -266,8 +266,6 @@ TEST (TomSound, MakeupShelfLiftsTheTopByItsGain)
     expectTomShelf<TomsMode::High> ({ 1000.0f, 4.0f });  // tom high's default shelf
 }
 
-namespace
-{
 struct TomHitKnobs
 {
     float position = 0.65f, q = 0.3f, sustain = 0.5f, pulseGainDb = -4.0f, pulseCutoff = 3800.0f;
@@ -288,16 +286,16 @@ std::vector<double> tomHitReference (const TomHitKnobs& knobs, size_t length)
     for (size_t n = 0; n < 86 && n < length; ++n)
         pulse[n] = (float) measure::fastDbToGain (knobs.pulseGainDb);
     dsp::TomsPulseShaper shaper;
-    shaper.prepare ((float) tomRate);
+    shaper.prepare ((float) sampleRate);
     shaper.processBlock (chowdsp::BufferView<float> { pulse.data(), (int) length });
 
-    const auto g = std::tan (std::numbers::pi * knobs.pulseCutoff / tomRate), k = std::sqrt (2.0);
+    const auto g = std::tan (std::numbers::pi * knobs.pulseCutoff / sampleRate), k = std::sqrt (2.0);
     const auto c1 = 1.0 / (1.0 + g * (g + k)), c2 = g * c1, c3 = g * c2;
     double ic1 = 0.0, ic2 = 0.0;
 
     const auto f = 65.0f + knobs.position * (130.0f - 65.0f);
     const auto A = 0.003f * std::pow (5.3333335f, 1.0f - knobs.sustain);
-    const auto w0 = 6.2831855f * f / (float) tomRate;
+    const auto w0 = 6.2831855f * f / (float) sampleRate;
     const auto alpha = std::sin (w0) / (2.0f * knobs.q);
     const auto D = 1.0f + A + alpha * A;
     const double b0 = (1.0f + alpha) / D, b1 = -2.0f * std::cos (w0) / D, b2 = (1.0f - alpha) / D;
@@ -322,7 +320,6 @@ std::vector<double> tomHitReference (const TomHitKnobs& knobs, size_t length)
     }
     return out;
 }
-} // namespace
 
 TEST (TomSound, HitFollowsItsPulseBodyAndOutputStage)
 {
@@ -346,3 +343,4 @@ TEST (TomSound, HitFollowsItsPulseBodyAndOutputStage)
             << knobs.pulseGainDb << " dB at " << knobs.pulseCutoff << " Hz";
     }
 }
+} // namespace tom_sound_test

@@ -9,11 +9,10 @@
 #include <cmath>
 #include <vector>
 
+namespace tom_voice_test
+{
 using namespace vamba;
 using dsp::TomsMode;
-
-namespace
-{
 namespace measure = vamba::test::measure;
 /** A tom on its own parameter set, as constructed. */
 template <TomsMode mode>
@@ -53,7 +52,6 @@ struct TomModeTag
 
 using TomModes = ::testing::Types<TomModeTag<TomsMode::Low>, TomModeTag<TomsMode::High>>;
 TYPED_TEST_SUITE (TomVoiceTest, TomModes);
-} // namespace
 
 TYPED_TEST (TomVoiceTest, PitchLiesBetweenItsBoundsAndSnapsToSemitones)
 {
@@ -194,3 +192,4 @@ TYPED_TEST (TomVoiceTest, TenKilohertzCornersAreHeldBelowNyquistAtALowRate)
     EXPECT_LE (measure::peak (samples), 1.0f);
     EXPECT_GT (measure::peak (samples), 0.5f);
 }
+} // namespace tom_voice_test

@@ -1,5 +1,6 @@
 #include "testing/set_parameter.h"
 #include "dsp/voices/tonal_voice.h"
+#include "testing/test_signals.h"
 
 #include "testing/test_voice.h"
 #include "testing/voice_fixture.h"
@@ -12,12 +13,12 @@
 #include <numbers>
 #include <vector>
 
-using namespace vamba;
 namespace measure = vamba::test::measure;
 
-namespace
+namespace tonal_sound_test
 {
-constexpr double tonalRate = 48000.0;
+using namespace vamba;
+using vamba::test::sampleRate;
 
 /** The tonal voice on its own parameter set; one hit, dry. */
 struct TonalUnderTest
@@ -32,11 +33,11 @@ struct TonalUnderTest
         output clipper near linear however long the modes ring. */
     std::vector<float> hit (double seconds, bool soft = false)
     {
-        rig.prepare (tonalRate, 480);
+        rig.prepare (sampleRate, 480);
         if (soft)
             voice.velocityParams = { dsp::Velocity_Mode::On, 0.25f, 1.0f };
         rig.press (soft ? 1 : 127);
-        return rig.renderBlocks ((int) std::ceil (seconds * tonalRate / 480.0), 480, false);
+        return rig.renderBlocks ((int) std::ceil (seconds * sampleRate / 480.0), 480, false);
     }
 };
 
@@ -55,14 +56,14 @@ double tonalModeFallDbPerSecond (double decayMs, double decayScale, int k)
 /** Mode k's pole: radius 0.001^(1 / (fs T_k)), angle 2 pi f_k / fs. */
 std::complex<double> tonalModePole (double hz, double fallDbPerSecond)
 {
-    return std::polar (std::pow (10.0, -fallDbPerSecond / (20.0 * tonalRate)), 2.0 * std::numbers::pi * hz / tonalRate);
+    return std::polar (std::pow (10.0, -fallDbPerSecond / (20.0 * sampleRate)), 2.0 * std::numbers::pi * hz / sampleRate);
 }
 
 /** The first-order tone low-pass, b0 = b1 = t / (1 + t), a1 = (t - 1) / (1 + t), t = tan (pi fc / fs)
     (the bilinear transform pre-warped at the corner), at z. */
 double tonalLowpassDb (std::complex<double> z, double cornerHz)
 {
-    const auto t = std::tan (std::numbers::pi * cornerHz / tonalRate);
+    const auto t = std::tan (std::numbers::pi * cornerHz / sampleRate);
     return measure::toDb (std::abs (t * (z + 1.0) / ((1.0 + t) * z + (t - 1.0))));
 }
 
@@ -70,9 +71,8 @@ double tonalLowpassDb (std::complex<double> z, double cornerHz)
     decaying partial would hang on its phase). */
 double tonalPartialLevel (const std::vector<float>& x, double hz, double from, double to)
 {
-    return measure::bandRms (measure::slice (x, tonalRate, from, to), tonalRate, 0.85 * hz, 1.15 * hz);
+    return measure::bandRms (measure::slice (x, sampleRate, from, to), sampleRate, 0.85 * hz, 1.15 * hz);
 }
-} // namespace
 
 TEST (TonalSound, ModesSitOnTheStretchedSeriesOfHalfTheFrequency)
 {
@@ -89,7 +89,7 @@ TEST (TonalSound, ModesSitOnTheStretchedSeriesOfHalfTheFrequency)
         TonalUnderTest tonal;
         test::setParameter (*tonal.params.frequency, hz);
         test::setParameter (*tonal.params.tonality, force);
-        const auto spectrum = measure::spectrumOf (measure::slice (tonal.hit (0.5), tonalRate, 0.02, 0.5), tonalRate);
+        const auto spectrum = measure::spectrumOf (measure::slice (tonal.hit (0.5), sampleRate, 0.02, 0.5), sampleRate);
         for (int k = 0; k < modes; ++k)
         {
             const auto expected = tonalModeHz (hz, force, k);
@@ -121,7 +121,7 @@ TEST (TonalSound, EachModeDecaysInItsOwnTime)
             const auto expected = tonalModeFallDbPerSecond (decayMs, decayScale, k);
             // Over 40 dB of the mode's fall, in frames of at most 0.1 s.
             const auto span = std::min (2.0, 40.0 / expected);
-            const auto measured = measure::bandDecayRate (out, tonalRate, 0.85 * hz, 1.15 * hz, 0.02, 0.02 + span, std::min (0.1, span / 4.0));
+            const auto measured = measure::bandDecayRate (out, sampleRate, 0.85 * hz, 1.15 * hz, 0.02, 0.02 + span, std::min (0.1, span / 4.0));
             EXPECT_NEAR (measured, expected, 0.015 * expected) << decayMs << " ms, scale " << decayScale << ", mode " << k;
         }
     }
@@ -187,8 +187,6 @@ TEST (TonalSound, HarmonicsCountTheModesThatSound)
     }
 }
 
-namespace
-{
 /** The tonal voice with one mode, worked through its stages in double precision: the 1 ms pulse
     (48 samples) at `height`; the first-order pulse low-pass (b0 = b1 = t / (1 + t),
     a1 = (t - 1) / (1 + t), t = tan (pi fc / fs)); the diode pulse circuit (its own class, held to
@@ -202,7 +200,7 @@ std::vector<double> tonalOneModeReference (double height, double hz, double deca
         double b, a1, z = 0.0;
         explicit OnePole (double cornerHz)
         {
-            const auto t = std::tan (std::numbers::pi * cornerHz / tonalRate);
+            const auto t = std::tan (std::numbers::pi * cornerHz / sampleRate);
             b = t / (1.0 + t);
             a1 = (t - 1.0) / (1.0 + t);
         }
@@ -215,8 +213,8 @@ std::vector<double> tonalOneModeReference (double height, double hz, double deca
     };
     OnePole pulseLowpass { pulseCutoff }, toneLowpass { toneCutoff };
     dsp::TonalPulseShaper shaper;
-    shaper.prepare ((float) tonalRate);
-    const auto pole = std::polar (std::pow (0.001, 1.0 / (tonalRate * 0.001 * decayMs)), 2.0 * std::numbers::pi * 0.5 * hz / tonalRate);
+    shaper.prepare ((float) sampleRate);
+    const auto pole = std::polar (std::pow (0.001, 1.0 / (sampleRate * 0.001 * decayMs)), 2.0 * std::numbers::pi * 0.5 * hz / sampleRate);
     std::complex<double> state {};
     std::vector<double> out (length);
     for (size_t n = 0; n < length; ++n)
@@ -229,7 +227,6 @@ std::vector<double> tonalOneModeReference (double height, double hz, double deca
     }
     return out;
 }
-} // namespace
 
 TEST (TonalSound, OneModeRingsAtTheLevelItsStagesGive)
 {
@@ -251,3 +248,4 @@ TEST (TonalSound, OneModeRingsAtTheLevelItsStagesGive)
         EXPECT_LT (measure::strayDb (expected, out), -50.0) << (soft ? "soft" : "full");
     }
 }
+} // namespace tonal_sound_test

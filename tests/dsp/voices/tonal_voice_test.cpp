@@ -9,14 +9,12 @@
 #include <cmath>
 #include <vector>
 
-using namespace vamba;
-
-namespace
+namespace tonal_voice_test
 {
+using namespace vamba;
 namespace measure = vamba::test::measure;
 /** The tonal voice on its own parameter set, as constructed. */
 using Tonal = test::VoiceUnderTest<dsp::TonalVoice, dsp::TonalParams>;
-} // namespace
 
 TEST (TonalVoice, ModeFrequenciesFollowTheStretchedSeries)
 {
@@ -136,4 +134,4 @@ TEST (TonalVoice, CornersAboveNyquistAreHeldBelowIt)
         ASSERT_TRUE (std::isfinite (v));
     EXPECT_GT (measure::peak (out), 0.05f);
 }
-
+} // namespace tonal_voice_test

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace vamba;
-
-namespace
+namespace trigger_counters_test
 {
+using namespace vamba;
 /** The voice set, its counters, and a pad press rendered as the processor renders a block. */
 struct Counted
 {
@@ -37,7 +36,6 @@ struct Counted
     Trigger_Counters counters { set.voices };
     juce::MidiBuffer midi;
 };
-} // namespace
 
 TEST (TriggerCounters, TenPressesTenthOfASecondApartCountTen)
 {
@@ -86,3 +84,4 @@ TEST (TriggerCounters, HitsBetweenTwoPollsCountOnce)
     EXPECT_EQ (emissions, 1);
     EXPECT_EQ (c.counters.trigger_counts[Counted::pad], 1u);
 }
+} // namespace trigger_counters_test

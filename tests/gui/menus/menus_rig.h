@@ -59,61 +59,28 @@ struct Menus_Rig
     juce::Point<float> centre_of (juce::Component& component) { return on_canvas (component, component.getLocalBounds().toFloat().getCentre()); }
 
     /** A press and release with `button` at a point of a component. */
-    void press (juce::Component& component, juce::Point<float> local, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
+    void press (juce::Component& component, juce::Point<float> local, juce::ModifierKeys button = pointer::left)
     {
         ASSERT_TRUE (component.isShowing()) << component.getName();
-        click_canvas (*editor, on_canvas (component, local), button);
+        pointer::click (component, local, button);
     }
 
-    void click (juce::Component& component) { press (component, component.getLocalBounds().toFloat().getCentre()); }
+    void click (juce::Component& component) { press (component, pointer::centre_of (component)); }
 
     /** The pointer moved to a point of a component, no button held. */
-    void move (juce::Component& component, juce::Point<float> local)
-    {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint (&root(), on_canvas (component, local)), {},
-                                juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    }
+    void move (juce::Component& component, juce::Point<float> local) { pointer::move (component, local); }
 
     /** Two quick presses at a point of a component, as a person double-clicks. */
-    void double_click (juce::Component& component, juce::Point<float> local)
-    {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto at = editor->getLocalPoint (&root(), on_canvas (component, local));
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const auto pressure = juce::MouseInputSource::defaultPressure;
-        const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
-        peer->handleMouseEvent (type, at, {}, pressure, 0.0f, time += 1000);
-        for (int i = 0; i < 2; ++i)
-        {
-            peer->handleMouseEvent (type, at, left, pressure, 0.0f, time += 40);
-            peer->handleMouseEvent (type, at, {}, pressure, 0.0f, time += 40);
-        }
-        time += 1000;
-    }
+    void double_click (juce::Component& component, juce::Point<float> local) { pointer::double_click (component, local); }
 
     /** A left press at a point of a component, a drag by (0, dy) in `steps` moves, the release. */
     void drag (juce::Component& component, juce::Point<float> local, float dy, int steps = 8)
     {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto start = on_canvas (component, local);
-        const auto at = [&] (juce::Point<float> canvas) { return editor->getLocalPoint (&root(), canvas); };
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const auto pressure = juce::MouseInputSource::defaultPressure;
-        const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
-        peer->handleMouseEvent (type, at (start), {}, pressure, 0.0f, time += 1000);
-        peer->handleMouseEvent (type, at (start), left, pressure, 0.0f, time += 10);
-        for (int i = 1; i <= steps; ++i)
-            peer->handleMouseEvent (type, at (start + juce::Point<float> { 0.0f, dy * static_cast<float> (i) / static_cast<float> (steps) }), left, pressure, 0.0f, time += 10);
-        peer->handleMouseEvent (type, at (start + juce::Point<float> { 0.0f, dy }), {}, pressure, 0.0f, time += 1000);
+        pointer::drag (component, local, local + juce::Point<float> { 0.0f, dy }, steps);
     }
 
     Prepared_Processor rig;
     std::unique_ptr<Editor> editor;
     gui::Settings_Menu* menu = nullptr;
-    static inline juce::int64 time = 1'000'000;
 };
 } // namespace vamba::test

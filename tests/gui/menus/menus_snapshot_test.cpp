@@ -5,7 +5,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace menus_snapshot_test
 {
     /** The panel and both sub-menus with the editor's background around them. */
     const juce::Rectangle<int> menus_area { 0, 0, 650, 650 };
@@ -15,7 +15,6 @@ namespace
         run_message_loop (100);
         write_png (rig.root().createComponentSnapshot (menus_area, true, 1.0f), folder.getChildFile (name));
     }
-} // namespace
 
 // Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Snapshot, TheSettingsMenuWithItsMarksAndSubMenus)
@@ -47,4 +46,5 @@ TEST (Snapshot, TheSettingsMenuWithItsMarksAndSubMenus)
     write_area (rig, *folder, "routing_menu_and_selector.png");
     rig.context().show_tooltips->set (true);
 }
+} // namespace menus_snapshot_test
 } // namespace vamba::test

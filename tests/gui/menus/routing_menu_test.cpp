@@ -4,7 +4,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace routing_menu_test
 {
     struct Routing_Rig : Menus_Rig
     {
@@ -30,7 +30,6 @@ namespace
     {
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (static_cast<float> (index)));
     }
-} // namespace
 
 TEST (RoutingMenu, BindsEachRowToItsVoicesOutputBus)
 {
@@ -161,4 +160,5 @@ TEST (RoutingMenu, TheSelectorShowsTheBusTheHostMovedTheVoiceTo)
     EXPECT_EQ (rig.selector().attachment->getValue(), 9);
     EXPECT_TRUE (rig.menu->routing_button.getToggleState());
 }
+} // namespace routing_menu_test
 } // namespace vamba::test

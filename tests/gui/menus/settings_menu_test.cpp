@@ -5,7 +5,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace settings_menu_test
 {
     using Shown = std::vector<bool>;
     // panel, routing menu, selector, swing menu
@@ -21,7 +21,6 @@ namespace
     {
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (static_cast<float> (index)));
     }
-} // namespace
 
 TEST (SettingsMenu, StartsHiddenWithItsSubMenusInTheirPlaces)
 {
@@ -326,4 +325,5 @@ TEST (SettingsMenu, ALinkWithAnAddressOpensExactlyThatAddress)
     rig.click (link);
     EXPECT_EQ (Opened_Targets::targets, std::vector<std::string> { "https://example.org/feedback?a=1&b=2" });
 }
+} // namespace settings_menu_test
 } // namespace vamba::test

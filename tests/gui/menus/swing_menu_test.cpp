@@ -4,7 +4,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace swing_menu_test
 {
     const juce::Point<float> upper_arrow { 60.0f, 5.0f };
     const juce::Point<float> lower_arrow { 60.0f, 20.0f };
@@ -26,7 +26,6 @@ namespace
         juce::String amount_text() { return amount_slider().text_function (amount_slider()); }
         juce::String rhythm_text() { return rhythm_slider().text_function (rhythm_slider()); }
     };
-} // namespace
 
 TEST (SwingMenu, ShowsTheAmountAsWholePercentCutTowardZero)
 {
@@ -149,4 +148,5 @@ TEST (SwingMenu, LaysOutItsSlidersAndDrawsTheRhythmSmaller)
     EXPECT_EQ (rig.amount_slider().text_height_factor, 0.85f);
     EXPECT_EQ (rig.rhythm_slider().text_height_factor, 0.75f);
 }
+} // namespace swing_menu_test
 } // namespace vamba::test

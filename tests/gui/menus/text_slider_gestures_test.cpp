@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace text_slider_gestures_test
 {
 using Amount_Slider = vamba::gui::Text_Slider<chowdsp::SliderAttachment>;
 using Rhythm_Slider = vamba::gui::Text_Slider<chowdsp::SliderChoiceAttachment>;
@@ -108,4 +108,4 @@ TEST_F (Text_Slider_Gestures, TheRhythmSwitchesOnceDraggedHalfItsFiveUnits)
         EXPECT_EQ (rhythm().getIndex(), index) << by;
     }
 }
-} // namespace
+} // namespace text_slider_gestures_test

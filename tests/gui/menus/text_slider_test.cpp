@@ -4,7 +4,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace text_slider_test
 {
     using Amount_Slider = gui::Text_Slider<chowdsp::SliderAttachment>;
 
@@ -23,7 +23,6 @@ namespace
         static inline int ups = 0;
         static inline int downs = 0;
     };
-} // namespace
 
 TEST (TextSlider, TheArrowsTakeTheRightQuarterSplitAtHalfHeight)
 {
@@ -105,4 +104,5 @@ TEST (TextSlider, ADisabledSliderShowsNotAvailable)
     rig.swing().setEnabled (true);
     EXPECT_EQ (slider.shown_text(), "25");
 }
+} // namespace text_slider_test
 } // namespace vamba::test

@@ -12,7 +12,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace browser_lists_snapshot_test
 {
     const char* const factoryNames[] = { "Tight Electro", "Deep Sub", "Bright Percussion", "Lo-Fi Tape", "Long Toms", "Dusty Boom Bap",
                                          "Clap Stack", "Metal Ride", "Cowbell Fever", "Minimal Click", "Warehouse", "A Preset Name Far Too Long To Fit Into One Row Of The Preset List Without Squeezing" };
@@ -39,7 +39,6 @@ namespace
                 preset.colour = static_cast<presets::PresetColourTag> (tag++ % 5);
         }
     };
-} // namespace
 
 TEST (BrowserListsSnapshot, WindowWithTheListsPackMenuAndTags)
 {
@@ -81,4 +80,5 @@ TEST (BrowserListsSnapshot, WindowWithTheListsPackMenuAndTags)
     packsMenu->list->setViewPosition (0, 400);
     write_snapshot (*window, *folder, "browser_lists_window_scrolled_packs.png");
 }
+} // namespace browser_lists_snapshot_test
 } // namespace vamba::test

@@ -122,11 +122,7 @@ struct Browser_Window_Rig : Prepared_Processor
     }
 
     /** A left click in the middle of a component, through the editor's window. */
-    void click (juce::Component& component)
-    {
-        const auto centre = root().getLocalPoint (&component, component.getLocalBounds().getCentre()).toFloat();
-        click_canvas (*editor, centre);
-    }
+    void click (juce::Component& component) { pointer::click (component, component.getLocalBounds().getCentre().toFloat()); }
 
     std::vector<juce::File> written;
     std::unique_ptr<Editor> editor;

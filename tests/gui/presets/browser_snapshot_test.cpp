@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace browser_snapshot_test
 {
 using namespace vamba::gui::presets;
 
@@ -68,4 +68,4 @@ TEST_F (BrowserSnapshot, TheColourFilterOpen)
     click (*find<juce::Component> ("presetFilterByC"));
     snap ("browser_colour_filter.png");
 }
-} // namespace
+} // namespace browser_snapshot_test

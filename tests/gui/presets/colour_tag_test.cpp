@@ -6,7 +6,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace colour_tag_test
 {
     using gui::presets::ColourButton;
     using gui::presets::ColourPanel;
@@ -36,7 +36,6 @@ namespace
         { true, 200, 44, 5, 10, 26, { 6, 38, 70, 102, 134 } },
         { true, 200, 30, 5, 7, 17, { 6, 29, 52, 75, 98 } },
     };
-} // namespace
 
 TEST (ColourTag, ShowsEachTagInItsColourAndAnyOtherNumberWhite)
 {
@@ -127,4 +126,5 @@ TEST (ColourTag, SwatchFillsItsCircleWithTheTagColourOrDrawsTheNoColourRing)
     EXPECT_EQ (rgb_at (image, 13, 1), 0xFF777777u); // the ring
     EXPECT_EQ (rgb_at (image, 8, 8), 0xFF000000u);  // inside, off the stroke
 }
+} // namespace colour_tag_test
 } // namespace vamba::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace confirm_panel_test
 {
 using vamba::gui::presets::ConfirmCancelButton;
 using vamba::gui::presets::ConfirmCancelPanel;
@@ -151,4 +151,4 @@ TEST_F (Panel, AHoveredButtonTurnsGreenAndShowsItsArrow)
     EXPECT_EQ (look (button, false).arrow.getAlpha(), 0) << "leaving hides the arrow again";
     EXPECT_EQ (button.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 }
-} // namespace
+} // namespace confirm_panel_test

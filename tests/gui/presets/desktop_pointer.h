@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "testing/pointer.h"
 #include "tests/gui/shell/window_atoms.h"
 
 namespace vamba::test
@@ -46,43 +47,17 @@ struct Desktop_Pointer
     /** The point of `component` at `local`, in the window. */
     juce::Point<float> at (juce::Component& component, juce::Point<float> local) { return window.getLocalPoint (&component, local); }
 
-    void move (juce::Point<float> to)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        peer->handleMouseEvent (type, to, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    }
+    void move (juce::Point<float> to) { pointer::move (window, to); }
 
     /** A press and release at one point; presses far apart in time never make a double click. */
-    void click (juce::Point<float> point)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        time += 1000;
-        peer->handleMouseEvent (type, point, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-        peer->handleMouseEvent (type, point, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-        peer->handleMouseEvent (type, point, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    }
+    void click (juce::Point<float> point) { pointer::click (window, point); }
 
     /** Two quick presses at one point, within the double-click time. */
-    void double_click (juce::Point<float> point)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        time += 1000;
-        peer->handleMouseEvent (type, point, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-        for (int press = 0; press < 2; ++press)
-        {
-            peer->handleMouseEvent (type, point, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, time += 20);
-            peer->handleMouseEvent (type, point, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 20);
-        }
-    }
+    void double_click (juce::Point<float> point) { pointer::double_click (window, point); }
 
     /** Moves the pointer off every component under test. */
     void leave() { move ({ -50.0f, -50.0f }); }
 
-    static constexpr auto type = juce::MouseInputSource::InputSourceType::mouse;
-    juce::int64 time = 100000;
     juce::Component window;
 };
 

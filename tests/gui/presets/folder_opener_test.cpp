@@ -4,7 +4,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace folder_opener_test
 {
     // Paths a shell would split, expand or run; the file manager must get each whole.
     constexpr const char* folders[] = {
@@ -14,7 +14,6 @@ namespace
         "/tmp/\"quoted\" 'single'",
         "/tmp/-n",
     };
-} // namespace
 
 TEST (FolderOpener, PassesTheFolderAsOneArgumentToXdgOpen)
 {
@@ -26,4 +25,5 @@ TEST (FolderOpener, PassesTheFolderAsOneArgumentToXdgOpen)
         EXPECT_EQ (command[1], juce::String (path));
     }
 }
+} // namespace folder_opener_test
 } // namespace vamba::test

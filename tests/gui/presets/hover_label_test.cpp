@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace hover_label_test
 {
 using vamba::gui::presets::CustomPresetTooltip;
 
@@ -59,4 +59,4 @@ TEST_F (HoverLabel, ATextTooWideIsShortenedWithAnEllipsis)
     EXPECT_GE (columns.getStart(), 1);
     EXPECT_LE (columns.getEnd(), 99) << "the text stays inside the pill";
 }
-} // namespace
+} // namespace hover_label_test

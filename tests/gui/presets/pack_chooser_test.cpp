@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace pack_chooser_test
 {
 using namespace vamba::gui::presets;
 
@@ -89,4 +89,4 @@ TEST_F (PackChooser, TheViewVeilsTheListAndNeverDrawsAScrollbar)
     const auto image = vamba::test::paint_to_image (*view);
     EXPECT_EQ (image.getPixelAt (790, 100), juce::Colour (0x80000000u)) << "right of the 752-unit grid";
 }
-} // namespace
+} // namespace pack_chooser_test

@@ -11,7 +11,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace packs_menu_test
 {
     using gui::presets::PackCellComponent;
     using gui::presets::PresetPacksMenu;
@@ -81,7 +81,6 @@ namespace
         { "Delete", "Drums", "Delete pack: Drums", "are you sure you want to delete this pack?", false, true, true },
         { "Delete", "Factory", "Can't delete factory pack: Factory", "", false, std::nullopt, true },
     };
-} // namespace
 
 TEST (PacksMenu, HasItsButtonsAndAListOfOneCardPerPack)
 {
@@ -386,4 +385,5 @@ TEST (PacksMenu, AHiddenPackIsVeiledAndOutlinedInTranslucentGrey)
     EXPECT_GT (outline.getRed(), 0x30);
     EXPECT_LT (outline.getRed(), 0x90);
 }
+} // namespace packs_menu_test
 } // namespace vamba::test

@@ -9,7 +9,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace preset_cell_test
 {
     using gui::presets::PresetCellComponent;
     using presets::PresetDatabase;
@@ -43,7 +43,6 @@ namespace
         PresetCellComponent row;
         std::vector<std::string> events;
     };
-} // namespace
 
 TEST (PresetCell, PlacesItsSwatchNearTheRightEndAndCentred)
 {
@@ -135,4 +134,5 @@ TEST (PresetCell, MarkedRowIsFilledLighterThanAHoveredOne)
     r.row.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (rgb_at (render (r.row), 400, 22), 0xFF4D4D4Du);
 }
+} // namespace preset_cell_test
 } // namespace vamba::test

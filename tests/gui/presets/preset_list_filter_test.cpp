@@ -2,7 +2,7 @@
 
 #include "tests/gui/presets/browser_state_rig.h"
 
-namespace
+namespace preset_list_filter_test
 {
 using namespace vamba;
 using vamba::presets::PresetColourTag;
@@ -120,4 +120,4 @@ TEST_F (BrowserStateRig, TheSearchHasRoomForALargeLibrary)
     browser().searchQuery = "zebra" + std::string (94, ' ');
     EXPECT_EQ (listing (browser()), (Lines { "[]", "[Big]", "Zebra" }));
 }
-} // namespace
+} // namespace preset_list_filter_test

@@ -7,7 +7,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace preset_list_menu_test
 {
     using gui::presets::PresetCellComponent;
     using gui::presets::PresetListMenu;
@@ -64,7 +64,6 @@ namespace
         std::erase (names, "INIT");
         return names;
     }
-} // namespace
 
 TEST (PresetListMenu, ListsEachShownPackUnderItsHeaderAndMarksTheLoadedPreset)
 {
@@ -168,4 +167,5 @@ TEST (PresetListMenu, FollowsRescansAndPackVisibility)
     // The loaded preset ("Bass 1", saved last) is found again in the new scan and marked.
     EXPECT_EQ (rig.marked(), rig.row ("Bass 1"));
 }
+} // namespace preset_list_menu_test
 } // namespace vamba::test

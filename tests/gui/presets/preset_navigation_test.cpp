@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace preset_navigation_test
 {
 using vamba::presets::PresetDatabase;
 using namespace vamba::gui::presets;
@@ -136,4 +136,4 @@ TEST (PresetNavigation, EachThreadHasItsOwnRandomGenerator)
     std::thread ([&theirs] { theirs = &threadRandom(); }).join();
     EXPECT_NE (mine, theirs);
 }
-} // namespace
+} // namespace preset_navigation_test

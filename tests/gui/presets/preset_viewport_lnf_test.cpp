@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace preset_viewport_lnf_test
 {
 using vamba::gui::presets::PresetViewportLNF;
 
@@ -61,4 +61,4 @@ TEST_F (ScrollbarLook, TheThumbBrightensUnderTheMouse)
 {
     EXPECT_EQ (drawBar (true).getPixelAt (6, 80), juce::Colour (PresetViewportLNF::thumbHoverColour));
 }
-} // namespace
+} // namespace preset_viewport_lnf_test

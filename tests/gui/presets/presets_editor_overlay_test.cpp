@@ -4,7 +4,7 @@
 #include "gui/presets/hover_label_places.h"
 #include "tests/gui/presets/browser_state_rig.h"
 
-namespace
+namespace presets_editor_overlay_test
 {
 using namespace vamba;
 using vamba::test::BrowserStateRig;
@@ -164,4 +164,4 @@ TEST_F (OverlayRig, TheLabelStaysHiddenWhileTooltipsAreOff)
     overlay().timerCallback();
     EXPECT_FALSE (overlay().tooltip->isVisible());
 }
-} // namespace
+} // namespace presets_editor_overlay_test

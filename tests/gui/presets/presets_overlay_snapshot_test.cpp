@@ -1,7 +1,7 @@
 #include "tests/gui/presets/browser_state_rig.h"
 #include "tests/gui/shell/snapshots.h"
 
-namespace
+namespace presets_overlay_snapshot_test
 {
 using vamba::test::BrowserStateRig;
 
@@ -22,4 +22,4 @@ TEST_F (BrowserStateRig, SnapshotOfTheOpenBrowser)
 
     vamba::test::write_snapshot (editor->root_editor, *folder, "presets_overlay_open.png");
 }
-} // namespace
+} // namespace presets_overlay_snapshot_test

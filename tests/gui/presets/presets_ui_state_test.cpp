@@ -5,7 +5,7 @@
 #include "presets/preset_file.h"
 #include "tests/support/log_capture.h"
 
-namespace
+namespace presets_ui_state_test
 {
 using namespace vamba;
 using vamba::test::BrowserStateRig;
@@ -273,4 +273,4 @@ TEST_F (BrowserStateRig, ClosingTheEditorLogsTheBrowserArenaUse)
     test::close_editor (host.processor, editor);
     EXPECT_EQ (log.starting_with ("Presets Component Arena stats: Components Allocated: ").size(), 1u);
 }
-} // namespace
+} // namespace presets_ui_state_test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace presets_window_test
 {
 using namespace vamba::gui::presets;
 
@@ -433,4 +433,4 @@ TEST_F (BrowserWindow, CancelKeepsThePreset)
     click (panel().cancelButton);
     EXPECT_TRUE (vamba::folders::preset_root().getChildFile ("Zed/Last.orvelo").existsAsFile());
 }
-} // namespace
+} // namespace presets_window_test

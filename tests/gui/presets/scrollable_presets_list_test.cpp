@@ -7,7 +7,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace scrollable_presets_list_test
 {
     using gui::presets::ScrollablePresetsList;
     using presets::PresetColourTag;
@@ -86,7 +86,6 @@ namespace
         { juce::KeyPress::endKey, juce::ModifierKeys::noModifiers, 0, 0, true, true },
         { 'a', juce::ModifierKeys::noModifiers, 0, 0, false, false },
     };
-} // namespace
 
 TEST (ScrollablePresetsList, RowsStack44UnitsHighAcrossTheContent)
 {
@@ -227,4 +226,5 @@ TEST (ScrollablePresetsList, ATagChangeRecolorsOnlyThatPresetsSwatch)
     presets::PresetDatabase::PresetInfo unlisted;
     rig.list.followTag (unlisted); // nothing to recolour
 }
+} // namespace scrollable_presets_list_test
 } // namespace vamba::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace shared_font_cache_test
 {
 struct BrowserFonts : ::testing::Test
 {
@@ -36,4 +36,4 @@ TEST_F (BrowserFonts, ACopyWithItsOwnHeightLeavesTheCacheAlone)
     EXPECT_FLOAT_EQ (copy.getHeight(), 30.0f);
     EXPECT_FLOAT_EQ (SharedFontCache::getInstance().regular.getHeight(), 14.0f);
 }
-} // namespace
+} // namespace shared_font_cache_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace solid_svg_button_test
 {
 using vamba::gui::presets::SolidSVGButton;
 namespace colours = vamba::gui::colours;
@@ -105,4 +105,4 @@ TEST_F (SolidSvgButton, PointsWithAHand)
     SolidSVGButton button { "Icon_Left.svg" };
     EXPECT_EQ (button.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 }
-} // namespace
+} // namespace solid_svg_button_test

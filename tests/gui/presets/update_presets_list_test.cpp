@@ -5,7 +5,7 @@
 #include "gui/presets/scrollable_presets_list.h"
 #include "tests/gui/presets/browser_state_rig.h"
 
-namespace
+namespace update_presets_list_test
 {
 using namespace vamba;
 using gui::presets::ScrollablePresetsList;
@@ -124,4 +124,4 @@ TEST_F (ListRowsRig, ARescanLetsGoOfTheTagChoosersRecord)
     EXPECT_FALSE (list->tagChooser.isVisible());
     EXPECT_EQ (list->tagChooser.preset, nullptr);
 }
-} // namespace
+} // namespace update_presets_list_test

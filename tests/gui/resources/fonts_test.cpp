@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace fonts_test
 {
 using vamba::gui::Font_Role;
 
@@ -45,4 +45,4 @@ TEST (Fonts, EveryRoleMakesATypefaceThatDrawsText)
         EXPECT_FALSE (outline.isEmpty()) << family;
     }
 }
-} // namespace
+} // namespace fonts_test

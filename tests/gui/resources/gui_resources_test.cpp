@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace
+namespace gui_resources_test
 {
 using vamba::gui::gui_resources;
 using vamba::gui::presets_gui_resources;
@@ -157,4 +157,4 @@ TEST (GuiResources, KnobSymbolsCarryTheColourTheKnobReplaces)
         EXPECT_TRUE (icon->replaceColour (knob_symbol_colour, juce::Colours::red)) << name;
     }
 }
-} // namespace
+} // namespace gui_resources_test

@@ -17,7 +17,7 @@
 
 namespace vamba::gui
 {
-namespace
+namespace image_cache_test
 {
     using Image_Cache = Context::Image_Cache;
     using skin::Image_Tag;
@@ -128,7 +128,6 @@ namespace
         { Image_Tag::Slider_Base, "Vamba_Slider_Base.png", false },
         { Image_Tag::Knob_Base, "Vamba_Knob_Base.png", false },
     };
-} // namespace
 
 TEST_F (ImageCache, DecodesTheBackgroundsAtOnceAndTheRestOnTheWaveformThread)
 {
@@ -252,9 +251,12 @@ TEST_F (ImageCache, TwoCachesCloseInEitherOrder)
         staying.reset();
     }
 }
+} // namespace image_cache_test
 } // namespace vamba::gui
 
 namespace vamba::gui
+{
+namespace image_cache_test
 {
 TEST_F (ImageCache, EverySkinImageOfTheGuiResourcesDecodes)
 {
@@ -275,4 +277,5 @@ TEST_F (ImageCache, EverySkinImageOfTheGuiResourcesDecodes)
     // The skins are drawn at twice the canvas size.
     EXPECT_EQ (cache->get (Image_Tag::BG, editor)->getWidth(), 2 * 1822);
 }
+} // namespace image_cache_test
 } // namespace vamba::gui

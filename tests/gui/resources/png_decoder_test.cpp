@@ -8,7 +8,7 @@
 
 namespace vamba::gui
 {
-namespace
+namespace png_decoder_test
 {
     /** Both images hold the same format, size and pixels. */
     ::testing::AssertionResult same_pixels (const juce::Image& ours, const juce::Image& framework)
@@ -32,7 +32,6 @@ namespace
         juce::PNGImageFormat().writeImageToStream (source, out);
         return same_pixels (decode_png (out.getData(), out.getDataSize()), juce::ImageFileFormat::loadFrom (out.getData(), out.getDataSize()));
     }
-} // namespace
 
 // The skins are what the decoder serves: opaque backgrounds and translucent controls alike.
 TEST (DecodePng, GivesTheFrameworksPixelsForEverySkin)
@@ -75,4 +74,5 @@ TEST (DecodePng, BytesThatAreNoImageGiveANullImage)
     const char text[] = "not an image at all";
     EXPECT_FALSE (decode_png (text, sizeof (text)).isValid());
 }
+} // namespace png_decoder_test
 } // namespace vamba::gui

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace
+namespace svg_drawable_test
 {
 struct SvgCase
 {
@@ -33,4 +33,4 @@ TEST (SvgDrawable, AResourceThatIsNotSvgGivesNoDrawing)
     EXPECT_EQ (vamba::gui::load_svg ("Inter-Medium.otf"), nullptr);
     EXPECT_NE (vamba::gui::load_svg ("Vamba_Icon_Info.svg"), nullptr);
 }
-} // namespace
+} // namespace svg_drawable_test

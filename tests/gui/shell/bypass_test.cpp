@@ -5,7 +5,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace bypass_test
 {
     /** The peak of "Main" over `blocks` blocks of 512 with a kick at the start of each. */
     float main_peak (Vamba& processor, int blocks)
@@ -44,7 +44,6 @@ namespace
         { 1.0f, 1.0f }, { 1820.0f, 1.0f }, { 1.0f, 1096.0f }, { 1780.0f, 1096.0f }, { 600.0f, 400.0f },
         { 600.0f, 900.0f }, { 1500.0f, 400.0f }, { 1500.0f, 900.0f }, { 1500.0f, 660.0f }, { 900.0f, 550.0f },
     };
-} // namespace
 
 TEST (Bypass, OnePressOnTheButtonSetsBypassShowsTheOverlayAndSilencesMain)
 {
@@ -129,8 +128,7 @@ TEST (Bypass, TheButtonWhileBypassIsOnChangesNothingAndTellsNobody)
     Host_Listener host;
     bypass.addListener (&host);
     auto* button = child_named (editor->root_editor, "Bypass_Button");
-    button->mouseDown (juce::MouseEvent { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                          button, button, juce::Time(), {}, juce::Time(), 1, false });
+    button->mouseDown (pointer::event_on (*button, juce::Point<float> {}));
     EXPECT_TRUE (bypass_on (rig.processor));
     EXPECT_EQ (host.changes, 0);
     bypass.removeListener (&host);
@@ -164,4 +162,5 @@ TEST (Bypass, TheOverlayAndProductLogoStayReachableAboveTheOverlay)
     EXPECT_TRUE (bypass_on (rig.processor));
     close_editor (rig.processor, editor);
 }
+} // namespace bypass_test
 } // namespace vamba::test

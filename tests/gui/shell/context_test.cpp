@@ -13,7 +13,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace context_test
 {
     /** The numbers a log line carries in the groups of `pattern`; none when the line does not match. */
     std::vector<unsigned long long> numbers_in (const std::string& line, const char* pattern)
@@ -26,7 +26,6 @@ namespace
             numbers.push_back (std::stoull (groups[i]));
         return numbers;
     }
-} // namespace
 
 TEST (GuiContext, OpeningReportsTheWaveformArenaAndClosingTheComponentArenaAndTheImageCache)
 {
@@ -137,4 +136,5 @@ TEST (GuiContext, EveryOpeningStartsWithTheGuiValuesAtRest)
         close_editor (rig.processor, editor);
     }
 }
+} // namespace context_test
 } // namespace vamba::test

@@ -7,6 +7,7 @@
 #include "gui/shell/rescaled_editor.h"
 #include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
+#include "testing/pointer.h"
 #include "tests/gui/shell/window_atoms.h"
 
 namespace vamba::test
@@ -65,20 +66,11 @@ inline void show_on_desktop (Editor& editor)
     editor.setVisible (true);
 }
 
-/** A press and release of the left button at a point of the canvas, through the editor's window as
-    the display delivers it: the component under the point gets it, and so do its mouse listeners.
-    The editor must be on the desktop. */
-inline void click_canvas (Editor& editor, juce::Point<float> canvas_point, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
+/** A press and release of the left button (or of `button`) at a point of the canvas, through the
+    editor's window. The editor must be on the desktop. */
+inline void click_canvas (Editor& editor, juce::Point<float> canvas_point, juce::ModifierKeys button = pointer::left)
 {
-    auto* peer = editor.getPeer();
-    if (peer == nullptr)
-        return;
-    const auto at = editor.getLocalPoint (&editor.root_editor, canvas_point);
-    static juce::int64 time = 1000;
-    const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    peer->handleMouseEvent (type, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    peer->handleMouseEvent (type, at, button, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    peer->handleMouseEvent (type, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 500);
+    pointer::click (editor.root_editor, canvas_point, button);
 }
 
 /** Lets the message loop run timers and posted calls for a while. */

@@ -7,10 +7,11 @@
 
 #include <system_error>
 
-namespace
+namespace icon_button_test
 {
 using vamba::gui::Icon_Button;
 using vamba::gui::Tooltip_Id;
+namespace pointer = vamba::test::pointer;
 
 /** An editor opened on a prepared processor as a host opens it, with two icon buttons on its root
     editor as a section places them. */
@@ -41,9 +42,7 @@ struct Open_Editor : ::testing::Test, vamba::test::Prepared_Processor
 
     static juce::MouseEvent event_on (juce::Component& component, juce::ModifierKeys mods = {})
     {
-        const auto centre = component.getLocalBounds().getCentre().toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, centre, now, 1, false };
+        return pointer::event_on (component, component.getLocalBounds().getCentre().toFloat(), mods);
     }
 
     void move_over (juce::Component& component) { component.mouseMove (event_on (component)); }
@@ -219,4 +218,4 @@ TEST_F (Open_Editor, AnIconNameNotInTheSetThrowsNoSuchFile)
         EXPECT_EQ (e.code(), std::errc::no_such_file_or_directory);
     }
 }
-} // namespace
+} // namespace icon_button_test

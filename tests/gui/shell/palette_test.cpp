@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace palette_test
 {
 using vamba::Voice;
 
@@ -88,4 +88,4 @@ TEST (Palette, TheBrowserColours)
     for (const auto& row : browser)
         EXPECT_EQ (row.colour.getARGB(), row.argb) << row.name;
 }
-} // namespace
+} // namespace palette_test

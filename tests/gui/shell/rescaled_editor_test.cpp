@@ -9,7 +9,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace rescaled_editor_test
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
@@ -36,7 +36,6 @@ namespace
         { inf, 1153, 695, 0.6328210830688477 },
         { -inf, 1153, 695, 0.6328210830688477 },
     };
-} // namespace
 
 TEST (RescaledEditor, OpensAtTheStoredScaleBroughtIntoTheWindowsRange)
 {
@@ -171,4 +170,5 @@ TEST (RescaledEditor, TheEditorOpenFlagIsUpExactlyWhileAnEditorIsOpen)
         EXPECT_FALSE (rig.values().editor_open.load());
     }
 }
+} // namespace rescaled_editor_test
 } // namespace vamba::test

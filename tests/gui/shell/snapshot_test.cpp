@@ -6,14 +6,13 @@
 
 namespace vamba::test
 {
-namespace
+namespace snapshot_test
 {
     /** Time for the waveform thread to decode the skins and the editor to repaint. */
     void settle()
     {
         run_message_loop (600);
     }
-} // namespace
 
 // Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Snapshot, TheRootEditorAtFullScale)
@@ -57,4 +56,5 @@ TEST (Snapshot, TheStandaloneWindow)
         write_png (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f), folder->getChildFile ("standalone_window.png"));
     }
 }
+} // namespace snapshot_test
 } // namespace vamba::test

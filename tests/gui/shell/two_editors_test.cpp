@@ -5,7 +5,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace two_editors_test
 {
     /** Asks for every skin image, so the waveform thread has decoding jobs, and marks every
         preview for rendering. */
@@ -22,7 +22,6 @@ namespace
     {
         bool first_closes_first;
     };
-} // namespace
 
 TEST (TwoEditors, OpenAndCloseInEitherOrderWhileTheWaveformThreadWorks)
 {
@@ -72,4 +71,5 @@ TEST (TwoEditors, OneProcessorReopensItsEditorManyTimes)
     }
     SUCCEED();
 }
+} // namespace two_editors_test
 } // namespace vamba::test

@@ -8,7 +8,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace vamba_editor_test
 {
     struct ChildCase
     {
@@ -39,7 +39,6 @@ namespace
         { "PresetsEditorOverlayExtra", { 1252, 10, 560, 46 }, false },
         { "Vamba_Logo", { 1427, 41, 215, 85 }, true },
     };
-} // namespace
 
 TEST (VambaEditor, OpensWithEverySectionInItsPlaceStackedInOrder)
 {
@@ -147,4 +146,5 @@ TEST (VambaEditor, AReopenedEditorShowsThePadsAndNoCalibrationPage)
     EXPECT_FALSE (child_named (root, "Mix_Section")->isVisible());
     close_editor (rig.processor, editor);
 }
+} // namespace vamba_editor_test
 } // namespace vamba::test

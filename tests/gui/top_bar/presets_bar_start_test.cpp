@@ -8,7 +8,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace presets_bar_start_test
 {
     /** Runs blocks on a thread of their own, as a host's audio thread does, with no notes. */
     void play_blocks (Vamba& processor, int blocks)
@@ -25,7 +25,6 @@ namespace
 
     /** The Factory kit that sorts first by name: the one a fresh start loads. */
     constexpr const char* default_kit = "Analog Tight";
-} // namespace
 
 TEST (PresetsBarAtStart, ShowsTheLoadedKitWithoutAStarUntilAnEdit)
 {
@@ -47,4 +46,5 @@ TEST (PresetsBarAtStart, ShowsTheLoadedKitWithoutAStarUntilAnEdit)
     open.drag_canvas (open.on_canvas (slider, { 40.0f, 150.0f }), open.on_canvas (slider, { 40.0f, 20.0f }));
     EXPECT_EQ (open.bar().presets_bar.preset_text, std::string (default_kit) + "*");
 }
+} // namespace presets_bar_start_test
 } // namespace vamba::test

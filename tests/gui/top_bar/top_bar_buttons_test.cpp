@@ -6,7 +6,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace top_bar_buttons_test
 {
     /** The button drawn on its own, at scale 1, in its current toggle and hover state. */
     juce::Image picture_of (juce::Button& button, juce::Button::ButtonState state)
@@ -43,7 +43,6 @@ namespace
                     return true;
         return false;
     }
-} // namespace
 
 TEST (MidiButton, DrawsItsIconForTheModeAndTheHover)
 {
@@ -96,4 +95,5 @@ TEST (ExitSoloButton, DrawsTheSamePictureHoveredPressedOrNeither)
     EXPECT_TRUE (same_pixels (normal, picture_of (button, juce::Button::buttonOver)));
     EXPECT_TRUE (same_pixels (normal, picture_of (button, juce::Button::buttonDown)));
 }
+} // namespace top_bar_buttons_test
 } // namespace vamba::test

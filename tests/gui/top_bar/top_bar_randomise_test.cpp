@@ -12,7 +12,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace top_bar_randomise_test
 {
     template <typename Groups>
     size_t parameters_in (const Groups& groups)
@@ -56,7 +56,6 @@ namespace
     {
         return "Randomizing all " + std::to_string (count) + " parameters (Calibration parameters: " + (calibration ? "true" : "false") + ")!";
     }
-} // namespace
 
 TEST (TopBarRandomise, LogsWhatItRandomisesWithAndWithoutAlt)
 {
@@ -144,4 +143,5 @@ TEST (TopBarRandomise, ChangesTheVoicesAndGivesItsScratchBack)
     EXPECT_GT (changed, 0u);
     EXPECT_EQ (context.scratch.get_bytes_used(), scratch_in_use);
 }
+} // namespace top_bar_randomise_test
 } // namespace vamba::test

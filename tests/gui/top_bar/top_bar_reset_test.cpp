@@ -8,7 +8,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace top_bar_reset_test
 {
     juce::String id_of (const juce::AudioProcessorParameter& param)
     {
@@ -51,7 +51,6 @@ namespace
         values.voice_preset_states = names;
         values.export_with_fx = false;
     }
-} // namespace
 
 TEST (TopBarReset, CheckAfterResetReturnsEverythingButTheMasterLevel)
 {
@@ -119,4 +118,5 @@ TEST (TopBarReset, APressElsewhereBetweenTheStepsResetsNothing)
         open.context().presets_state.isShowingBrowser = false;
     }
 }
+} // namespace top_bar_reset_test
 } // namespace vamba::test

@@ -19,7 +19,7 @@ struct Open_Top_Bar : Open_Edit_Section
     }
 
     /** A press and release on the middle of a component, with `mods` held. */
-    void click (juce::Component& component, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    void click (juce::Component& component, juce::ModifierKeys mods = pointer::left)
     {
         click_canvas (centre_of (component), mods);
     }
@@ -27,18 +27,7 @@ struct Open_Top_Bar : Open_Edit_Section
     /** The pointer moving onto the middle of a component, no button held. */
     void hover (juce::Component& component) { move_pointer (centre_of (component)); }
 
-    void move_pointer (juce::Point<float> canvas_point)
-    {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        static juce::int64 time = 900000;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                editor->getLocalPoint (&editor->root_editor, canvas_point),
-                                {},
-                                juce::MouseInputSource::defaultPressure,
-                                0.0f,
-                                time += 20);
-    }
+    void move_pointer (juce::Point<float> canvas_point) { pointer::move (editor->root_editor, canvas_point); }
 
     /** A place of the top bar where no control sits: a press there is a press "elsewhere". */
     static constexpr juce::Point<float> empty_spot_of_bar { 1150.0f, 30.0f };

@@ -10,7 +10,7 @@
 
 namespace vamba::gui
 {
-namespace
+namespace two_view_sets_test
 {
     /** Two editors' previews at once: both sets share the one waveform thread. */
     class TwoViewSets : public ::testing::Test
@@ -30,7 +30,6 @@ namespace
             return test::run_messages_until ([&] { return set.all_rendered(); });
         }
     };
-} // namespace
 
 TEST_F (TwoViewSets, ShareOneThreadAndEitherCanCloseFirst)
 {
@@ -76,4 +75,5 @@ TEST_F (TwoViewSets, AClosingSetIsNotReachedByAPassThatWaitsForTheRenderLock)
     // The pass goes on without touching the closed set's views, and the first set still renders.
     EXPECT_TRUE (renders_again (*first));
 }
+} // namespace two_view_sets_test
 } // namespace vamba::gui

@@ -8,7 +8,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace voice_drag_out_window_test
 {
     /** Watches what the window offers to drop targets; each offer keeps whether its file was
         already a whole WAV then. */
@@ -29,7 +29,6 @@ namespace
         };
         std::vector<Offer> offers;
     };
-} // namespace
 
 TEST (VoiceDragOutWindow, DraggingAPadOutOffersAWholeWavOfItsVoice)
 {
@@ -58,4 +57,5 @@ TEST (VoiceDragOutWindow, DraggingTheMixPagesButtonOffersTheEditedVoice)
     EXPECT_TRUE (watched.offers[0].complete);
     EXPECT_TRUE (watched.offers[0].file.getFileName().startsWith ("Vamba_cowbell_"));
 }
+} // namespace voice_drag_out_window_test
 } // namespace vamba::test

@@ -14,7 +14,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace voice_render_test
 {
     /** 3 March 2026, 9:05:07 local time. */
     const juce::Time example_time { 2026, 2, 3, 9, 5, 7, 0, true };
@@ -41,7 +41,6 @@ namespace
         const auto name = vamba::constants::voice_display_names[voice_index (v)];
         return juce::String (name.data(), name.size());
     }
-} // namespace
 
 TEST (VoiceRenderFileName, NamesTheVoiceItsPresetAndTheLocalTimeAsALegalName)
 {
@@ -255,11 +254,12 @@ TEST (VoiceRender, AnEffectsRenderSizesItsOwnMemoryForEveryStage)
     EXPECT_TRUE (all_finite (rendered));
     EXPECT_GT (peak_of (rendered), 0.01f);
 }
+} // namespace voice_render_test
 } // namespace vamba::test
 
 namespace vamba::test
 {
-namespace
+namespace voice_render_test
 {
     /** Whether two renders hold the same samples, bit for bit, in the same number of channels. */
     bool same_samples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -271,7 +271,6 @@ namespace
                 return false;
         return true;
     }
-} // namespace
 
 TEST (VoiceDragOut, EveryRenderOfTheSameSettingsGivesTheSameFile)
 {
@@ -299,4 +298,5 @@ TEST (VoiceDragOut, EveryRenderOfTheSameSettingsGivesTheSameFile)
     setParameter (*effects.compressor.amount, 0.0f);
     EXPECT_FALSE (same_samples (render (4).samples, first.samples));
 }
+} // namespace voice_render_test
 } // namespace vamba::test

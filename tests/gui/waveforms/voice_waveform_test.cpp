@@ -11,7 +11,7 @@
 
 namespace vamba::gui
 {
-namespace
+namespace voice_waveform_test
 {
     struct WindowCase
     {
@@ -54,7 +54,6 @@ namespace
     {
         return *processor.get_voices().voices[voice_index (voice)]->getVoiceParameters().front();
     }
-} // namespace
 
 TEST_F (VoiceWaveforms, EachVoiceShowsItsOwnWindowOfItsFirstBlock)
 {
@@ -127,4 +126,5 @@ TEST_F (VoiceWaveforms, TheLastViewStopsTheThreadAndANewViewStartsItAgain)
     const Voice_Waveform view;
     EXPECT_TRUE (thread->isThreadRunning());
 }
+} // namespace voice_waveform_test
 } // namespace vamba::gui

@@ -9,7 +9,7 @@
 
 namespace vamba::gui
 {
-namespace
+namespace waveform_preview_test
 {
     /** A ramp 0, 1, 2, ... so each point's y names the sample it was taken from. */
     std::vector<float> sample_numbers (int count)
@@ -45,7 +45,6 @@ namespace
         { { 24, 0 }, 24, 0, 23 },
         { { 1, 0 }, 1, 0, 0 },
     };
-} // namespace
 
 TEST (WaveformPreview, ShowsOnePointPerSampleUpTo200AndAbout200Beyond)
 {
@@ -71,8 +70,6 @@ TEST (WaveformPreview, NothingShownGivesAnEmptyPath)
     EXPECT_TRUE (path.isEmpty());
 }
 
-namespace
-{
     struct ShapeCase
     {
         const char* what;
@@ -94,7 +91,6 @@ namespace
         { "an infinite sample draws flat", inf, 0.5f, 0.0f, 0.0f },
         { "a NaN draws flat", nan, 0.5f, 0.0f, 0.0f },
     };
-} // namespace
 
 TEST (WaveformPreview, ShapesTheFirstChannelByItsCompressedPeak)
 {
@@ -130,4 +126,5 @@ TEST (WaveformPreview, ClipsOnlyTheFirstChannelButClearsEveryChannelWhenBroken)
         EXPECT_EQ (broken_right[0], 0.0f) << right_peak;
     }
 }
+} // namespace waveform_preview_test
 } // namespace vamba::gui

@@ -11,7 +11,7 @@
 
 namespace vamba::gui
 {
-namespace
+namespace waveform_thread_test
 {
     using Thread_Holder = juce::SharedResourcePointer<WaveformViewBackgroundThread>;
 
@@ -27,7 +27,6 @@ namespace
         { true, 0, 10 },   { false, 1, 25 },   { false, 25, 25 },   { false, 26, 100 },
         { false, 100, 100 }, { false, 101, 300 }, { false, 5000, 300 },
     };
-} // namespace
 
 TEST (WaveformThread, WaitsLongerTheLongerItIdles)
 {
@@ -111,4 +110,5 @@ TEST (WaveformThread, WakingOrStoppingEndsAnIdleWaitAtOnce)
     thread->stopThread (10000);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - asked, 90.0);
 }
+} // namespace waveform_thread_test
 } // namespace vamba::gui

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace round_up_to_four_test
 {
 struct RoundCase
 {
@@ -20,4 +20,4 @@ TEST (RoundUpToFour, RoundsACountUpToWholeGroupsOfFour)
 }
 
 static_assert (vamba::dsp::round_up_to_four (6) == 8, "usable in constant expressions");
-} // namespace
+} // namespace round_up_to_four_test

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace
+namespace delay_line_test
 {
 constexpr juce::dsp::ProcessSpec monoSpec { 48000.0, 512, 1 };
 
@@ -26,7 +26,6 @@ double lagrangeBasis (const float* x, double f)
     }
     return sum;
 }
-} // namespace
 
 TEST (DelayLine, IntegerDelaysReturnThePushedSampleThatManySamplesLater)
 {
@@ -106,3 +105,4 @@ TEST (Lagrange3, WeightsAreTheLagrangeBasisThroughFourPoints)
     // At f = 0 the weights are 1, 0, 0, 0.
     EXPECT_EQ (chowdsp::lagrange3 (arbitrary, 0.0f), arbitrary[0]);
 }
+} // namespace delay_line_test

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <vector>
 
-using namespace vamba::dsp;
-
-namespace
+namespace algebraic_soft_clip_test
 {
+using namespace vamba::dsp;
 // The four-lane estimate has about 12 correct bits on x86, about 8 on Arm.
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
 constexpr double estimateError = 0.0004;
@@ -30,7 +29,6 @@ std::vector<float> ramp (int numSamples, float from, float to)
 // The voices' gains: kick a 40, kick b 2, clap 3, snare a 2.5, snare b 2, the crash's 5 with 0.65 after.
 struct Gains { float pre, post; };
 constexpr Gains voiceGains[] = { { 40.0f, 1.0f }, { 2.0f, 1.0f }, { 3.0f, 1.0f }, { 2.5f, 1.0f }, { 5.0f, 0.65f }, { 1.0f, 1.0f } };
-} // namespace
 
 TEST (AlgebraicSoftClip, StaysWithinItsPostGainUpToTheEstimate)
 {
@@ -82,3 +80,4 @@ TEST (AlgebraicSoftClip, ShapesZeroSmallAndLargeInputs)
         EXPECT_NEAR (block[0], y, std::abs (y) * estimateError + tolerance) << x;
     }
 }
+} // namespace algebraic_soft_clip_test

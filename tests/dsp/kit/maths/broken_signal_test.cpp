@@ -5,10 +5,9 @@
 #include <limits>
 #include <vector>
 
-using namespace vamba::dsp;
-
-namespace
+namespace broken_signal_test
 {
+using namespace vamba::dsp;
 struct BrokenCase
 {
     float sample;
@@ -49,4 +48,4 @@ TEST (BrokenSignal, AChannelIsBrokenByOneBrokenSampleAnywhere)
         }
     }
 }
-} // namespace
+} // namespace broken_signal_test

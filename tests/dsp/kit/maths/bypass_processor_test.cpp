@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace
+namespace bypass_processor_test
 {
 constexpr int numSamples = 16;
 constexpr float dryValue = 1.0f, wetValue = -3.0f;
@@ -28,7 +28,6 @@ std::vector<float> runBlock (chowdsp::BypassProcessor& bypass, bool on, chowdsp:
     }
     return block;
 }
-} // namespace
 
 TEST (BypassProcessor, OffStaysUntouchedOnStaysProcessed)
 {
@@ -100,3 +99,4 @@ TEST (BypassProcessor, SwitchesWithoutAFadeWhenTheArenaHasNoRoom)
     EXPECT_EQ (runBlock (bypass, true, tiny), std::vector<float> (numSamples, wetValue));
     EXPECT_TRUE (bypass.isOn());
 }
+} // namespace bypass_processor_test

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <limits>
 
-using namespace vamba::dsp;
-
-namespace
+namespace fast_db_test
 {
+using namespace vamba::dsp;
 constexpr float quietNan = std::numeric_limits<float>::quiet_NaN();
 
 double exact_gain (double dB) { return std::pow (10.0, dB / 20.0); }
@@ -20,7 +19,6 @@ float lane0 (float4 v)
     v.store_aligned (lanes.data());
     return lanes[0];
 }
-} // namespace
 
 TEST (FastDbToGain, EdgeCases)
 {
@@ -126,3 +124,4 @@ TEST (FastDecibels, FourLanesAgreeWithOneLane)
     for (size_t lane = 0; lane < 4; ++lane)
         EXPECT_FLOAT_EQ (out[lane], fast_db_to_gain (mixed[lane])) << lane;
 }
+} // namespace fast_db_test

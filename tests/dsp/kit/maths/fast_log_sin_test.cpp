@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace fast_log_sin_test
+{
 using namespace vamba::dsp;
 
 TEST (FastLogSinExp, FollowTheLibraryFunctionsWithinTheirPolynomialError)
@@ -31,3 +33,4 @@ TEST (FastLogSinExp, EdgeValues)
     EXPECT_EQ (fast_exp2 (-500.0f), fast_exp2 (-126.0f));     // saturates instead of wrapping
     EXPECT_TRUE (std::isfinite (fast_exp2 (500.0f)));
 }
+} // namespace fast_log_sin_test

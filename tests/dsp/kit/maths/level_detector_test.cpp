@@ -6,11 +6,10 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace level_detector_test
 {
 struct Times { float sampleRate, attackMs, releaseMs; };
 constexpr Times timeCases[] = { { 48000.0f, 1.0f, 25.0f }, { 44100.0f, 0.5f, 100.0f }, { 96000.0f, 2.0f, 10.0f } };
-} // namespace
 
 TEST (LevelDetector, CoefficientsFollowTheirTimes)
 {
@@ -95,3 +94,4 @@ TEST (LevelDetector, BlockWritesOneLevelPerSampleAndResetStartsOver)
     EXPECT_EQ (detector.getLevel(), 0.0f);
     EXPECT_TRUE (detector.isRising());
 }
+} // namespace level_detector_test

@@ -4,12 +4,10 @@
 
 #include <cmath>
 
-using namespace vamba::dsp;
-
-namespace
+namespace precise_exp_log_test
 {
+using namespace vamba::dsp;
 float lane0 (float4 v) { return v.get (0); }
-} // namespace
 
 TEST (PreciseExpLog, FollowTheLibraryFunctionsToAFewRoundings)
 {
@@ -67,3 +65,4 @@ TEST (PreciseExpLog, Exp2HoldsItsArgumentWithinTheNormalRange)
     EXPECT_EQ (lane0 (exp2_precise (float4 (1000.0f))), lane0 (exp2_precise (float4 (127.0f))));
     EXPECT_TRUE (std::isfinite (lane0 (exp2_precise (float4 (1000.0f)))));
 }
+} // namespace precise_exp_log_test

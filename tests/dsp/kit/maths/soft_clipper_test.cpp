@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace soft_clipper_test
+{
 TEST (SoftClipper, CubicCurveFlattensAtOneAndAHalf)
 {
     struct Case { float x, y; };
@@ -50,3 +52,4 @@ TEST (SoftClipper, HigherDegreesKeepSlopeOneAndTheirCeiling)
     EXPECT_FLOAT_EQ (chowdsp::SoftClipper<5>::processSample (1.25f), 1.0f); // 5 / 4
     EXPECT_FLOAT_EQ (chowdsp::SoftClipper<5>::processSample (-9.0f), -1.0f);
 }
+} // namespace soft_clipper_test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace repitched_source_test
 {
 using LinearResampler = chowdsp::ResamplingTypes::SRCResampler<SRC_LINEAR>;
 
@@ -50,7 +50,6 @@ struct CountCase
 
 // Every case has a fractional n r, where rounding each block up would drift the output ahead.
 constexpr CountCase countCases[] = { { 512, 1.5f }, { 100, 2.0f / 3.0f }, { 100, 1.234f }, { 441, 0.4f }, { 64, 2.5f }, { 37, 1.1f }, { 2, 0.4f } };
-} // namespace
 
 TEST (RepitchedSource, PreparesTheSourceForItsLargestInternalBlock)
 {
@@ -185,3 +184,4 @@ TEST (RepitchedSource, ProcessingTakesNoMemory)
     source.reset();
     EXPECT_EQ (counter.count(), 0u);
 }
+} // namespace repitched_source_test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace
+namespace one_pole_coefficient_test
 {
 struct CoefficientCase
 {
@@ -41,4 +41,4 @@ TEST (OnePoleCoefficient, FollowsAStepToOneMinusOneOverEInItsTime)
         y = a * y + (1.0 - a);
     EXPECT_NEAR (y, 1.0 - std::exp (-1.0), 1.0e-4);
 }
-} // namespace
+} // namespace one_pole_coefficient_test

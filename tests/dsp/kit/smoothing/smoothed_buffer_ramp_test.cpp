@@ -1,12 +1,13 @@
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
+#include "testing/test_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace
+namespace smoothed_buffer_ramp_test
 {
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 64;
 
 /** A block's ramp is its buffer while the value glides, and null otherwise. */
@@ -49,4 +50,4 @@ TEST (SmoothedBufferValue, AResetDropsTheRamp)
     smoother.reset (3.0f);
     EXPECT_EQ (smoother.getRamp(), nullptr);
 }
-} // namespace
+} // namespace smoothed_buffer_ramp_test

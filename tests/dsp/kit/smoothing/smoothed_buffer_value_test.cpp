@@ -1,4 +1,5 @@
 #include "dsp/kit/smoothing/smoothed_buffer_value.h"
+#include "testing/test_signals.h"
 
 #include "tests/support/alloc_counter.h"
 
@@ -7,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace smoothed_buffer_value_test
 {
 /** Stands in for a float parameter: all a bound smoother reads is its current value. */
 struct FakeParameter
@@ -16,7 +17,7 @@ struct FakeParameter
     float getCurrentValue() const noexcept { return value; }
 };
 
-constexpr double sampleRate = 48000.0;
+using vamba::test::sampleRate;
 constexpr int blockSize = 512;
 constexpr double rampSeconds = 0.05;
 constexpr int rampSteps = 2400; // floor (0.05 s x 48000 Hz)
@@ -48,7 +49,6 @@ void prepareBound (Smoother& smoother, FakeParameter& parameter, float start)
     smoother.setRampLength (rampSeconds);
     smoother.prepare (sampleRate, blockSize);
 }
-} // namespace
 
 TEST (SmoothedBufferValue, LinearRampReachesTheTargetAfterTheRampLength)
 {
@@ -203,3 +203,4 @@ TEST (SmoothedBufferValue, WritesIntoALentBufferWithoutAllocating)
     EXPECT_GT (lent[0], 0.0f);
     EXPECT_NEAR (lent[64], 65.0f / rampSteps, 1.0e-6f); // past the second call's 64 samples: still the first call's ramp
 }
+} // namespace smoothed_buffer_value_test

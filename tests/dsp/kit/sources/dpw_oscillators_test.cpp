@@ -7,10 +7,9 @@
 #include <cmath>
 #include <vector>
 
-using namespace vamba::dsp;
-
-namespace
+namespace dpw_oscillators_test
 {
+using namespace vamba::dsp;
 constexpr float sampleRate = 48000.0f;
 
 /** The trivial sawtooth s (p) = p averaged over the phase interval (from, to], to lying one
@@ -37,7 +36,6 @@ float lane (float4 v, size_t index)
 }
 
 constexpr float frequencies[] = { 100.0f, 598.7f, 1479.7f, 5000.0f };
-} // namespace
 
 TEST (DpwSawtooth, IsTheNaiveRampHalfASampleLateAwayFromTheWrapAndItsAverageAtIt)
 {
@@ -199,3 +197,4 @@ TEST (SquareWave, BlockGivesEveryChannelTheSameSamplesAndCarriesOn)
     square.reset();
     EXPECT_EQ (square.processSample(), 0.0f);
 }
+} // namespace dpw_oscillators_test

@@ -7,10 +7,9 @@
 #include <numbers>
 #include <vector>
 
-using vamba::dsp::GaussianNoise;
-
-namespace
+namespace gaussian_noise_test
 {
+using vamba::dsp::GaussianNoise;
 constexpr juce::int64 openHatSeed = 0x123456;
 
 /** sqrt (-2 ln (1 - u1)) sin (2 pi u2) / sqrt 2 from two successive draws, in double. */
@@ -20,7 +19,6 @@ double reference_sample (juce::Random& random)
     const double u2 = random.nextFloat();
     return std::sqrt (-2.0 * std::log (1.0 - u1)) * std::sin (2.0 * std::numbers::pi * u2) / std::numbers::sqrt2;
 }
-} // namespace
 
 TEST (GaussianNoise, FollowsBoxMullerOnJucesGeneratorFromTheOpenHatSeed)
 {
@@ -97,3 +95,4 @@ TEST (GaussianNoise, AddsTheFirstSamplesOfAWholeBufferWithoutAllocating)
             EXPECT_EQ (block[(size_t) n], 1.0f);
     }
 }
+} // namespace gaussian_noise_test

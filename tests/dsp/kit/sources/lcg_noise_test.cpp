@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace lcg_noise_test
+{
 using vamba::dsp::LcgNoise;
 using vamba::dsp::PinkNoise;
 
@@ -131,3 +133,4 @@ TEST (PinkNoise, RedrawsRowIEveryTwoToTheISamplesAndAllAtTheWrap)
         ASSERT_LT (sample, 0.5f);
     }
 }
+} // namespace lcg_noise_test

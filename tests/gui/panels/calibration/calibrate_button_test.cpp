@@ -6,7 +6,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace calibrate_button_test
 {
     /** Three frames of one colour each, stacked: normal, pressed, on. */
     const juce::Colour frame_colours[] = { juce::Colour (0xFF102030u), juce::Colour (0xFF405060u), juce::Colour (0xFF708090u) };
@@ -29,13 +29,7 @@ namespace
         return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
     }
 
-    juce::MouseEvent move_event (juce::Component& target)
-    {
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto time = juce::Time::getCurrentTime();
-        return juce::MouseEvent { source, {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, time, {}, time, 0, false };
-    }
-} // namespace
+    juce::MouseEvent move_event (juce::Component& target) { return pointer::event_on (target, juce::Point<float> {}, {}, 0); }
 
 TEST (CalibrateButton, DrawsTheFrameOfItsState)
 {
@@ -90,4 +84,5 @@ TEST (CalibrateButton, ShowsItsTooltipOnlyWhileNoPageIsOpen)
     EXPECT_EQ (context.current_tooltip, gui::Tooltip_Id::None);
     page.editor->root_editor.removeChildComponent (&button);
 }
+} // namespace calibrate_button_test
 } // namespace vamba::test

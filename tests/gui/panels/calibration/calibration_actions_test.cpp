@@ -11,7 +11,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace calibration_actions_test
 {
     using Values = std::map<juce::RangedAudioParameter*, float>;
 
@@ -57,7 +57,6 @@ namespace
             pages.push_back ({ "master", [group] (Calibration_Rig& r) { r.open_master_page (group); } });
         return pages;
     }
-} // namespace
 
 /** The dice of a page draw new values for exactly the page's parameters, marked as calibration
     (the Alt key adds nothing here: the page holds nothing but calibration). */
@@ -357,4 +356,5 @@ TEST (CalibrationActions, TheReverbSyncSwitchRebindsThePreDelayKnob)
     EXPECT_FALSE (page.shown_groups().at (0)->knobs[0].switchable);
     EXPECT_FALSE (page.shown_groups().at (0)->switch_attachment.has_value());
 }
+} // namespace calibration_actions_test
 } // namespace vamba::test

@@ -8,7 +8,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace calibration_page_content_test
 {
     struct Group
     {
@@ -124,7 +124,6 @@ namespace
         const auto& listed = page.section().get_page_params();
         EXPECT_EQ (std::vector<chowdsp::FloatParameter*> (listed.begin(), listed.end()), shown_params);
     }
-} // namespace
 
 TEST (CalibrationPages, VoicePagesShowTheirGroupsAndKnobsInOrder)
 {
@@ -295,4 +294,5 @@ TEST (CalibrationPages, APageLargerThanTheListStopsAtItsEnd)
     EXPECT_EQ (id_of (*listed[17]), "humanize_accent_x");
     EXPECT_EQ (page.shown_groups().size(), 4u);
 }
+} // namespace calibration_page_content_test
 } // namespace vamba::test

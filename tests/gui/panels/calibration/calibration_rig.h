@@ -56,71 +56,42 @@ struct Calibration_Rig
     }
 
     /** A press and release of the left button (with `mods` held) at the middle of a component, through
-        the editor's window as the display delivers it. Puts the editor on the desktop first. */
+        the editor's window. Puts the editor on the desktop first. */
     void click (juce::Component& target, juce::ModifierKeys mods = {})
     {
-        if (! editor->isOnDesktop())
-            show_on_desktop (*editor);
-        auto& root = editor->root_editor;
-        const auto point = root.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
-        // Events take their keys from the framework's record of the keyboard, so it holds `mods` meanwhile.
-        const auto keys_before = juce::ModifierKeys::currentModifiers;
-        juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
-        click_canvas (*editor, point, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
-        juce::ModifierKeys::currentModifiers = keys_before;
+        on_desktop();
+        pointer::click (target, middle_of (target), mods);
     }
 
     /** A left-button drag from the middle of a component, `dy` units down (negative: up). */
     void drag (juce::Component& target, float dy)
     {
-        if (! editor->isOnDesktop())
-            show_on_desktop (*editor);
-        auto* peer = editor->getPeer();
-        auto& root = editor->root_editor;
-        const auto start = root.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
-        const auto to_window = [this] (juce::Point<float> p) { return editor->getLocalPoint (&editor->root_editor, p); };
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-        static juce::int64 time = 100000;
-        peer->handleMouseEvent (type, to_window (start), {}, 1.0f, 0.0f, time += 10);
-        peer->handleMouseEvent (type, to_window (start), left, 1.0f, 0.0f, time += 10);
-        for (int step = 1; step <= 10; ++step)
-            peer->handleMouseEvent (type, to_window (start.translated (0.0f, dy * static_cast<float> (step) / 10.0f)), left, 1.0f, 0.0f, time += 10);
-        peer->handleMouseEvent (type, to_window (start.translated (0.0f, dy)), {}, 1.0f, 0.0f, time += 10);
+        on_desktop();
+        const auto start = middle_of (target);
+        pointer::drag (target, start, start.translated (0.0f, dy), 10);
     }
 
     /** Two quick presses and releases of the left button at the middle of a component. */
     void double_click (juce::Component& target)
     {
-        if (! editor->isOnDesktop())
-            show_on_desktop (*editor);
-        auto& root = editor->root_editor;
-        const auto at = editor->getLocalPoint (&root, root.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat()));
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-        static juce::int64 time = 300000;
-        auto* peer = editor->getPeer();
-        peer->handleMouseEvent (type, at, {}, 1.0f, 0.0f, time += 1000);
-        for (int press = 0; press < 2; ++press)
-        {
-            peer->handleMouseEvent (type, at, left, 1.0f, 0.0f, time += 20);
-            peer->handleMouseEvent (type, at, {}, 1.0f, 0.0f, time += 20);
-        }
+        on_desktop();
+        pointer::double_click (target, middle_of (target));
     }
 
     /** One notch of the mouse wheel over the middle of a component. */
     void wheel (juce::Component& target, float delta_y, float delta_x = 0.0f)
     {
+        on_desktop();
+        pointer::wheel (target, middle_of (target), delta_y, delta_x);
+    }
+
+    /** The middle of a component, on its whole-unit grid. */
+    static juce::Point<float> middle_of (juce::Component& target) { return target.getLocalBounds().getCentre().toFloat(); }
+
+    void on_desktop()
+    {
         if (! editor->isOnDesktop())
             show_on_desktop (*editor);
-        auto& root = editor->root_editor;
-        const auto at = editor->getLocalPoint (&root, root.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat()));
-        juce::MouseWheelDetails details {};
-        details.deltaX = delta_x;
-        details.deltaY = delta_y;
-        static juce::int64 time = 200000;
-        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 1.0f, 0.0f, time += 10);
-        editor->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time += 10, details);
     }
 
     Prepared_Processor rig;

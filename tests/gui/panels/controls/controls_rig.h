@@ -72,26 +72,11 @@ struct Controls_Editor : ::testing::Test, Prepared_Processor
     /** A mouse event on `component` at `at`, pressed at `down_at`, as the display delivers it. */
     static juce::MouseEvent event_on (juce::Component& component,
                                       juce::Point<float> at,
-                                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                      juce::ModifierKeys mods = pointer::left,
                                       int clicks = 1,
                                       std::optional<juce::Point<float>> down_at = std::nullopt)
     {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(),
-                 at,
-                 mods,
-                 1.0f,
-                 0.0f,
-                 0.0f,
-                 0.0f,
-                 0.0f,
-                 &component,
-                 &component,
-                 now,
-                 down_at.value_or (at),
-                 now,
-                 clicks,
-                 down_at.has_value() && *down_at != at };
+        return pointer::event_on (component, at, mods, clicks, down_at);
     }
 
     std::unique_ptr<Editor> editor = open_editor (processor);

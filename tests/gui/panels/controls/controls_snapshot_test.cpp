@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace controls_snapshot_test
 {
 using vamba::Voice;
 using namespace vamba::gui;
@@ -94,4 +94,4 @@ TEST_F (Controls_Snapshot, EachKindOfControlInTwoVoiceColours)
         vamba::test::write_snapshot (row, *folder, name);
     }
 }
-} // namespace
+} // namespace controls_snapshot_test

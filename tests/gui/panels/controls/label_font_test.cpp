@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace label_font_test
 {
 using vamba::gui::get_font_for_label;
 
@@ -54,4 +54,4 @@ TEST_F (Label_Font, ATextThatNeverFitsStopsAtHeightOneOrJustBelow)
     for (auto [area_height, final_height] : never_fits)
         EXPECT_FLOAT_EQ (get_font_for_label (context(), { 0.0f, 0.0f, 0.0f, area_height }, "freq").getHeight(), final_height) << area_height;
 }
-} // namespace
+} // namespace label_font_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace letter_button_test
 {
 using vamba::Voice;
 using vamba::gui::Letter_Button;
@@ -38,9 +38,7 @@ struct Solo_Button : vamba::test::Controls_Editor
     /** A click with the keys of `mods` held down for its duration, as the display reports them. */
     void click (juce::ModifierKeys mods)
     {
-        juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
         vamba::test::click_canvas (*editor, button_bounds.getCentre().toFloat(), mods);
-        juce::ModifierKeys::currentModifiers = {};
         vamba::test::run_message_loop (20);
     }
 
@@ -129,4 +127,4 @@ TEST_F (Solo_Button, AButtonThatIsOnBlinksWithTheContext)
         EXPECT_EQ (solo.is_lit(), lit) << "on " << on << " phase " << phase;
     }
 }
-} // namespace
+} // namespace letter_button_test

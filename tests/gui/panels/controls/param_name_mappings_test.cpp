@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace
+namespace param_name_mappings_test
 {
 using vamba::gui::constants::param_name_mappings;
 
@@ -51,4 +51,4 @@ TEST (ParamNameMappings, LooksUpExactTextsOnly)
         EXPECT_FALSE (param_name_mappings.find (tail).has_value()) << '"' << tail << '"';
     static_assert (param_name_mappings.find ("frequency") == std::string_view { "freq" });
 }
-} // namespace
+} // namespace param_name_mappings_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace rotary_slider_test
 {
 using vamba::Voice;
 using vamba::gui::Rotary_Slider;
@@ -50,4 +50,4 @@ TEST_F (Knob, ADragIsOneHostGestureAndTheHostKnowsTheParameter)
     EXPECT_GE (host.count ("value"), 1u);
     EXPECT_GT (pan.get(), 0.0f) << "dragging up turns the knob right";
 }
-} // namespace
+} // namespace rotary_slider_test

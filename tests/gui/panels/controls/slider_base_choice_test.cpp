@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace slider_base_choice_test
 {
 using Choice_Slider = vamba::gui::Slider_Base<chowdsp::SliderChoiceAttachment>;
 
@@ -107,4 +107,4 @@ TEST_F (Choice_Slider_Base, ADoubleClickReturnsToTheDefaultChoice)
 
     EXPECT_EQ (rhythm().getIndex(), 1);
 }
-} // namespace
+} // namespace slider_base_choice_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace vertical_slider_test
 {
 using vamba::Voice;
 using vamba::gui::Vertical_Slider;
@@ -231,9 +231,7 @@ TEST_F (Fader, TheSwitchsClickSeesThePressedKeysAndForgetsThemAfterwards)
     };
 
     const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
-    juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
     vamba::test::click_canvas (*editor, slider.getBounds().getTopLeft().toFloat() + Vertical_Slider::switch_bounds.getCentre().toFloat(), mods);
-    juce::ModifierKeys::currentModifiers = {};
 
     EXPECT_EQ (pitch_states(), 1u << static_cast<uint32_t> (Voice::Kick_A));
     EXPECT_TRUE (seen.isAltDown());
@@ -312,10 +310,7 @@ TEST_F (Fader, TheLabelIsTheShortNameOfTheParametersTail)
     slider.set_name (nullptr, nullptr);
     EXPECT_TRUE (slider.label.empty());
 }
-} // namespace
 
-namespace
-{
 struct BarCase
 {
     float position;
@@ -349,4 +344,4 @@ TEST_F (Fader, TheValueBarGrowsFromTheBottomOrFromTheMiddle)
             << "position " << position << (bipolar ? " bipolar" : "") << " at y " << y;
     }
 }
-} // namespace
+} // namespace vertical_slider_test

@@ -44,30 +44,16 @@ struct Open_Edit_Section
     }
 
     /** A press and release at a point of the canvas, with `mods` held (the left button at least). */
-    void click_canvas (juce::Point<float> point, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    void click_canvas (juce::Point<float> point, juce::ModifierKeys mods = pointer::left)
     {
-        drag_canvas (point, point, mods);
+        pointer::click (editor->root_editor, point, mods);
     }
 
     /** A left-button press at `from`, a drag through the display to `to`, and the release, as a
         person's hand makes them. */
-    void drag_canvas (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    void drag_canvas (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = pointer::left)
     {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const auto at = [this] (juce::Point<float> p) { return editor->getLocalPoint (&editor->root_editor, p); };
-        // Far apart in time, so no two presses make a double click.
-        static juce::int64 time = 100000;
-        // The display reports held keys apart from the buttons; events read them from here.
-        juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
-        peer->handleMouseEvent (type, at (from), {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-        peer->handleMouseEvent (type, at (from), mods, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-        if (from != to)
-            for (int step = 1; step <= 8; ++step)
-                peer->handleMouseEvent (type, at (from + (to - from) * (float) step / 8.0f), mods, juce::MouseInputSource::defaultPressure, 0.0f, time += 20);
-        peer->handleMouseEvent (type, at (to), {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 500);
-        juce::ModifierKeys::currentModifiers = {};
+        pointer::drag (editor->root_editor, from, to, 8, mods);
     }
 
     Prepared_Processor rig;

@@ -12,7 +12,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace edit_section_interaction_test
 {
     /** Counts what reaches the host from one parameter. */
     struct Host_Listener : juce::AudioProcessorParameter::Listener
@@ -33,7 +33,6 @@ namespace
         }
         return values;
     }
-} // namespace
 
 TEST (EditSection, AFaderDraggedByHandChangesOnlyTheEditedVoicesParameterInOneGesture)
 {
@@ -141,8 +140,6 @@ TEST (EditSection, TheDiceRandomiseThePagesSetAndAltAddsTheCalibration)
 TEST (EditSection, EachPageButtonNamesItsTooltipUnderThePointer)
 {
     Open_Edit_Section open;
-    auto* peer = open.editor->getPeer();
-    ASSERT_NE (peer, nullptr);
 
     const std::pair<gui::Icon_Button*, gui::Tooltip_Id> buttons[] {
         { open.synth_page().settings_button, gui::Tooltip_Id::Voice_Calibration },
@@ -150,13 +147,11 @@ TEST (EditSection, EachPageButtonNamesItsTooltipUnderThePointer)
         { open.effects_page().settings_button, gui::Tooltip_Id::Effects_Calibration },
         { open.effects_page().random_button, gui::Tooltip_Id::Randomize_Voice },
     };
-    juce::int64 time = 5'000'000;
     for (auto [button, id] : buttons)
     {
         // Away from every button first, so each move is a new hover.
         for (auto point : { juce::Point<float> { 600.0f, 400.0f }, open.centre_of (*button) })
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, open.editor->getLocalPoint (&open.editor->root_editor, point), {},
-                                    juce::MouseInputSource::defaultPressure, 0.0f, time += 50);
+            pointer::move (open.editor->root_editor, point);
         EXPECT_EQ (open.context().current_tooltip, id) << gui::tooltip_text (id);
     }
 }
@@ -179,4 +174,5 @@ TEST (EditSection, StaysInPlaceWhenTheMixerViewReplacesThePads)
         }
     }
 }
+} // namespace edit_section_interaction_test
 } // namespace vamba::test

@@ -12,7 +12,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace edit_section_rebinding_test
 {
     std::string id_of (juce::RangedAudioParameter* parameter)
     {
@@ -23,7 +23,6 @@ namespace
     {
         return enum_name (voice);
     }
-} // namespace
 
 TEST (EditSection, EveryPageFollowsTheEditedVoiceThroughAllEighteen)
 {
@@ -172,4 +171,5 @@ TEST (EditSection, ASliderShowingTheSameParameterKeepsItsBinding)
     EXPECT_EQ (host.gestures, 0);
     parameter->removeListener (&host);
 }
+} // namespace edit_section_rebinding_test
 } // namespace vamba::test

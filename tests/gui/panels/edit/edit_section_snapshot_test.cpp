@@ -7,14 +7,13 @@
 
 namespace vamba::test
 {
-namespace
+namespace edit_section_snapshot_test
 {
     /** The canvas under a component, background included, at scale 1. */
     juce::Image canvas_under (gui::Vamba_Editor& root, juce::Component& component)
     {
         return root.createComponentSnapshot (root.getLocalArea (&component, component.getLocalBounds()), true, 1.0f);
     }
-} // namespace
 
 // Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Snapshot, TheEditPagesOfThreeVoices)
@@ -42,4 +41,5 @@ TEST (Snapshot, TheEditPagesOfThreeVoices)
     run_message_loop (100);
     write_png (root.createComponentSnapshot (root.getLocalBounds(), true, 1.0f), folder->getChildFile ("edit_effects_calibration_open.png"));
 }
+} // namespace edit_section_snapshot_test
 } // namespace vamba::test

@@ -33,32 +33,10 @@ struct Master_Editor : ::testing::Test, Prepared_Processor
 
     /** Presses the left button at `from`, drags in small steps to `to` and lets go, through the
         editor's window as the display delivers it. Canvas units. */
-    void drag_canvas (juce::Point<float> from, juce::Point<float> to)
-    {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const auto pressure = juce::MouseInputSource::defaultPressure;
-        const auto left = juce::ModifierKeys::leftButtonModifier;
-        const auto at = [this] (juce::Point<float> p) { return editor->getLocalPoint (&root(), p); };
-        static juce::int64 time = 100000;
-        peer->handleMouseEvent (type, at (from), {}, pressure, 0.0f, time += 10);
-        peer->handleMouseEvent (type, at (from), left, pressure, 0.0f, time += 10);
-        constexpr int steps = 20;
-        for (int i = 1; i <= steps; ++i)
-            peer->handleMouseEvent (type, at (from + (to - from) * ((float) i / steps)), left, pressure, 0.0f, time += 10);
-        peer->handleMouseEvent (type, at (to), {}, pressure, 0.0f, time += 10);
-    }
+    void drag_canvas (juce::Point<float> from, juce::Point<float> to) { pointer::drag (root(), from, to, 20); }
 
     /** Moves the pointer, no button held, to a canvas point. */
-    void hover_canvas (juce::Point<float> at)
-    {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        static juce::int64 time = 500000;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint (&root(), at), {},
-                                juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    }
+    void hover_canvas (juce::Point<float> at) { pointer::move (root(), at); }
 
     std::unique_ptr<Editor> editor = open_editor (processor);
 };

@@ -12,7 +12,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace master_section_test
 {
     struct Fader_Case
     {
@@ -52,7 +52,6 @@ namespace
     {
         return master.getPosition().toFloat() + master.buttons[index].getBounds().getCentre().toFloat();
     }
-} // namespace
 
 TEST_F (Master_Editor, PlacesItsFadersAndButtonsAndBindsEachFaderToItsParameter)
 {
@@ -288,4 +287,5 @@ TEST_F (Master_Editor, Snapshots)
     write_png (root().createComponentSnapshot (section.getBounds(), true, 1.0f), folder->getChildFile ("master_section_in_use.png"));
     write_png (root().createComponentSnapshot (root().getLocalBounds(), true, 1.0f), folder->getChildFile ("master_section_in_editor.png"));
 }
+} // namespace master_section_test
 } // namespace vamba::test

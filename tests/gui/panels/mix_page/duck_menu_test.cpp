@@ -7,7 +7,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace duck_menu_test
 {
     using Names = std::vector<std::string>;
 
@@ -54,7 +54,6 @@ namespace
         std::erase (source_name, '_');
         return std::string (constants::voice_param_prefixes[voice_index (edited)]) + "mixer_dk" + source_name;
     }
-} // namespace
 
 TEST (DuckMenu, ListsEveryOtherVoiceInVoiceOrderThenClear)
 {
@@ -262,16 +261,14 @@ TEST (DuckMenu, AVoiceChangeWhileOpenRebuildsTheRowsAndLeavesItOpen)
 TEST (DuckMenu, HoveringItsButtonShowsTheDuckingTooltip)
 {
     Mix_Page_Rig rig;
-    auto* peer = rig.editor->getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto at = rig.editor->getLocalPoint (&rig.root(), rig.centre_of (*rig.page->duck_menu_button));
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, 5000);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at + juce::Point<float> { 2.0f, 0.0f }, {}, juce::MouseInputSource::defaultPressure, 0.0f, 5010);
+    auto& button = *rig.page->duck_menu_button;
+    pointer::move (button, pointer::centre_of (button));
+    pointer::move (button, pointer::centre_of (button) + juce::Point<float> { 2.0f, 0.0f });
     EXPECT_EQ (rig.context().current_tooltip, gui::Tooltip_Id::Duck_Inputs);
 
     // The bare canvas beside the bypass button: no control there shows a tooltip of its own.
-    const auto away = rig.editor->getLocalPoint (&rig.root(), juce::Point<float> { 1300.0f, 700.0f });
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, away, {}, juce::MouseInputSource::defaultPressure, 0.0f, 5020);
+    pointer::move (rig.root(), { 1300.0f, 700.0f });
     EXPECT_EQ (rig.context().current_tooltip, gui::Tooltip_Id::None);
 }
+} // namespace duck_menu_test
 } // namespace vamba::test

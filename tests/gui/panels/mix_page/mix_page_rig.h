@@ -83,51 +83,17 @@ struct Mix_Page_Rig
     }
     juce::Point<float> centre_of (juce::Component& component) { return on_canvas (component, component.getLocalBounds().toFloat().getCentre()); }
 
-    /** A left click; keys held (Ctrl, Alt) are in `keys`, which the display reports as held
-        throughout the click. */
-    void click (juce::Component& component, juce::ModifierKeys keys = {})
-    {
-        juce::ModifierKeys::currentModifiers = keys.withoutMouseButtons();
-        click_canvas (*editor, centre_of (component), keys.withFlags (juce::ModifierKeys::leftButtonModifier));
-        juce::ModifierKeys::currentModifiers = {};
-    }
+    /** A left click; keys held (Ctrl, Alt) are in `keys`, held throughout the click. */
+    void click (juce::Component& component, juce::ModifierKeys keys = {}) { pointer::click (component, keys); }
 
     /** Two quick presses at the component's centre, as a person double-clicks. */
-    void double_click (juce::Component& component)
-    {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto at = editor->getLocalPoint (&root(), centre_of (component));
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const auto pressure = juce::MouseInputSource::defaultPressure;
-        const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
-        peer->handleMouseEvent (type, at, {}, pressure, 0.0f, time += 1000);
-        for (int press = 0; press < 2; ++press)
-        {
-            peer->handleMouseEvent (type, at, left, pressure, 0.0f, time += 40);
-            peer->handleMouseEvent (type, at, {}, pressure, 0.0f, time += 40);
-        }
-    }
+    void double_click (juce::Component& component) { pointer::double_click (component); }
 
     /** One press, drag events through `steps` points on the way by (dx, dy) canvas units, one release. */
     void drag (juce::Component& component, float dx, float dy, int steps = 4)
     {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto start = centre_of (component);
-        const auto at = [&] (juce::Point<float> canvas) { return editor->getLocalPoint (&root(), canvas); };
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const auto pressure = juce::MouseInputSource::defaultPressure;
-        const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
-
-        peer->handleMouseEvent (type, at (start), {}, pressure, 0.0f, time += 10);
-        peer->handleMouseEvent (type, at (start), left, pressure, 0.0f, time += 10);
-        for (int i = 1; i <= steps; ++i)
-        {
-            const auto f = static_cast<float> (i) / static_cast<float> (steps);
-            peer->handleMouseEvent (type, at (start + juce::Point<float> { dx * f, dy * f }), left, pressure, 0.0f, time += 10);
-        }
-        peer->handleMouseEvent (type, at (start + juce::Point<float> { dx, dy }), {}, pressure, 0.0f, time += 500);
+        const auto start = pointer::centre_of (component);
+        pointer::drag (component, start, start + juce::Point<float> { dx, dy }, steps);
     }
 
     Prepared_Processor rig;
@@ -159,6 +125,5 @@ private:
         return built;
     }
 
-    juce::int64 time = 100000;
 };
 } // namespace vamba::test

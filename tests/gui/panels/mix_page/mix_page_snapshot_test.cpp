@@ -7,7 +7,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace mix_page_snapshot_test
 {
     /** The page with the editor's background behind it, and the band above it the open menu covers. */
     const juce::Rectangle<int> page_area { 838, 722, 414, 376 };
@@ -49,7 +49,6 @@ namespace
         rig.context().blink_on = true;
         write_png (rig.root().createComponentSnapshot (area, true, 1.0f), folder.getChildFile (name));
     }
-} // namespace
 
 // Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Snapshot, TheMixPageForThreeVoicesAndItsOpenDuckMenu)
@@ -73,4 +72,5 @@ TEST (Snapshot, TheMixPageForThreeVoicesAndItsOpenDuckMenu)
     ASSERT_TRUE (rig.page->duck_menu->isVisible());
     write_area (rig, page_with_menu_area, *folder, "duck_menu_open_snare_b.png");
 }
+} // namespace mix_page_snapshot_test
 } // namespace vamba::test

@@ -8,7 +8,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace mix_page_test
 {
     std::string strip_id (Voice voice, std::string_view tail)
     {
@@ -52,7 +52,6 @@ namespace
         { "voice-preset save dialog", [] (gui::Mix_Edit_Section& p) -> juce::Component* { return p.voice_preset_save_dialog; }, { 838, 780, 411, 308 } },
         { "drag button", [] (gui::Mix_Edit_Section& p) -> juce::Component* { return p.drag_button; }, { 1220, 737, 22, 22 } },
     };
-} // namespace
 
 TEST (MixPage, EveryControlSitsInItsPlaceOnTheCanvas)
 {
@@ -207,4 +206,5 @@ TEST (MixPage, TheMuteButtonFollowsTheParameterFromElsewhere)
     rig.edit (Voice::High_Hat_Closed_B);
     EXPECT_FALSE (rig.page->mute_button->getToggleState());
 }
+} // namespace mix_page_test
 } // namespace vamba::test

@@ -8,7 +8,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace solo_test
 {
     using Voices = std::set<Voice>;
 
@@ -48,7 +48,6 @@ namespace
         std::vector<float> values;
         int gestures = 0;
     };
-} // namespace
 
 TEST (MixPageSolo, ACtrlClickOnALitSoloEndsEverySoloAndOtherClicksToggleOnlyTheEditedVoice)
 {
@@ -122,4 +121,5 @@ TEST (MixPageSolo, ExitSoloTellsOnlyTheSoloedVoicesWithoutAGesture)
         EXPECT_EQ (heard.gestures, 0) << before.size();
     }
 }
+} // namespace solo_test
 } // namespace vamba::test

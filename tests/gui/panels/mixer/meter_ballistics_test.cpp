@@ -4,7 +4,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace meter_ballistics_test
 {
     // The scale: -60 dB is 0, +6 dB is 1, 66 dB in all.
     constexpr float on_scale (float db) { return (db + 60.0f) / 66.0f; }
@@ -44,7 +44,6 @@ namespace
         { -1.0f, 0.0f, -0.25f },
         { 0.2f, -2.0f, -0.02f },
     };
-} // namespace
 
 TEST (MeterBallistics, TargetsThePeakAfterTheFaderOnTheMinusSixtyToPlusSixScale)
 {
@@ -83,4 +82,5 @@ TEST (MeterBallistics, AfterTheFaderLeavesItsFloorTheBarShowsOnTheThirdTick)
         EXPECT_EQ (level > 0.0f, expected) << level;
     }
 }
+} // namespace meter_ballistics_test
 } // namespace vamba::test

@@ -5,7 +5,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace mixer_meters_test
 {
     constexpr float on_scale (float db) { return (db + 60.0f) / 66.0f; }
 
@@ -14,7 +14,6 @@ namespace
         for (int i = 0; i < ticks; ++i)
             view.mixer->timerCallback();
     }
-} // namespace
 
 TEST (MixerMeters, FollowEachVoicesPublishedPeakAfterItsFader)
 {
@@ -106,4 +105,5 @@ TEST (MixerMeters, MidiHitsLightTheMetersOfTheVoicesPlayedAndNoOthers)
         EXPECT_EQ (view.strip (voice).meter_level > 0.0f, lit) << enum_name (voice);
     }
 }
+} // namespace mixer_meters_test
 } // namespace vamba::test

@@ -46,7 +46,7 @@ TEST (Snapshot, TheMixerViewWithMetersMoving)
 
     // The pointer on the kick b fader: the label turns into the fader's value.
     auto& kick_b = view.strip (Voice::Kick_B);
-    view.mouse (view.on_canvas (*kick_b.fader, juce::Point<float> { 40.0f, 100.0f }), {}, 100);
+    pointer::move (*kick_b.fader, { 40.0f, 100.0f });
     write_png (root.createComponentSnapshot (root.getLocalArea (&kick_b, kick_b.getLocalBounds()), true, 2.0f),
                folder->getChildFile ("mixer_strip_hovered.png"));
 }

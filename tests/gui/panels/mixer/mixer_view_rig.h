@@ -43,28 +43,12 @@ struct Mixer_View
     }
 
     /** One mouse event through the window at a canvas point; `buttons` empty is a move or release. */
-    void mouse (juce::Point<float> canvas_point, juce::ModifierKeys buttons, juce::int64 advance_ms = 20)
-    {
-        if (auto* peer = editor->getPeer())
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                    editor->getLocalPoint (&root(), canvas_point),
-                                    buttons,
-                                    juce::MouseInputSource::defaultPressure,
-                                    0.0f,
-                                    time += advance_ms);
-    }
+    /** The pointer moved, no button held, to a canvas point. */
+    void move (juce::Point<float> canvas_point) { pointer::move (root(), canvas_point); }
 
-    /** A press and release over the middle of `component`, with these keys held down throughout
-        (the framework takes the keys from the keyboard's state, not from the mouse event). */
-    void click (juce::Component& component, juce::ModifierKeys keys = {})
-    {
-        const auto at = on_canvas (component);
-        juce::ModifierKeys::currentModifiers = keys;
-        mouse (at, {}, 1000); // well apart from any earlier click: never a double click
-        mouse (at, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
-        mouse (at, keys);
-        juce::ModifierKeys::currentModifiers = {};
-    }
+    /** A press and release of the left button over the middle of `component`, with these keys held
+        down throughout. */
+    void click (juce::Component& component, juce::ModifierKeys keys = {}) { pointer::click (component, keys); }
 
     /** Runs the message loop long enough for the parameter poll to bring host changes to the controls. */
     static void let_controls_follow() { run_message_loop (80); }
@@ -92,6 +76,5 @@ struct Mixer_View
     Prepared_Processor rig;
     std::unique_ptr<Editor> editor = open_editor (rig.processor);
     gui::Mix_Section* mixer = nullptr;
-    juce::int64 time = 1000;
 };
 } // namespace vamba::test

@@ -10,7 +10,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace voice_mix_section_test
 {
     const juce::ModifierKeys ctrl { juce::ModifierKeys::ctrlModifier };
 
@@ -27,7 +27,6 @@ namespace
     };
 
     bool soloed (Mixer_View& view, Voice v) { return view.strip_params (v).solo->get(); }
-} // namespace
 
 TEST (VoiceMixSection, PlacesFaderEditIconMuteAndSolo)
 {
@@ -74,9 +73,7 @@ TEST (VoiceMixSection, TheEditIconAndTheStripItselfSelectTheVoiceOnce)
         EXPECT_EQ (view.rig.values().edit_voice.get(), voice);
 
         view.rig.values().edit_voice = other;
-        view.mouse (view.on_canvas (view.strip (voice), juce::Point<float> { 120.0f, 150.0f }), {}, 1000);
-        view.mouse (view.on_canvas (view.strip (voice), juce::Point<float> { 120.0f, 150.0f }), juce::ModifierKeys::leftButtonModifier);
-        view.mouse (view.on_canvas (view.strip (voice), juce::Point<float> { 120.0f, 150.0f }), {});
+        pointer::click (view.strip (voice), { 120.0f, 150.0f });
         EXPECT_EQ (view.rig.values().edit_voice.get(), voice);
 
         const auto line = "New edit voice: " + std::string (enum_name (voice));
@@ -206,10 +203,7 @@ TEST (VoiceMixSection, TheFaderSetsTheGainTheMixerAppliesInOneGestureAndADoubleC
     const Case cases[] = { { mouse_y (-12.0f), -12.0f }, { mouse_y (0.0f), 0.0f }, { 20.0f, 12.0f }, { 220.0f, -36.0f } };
     for (auto [y, expected_db] : cases)
     {
-        const auto at = view.on_canvas (fader, juce::Point<float> { 40.0f, y });
-        view.mouse (at, {}, 1000);
-        view.mouse (at, juce::ModifierKeys::leftButtonModifier);
-        view.mouse (at, {});
+        pointer::click (fader, { 40.0f, y });
         EXPECT_NEAR (gain.get(), expected_db, 0.3f) << "at " << y;
     }
     EXPECT_EQ (gestures.begun, 4);
@@ -218,13 +212,7 @@ TEST (VoiceMixSection, TheFaderSetsTheGainTheMixerAppliesInOneGestureAndADoubleC
     // At its floor the fader silences the voice.
     EXPECT_EQ (view.main_peak_of_a_hit (Voice::Kick_A), 0.0f);
 
-    const auto at = view.on_canvas (fader, juce::Point<float> { 40.0f, 150.0f });
-    view.mouse (at, {}, 1000);
-    for (int click = 0; click < 2; ++click)
-    {
-        view.mouse (at, juce::ModifierKeys::leftButtonModifier, 30);
-        view.mouse (at, {}, 30);
-    }
+    pointer::double_click (fader, { 40.0f, 150.0f });
     EXPECT_FLOAT_EQ (gain.get(), 0.0f);
     EXPECT_GT (view.main_peak_of_a_hit (Voice::Kick_A), 0.01f);
 }
@@ -246,10 +234,11 @@ TEST (VoiceMixSection, TheLabelShowsTheFadersValueWhileThePointerIsOnTheFader)
     {
         gain.setValueNotifyingHost (gain.convertTo0to1 (db));
         view.let_controls_follow();
-        view.mouse (view.on_canvas (*strip.fader, juce::Point<float> { 40.0f, 100.0f }), {}, 100);
+        pointer::move (*strip.fader, { 40.0f, 100.0f });
         EXPECT_EQ (strip.label_text(), text);
-        view.mouse (view.on_canvas (strip, juce::Point<float> { 120.0f, 150.0f }), {}, 100);
+        pointer::move (strip, { 120.0f, 150.0f });
         EXPECT_EQ (strip.label_text(), "conga h");
     }
 }
+} // namespace voice_mix_section_test
 } // namespace vamba::test

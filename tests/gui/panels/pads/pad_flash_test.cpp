@@ -5,7 +5,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace pad_flash_test
 {
     /** An open editor on a processor whose host plays at a tempo the test sets. */
     struct Hosted_Pads : Open_Pads
@@ -36,7 +36,6 @@ namespace
     };
 
     constexpr gui::Pad_Style idle { 3.0f, 0.4f }, lit { 7.0f, 1.0f };
-} // namespace
 
 TEST (PadFlash, AMidiHitLightsItsPadForHalfABeatOfTheHostTempo)
 {
@@ -103,4 +102,5 @@ TEST (PadFlash, HitsFromBeforeTheEditorOpenedDoNotFlash)
     EXPECT_FALSE (pads_of (*editor).pad (Voice::Cowbell).is_lit());
     close_editor (rig.processor, editor);
 }
+} // namespace pad_flash_test
 } // namespace vamba::test

@@ -110,10 +110,7 @@ TEST (PadLook, HoveringAPadOffersTheDragExportTooltip)
 {
     Open_Pads open;
     auto& pad = open.pads.pad (Voice::Clap);
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto at = [&] (juce::Point<float> p) {
-        return juce::MouseEvent (source, p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &pad, &pad, juce::Time(), p, juce::Time(), 0, false);
-    };
+    const auto at = [&] (juce::Point<float> p) { return pointer::event_on (pad, p, {}, 0); };
 
     pad.mouseMove (at ({ 105.0f, 92.0f }));
     EXPECT_EQ (open.context.current_tooltip, gui::Tooltip_Id::Drag_Export);

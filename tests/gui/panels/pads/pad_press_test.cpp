@@ -8,7 +8,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace pad_press_test
 {
     /** The middle of the top half of a pad's icon button: inside its dome. */
     constexpr juce::Point<float> icon_dome { 104.5f, 45.0f };
@@ -17,7 +17,6 @@ namespace
     {
         return open.voices()[voice_index (voice)]->trigger->pendingVelocity.load();
     }
-} // namespace
 
 TEST (Pads, APressStoresVelocity64SelectsTheVoiceOnceAndTheNextBlockSoundsIt)
 {
@@ -129,4 +128,5 @@ TEST (Pads, APressOutsideEveryHexagonPlaysNothing)
                 << "box " << voice_index (c.box) << ", voice " << v;
     }
 }
+} // namespace pad_press_test
 } // namespace vamba::test

@@ -4,7 +4,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace pad_preview_test
 {
     /** Pixels of the pad's waveform strip (x 58 to 157, y 68 to 112: between the icon and the
         name, inside the hexagon's slanted sides) drawn in the voice's colour. */
@@ -23,7 +23,6 @@ namespace
             }
         return count;
     }
-} // namespace
 
 TEST (PadPreview, EachWaveformViewRepaintsItsVoicesPad)
 {
@@ -49,4 +48,5 @@ TEST (PadPreview, EveryPadDrawsItsVoicesPreviewInTheVoicesColour)
     for (auto& pad : open.pads.pads)
         EXPECT_EQ (trace_pixels (pad), 0) << voice_index (pad.voice);
 }
+} // namespace pad_preview_test
 } // namespace vamba::test

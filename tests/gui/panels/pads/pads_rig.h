@@ -34,17 +34,7 @@ inline juce::Point<float> on_pad (Voice voice, juce::Point<float> pad_point = { 
     point, through the editor's window as the display delivers it. */
 inline void drag_canvas (Editor& editor, juce::Point<float> from, const std::vector<juce::Point<float>>& through)
 {
-    auto* peer = editor.getPeer();
-    ASSERT_NE (peer, nullptr);
-    static juce::int64 time = 100000;
-    const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    const auto held = juce::ModifierKeys::leftButtonModifier;
-    const auto at = [&] (juce::Point<float> p) { return editor.getLocalPoint (&editor.root_editor, p); };
-    peer->handleMouseEvent (type, at (from), {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    peer->handleMouseEvent (type, at (from), held, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    for (auto point : through)
-        peer->handleMouseEvent (type, at (point), held, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
-    peer->handleMouseEvent (type, at (through.empty() ? from : through.back()), {}, juce::MouseInputSource::defaultPressure, 0.0f, time += 10);
+    pointer::drag_through (editor.root_editor, from, through);
 }
 
 /** One block of silence in, with `midi`, as the audio device asks for it. */

@@ -14,7 +14,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace visualizer_test
 {
     namespace layout = gui::visualizer_layout;
 
@@ -70,7 +70,6 @@ namespace
         const auto middle = lit.size() == 1 ? lit[0] : lit[0].interpolatedWith (lit[1], 0.5f);
         return under.isTransparent() ? middle : under.overlaidWith (middle);
     }
-} // namespace
 
 TEST (Visualizer, IsBuiltByTheEditorInTheRightColumnAndTakesNoClicks)
 {
@@ -222,4 +221,5 @@ TEST (Visualizer, SnapshotsDuringATwoBarGroove)
                    folder->getChildFile ("visualiser_step_" + juce::String (sixteenth) + ".png"));
     }
 }
+} // namespace visualizer_test
 } // namespace vamba::test

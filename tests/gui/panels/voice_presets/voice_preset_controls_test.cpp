@@ -9,7 +9,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace voice_preset_controls_test
 {
     /** The mix page with its voice-preset box, menu and dialog, driven through the window. */
     struct Voice_Preset_Rig : Mix_Page_Rig
@@ -38,15 +38,9 @@ namespace
         }
 
         /** The pointer moves, no button held, to a point of a component. */
-        void move_to (juce::Component& component, juce::Point<float> local)
-        {
-            auto* peer = editor->getPeer();
-            ASSERT_NE (peer, nullptr);
-            const auto at = editor->getLocalPoint (&root(), on_canvas (component, local));
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, move_time += 20);
-        }
+        void move_to (juce::Component& component, juce::Point<float> local) { pointer::move (component, local); }
 
-        void click_at (juce::Component& component, juce::Point<float> local) { click_canvas (*editor, on_canvas (component, local)); }
+        void click_at (juce::Component& component, juce::Point<float> local) { pointer::click (component, local); }
 
         /** The middle of a row of the open menu. */
         juce::Point<float> row_point (int row) { return { 100.0f, 35.0f * (float) row + 17.0f }; }
@@ -56,8 +50,6 @@ namespace
             for (const auto* name : names)
                 ASSERT_TRUE (store().save_preset (v, file (v, name)));
         }
-
-        juce::int64 move_time = 500000;
     };
 
     int files_below (const juce::File& folder)
@@ -70,7 +62,6 @@ namespace
             return count;
         }();
     }
-} // namespace
 
 TEST (VoicePresetControls, TheSaveDialogSavesTheTypedNameInLowerCase)
 {
@@ -302,4 +293,5 @@ TEST (VoicePresetControls, TheBoxFollowsTheEditedVoice)
     rig.edit (Voice::Cowbell);
     EXPECT_EQ (rig.box().label, "tight");
 }
+} // namespace voice_preset_controls_test
 } // namespace vamba::test

@@ -6,7 +6,7 @@
 
 namespace vamba::test
 {
-namespace
+namespace voice_preset_snapshot_test
 {
     /** The mix page with the editor's background behind it. */
     const juce::Rectangle<int> page_area { 838, 722, 414, 376 };
@@ -16,7 +16,6 @@ namespace
         run_message_loop (100);
         write_png (rig.root().createComponentSnapshot (page_area, true, 1.0f), folder.getChildFile (name));
     }
-} // namespace
 
 // Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Snapshot, TheVoicePresetBoxItsMenuAndItsSaveDialog)
@@ -50,4 +49,5 @@ TEST (Snapshot, TheVoicePresetBoxItsMenuAndItsSaveDialog)
     rig.click (rig.page->voice_preset_save_dialog->confirm_button);
     write_page (rig, *folder, "voice_presets_overwrite_question.png");
 }
+} // namespace voice_preset_snapshot_test
 } // namespace vamba::test
