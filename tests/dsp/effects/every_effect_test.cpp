@@ -43,32 +43,30 @@ using vamba::test::Channels;
 using vamba::test::Signal;
 using vamba::test::setParameter;
 
-/** An effect with the parameters it runs on; every parameter is found by the end of its identifier. */
+/** An effect with the parameters it runs on, each named as its parameter set names it. */
 class EffectUnderTest
 {
 public:
     virtual ~EffectUnderTest() = default;
     virtual dsp::VoiceEffect& effect() = 0;
 
-    /** The parameter whose identifier ends in "_" + `name`. */
     chowdsp::FloatParameter& knob (const std::string& name) const
     {
-        const auto ending = juce::String ("_") + name;
-        for (auto* candidate : knobs)
-            if (candidate->paramID.endsWith (ending))
-                return *candidate;
-        ADD_FAILURE() << "no parameter ending in " << ending;
-        return *knobs.front();
+        for (const auto& [knobName, parameter] : knobs)
+            if (knobName == name)
+                return *parameter;
+        ADD_FAILURE() << "no parameter " << name;
+        return *knobs.front().second;
     }
 
     /** Every parameter at the top (or the bottom) of its range. */
     void setEveryKnob (bool top) const
     {
-        for (auto* k : knobs)
+        for (const auto& [name, k] : knobs)
             setParameter (*k, top ? k->getNormalisableRange().end : k->getNormalisableRange().start);
     }
 
-    std::vector<chowdsp::FloatParameter*> knobs;
+    std::vector<std::pair<std::string, chowdsp::FloatParameter*>> knobs;
 };
 
 template <typename Params, typename Effect>
@@ -94,7 +92,7 @@ std::unique_ptr<EffectUnderTest> compressor()
     auto owner = std::make_unique<Owned<dsp::CompressorParams, dsp::CompressorEffect>> (
         std::make_unique<dsp::CompressorParams> (StringLiteral { "snare_a_" } + dsp::CompressorParams::prefix, StringLiteral { "snare a" }, 25.0f, 0.5f));
     auto& p = *owner->params;
-    owner->knobs = { p.amount.get(), p.speed.get(), p.ratio.get() };
+    owner->knobs = { { "amount", p.amount.get() }, { "speed", p.speed.get() }, { "ratio", p.ratio.get() } };
     return owner;
 }
 
@@ -103,7 +101,7 @@ std::unique_ptr<EffectUnderTest> cymbalEq()
     auto owner = std::make_unique<Owned<dsp::CymbalEQParams, dsp::CymbalEQEffect>> (
         std::make_unique<dsp::CymbalEQParams> (StringLiteral { "ride_" } + dsp::CymbalEQParams::prefix, StringLiteral { "ride" }, 0.0f, 3.5f, -7.0f, 5.5f));
     auto& p = *owner->params;
-    owner->knobs = { p.amount.get(), p.body.get(), p.hard.get(), p.bright.get() };
+    owner->knobs = { { "amount", p.amount.get() }, { "body", p.body.get() }, { "hard", p.hard.get() }, { "bright", p.bright.get() } };
     return owner;
 }
 
@@ -114,7 +112,7 @@ std::unique_ptr<EffectUnderTest> disperser()
         std::make_unique<dsp::DisperserParams> (StringLiteral { "clap_" } + dsp::DisperserParams::prefix, StringLiteral { "clap" }, 400.0f, 0.7f),
         grouping);
     auto& p = *owner->params;
-    owner->knobs = { p.dispersion.get(), p.freq.get(), p.q.get() };
+    owner->knobs = { { "dispersion", p.dispersion.get() }, { "freq", p.freq.get() }, { "q", p.q.get() } };
     return owner;
 }
 
@@ -123,7 +121,7 @@ std::unique_ptr<EffectUnderTest> exciter()
     auto owner = std::make_unique<Owned<dsp::ExciterParams, dsp::ExciterEffect>> (
         std::make_unique<dsp::ExciterParams> (StringLiteral { "test_exciter_" }, StringLiteral { "test" }, 2000.0f, 0.0f, 1.0f, 0.0f));
     auto& p = *owner->params;
-    owner->knobs = { p.mix.get(), p.tone.get(), p.drive.get(), p.depth.get() };
+    owner->knobs = { { "mix", p.mix.get() }, { "tone", p.tone.get() }, { "drive", p.drive.get() }, { "depth", p.depth.get() } };
     return owner;
 }
 
@@ -132,7 +130,7 @@ std::unique_ptr<EffectUnderTest> filter()
     auto owner = std::make_unique<Owned<dsp::FilterParams, dsp::FilterEffect>> (
         std::make_unique<dsp::FilterParams> (StringLiteral { "kick_a_filter_" }, StringLiteral { "kick a" }, false));
     auto& p = *owner->params;
-    owner->knobs = { p.lpf_freq_hz.get(), p.hpf_freq_hz.get(), p.resonance.get() };
+    owner->knobs = { { "lpf_freq_hz", p.lpf_freq_hz.get() }, { "hpf_freq_hz", p.hpf_freq_hz.get() }, { "resonance", p.resonance.get() } };
     return owner;
 }
 
@@ -141,7 +139,7 @@ std::unique_ptr<EffectUnderTest> masterClipper()
     auto owner = std::make_unique<Owned<dsp::MasterClipperParams, dsp::MasterClipper>> (
         std::make_unique<dsp::MasterClipperParams> (StringLiteral { "master_clipper_" }));
     auto& p = *owner->params;
-    owner->knobs = { p.ceiling.get(), p.gain.get() };
+    owner->knobs = { { "ceiling", p.ceiling.get() }, { "gain", p.gain.get() } };
     return owner;
 }
 
@@ -150,7 +148,11 @@ std::unique_ptr<EffectUnderTest> masterLimiter()
     auto owner = std::make_unique<Owned<dsp::MasterLimiterParams, dsp::MasterLimiterEffect>> (
         std::make_unique<dsp::MasterLimiterParams> (StringLiteral { "master_limiter_" }));
     auto& p = *owner->params;
-    owner->knobs = { p.drive.get(), p.release.get(), p.drive_offset.get(), p.knee.get(), p.hpf.get() };
+    owner->knobs = { { "drive", p.drive.get() },
+                     { "release", p.release.get() },
+                     { "drive_offset", p.drive_offset.get() },
+                     { "knee", p.knee.get() },
+                     { "hpf", p.hpf.get() } };
     return owner;
 }
 
@@ -159,7 +161,7 @@ std::unique_ptr<EffectUnderTest> ringMod()
     auto owner = std::make_unique<Owned<dsp::RingModParams, dsp::RingModEffect>> (
         std::make_unique<dsp::RingModParams> (StringLiteral { "hat_b_" } + dsp::RingModParams::prefix, StringLiteral { "hat b" }, 60.5f, 2.5f, 1500.0f));
     auto& p = *owner->params;
-    owner->knobs = { p.ringmod.get(), p.rate.get(), p.delay.get(), p.lowcut.get() };
+    owner->knobs = { { "ringmod", p.ringmod.get() }, { "rate", p.rate.get() }, { "delay", p.delay.get() }, { "lowcut", p.lowcut.get() } };
     return owner;
 }
 
@@ -168,7 +170,7 @@ std::unique_ptr<EffectUnderTest> saturation()
     auto owner = std::make_unique<Owned<dsp::SaturationParams, dsp::SaturationEffect>> (
         std::make_unique<dsp::SaturationParams> (StringLiteral { "test_sat_" }, StringLiteral { "test" }, 0.0f, 0.5f, 0.0f));
     auto& p = *owner->params;
-    owner->knobs = { p.saturation.get(), p.bias.get(), p.bassboost.get() };
+    owner->knobs = { { "saturation", p.saturation.get() }, { "bias", p.bias.get() }, { "bassboost", p.bassboost.get() } };
     return owner;
 }
 
@@ -178,7 +180,9 @@ std::unique_ptr<EffectUnderTest> subharmonics()
     auto owner = std::make_unique<Owned<dsp::SubharmonicsParams, dsp::SubharmonicsEffect>> (std::make_unique<dsp::SubharmonicsParams> (
         StringLiteral { "test_sub_" }, StringLiteral { "test" }, 1.0f, 0.0f, 22.5f, 100.0f, 100.0f, 1.0f, 10.0f));
     auto& p = *owner->params;
-    owner->knobs = { p.amount.get(), p.depth.get(), p.in_hpf.get(), p.in_lpf.get(), p.out_lpf.get(), p.attack.get(), p.release.get() };
+    owner->knobs = { { "amount", p.amount.get() }, { "depth", p.depth.get() },     { "in_hpf", p.in_hpf.get() },
+                     { "in_lpf", p.in_lpf.get() }, { "out_lpf", p.out_lpf.get() }, { "attack", p.attack.get() },
+                     { "release", p.release.get() } };
     return owner;
 }
 
@@ -187,7 +191,7 @@ std::unique_ptr<EffectUnderTest> tiltEq()
     auto owner = std::make_unique<Owned<dsp::TiltEQParams, dsp::TiltEQEffect>> (
         std::make_unique<dsp::TiltEQParams> (StringLiteral { "kick_a_tilt_" }, StringLiteral { "kick a" }, 1000.0f, 0.0f));
     auto& p = *owner->params;
-    owner->knobs = { p.tilt.get(), p.gain.get(), p.tone.get() };
+    owner->knobs = { { "tilt", p.tilt.get() }, { "gain", p.gain.get() }, { "tone", p.tone.get() } };
     return owner;
 }
 
@@ -196,7 +200,7 @@ std::unique_ptr<EffectUnderTest> transientShaper()
     auto owner = std::make_unique<Owned<dsp::TransientParams, dsp::TransientShaperEffect>> (
         std::make_unique<dsp::TransientParams> (StringLiteral { "snare_a_" } + dsp::TransientParams::prefix, StringLiteral { "snare a" }, 0.5f, 0.5f, 0.5f));
     auto& p = *owner->params;
-    owner->knobs = { p.trans.get(), p.pump.get(), p.speed.get() };
+    owner->knobs = { { "trans", p.trans.get() }, { "pump", p.pump.get() }, { "speed", p.speed.get() } };
     return owner;
 }
 
@@ -204,14 +208,14 @@ std::unique_ptr<EffectUnderTest> transistorDrive()
 {
     auto owner = std::make_unique<Owned<dsp::TransistorDriveParams, dsp::TransistorDriveEffect>> (std::make_unique<dsp::TransistorDriveParams> (
         dsp::make_transistor_drive (StringLiteral { "tom_low_" }, StringLiteral { "tom low" }, 0.1f)));
-    owner->knobs = { owner->params->amount.get() };
+    owner->knobs = { { "amount", owner->params->amount.get() } };
     return owner;
 }
 
 constexpr MakeEffect disperserFourWide = disperser<dsp::DisperserGrouping::FourWide>;
 constexpr MakeEffect disperserEightWide = disperser<dsp::DisperserGrouping::EightWide>;
 
-/** A parameter (by the end of its identifier) and the plain value a host writes to it. */
+/** A parameter (by its name in the parameter set) and the plain value a host writes to it. */
 struct Setting
 {
     std::string knob;
