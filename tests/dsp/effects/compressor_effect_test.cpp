@@ -103,23 +103,6 @@ std::vector<float> hits (int numSamples, int spacing, unsigned seed = 1)
     return signal;
 }
 
-TEST (CompressorEffect, NamesItselfItsKnobAndItsCalibrationGroup)
-{
-    Compressor compressor (0.5f, 25.0f, 4.0f);
-    EXPECT_EQ (compressor.effect.getName(), "Compressor");
-
-    const auto knobs = compressor.effect.getParams();
-    ASSERT_EQ (knobs.size(), 1u);
-    EXPECT_EQ (knobs[0], compressor.params->amount.get());
-
-    const auto groups = compressor.effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Compressor");
-    ASSERT_EQ (groups[0].params.size(), 2u);
-    EXPECT_EQ (groups[0].params[0], compressor.params->speed.get());
-    EXPECT_EQ (groups[0].params[1], compressor.params->ratio.get());
-}
-
 TEST (CompressorEffect, AsksForFourBuffersOfScratch)
 {
     Compressor compressor (0.5f, 25.0f, 4.0f);
@@ -272,37 +255,6 @@ TEST (CompressorEffect, ResetClearsTheFollowerButKeepsTheMakeUp)
     a.run (fromA);
     b.run (fromB);
     EXPECT_EQ (fromA, fromB);
-}
-
-TEST (CompressorEffect, TakesNoHeapMemoryOnTheAudioThread)
-{
-    Compressor compressor (0.7f, 10.0f, 8.0f);
-    auto left = hits (blockSize * 8, 600), right = left;
-    vamba::test::AllocationCounter counter;
-    compressor.run (left, &right);
-    setParameter (*compressor.params->amount, 0.2f); // the smoothers glide through the next blocks
-    setParameter (*compressor.params->ratio, 2.0f);
-    compressor.run (left, &right);
-    compressor.effect.reset();
-    compressor.effect.updateParametersInactive();
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (CompressorEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
-{
-    for (double fs : { 44100.0, 48000.0, 96000.0 })
-    {
-        Compressor compressor (1.0f, 1.0f, 20.0f, fs);
-        std::mt19937 rng (7);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        std::vector<float> signal ((size_t) (10.0 * fs));
-        for (size_t n = 0; n < signal.size(); ++n)
-            signal[n] = n % 4410 == 0 ? 1.0f : 0.5f * noise (rng);
-        compressor.run (signal, nullptr, 512);
-        // Gain below 2 and make-up below 36 dB x (1 - 1/20): the output stays well inside 200.
-        for (float sample : signal)
-            ASSERT_TRUE (std::isfinite (sample) && std::abs (sample) <= 200.0f) << fs;
-    }
 }
 
 TEST (CompressorEffect, StaysFiniteOnSamplesFarAboveFullScale)

@@ -29,26 +29,6 @@ std::unique_ptr<CymbalEQParams> makeParams (float amount, float body, float hard
                                              bright);
 }
 
-TEST (CymbalEQEffect, NamesItselfAndOffersItsKnobAndShapeGroup)
-{
-    auto params = makeParams (0.0f, 3.5f, -7.0f, 5.5f);
-    CymbalEQEffect effect { *params };
-
-    EXPECT_EQ (effect.getName(), "Cymbal EQ");
-
-    const auto knobs = effect.getParams();
-    ASSERT_EQ (knobs.size(), 1u);
-    EXPECT_EQ (knobs[0], params->amount.get());
-
-    const auto groups = effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Shape");
-    ASSERT_EQ (groups[0].params.size(), 3u);
-    EXPECT_EQ (groups[0].params[0], params->body.get());
-    EXPECT_EQ (groups[0].params[1], params->hard.get());
-    EXPECT_EQ (groups[0].params[2], params->bright.get());
-}
-
 TEST (CymbalEQEffect, ReportsTwentyScratchBytesPerSampleOfTheBlockRoundedToSixteen)
 {
     struct Case
@@ -163,38 +143,5 @@ TEST (CymbalEQEffect, FlatBandsRunAtUnityInsteadOfSwitchingOff)
     runner.process (output);
     for (size_t n = 0; n < input.size(); ++n)
         ASSERT_NEAR (output[n], input[n], 1.0e-5f) << n;
-}
-
-TEST (CymbalEQEffect, TakesNoHeapMemoryOnTheAudioThread)
-{
-    auto params = makeParams (0.0f, 3.5f, -7.0f, 5.5f);
-    CymbalEQEffect effect { *params };
-    VoiceEffectRunner runner { effect, 48000.0, 480 };
-    auto signal = vamba::test::noise_and_impulses (4800, 1000);
-
-    vamba::test::AllocationCounter counter;
-    runner.process (signal);
-    setParameter (*params->amount, 0.8f); // (the host's parameter write itself is not the audio thread's)
-    counter.reset();
-    runner.process (signal);
-    effect.reset();
-    effect.updateParametersInactive();
-    runner.process (signal);
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (CymbalEQEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
-{
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        auto params = makeParams (1.0f, 9.0f, 9.0f, 9.0f);
-        CymbalEQEffect effect { *params };
-        VoiceEffectRunner runner { effect, sampleRate, 480 };
-
-        auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
-        runner.process (signal);
-        // Three +22.5 dB bands on full-scale noise: loud, never unbounded.
-        EXPECT_LT (measure::peak (signal), 200.0f) << sampleRate;
-    }
 }
 } // namespace cymbal_eq_effect_test

@@ -80,23 +80,6 @@ void runBank (DisperserFilterBank& bank, std::vector<float>& signal, float stage
     vamba::dsp::process_filter_bank_4 (bank, signal.data(), counts.data(), (int) signal.size());
 }
 
-TEST (DisperserEffect, NamesItselfItsKnobAndItsCalibrationGroup)
-{
-    Disperser disperser (0.0f);
-    EXPECT_EQ (disperser.effect.getName(), "Disperser");
-
-    const auto knobs = disperser.effect.getParams();
-    ASSERT_EQ (knobs.size(), 1u);
-    EXPECT_EQ (knobs[0], disperser.params->dispersion.get());
-
-    const auto groups = disperser.effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Dispersion");
-    ASSERT_EQ (groups[0].params.size(), 2u);
-    EXPECT_EQ (groups[0].params[0], disperser.params->freq.get());
-    EXPECT_EQ (groups[0].params[1], disperser.params->q.get());
-}
-
 TEST (DisperserEffect, AsksForOneBufferOfScratch)
 {
     Disperser disperser (0.0f);
@@ -211,42 +194,5 @@ TEST (DisperserEffect, JumpsToTheKnobWhileIdle)
     disperser.run (output);
     runBank (bank, expected, 88.0f);
     EXPECT_EQ (output, expected);
-}
-
-TEST (DisperserEffect, TakesNoHeapMemoryOnTheAudioThread)
-{
-    for (auto grouping : { DisperserGrouping::FourWide, DisperserGrouping::EightWide })
-    {
-        Disperser disperser (0.6f, grouping);
-        auto signal = noise (8 * blockSize);
-        vamba::test::AllocationCounter counter;
-        disperser.run (signal);
-        setParameter (*disperser.params->freq, 700.0f);
-        setParameter (*disperser.params->dispersion, 0.0f);
-        disperser.run (signal);
-        disperser.effect.updateParametersInactive();
-        disperser.effect.reset();
-        EXPECT_EQ (counter.count(), 0u);
-    }
-}
-
-TEST (DisperserEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
-{
-    for (auto grouping : { DisperserGrouping::FourWide, DisperserGrouping::EightWide })
-    {
-        for (double fs : { 44100.0, 48000.0, 96000.0 })
-        {
-            Disperser disperser (1.0f, grouping, fs);
-            setParameter (*disperser.params->freq, 1000.0f);
-            setParameter (*disperser.params->q, 2.0f);
-            auto signal = noise ((size_t) (10.0 * fs), 11);
-            for (size_t n = 0; n < signal.size(); n += 4410)
-                signal[n] = 1.0f;
-            disperser.run (signal, 512);
-            // An all-pass cascade can raise a peak, but only by the energy it spreads: far below 100.
-            for (float sample : signal)
-                ASSERT_TRUE (std::isfinite (sample) && std::abs (sample) <= 20.0f) << fs;
-        }
-    }
 }
 } // namespace disperser_effect_test

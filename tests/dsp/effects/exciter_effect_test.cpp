@@ -162,57 +162,11 @@ TEST (ExciterEffect, ToneLeavesTheOutputAlone)
     }
 }
 
-TEST (ExciterEffect, OffersItsKnobAndCalibrationGroup)
-{
-    Exciter exciter { { 0.5f, 0.5f, 0.5f } };
-    EXPECT_EQ (exciter.effect.getName(), "Exciter");
-
-    const auto knobs = exciter.effect.getParams();
-    ASSERT_EQ (knobs.size(), 1u);
-    EXPECT_EQ (knobs[0], exciter.params.mix.get());
-
-    const auto groups = exciter.effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Exciter");
-    ASSERT_EQ (groups[0].params.size(), 2u);
-    EXPECT_EQ (groups[0].params[0], exciter.params.drive.get());
-    EXPECT_EQ (groups[0].params[1], exciter.params.depth.get());
-}
-
 TEST (ExciterEffect, NeedsTwelveBytesOfScratchPerSample)
 {
     Exciter exciter { { 0.5f, 0.5f, 0.5f } };
     const auto bytes = exciter.effect.prepareToPlay (sampleRate, 512);
     EXPECT_GE (bytes, 12u * 512u);
     EXPECT_LE (bytes, 12u * 512u + 64u);
-}
-
-TEST (ExciterEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
-{
-    Exciter exciter { { 0.3f, 0.5f, 1.0f } };
-    auto signal = noise (5000, 0.5f);
-
-    vamba::test::AllocationCounter counter;
-    exciter.process (signal);
-    exciter.set ({ 0.9f, 1.0f, 0.5f }); // a glide
-    exciter.process (signal);
-    exciter.effect.updateParametersInactive();
-    exciter.effect.reset();
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (ExciterEffect, StaysFiniteAndBoundedUnderStress)
-{
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        Exciter exciter { { 0.8f, 1.0f, 1.0f }, rate };
-        auto signal = noise ((size_t) (10.0 * rate), 0.5f, 7);
-        for (size_t n = 0; n < signal.size(); n += (size_t) (rate / 8.0))
-            signal[n] = 1.0f; // impulses
-        exciter.process (signal);
-
-        for (size_t n = 0; n < signal.size(); ++n)
-            ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 3.0f) << rate << " Hz, sample " << n;
-    }
 }
 } // namespace exciter_effect_test

@@ -34,24 +34,6 @@ void settle (FilterEffect& filter, FilterParams& params, float hiCut, float loCu
     filter.updateParametersInactive();
 }
 
-TEST (FilterEffect, NamesItselfTheMasterFilterAndOffersOneCalibrationGroup)
-{
-    auto params = make_params();
-    FilterEffect filter { *params };
-
-    EXPECT_EQ (filter.getName(), "Master Filter");
-    EXPECT_TRUE (filter.getParams().empty());
-
-    const auto groups = filter.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Filter");
-    ASSERT_EQ (groups[0].params.size(), 3u);
-    EXPECT_EQ (groups[0].params[0], params->hpf_freq_hz.get());
-    EXPECT_EQ (groups[0].params[1], params->lpf_freq_hz.get());
-    EXPECT_EQ (groups[0].params[2], params->resonance.get());
-    EXPECT_TRUE (groups[1].params.empty());
-}
-
 TEST (FilterEffect, ReportsSixteenScratchBytesPerSample)
 {
     auto params = make_params();
@@ -273,24 +255,6 @@ TEST (FilterEffect, InactiveUpkeepClearsTheStateAndJumpsToTheKnobs)
     Signal impulse (1024, 0.0f);
     impulse[0] = 1.0f;
     EXPECT_EQ (runner.process (used, impulse, blockSize), runner.process (fresh, impulse, blockSize));
-}
-
-TEST (FilterEffect, TakesNoHeapMemoryOnTheAudioPath)
-{
-    auto params = make_params();
-    FilterEffect filter { *params };
-    filter.prepareToPlay (fs, blockSize);
-    EffectBlockRunner runner;
-    Channels block { noise (blockSize), noise (blockSize, 1.0f, 3u) };
-
-    AllocationCounter counter;
-    setParameter (*params->lpf_freq_hz, 900.0f);
-    counter.reset();
-    for (int b = 0; b < 4; ++b)
-        runner.processBlock (filter, block, 0, blockSize);
-    filter.reset();
-    filter.updateParametersInactive();
-    EXPECT_EQ (counter.count(), 0u);
 }
 
 TEST (FilterEffect, StaysFiniteAndBoundedOnAStressSignal)

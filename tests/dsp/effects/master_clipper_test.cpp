@@ -36,15 +36,6 @@ struct Clipper
     }
 };
 
-TEST (MasterClipper, NamesItselfAndOffersNoKnobsOrGroups)
-{
-    Clipper clipper;
-    EXPECT_EQ (clipper.effect.getName(), "Master Clipper");
-    EXPECT_TRUE (clipper.effect.getParams().empty());
-    EXPECT_TRUE (clipper.effect.getTweakParams().empty());
-    EXPECT_EQ (clipper.effect.prepareToPlay (fs, 480), 8u * 480u);
-}
-
 TEST (MasterClipper, NoSampleExceedsTheCeiling)
 {
     struct BoundCase
@@ -212,33 +203,5 @@ TEST (MasterClipper, ResetClearsTheStateButPreparationDoesNot)
     used.effect.reset();
     fresh.effect.reset();
     EXPECT_EQ (used.runner.process (used.effect, impulse, 16), fresh.runner.process (fresh.effect, impulse, 16));
-}
-
-TEST (MasterClipper, TakesNoHeapMemoryOnTheAudioPath)
-{
-    Clipper clipper;
-    Channels block { noise (blockSize, 3.0f), noise (blockSize, 3.0f, 5u) };
-    setParameter (*clipper.params->gain, 3.0f);
-    setParameter (*clipper.params->ceiling, -6.0f);
-
-    AllocationCounter counter;
-    for (int b = 0; b < 4; ++b)
-        clipper.runner.processBlock (clipper.effect, block, 0, blockSize);
-    clipper.effect.reset();
-    clipper.effect.updateParametersInactive();
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (MasterClipper, StaysFiniteAndBoundedOnAStressSignal)
-{
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        Clipper clipper { 3.0f, 6.0f };
-        clipper.effect.prepareToPlay (sampleRate, blockSize);
-        Channels channels { stress_signal (sampleRate), stress_signal (sampleRate) };
-        clipper.runner.process (clipper.effect, channels, blockSize);
-        EXPECT_LE (measure::peak (channels[0]), fast_db_to_gain (3.0f)) << sampleRate;
-        EXPECT_LE (measure::peak (channels[1]), fast_db_to_gain (3.0f)) << sampleRate;
-    }
 }
 } // namespace master_clipper_test

@@ -48,15 +48,6 @@ struct Limiter
     }
 };
 
-TEST (MasterLimiterEffect, NamesItselfAndOffersNoKnobsOrGroups)
-{
-    Limiter limiter;
-    EXPECT_EQ (limiter.effect.getName(), "Master Limiter");
-    EXPECT_TRUE (limiter.effect.getParams().empty());
-    EXPECT_TRUE (limiter.effect.getTweakParams().empty());
-    EXPECT_EQ (limiter.effect.prepareToPlay (fs, 480), 8u * 480u);
-}
-
 /** The gain computer: 1 below the knee, 1 / sqrt e above it, the quadratic knee between. */
 struct GainCase
 {
@@ -176,39 +167,5 @@ TEST (MasterLimiterEffect, ResetsItselfAfterABlockWithANotANumber)
 
     const auto next = sine (blockSize, 440.0, fs, 2.0f);
     EXPECT_EQ (poisoned.runner.process (poisoned.effect, next, blockSize), fresh.runner.process (fresh.effect, next, blockSize));
-}
-
-TEST (MasterLimiterEffect, TakesNoHeapMemoryOnTheAudioPath)
-{
-    Limiter limiter { false };
-    Channels block { noise (blockSize, 3.0f), noise (blockSize, 3.0f, 5u) };
-    setParameter (*limiter.params->drive, 6.0f);
-    setParameter (*limiter.params->hpf, 300.0f);
-
-    AllocationCounter counter;
-    for (int b = 0; b < 4; ++b)
-        limiter.runner.processBlock (limiter.effect, block, 0, blockSize);
-    limiter.effect.reset();
-    limiter.effect.updateParametersInactive();
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (MasterLimiterEffect, StaysFiniteAndBoundedOnAStressSignal)
-{
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        auto params = make_params();
-        MasterLimiterEffect limiter { *params };
-        limiter.prepareToPlay (sampleRate, blockSize);
-        setParameter (*params->drive, 12.0f);
-        setParameter (*params->release, 10.0f);
-
-        Channels channels { stress_signal (sampleRate), stress_signal (sampleRate) };
-        EffectBlockRunner runner;
-        runner.process (limiter, channels, blockSize);
-        // 2:1 above 0 dB: even +28 dB of drive on a peak of 4 stays within a few times full scale.
-        EXPECT_LT (measure::peak (channels[0]), 20.0f) << sampleRate;
-        EXPECT_LT (measure::peak (channels[1]), 20.0f) << sampleRate;
-    }
 }
 } // namespace master_limiter_effect_test

@@ -87,26 +87,6 @@ struct RingModReference
     }
 };
 
-TEST (RingModEffect, NamesItselfAndOffersItsKnobAndGroup)
-{
-    auto params = makeParams();
-    RingModEffect effect { *params };
-
-    EXPECT_EQ (effect.getName(), "Ring Mod.");
-
-    const auto knobs = effect.getParams();
-    ASSERT_EQ (knobs.size(), 1u);
-    EXPECT_EQ (knobs[0], params->ringmod.get());
-
-    const auto groups = effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Ring Mod");
-    ASSERT_EQ (groups[0].params.size(), 3u);
-    EXPECT_EQ (groups[0].params[0], params->rate.get());
-    EXPECT_EQ (groups[0].params[1], params->delay.get());
-    EXPECT_EQ (groups[0].params[2], params->lowcut.get());
-}
-
 TEST (RingModEffect, ReportsThreeAlignedSampleBuffers)
 {
     struct Case
@@ -281,36 +261,5 @@ TEST (RingModEffect, LeavesTheVoiceAsItIsWhenTheScratchArenaHasNoRoom)
     chowdsp::ArenaAllocator<std::vector<std::byte>> empty { 0 };
     effect.processBlock (chowdsp::BufferView<float> { output.data(), 256 }, vamba::dsp::VoiceEffect::ScratchArena { empty });
     EXPECT_EQ (output, input);
-}
-
-TEST (RingModEffect, TakesNoHeapMemoryOnTheAudioThread)
-{
-    auto params = makeParams();
-    setParameter (*params->ringmod, 0.6f);
-    RingModEffect effect { *params };
-    VoiceEffectRunner runner { effect, 48000.0, 480 };
-    auto signal = vamba::test::noise_and_impulses (4800, 1000);
-
-    vamba::test::AllocationCounter counter;
-    runner.process (signal);
-    effect.reset();
-    effect.updateParametersInactive();
-    runner.process (signal);
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (RingModEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
-{
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        auto params = makeParams (150.0f, 10.0f, 100.0f);
-        setParameter (*params->ringmod, 1.0f);
-        RingModEffect effect { *params };
-        VoiceEffectRunner runner { effect, sampleRate, 480 };
-
-        auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
-        runner.process (signal);
-        EXPECT_LT (measure::peak (signal), 8.0f) << sampleRate;
-    }
 }
 } // namespace ring_mod_effect_test

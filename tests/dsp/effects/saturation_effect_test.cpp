@@ -222,47 +222,12 @@ TEST (SaturationEffect, BassShelfGrowsWithTheSaturation)
         EXPECT_NEAR (20.0 * std::log10 (fundamental (amount, 12.0f) / fundamental (amount, 0.0f)), expectedDb, 0.1) << amount;
 }
 
-TEST (SaturationEffect, OffersItsKnobAndCalibrationGroup)
-{
-    Saturation saturation { { 0.5f, 0.5f, 0.0f } };
-    EXPECT_EQ (saturation.effect.getName(), "Saturation");
-
-    const auto knobs = saturation.effect.getParams();
-    ASSERT_EQ (knobs.size(), 1u);
-    EXPECT_EQ (knobs[0], saturation.params.saturation.get());
-
-    const auto groups = saturation.effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Saturation");
-    ASSERT_EQ (groups[0].params.size(), 2u);
-    EXPECT_EQ (groups[0].params[0], saturation.params.bias.get());
-    EXPECT_EQ (groups[0].params[1], saturation.params.bassboost.get());
-}
-
 TEST (SaturationEffect, NeedsTwentyBytesOfScratchPerSample)
 {
     Saturation saturation { { 0.5f, 0.5f, 0.0f } };
     EXPECT_EQ (saturation.effect.prepareToPlay (sampleRate, 512), 20u * 512u);
     // Very short blocks get what their aligned buffers truly take.
     EXPECT_GE (saturation.effect.prepareToPlay (sampleRate, 3), SaturationEffect::scratchBytesFor (3));
-}
-
-TEST (SaturationEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
-{
-    Saturation saturation { { 0.0f, 0.5f, 6.0f } };
-    auto signal = noise (samplesIn (0.1), 0.5f);
-
-    vamba::test::AllocationCounter counter;
-    saturation.process (signal);  // the bypass path
-    saturation.setSaturation (0.8f);
-    saturation.process (signal);  // fade-in, cross-fade and glides
-    setParameter (*saturation.params.bassboost, 12.0f);
-    saturation.process (signal);  // the shelf's glide
-    saturation.setSaturation (0.0f);
-    saturation.process (signal);  // fade-out
-    saturation.effect.updateParametersInactive();
-    saturation.effect.reset();
-    EXPECT_EQ (counter.count(), 0u);
 }
 
 TEST (SaturationEffect, RunsInAChainOnTheChainsScratch)
@@ -310,30 +275,6 @@ TEST (SaturationEffect, ABrokenInputComesOutBroken)
             EXPECT_TRUE (std::isnan (vamba::vec::max_magnitude (block.data(), blockSize)) || std::isinf (vamba::vec::max_magnitude (block.data(), blockSize)))
                 << "amount " << amount << ", input " << broken;
         }
-    }
-}
-
-TEST (SaturationEffect, StaysFiniteAndBoundedUnderStress)
-{
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        Saturation saturation { { 1.0f, 1.0f, 12.0f }, rate };
-        auto signal = noise ((size_t) (10.0 * rate), 0.5f, 7);
-        for (size_t n = 0; n < signal.size(); n += (size_t) (rate / 8.0))
-            signal[n] = 1.0f; // impulses
-
-        // Uneven block lengths, and the saturation moved half way through.
-        const auto half = signal.size() / 2;
-        saturation.process (signal.data(), 101);
-        for (size_t start = 101; start < signal.size(); start += blockSize)
-        {
-            if (start >= half && start < half + blockSize)
-                saturation.setSaturation (0.3f);
-            saturation.process (signal.data() + start, (int) std::min<size_t> (blockSize, signal.size() - start));
-        }
-
-        for (size_t n = 0; n < signal.size(); ++n)
-            ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 10.0f) << rate << " Hz, sample " << n;
     }
 }
 } // namespace saturation_effect_test

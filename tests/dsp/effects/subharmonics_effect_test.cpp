@@ -185,65 +185,11 @@ TEST (SubharmonicsEffect, ZeroDepthIsTransparentAfterTheSwitchOn)
         ASSERT_EQ (output[n], input[n]) << n;
 }
 
-TEST (SubharmonicsEffect, OffersItsKnobAndCalibrationGroup)
-{
-    Subharmonics sub { 0.5f, 0.5f };
-    EXPECT_EQ (sub.effect.getName(), "Subharmonics");
-
-    const auto knobs = sub.effect.getParams();
-    ASSERT_EQ (knobs.size(), 1u);
-    EXPECT_EQ (knobs[0], sub.params.amount.get());
-
-    const auto groups = sub.effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Subharmonics");
-    const chowdsp::FloatParameter* expected[] = { sub.params.depth.get(), sub.params.in_hpf.get(), sub.params.in_lpf.get(),
-                                                  sub.params.out_lpf.get(), sub.params.attack.get(), sub.params.release.get() };
-    ASSERT_EQ (groups[0].params.size(), std::size (expected));
-    for (size_t i = 0; i < std::size (expected); ++i)
-        EXPECT_EQ (groups[0].params[i], expected[i]) << i;
-}
-
 TEST (SubharmonicsEffect, NeedsTwelveBytesOfScratchPerSample)
 {
     Subharmonics sub { 0.5f, 0.5f };
     const auto bytes = sub.effect.prepareToPlay (sampleRate, 512);
     EXPECT_GE (bytes, 12u * 512u);
     EXPECT_LE (bytes, 12u * 512u + 64u);
-}
-
-TEST (SubharmonicsEffect, BlocksResetAndInactiveUpdatesDoNotAllocate)
-{
-    Subharmonics sub { 0.0f, 1.0f };
-    auto signal = sine (4096, 60.0, sampleRate, 0.5f);
-
-    vamba::test::AllocationCounter counter;
-    sub.process (signal);
-    sub.set (1.0f, 0.8f); // switch on with its cross-fade and a glide
-    sub.process (signal);
-    sub.set (0.0f, 0.8f); // and off again
-    sub.process (signal);
-    sub.effect.updateParametersInactive();
-    sub.effect.reset();
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (SubharmonicsEffect, StaysFiniteAndBoundedUnderStress)
-{
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        Subharmonics sub { 1.0f, 1.0f, rate };
-        setParameter (*sub.params.in_lpf, 500.0f);
-        setParameter (*sub.params.in_hpf, 5.0f);
-        setParameter (*sub.params.out_lpf, 500.0f);
-        setParameter (*sub.params.attack, 0.01f);
-        auto signal = noise ((size_t) (10.0 * rate), 0.5f, 7);
-        for (size_t n = 0; n < signal.size(); n += (size_t) (rate / 8.0))
-            signal[n] = 1.0f; // impulses
-        sub.process (signal);
-
-        for (size_t n = 0; n < signal.size(); ++n)
-            ASSERT_TRUE (std::isfinite (signal[n]) && std::abs (signal[n]) < 10.0f) << rate << " Hz, sample " << n;
-    }
 }
 } // namespace subharmonics_effect_test

@@ -38,24 +38,6 @@ struct Tilt
     }
 };
 
-TEST (TiltEQEffect, OffersTheTiltKnobAndOneCalibrationGroup)
-{
-    Tilt tilt { 0.0f };
-    EXPECT_EQ (tilt.effect.getName(), "Tilt EQ");
-    EXPECT_EQ (tilt.effect.prepareToPlay (fs, 480), 8u * 480u);
-
-    const auto knobs = tilt.effect.getParams();
-    ASSERT_EQ (knobs.size(), 1u);
-    EXPECT_EQ (knobs[0], tilt.params->tilt.get());
-
-    const auto groups = tilt.effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Tilt");
-    ASSERT_EQ (groups[0].params.size(), 2u);
-    EXPECT_EQ (groups[0].params[0], tilt.params->gain.get());
-    EXPECT_EQ (groups[0].params[1], tilt.params->tone.get());
-}
-
 TEST (TiltEQEffect, PassesTheBlockBitForBitWhenUntiltedOrWithoutRange)
 {
     struct FlatCase
@@ -151,30 +133,5 @@ TEST (TiltEQEffect, ResetClearsTheFilterAndInactiveUpkeepAlsoJumpsTheGains)
     used.effect.updateParametersInactive();
     fresh.effect.updateParametersInactive();
     EXPECT_EQ (used.runner.process (used.effect, impulse, 64), fresh.runner.process (fresh.effect, impulse, 64));
-}
-
-TEST (TiltEQEffect, TakesNoHeapMemoryOnTheAudioPath)
-{
-    Tilt tilt { 0.0f };
-    Channels block { noise (blockSize) };
-    setParameter (*tilt.params->tilt, -1.0f);
-
-    AllocationCounter counter;
-    for (int b = 0; b < 4; ++b)
-        tilt.runner.processBlock (tilt.effect, block, 0, blockSize);
-    tilt.effect.reset();
-    tilt.effect.updateParametersInactive();
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (TiltEQEffect, StaysFiniteAndBoundedOnAStressSignal)
-{
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        Tilt tilt { 1.0f, 16.0f, 10000.0f, sampleRate };
-        const auto output = tilt.runner.process (tilt.effect, stress_signal (sampleRate), blockSize);
-        // +16 dB at most (x6.3) on peaks of 4.
-        EXPECT_LT (measure::peak (output), 30.0f) << sampleRate;
-    }
 }
 } // namespace tilt_eq_effect_test

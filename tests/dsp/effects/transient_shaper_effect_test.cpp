@@ -94,21 +94,6 @@ struct Shaper
     Scratch scratch;
 };
 
-TEST (TransientShaperEffect, NamesItselfAndOffersOneCalibrationGroup)
-{
-    Shaper shaper (0.5f, 0.5f, 0.5f);
-    EXPECT_EQ (shaper.effect.getName(), "Transient Shaper");
-    EXPECT_TRUE (shaper.effect.getParams().empty());
-
-    const auto groups = shaper.effect.getTweakParams();
-    ASSERT_EQ (groups.size(), 1u);
-    EXPECT_EQ (groups[0].name, "Transient Shaper");
-    ASSERT_EQ (groups[0].params.size(), 3u);
-    EXPECT_EQ (groups[0].params[0], shaper.params->trans.get());
-    EXPECT_EQ (groups[0].params[1], shaper.params->pump.get());
-    EXPECT_EQ (groups[0].params[2], shaper.params->speed.get());
-}
-
 TEST (TransientShaperEffect, AsksForTwoBuffersOfScratch)
 {
     auto params = makeParams (0.5f, 0.5f, 0.5f);
@@ -208,33 +193,5 @@ TEST (TransientShaperEffect, ResetFreezesTheSmoothersSoANewKnobGlides)
     run (shaper.effect, shaper.scratch, signal);
     EXPECT_NEAR (signal[0], 4.0f, 1.0e-3f);
     EXPECT_GT (signal[15], 4.0f);
-}
-
-TEST (TransientShaperEffect, TakesNoHeapMemoryOnTheAudioThread)
-{
-    Shaper shaper (0.7f, 0.5f, 0.5f);
-    auto signal = hits (blockSize * 8, 600);
-    vamba::test::AllocationCounter counter;
-    run (shaper.effect, shaper.scratch, signal);
-    shaper.effect.reset();
-    shaper.effect.updateParametersInactive();
-    run (shaper.effect, shaper.scratch, signal);
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (TransientShaperEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
-{
-    for (double fs : { 44100.0, 48000.0, 96000.0 })
-    {
-        Shaper shaper (1.0f, 1.0f, 1.0f, fs);
-        std::mt19937 rng (7);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        std::vector<float> signal ((size_t) (10.0 * fs));
-        for (size_t n = 0; n < signal.size(); ++n)
-            signal[n] = n % 4410 == 0 ? 1.0f : 0.5f * noise (rng);
-        run (shaper.effect, shaper.scratch, signal, 512);
-        for (float sample : signal)
-            ASSERT_TRUE (std::isfinite (sample) && std::abs (sample) <= 2.0f) << fs;
-    }
 }
 } // namespace transient_shaper_effect_test

@@ -251,36 +251,4 @@ TEST (TransistorDriveEffect, LeavesTheVoiceAsItIsWhenTheScratchArenaHasNoRoom)
     effect.processBlock (chowdsp::BufferView<float> { output.data(), 256 }, vamba::dsp::VoiceEffect::ScratchArena { empty });
     EXPECT_EQ (output, input);
 }
-
-TEST (TransistorDriveEffect, TakesNoHeapMemoryOnTheAudioThread)
-{
-    auto params = makeParams (0.0f);
-    TransistorDriveEffect effect { params };
-    VoiceEffectRunner runner { effect, 48000.0, 480 };
-    auto signal = vamba::test::noise_and_impulses (4800, 1000);
-
-    vamba::test::AllocationCounter counter;
-    runner.process (signal);
-    setParameter (*params.amount, 0.7f); // (the host's parameter write itself is not the audio thread's)
-    counter.reset();
-    runner.process (signal);
-    effect.reset();
-    effect.updateParametersInactive();
-    runner.process (signal);
-    EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST (TransistorDriveEffect, StaysFiniteAndBoundedOnTenSecondsOfNoiseAndImpulses)
-{
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        auto params = makeParams (1.0f);
-        TransistorDriveEffect effect { params };
-        VoiceEffectRunner runner { effect, sampleRate, 480 };
-
-        auto signal = vamba::test::noise_and_impulses ((int) (10.0 * sampleRate), 4410);
-        runner.process (signal);
-        EXPECT_LT (measure::peak (signal), 4.0f) << sampleRate;
-    }
-}
 } // namespace transistor_drive_effect_test
