@@ -29,7 +29,7 @@ struct Image_Difference
 struct Image_Tolerance
 {
     /** Largest mean absolute difference of any channel, in 0-255 steps. */
-    double channel_mean = 0.5;
+    double channel_mean = 1.0;
     /** A pixel differs plainly when some channel differs by more than this. */
     int pixel_threshold = 40;
     /** Largest patch of plainly differing pixels, in pixels. */

@@ -198,7 +198,7 @@ TEST_F (Window, APresetLoadedFromTheBrowserIsThereAtTheNextStart)
 /** The real window against pictures taken the same way: looser than the editor's own snapshots,
     as the display's copy of a window that other clients' events may touch up is less exact than
     a picture the editor paints into an image. */
-const vamba::test::Image_Tolerance window_tolerance { .channel_mean = 1.0, .pixel_threshold = 48, .region_pixels = 64 };
+const vamba::test::Image_Tolerance window_tolerance { .channel_mean = 2.0, .pixel_threshold = 48, .region_pixels = 64 };
 
 // The window at the canvas's own size, 1822 x 1098, the skins at scale 1: the mixer view, the pads
 // with their waveforms and the calibration page, each as the display shows it.

@@ -62,7 +62,8 @@ TEST (ImageDifference, SmallNoiseEverywherePasses)
     EXPECT_TRUE (within (difference, { .channel_mean = 2.0 }));
     EXPECT_FALSE (within (difference, tolerance));
 
-    // One step, as the rasteriser's rounding gives: within the default bounds.
+    // One step either way on every channel of every pixel (a mean of 2/3), more than the
+    // rasteriser's rounding gives: within the default bounds.
     EXPECT_TRUE (within (image_difference (with_noise (drawing(), 1), drawing(), tolerance.pixel_threshold), tolerance));
 }
 

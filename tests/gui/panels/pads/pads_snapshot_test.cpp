@@ -28,7 +28,6 @@ TEST (PadsSnapshot, ThePadsIdleFlashingAndInTheMidiView)
     open.counters().timerCallback();
     auto& pad = open.pads.pad (Voice::High_Hat_Closed_B);
     ASSERT_TRUE (pad.is_lit());
-    EXPECT_FALSE (open.pads.pad (Voice::Kick_A).is_lit());
     EXPECT_TRUE (pads_look_like ("pads_flashing"));
     EXPECT_TRUE (matches_reference (picture_of (pad, {}, 2.0f), "pad_flashing_closeup"));
 

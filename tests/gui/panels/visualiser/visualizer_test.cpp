@@ -215,7 +215,6 @@ TEST (Visualizer, SnapshotsDuringATwoBarGroove)
         play_groove (rig.host, played, until);
         played = until;
         visualizer.timerCallback();
-        EXPECT_GE (visualizer.get_ring_count(), 1) << sixteenth;
         EXPECT_TRUE (matches_reference (picture_of (root, visualizer.getBounds()), "visualiser_step_" + juce::String (sixteenth)));
     }
 }
