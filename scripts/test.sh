@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; editor tests get a virtual display.
+# Builds everything and runs every test once; editor tests get a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
 cd build
-# A test that fails on a heavily loaded machine (timers starved, windows slow to map) gets two more
-# tries; a real fault fails all three.
-xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "$(nproc)" --repeat until-pass:3
+run() { xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure "$@"; }
+# Every test but those labelled "retry" runs once: a failure is a failure.
+status=0
+run -j "$(nproc)" -LE retry || status=$?
+# Tests that start the real application or a JACK server, or wait on timers (tests/retry_tests.cmake),
+# get two more tries: a loaded machine can starve them; a real fault fails all three.
+run -j "$(nproc)" -L retry --repeat until-pass:3 || status=$?
+exit $status

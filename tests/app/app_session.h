@@ -2,7 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <string>
 
 #include "gui/panels/pads/pad_layout.h"
@@ -73,6 +75,25 @@ struct Windowed_App_Test : testing::Test
     bool wait_for_change (const App_Run& run, const juce::Image& before)
     {
         return wait_for ([&] { return mean_difference (picture (run), before) > 0.00125; }, 60.0);
+    }
+
+    /** The window's picture once it holds still: the same in two looks half a second apart (the
+        skins decoded, the previews drawn, the last repaint done); invalid if it never does. */
+    juce::Image still_picture (const App_Run& run)
+    {
+        auto previous = picture (run);
+        juce::Image still;
+        wait_for ([&]
+                  {
+                      std::this_thread::sleep_for (std::chrono::milliseconds (500));
+                      auto now = picture (run);
+                      if (now.isValid() && mean_difference (now, previous) == 0.0)
+                          still = now;
+                      previous = now;
+                      return still.isValid();
+                  },
+                  60.0);
+        return still;
     }
 };
 } // namespace vamba::test

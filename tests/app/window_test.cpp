@@ -2,7 +2,7 @@
 
 #include "dsp/params/voice.h"
 #include "tests/app/app_session.h"
-#include "tests/gui/shell/snapshots.h"
+#include "tests/support/reference_images.h"
 
 // The real application window driven from outside with the real pointer, at the window's own scale,
 // on a virtual display of each test's own.
@@ -195,19 +195,25 @@ TEST_F (Window, APresetLoadedFromTheBrowserIsThereAtTheNextStart)
     ASSERT_TRUE (again.close_by_its_button());
 }
 
-// Pictures of the window for looking at, written only when VAMBA_SNAPSHOT_DIR is set.
+/** The real window against pictures taken the same way: looser than the editor's own snapshots,
+    as the display's copy of a window that other clients' events may touch up is less exact than
+    a picture the editor paints into an image. */
+const vamba::test::Image_Tolerance window_tolerance { .channel_mean = 2.0, .pixel_threshold = 48, .region_pixels = 64 };
+
+// The window at the canvas's own size, 1822 x 1098, the skins at scale 1: the mixer view, the pads
+// with their waveforms and the calibration page, each as the display shows it.
 TEST_F (Window, Pictures)
 {
-    const auto folder = vamba::test::snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-
     App_Run app;
     ASSERT_TRUE (app.start()) << app.process.output();
     ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
-    const auto write = [&] (const char* name) { vamba::test::write_png (picture (app), folder->getChildFile (name)); };
+    const auto looks_like = [&] (const char* name)
+    {
+        const auto still = still_picture (app);
+        ASSERT_TRUE (still.isValid()) << "the window did not hold still for " << name;
+        EXPECT_TRUE (vamba::test::matches_reference (still, name, window_tolerance));
+    };
 
-    // The window at the canvas's own size, 1822 x 1098: the skins at scale 1.
     const auto corner = app.window.to_window (resize_corner);
     ASSERT_TRUE (app.window.drag_window (corner, corner + juce::Point<int> { 700, 420 }));
     ASSERT_TRUE (wait_for ([&] { return app.window.read_geometry() && app.window.editor_width() == vamba::test::canvas_width; })) << app.window.width;
@@ -215,19 +221,19 @@ TEST_F (Window, Pictures)
     auto before = picture (app);
     ASSERT_TRUE (app.window.click (mixer_view_button));
     ASSERT_TRUE (wait_for_change (app, before));
-    write ("app_mixer.png");
+    looks_like ("app_mixer");
     before = picture (app);
     ASSERT_TRUE (app.window.click (mixer_view_button));
     ASSERT_TRUE (wait_for_change (app, before));
     // The pads with their waveforms, which render while the mixer shows; the pointer off the window.
     ASSERT_TRUE (app.window.move_to ({ app.window.width + 20, 0 }));
-    write ("app_pads.png");
+    looks_like ("app_pads");
 
     before = picture (app);
     ASSERT_TRUE (app.window.click (synth_page_settings));
     ASSERT_TRUE (app.log.wait_for_line ("Opening calibration page: ")) << app.log.text();
     ASSERT_TRUE (wait_for_change (app, before));
-    write ("app_calibration.png");
+    looks_like ("app_calibration");
 
     ASSERT_TRUE (app.close_by_its_button());
 }

@@ -10,22 +10,19 @@ namespace menus_snapshot_test
     /** The panel and both sub-menus with the editor's background around them. */
     const juce::Rectangle<int> menus_area { 0, 0, 650, 650 };
 
-    void write_area (Menus_Rig& rig, const juce::File& folder, const char* name)
+    ::testing::AssertionResult menus_look_like (Menus_Rig& rig, const char* name)
     {
-        run_message_loop (100);
-        write_png (rig.root().createComponentSnapshot (menus_area, true, 1.0f), folder.getChildFile (name));
+        if (auto settled = settle (rig.context()); ! settled)
+            return settled;
+        return matches_reference (picture_of (rig.root(), menus_area), name);
     }
 
-// Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Snapshot, TheSettingsMenuWithItsMarksAndSubMenus)
 {
-    const auto folder = snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-
     Menus_Rig rig;
     rig.open();
-    write_area (rig, *folder, "settings_menu_defaults.png");
+    EXPECT_EQ (rig.shown(), (std::vector<bool> { true, false, false, false }));
+    EXPECT_TRUE (menus_look_like (rig, "settings_menu_defaults"));
 
     // Swing on, one voice on a further bus, velocity off, tooltips off: every mark changes.
     auto& params = rig.rig.processor.getState().params;
@@ -34,16 +31,18 @@ TEST (Snapshot, TheSettingsMenuWithItsMarksAndSubMenus)
     params.drum_voices.velocity_mode->setValueNotifyingHost (1.0f);
     rig.context().show_tooltips->set (false);
     rig.move (rig.menu->manual_link, { 100.0f, 12.0f });
-    write_area (rig, *folder, "settings_menu_marks.png");
+    EXPECT_TRUE (menus_look_like (rig, "settings_menu_marks"));
 
     rig.click (rig.menu->swing_button);
+    EXPECT_EQ (rig.shown(), (std::vector<bool> { true, false, false, true }));
     rig.move (rig.swing().amount_slider, { 60.0f, 5.0f });
-    write_area (rig, *folder, "swing_menu.png");
+    EXPECT_TRUE (menus_look_like (rig, "swing_menu"));
 
     rig.click (rig.menu->routing_button);
     rig.press (rig.routing(), gui::Routing_Menu::box_of (3).getCentre());
+    EXPECT_EQ (rig.shown(), (std::vector<bool> { true, true, true, false }));
     rig.move (rig.selector(), gui::Routing_Selector::choice_row (7).getCentre());
-    write_area (rig, *folder, "routing_menu_and_selector.png");
+    EXPECT_TRUE (menus_look_like (rig, "routing_menu_and_selector"));
     rig.context().show_tooltips->set (true);
 }
 } // namespace menus_snapshot_test

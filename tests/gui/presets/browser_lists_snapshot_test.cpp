@@ -42,14 +42,15 @@ namespace browser_lists_snapshot_test
 
 TEST (BrowserListsSnapshot, WindowWithTheListsPackMenuAndTags)
 {
-    const auto folder = snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR not set";
-
     Snapshot_Rig rig;
     auto* window = rig.state().componentArena.allocate<gui::presets::PresetBrowserWindow> (rig.state());
     rig.pointer.window.addAndMakeVisible (window);
     window->setBounds (0, 0, 1032, 1032);
+    const auto looks_like = [&] (juce::Component& component, const char* name)
+    {
+        ASSERT_TRUE (settle (rig.editor->root_editor.context));
+        EXPECT_TRUE (matches_reference (picture_of (component), name));
+    };
 
     auto* listMenu = dynamic_cast<gui::presets::PresetListMenu*> (window->getChildren()[2]);
     auto* packsMenu = dynamic_cast<gui::presets::PresetPacksMenu*> (window->getChildren()[1]);
@@ -59,26 +60,28 @@ TEST (BrowserListsSnapshot, WindowWithTheListsPackMenuAndTags)
     // The loaded preset marked, one row hovered, the Factory pack's header pinned over a scrolled view.
     auto& list = *listMenu->list;
     rig.state().loadPreset (*list.listedRows()[3]->preset);
+    EXPECT_EQ (rig.state().currentPreset, list.listedRows()[3]->preset);
     list.setViewPosition (0, 60);
     rig.pointer.move (rig.pointer.at (*list.listedRows()[6], { 300.0f, 22.0f }));
-    write_snapshot (*window, *folder, "browser_lists_window.png");
+    looks_like (*window, "browser_lists_window");
 
     // The tag chooser open on a row.
     auto* row = list.listedRows()[5];
     rig.pointer.click (rig.pointer.at (row->swatch, { 10.0f, 10.0f }));
-    write_snapshot (*window, *folder, "preset_list_tag_chooser.png");
+    looks_like (*window, "preset_list_tag_chooser");
 
     // The packs menu: the second card's edit panel open, the third pack hidden, the fourth hovered.
     auto cells = packsMenu->list->listedCells();
     ASSERT_GE (cells.size(), 4u);
     rig.pointer.click (rig.pointer.at (cells[1]->editButton, { 8.0f, 8.0f }));
+    EXPECT_TRUE (cells[1]->editPanel.isVisible());
     rig.values().preset_packs_state = nlohmann::json { { "Portrait", { { "is_active", false } } } };
     rig.pointer.move (rig.pointer.at (*cells[3], { 96.0f, 100.0f }));
     rig.pointer.move (rig.pointer.at (cells[1]->editPanel.imageButton, { 70.0f, 14.0f }));
     cells[3]->eye.setVisible (true);
-    write_snapshot (*packsMenu, *folder, "packs_menu.png");
+    looks_like (*packsMenu, "packs_menu");
     packsMenu->list->setViewPosition (0, 400);
-    write_snapshot (*window, *folder, "browser_lists_window_scrolled_packs.png");
+    looks_like (*window, "browser_lists_window_scrolled_packs");
 }
 } // namespace browser_lists_snapshot_test
 } // namespace vamba::test

@@ -9,63 +9,63 @@ namespace browser_snapshot_test
 {
 using namespace vamba::gui::presets;
 
-/** Pictures of the browser window for looking at, written only when VAMBA_SNAPSHOT_DIR is set. */
+/** The browser window in its states, each checked against its reference picture. */
 struct BrowserSnapshot : ::testing::Test, vamba::test::Browser_Window_Rig
 {
-    void SetUp() override
-    {
-        folder = vamba::test::snapshot_folder();
-        if (! folder)
-            GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-        load ("Mine", "Three");
-    }
+    void SetUp() override { ASSERT_TRUE (load ("Mine", "Three")); }
 
-    void snap (const char* name)
+    ::testing::AssertionResult looks_like (const char* name)
     {
-        vamba::test::run_message_loop (50);
-        vamba::test::write_snapshot (*window, *folder, name);
+        if (auto settled = vamba::test::settle (root().context); ! settled)
+            return settled;
+        return vamba::test::matches_reference (vamba::test::picture_of (*window), name);
     }
-
-    std::optional<juce::File> folder;
 };
 
 TEST_F (BrowserSnapshot, TheBrowserWithItsPacks)
 {
-    snap ("browser_window.png");
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (looks_like ("browser_window"));
 }
 
 TEST_F (BrowserSnapshot, ASearch)
 {
     auto* search = find<PresetSearchComponent>();
+    ASSERT_NE (search, nullptr);
     search->textField.insertTextAtCaret ("t");
-    vamba::test::dispatch_until ([&] { return state().searchQuery == "t"; });
-    snap ("browser_search.png");
+    ASSERT_TRUE (vamba::test::dispatch_until ([&] { return state().searchQuery == "t"; }));
+    EXPECT_TRUE (looks_like ("browser_search"));
 }
 
 TEST_F (BrowserSnapshot, TheDeleteQuestion)
 {
     click (*find<juce::Component> ("presetDeleteB"));
-    snap ("browser_confirm_delete.png");
+    ASSERT_NE (find<ConfirmCancelPanel>(), nullptr);
+    EXPECT_TRUE (find<ConfirmCancelPanel>()->isVisible());
+    EXPECT_TRUE (looks_like ("browser_confirm_delete"));
 }
 
 TEST_F (BrowserSnapshot, TheSaveNameQuestion)
 {
     click (*find<juce::Component> ("presetSaveB"));
+    ASSERT_NE (find<ConfirmCancelPanel>(), nullptr);
     find<ConfirmCancelPanel>()->textField.insertTextAtCaret ("Night Drive");
-    snap ("browser_save_name.png");
+    EXPECT_EQ (find<ConfirmCancelPanel>()->textField.getText(), "Night Drive");
+    EXPECT_TRUE (looks_like ("browser_save_name"));
 }
 
 TEST_F (BrowserSnapshot, TheSavePanelWithThePackChooser)
 {
     click (*find<juce::Component> ("presetSaveB"));
+    ASSERT_NE (find<ConfirmCancelPanel>(), nullptr);
     find<ConfirmCancelPanel>()->textField.insertTextAtCaret ("Night Drive");
     click (find<ConfirmCancelPanel>()->confirmButton);
-    snap ("browser_save_pack.png");
+    EXPECT_TRUE (looks_like ("browser_save_pack"));
 }
 
 TEST_F (BrowserSnapshot, TheColourFilterOpen)
 {
     click (*find<juce::Component> ("presetFilterByC"));
-    snap ("browser_colour_filter.png");
+    EXPECT_TRUE (looks_like ("browser_colour_filter"));
 }
 } // namespace browser_snapshot_test

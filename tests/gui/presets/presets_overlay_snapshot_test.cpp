@@ -8,18 +8,15 @@ using vamba::test::BrowserStateRig;
 /** The editor with the browser open over it: the veils darken everything but the top bar. */
 TEST_F (BrowserStateRig, SnapshotOfTheOpenBrowser)
 {
-    const auto folder = vamba::test::snapshot_folder();
-    if (! folder.has_value())
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-
     write_preset ("Factory", "Tight Kit", "11111111111111111111111111111111");
     write_preset ("Factory", "Deep Sub", "22222222222222222222222222222222");
     write_preset ("My Pack", "Crunch", "33333333333333333333333333333333");
     browser().reloadDatabase();
     browser().loadPreset (*preset_named ("Tight Kit"));
     browser().isShowingBrowser.set (true);
-    vamba::test::run_message_loop (200);
+    EXPECT_TRUE (editor->root_editor.context.presets_overlay.isVisible());
 
-    vamba::test::write_snapshot (editor->root_editor, *folder, "presets_overlay_open.png");
+    ASSERT_TRUE (vamba::test::settle (editor->root_editor.context));
+    EXPECT_TRUE (vamba::test::matches_reference (vamba::test::picture_of (editor->root_editor), "presets_overlay_open"));
 }
 } // namespace presets_overlay_snapshot_test

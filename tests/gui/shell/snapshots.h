@@ -1,36 +1,53 @@
 #pragma once
 
-#include <cstdlib>
-#include <optional>
+#include <chrono>
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/resources/image_cache.h"
+#include "gui/shell/context.h"
+#include "gui/waveforms/waveform_thread.h"
+#include "tests/support/reference_images.h"
+
 namespace vamba::test
 {
-/** The folder VAMBA_SNAPSHOT_DIR names, created when missing; none when it is not set. Snapshots
-    are pictures for looking at, not for comparing, so their tests skip without it. */
-inline std::optional<juce::File> snapshot_folder()
+/** Runs the message loop until the editor's picture holds still: every skin image decoded, every
+    pad's waveform preview drawn, and the repaints and calls they post delivered. Then puts the
+    blink in its lit half, where a soloed or muted voice shows its filled letter; the caller takes
+    its pictures before it runs the loop again. A loaded machine may take long, hence the deadline
+    rather than a wait of fixed length. */
+inline ::testing::AssertionResult settle (gui::Context& context, double seconds = 60.0)
 {
-    const auto* path = std::getenv ("VAMBA_SNAPSHOT_DIR");
-    if (path == nullptr || *path == 0)
-        return std::nullopt;
-    juce::File folder { juce::File::getCurrentWorkingDirectory().getChildFile (path) };
-    folder.createDirectory();
-    return folder;
-}
+    const auto still = [&context]
+    {
+        for (size_t tag = 0; tag < gui::skin::num_image_tags; ++tag)
+            if (! context.get_image (static_cast<gui::skin::Image_Tag> (tag))->isValid())
+                return false;
+        // Not while the waveform thread is in a pass: it takes a view's dirty flag before it
+        // renders the view's new path.
+        const juce::ScopedTryLock no_pass (context.voice_waveforms[0].thread->render_lock);
+        if (! no_pass.isLocked())
+            return false;
+        for (auto& view : context.voice_waveforms)
+        {
+            const juce::ScopedLock lock (view.path_lock);
+            if (view.dirty.load() || view.path.isEmpty())
+                return false;
+        }
+        return true;
+    };
 
-inline void write_png (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out { file };
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
-
-/** A component as it looks at scale 1, written to `name` in the snapshot folder. */
-inline void write_snapshot (juce::Component& component, const juce::File& folder, const juce::String& name)
-{
-    write_png (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), folder.getChildFile (name));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    while (! still())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << "the skins or the waveform previews were not ready after " << seconds << " s";
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    // The repaints and state updates the last decode or render posted.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    context.blink_on = true;
+    return ::testing::AssertionSuccess();
 }
 } // namespace vamba::test

@@ -1,7 +1,11 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "gui/resources/image_cache.h"
+#include "gui/waveforms/waveform_thread.h"
 #include "tests/gui/shell/editor_rig.h"
+#include "tests/support/log_capture.h"
 
 namespace vamba::test
 {
@@ -61,15 +65,34 @@ TEST (TwoEditors, OpenAndCloseInEitherOrderWhileTheWaveformThreadWorks)
 TEST (TwoEditors, OneProcessorReopensItsEditorManyTimes)
 {
     Prepared_Processor rig;
+    LogCapture log;
+    const auto count = [&log] (const char* line) { return log.starting_with (line).size(); };
     for (int opening = 0; opening < 4; ++opening)
     {
+        SCOPED_TRACE (opening);
         auto editor = open_editor (rig.processor);
         show_on_desktop (*editor);
         keep_the_waveform_thread_busy (*editor);
         run_message_loop (opening * 20);
+        ASSERT_EQ (rig.processor.getActiveEditor(), editor.get());
+        EXPECT_TRUE (editor->root_editor.context.voice_waveforms[0].thread->isThreadRunning());
+
+        const auto caches_cleared = count ("Clearing image cache...");
+        const auto threads_stopped = count ("Stopping Waveform View Background Thread");
         close_editor (rig.processor, editor);
+
+        // The editor is gone, and with it the last holder of the image cache and of the waveform
+        // thread: each went, saying so, and the next holder of either starts a new one.
+        EXPECT_EQ (rig.processor.getActiveEditor(), nullptr);
+        EXPECT_EQ (count ("Clearing image cache..."), caches_cleared + 1);
+        EXPECT_EQ (count ("Stopping Waveform View Background Thread"), threads_stopped + 1);
+        const juce::SharedResourcePointer<gui::Context::Image_Cache> cache;
+        EXPECT_EQ (cache.getReferenceCount(), 1);
+        EXPECT_TRUE (std::all_of (cache->slots.begin(), cache->slots.end(), [] (const auto& slot) { return slot == nullptr; }));
+        const juce::SharedResourcePointer<gui::WaveformViewBackgroundThread> thread;
+        EXPECT_EQ (thread.getReferenceCount(), 1);
+        EXPECT_FALSE (thread->isThreadRunning());
     }
-    SUCCEED();
 }
 } // namespace two_editors_test
 } // namespace vamba::test

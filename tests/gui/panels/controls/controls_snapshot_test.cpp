@@ -66,32 +66,22 @@ using Controls_Snapshot = vamba::test::Controls_Editor;
 
 TEST_F (Controls_Snapshot, EachKindOfControlInTwoVoiceColours)
 {
-    const auto folder = vamba::test::snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR not set";
-
     parameter ("kick_a_cutoff").setValueNotifyingHost (0.62f);
     parameter ("kick_a_frequency").setValueNotifyingHost (0.3f);
     parameter ("kick_a_mixer_pan").setValueNotifyingHost (0.7f);
     parameter<chowdsp::BoolParameter> ("kick_a_mixer_solo").setValueNotifyingHost (1.0f);
     values().voice_pitch_states.set ((1u << vamba::num_voices) - 1u);
-    if (! context().blink_on)
-        context().timerCallback (Context::blink_timer_id);
 
-    // The fader and knob images decode on the waveform thread.
-    for (int waited = 0; waited < 5000; waited += 50)
-    {
-        if (context().get_image (skin::Image_Tag::Fader)->isValid() && context().get_image (skin::Image_Tag::Knob_Base)->isValid()
-            && context().get_image (skin::Image_Tag::Slider_Base)->isValid())
-            break;
-        vamba::test::run_message_loop (50);
-    }
+    // The fader and knob images decode on the waveform thread; the blink lit, so the soloed
+    // letter box shows filled.
+    ASSERT_TRUE (vamba::test::settle (context()));
+    ASSERT_TRUE (context().blink_on);
 
-    for (auto [voice, name] : { std::pair { Voice::Kick_A, "controls_kick_a.png" }, std::pair { Voice::Ride, "controls_ride.png" } })
+    for (auto [voice, name] : { std::pair { Voice::Kick_A, "controls_kick_a" }, std::pair { Voice::Ride, "controls_ride" } })
     {
         Control_Row row { context(), voice, *this };
         row.setBounds (0, 0, 550, 300);
-        vamba::test::write_snapshot (row, *folder, name);
+        EXPECT_TRUE (vamba::test::matches_reference (vamba::test::picture_of (row), name));
     }
 }
 } // namespace controls_snapshot_test

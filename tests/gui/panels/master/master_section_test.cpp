@@ -265,16 +265,11 @@ TEST_F (Master_Editor, DrawsAStraightSixUnitRuleUnderTheTitle)
     }
 }
 
-// Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST_F (Master_Editor, Snapshots)
 {
-    const auto folder = snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-    run_message_loop (600); // the skins decode
-
     auto& section = master();
-    write_png (root().createComponentSnapshot (section.getBounds(), true, 1.0f), folder->getChildFile ("master_section.png"));
+    ASSERT_TRUE (settle (context()));
+    EXPECT_TRUE (matches_reference (picture_of (root(), section.getBounds()), "master_section"));
 
     // Cutoffs at 200 Hz and 8 kHz, the level pulled down, the Limit page open and the mixer view on.
     auto& pair = *section.lpf_hpf_slider;
@@ -282,10 +277,13 @@ TEST_F (Master_Editor, Snapshots)
     automate (section.level_slider->get_parameter(), -12.0f);
     click_canvas (*editor, button_centre (section, 2));
     click_canvas (*editor, button_centre (section, 0));
+    EXPECT_TRUE (section.buttons[2].getToggleState());
+    EXPECT_TRUE (context().mix_mode.get());
+    EXPECT_FLOAT_EQ (plain_value (section.level_slider->get_parameter()), -12.0f);
     pair.lpf_slider.hovered = true;
-    run_message_loop (100);
-    write_png (root().createComponentSnapshot (section.getBounds(), true, 1.0f), folder->getChildFile ("master_section_in_use.png"));
-    write_png (root().createComponentSnapshot (root().getLocalBounds(), true, 1.0f), folder->getChildFile ("master_section_in_editor.png"));
+    ASSERT_TRUE (settle (context()));
+    EXPECT_TRUE (matches_reference (picture_of (root(), section.getBounds()), "master_section_in_use"));
+    EXPECT_TRUE (matches_reference (picture_of (root()), "master_section_in_editor"));
 }
 } // namespace master_section_test
 } // namespace vamba::test

@@ -17,7 +17,7 @@ namespace mix_page_snapshot_test
     struct Strip_Look
     {
         Voice voice;
-        const char* file;
+        const char* reference;
         float pan, gain, duck;
         bool solo, mute;
         std::initializer_list<Voice> ducked_by;
@@ -25,9 +25,9 @@ namespace mix_page_snapshot_test
 
     const Strip_Look looks[] = {
         // As a new project has it: centred, unity level, no ducking.
-        { Voice::Kick_A, "mix_page_kick_a.png", 0.5f, 0.75f, 0.0f, false, false, {} },
-        { Voice::Snare_B, "mix_page_snare_b.png", 0.25f, 0.6f, 0.7f, true, false, { Voice::Kick_A, Voice::Kick_B } },
-        { Voice::Crash, "mix_page_crash.png", 1.0f, 0.75f, 0.3f, false, true, { Voice::Ride } },
+        { Voice::Kick_A, "mix_page_kick_a", 0.5f, 0.75f, 0.0f, false, false, {} },
+        { Voice::Snare_B, "mix_page_snare_b", 0.25f, 0.6f, 0.7f, true, false, { Voice::Kick_A, Voice::Kick_B } },
+        { Voice::Crash, "mix_page_crash", 1.0f, 0.75f, 0.3f, false, true, { Voice::Ride } },
     };
 
     void set_strip (Mix_Page_Rig& rig, const Strip_Look& look)
@@ -42,35 +42,28 @@ namespace mix_page_snapshot_test
             strip.duck.switches[voice_index (source)]->setValueNotifyingHost (1.0f);
     }
 
-    void write_area (Mix_Page_Rig& rig, juce::Rectangle<int> area, const juce::File& folder, const char* name)
+    ::testing::AssertionResult area_looks_like (Mix_Page_Rig& rig, juce::Rectangle<int> area, const char* name)
     {
-        run_message_loop (100);
-        // The lit half of the blink, so a soloed or muted voice shows its filled letter.
-        rig.context().blink_on = true;
-        write_png (rig.root().createComponentSnapshot (area, true, 1.0f), folder.getChildFile (name));
+        // The blink settles in its lit half, so a soloed or muted voice shows its filled letter.
+        if (auto settled = settle (rig.context()); ! settled)
+            return settled;
+        return matches_reference (picture_of (rig.root(), area), name);
     }
 
-// Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Snapshot, TheMixPageForThreeVoicesAndItsOpenDuckMenu)
 {
-    const auto folder = snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-
     Mix_Page_Rig rig;
-    run_message_loop (600); // the skin images decode in the background
-
     for (const auto& look : looks)
     {
         rig.edit (look.voice);
         set_strip (rig, look);
-        write_area (rig, page_area, *folder, look.file);
+        EXPECT_TRUE (area_looks_like (rig, page_area, look.reference));
     }
 
     rig.edit (Voice::Snare_B);
     rig.click (*rig.page->duck_menu_button);
     ASSERT_TRUE (rig.page->duck_menu->isVisible());
-    write_area (rig, page_with_menu_area, *folder, "duck_menu_open_snare_b.png");
+    EXPECT_TRUE (area_looks_like (rig, page_with_menu_area, "duck_menu_open_snare_b"));
 }
 } // namespace mix_page_snapshot_test
 } // namespace vamba::test

@@ -5,16 +5,12 @@
 
 namespace vamba::test
 {
-// Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Snapshot, TheMixerViewWithMetersMoving)
 {
-    const auto folder = snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-
     Mixer_View view;
     view.open();
-    run_message_loop (600); // the skins decode on the waveform thread
+    ASSERT_NE (view.mixer, nullptr);
+    EXPECT_TRUE (view.mixer->isVisible());
 
     // A few strips set apart: faders moved, one voice muted, one soloed (lit), snare b edited.
     auto set = [] (chowdsp::FloatParameter& p, float plain) { p.setValueNotifyingHost (p.convertTo0to1 (plain)); };
@@ -25,6 +21,9 @@ TEST (Snapshot, TheMixerViewWithMetersMoving)
     view.strip_params (Voice::Tonal).solo->setValueNotifyingHost (1.0f);
     view.rig.values().edit_voice = Voice::Snare_B;
     view.let_controls_follow();
+    // Still before the hits: once they sound, the message loop may not run, or the meters' timer
+    // would let the bars fall by however many ticks the machine allowed.
+    ASSERT_TRUE (settle (view.context()));
 
     // Every voice hit at its own velocity, then a little of each tail: the bars stand at
     // different heights, as they do while a pattern plays.
@@ -39,15 +38,14 @@ TEST (Snapshot, TheMixerViewWithMetersMoving)
         view.mixer->timerCallback();
     }
     view.context().blink_on = true;
-    write_snapshot (view.root(), *folder, "mixer_view.png");
+    EXPECT_TRUE (matches_reference (picture_of (view.root()), "mixer_view"));
     // The view alone at full size, over the editor's backgrounds.
     auto& root = view.root();
-    write_png (root.createComponentSnapshot (view.mixer->getBounds(), true, 1.0f), folder->getChildFile ("mixer_view_strips.png"));
+    EXPECT_TRUE (matches_reference (picture_of (root, view.mixer->getBounds()), "mixer_view_strips"));
 
     // The pointer on the kick b fader: the label turns into the fader's value.
     auto& kick_b = view.strip (Voice::Kick_B);
     pointer::move (*kick_b.fader, { 40.0f, 100.0f });
-    write_png (root.createComponentSnapshot (root.getLocalArea (&kick_b, kick_b.getLocalBounds()), true, 2.0f),
-               folder->getChildFile ("mixer_strip_hovered.png"));
+    EXPECT_TRUE (matches_reference (picture_of (root, root.getLocalArea (&kick_b, kick_b.getLocalBounds()), 2.0f), "mixer_strip_hovered"));
 }
 } // namespace vamba::test

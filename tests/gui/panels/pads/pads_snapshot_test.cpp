@@ -5,38 +5,33 @@
 
 namespace vamba::test
 {
-// Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (PadsSnapshot, ThePadsIdleFlashingAndInTheMidiView)
 {
-    const auto folder = snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-
     Open_Pads open;
-    ASSERT_TRUE (wait_for_previews (open.context));
-    run_message_loop (300); // the skin images decode in the background
+    ASSERT_TRUE (settle (open.context));
 
     // The pads' part of the canvas, over the editor's background as a person sees it.
     auto& root = open.editor->root_editor;
-    const auto write_pads_view = [&] (const char* name) {
-        write_png (root.createComponentSnapshot (open.pads.getBounds(), true, 1.0f), folder->getChildFile (name));
-    };
+    const auto pads_look_like = [&] (const char* name) { return matches_reference (picture_of (root, open.pads.getBounds()), name); };
 
     open.rig.values().edit_voice = Voice::Snare_A;
-    write_pads_view ("pads_view.png");
+    ASSERT_TRUE (settle (open.context));
+    EXPECT_TRUE (pads_look_like ("pads_view"));
 
-    // A MIDI hit on hat b, counted by the next tick, beside the selected kick a.
+    // A MIDI hit on hat b, counted by the next tick, beside the selected kick a. No message loop
+    // from here on: its timers would let the flash fade by however long the machine took.
     open.rig.values().edit_voice = Voice::Kick_A;
+    ASSERT_TRUE (settle (open.context));
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, high_note_of (Voice::High_Hat_Closed_B), (juce::uint8) 100), 0);
     process_block (open.rig.processor, midi);
     open.counters().timerCallback();
     auto& pad = open.pads.pad (Voice::High_Hat_Closed_B);
     ASSERT_TRUE (pad.is_lit());
-    write_pads_view ("pads_flashing.png");
-    write_png (pad.createComponentSnapshot (pad.getLocalBounds(), true, 2.0f), folder->getChildFile ("pad_flashing_closeup.png"));
+    EXPECT_TRUE (pads_look_like ("pads_flashing"));
+    EXPECT_TRUE (matches_reference (picture_of (pad, {}, 2.0f), "pad_flashing_closeup"));
 
     open.context.midi_mode = true;
-    write_pads_view ("pads_midi_view.png");
+    EXPECT_TRUE (pads_look_like ("pads_midi_view"));
 }
 } // namespace vamba::test

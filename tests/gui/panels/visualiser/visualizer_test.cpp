@@ -196,17 +196,14 @@ TEST (Visualizer, ColoursTheStepsThatSoundedInTheirVoicesColours)
     }
 }
 
-// Pictures for looking at, not for comparing: written only when VAMBA_SNAPSHOT_DIR is set.
 TEST (Visualizer, SnapshotsDuringATwoBarGroove)
 {
-    const auto folder = snapshot_folder();
-    if (! folder)
-        GTEST_SKIP() << "VAMBA_SNAPSHOT_DIR is not set";
-
     Groove_Rig rig;
     auto& root = rig.editor->root_editor;
     auto& visualizer = visualizer_of (*rig.editor);
-    run_message_loop (600); // the skins decode
+    // Settled before the groove starts: from then on only the ticks below move the visualiser, so
+    // each picture shows the same moment however fast the machine runs.
+    ASSERT_TRUE (settle (root.context));
 
     // Moments of the groove: after the first downbeat, mid bar one, after the clap in bar two.
     constexpr int moments[] = { 1, 13, 29 };
@@ -217,8 +214,7 @@ TEST (Visualizer, SnapshotsDuringATwoBarGroove)
         play_groove (rig.host, played, until);
         played = until;
         visualizer.timerCallback();
-        write_png (root.createComponentSnapshot (visualizer.getBounds(), true, 1.0f),
-                   folder->getChildFile ("visualiser_step_" + juce::String (sixteenth) + ".png"));
+        EXPECT_TRUE (matches_reference (picture_of (root, visualizer.getBounds()), "visualiser_step_" + juce::String (sixteenth)));
     }
 }
 } // namespace visualizer_test

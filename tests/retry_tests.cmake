@@ -1,0 +1,7 @@
+# Tests that may run up to three times: those that start the real application, a JACK server or
+# depend on timers firing in time, which a loaded machine can starve. Each list is a gtest
+# filter over its folder's executable; the tests it names carry the ctest label "retry".
+# Every other test runs once: one that fails under load is mended, not retried.
+
+# Every application test starts the real program (and some a JACK server); the constrainer's do not.
+set(VAMBA_RETRY_TESTS_app "JackHit.*:JackOutput.*:JackMissing.*:StandaloneApp.*:Window.*")
