@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -113,12 +114,17 @@ private:
 
 /** The editor in a window of its own on the display, at the default scale (0.633, 1153 x 695) the
     standalone application opens it at, while a paced thread plays the instrument as a host does.
-    Each iteration lets the message loop run for `seconds` of wall time; the counters are CPU time
+    The message loop runs for `seconds` of wall time (one iteration, after two seconds of settling
+    in, in which the first frames are drawn); the counters are CPU time
     per second of wall time, in percent of one core: "msg_pct" the message thread (the editor's
     timers and every repaint; the software renderer runs there), "audio_pct" the audio thread,
     "process_pct" the whole process. Targets for the message thread: 2 % at silence, 10 % while
     the dense kit plays. Needs a display (run under xvfb-run). Args: music (0 silence, 1 groove,
-    2 dense kit), view (0 pads, 1 mixer), seconds. */
+    2 dense kit), view (0 pads, 1 mixer, 2 no editor: what the processor's own timers cost the
+    message thread), seconds. */
+constexpr int64_t mixer_view = 1;
+constexpr int64_t no_editor = 2;
+
 void EditorAtRest (benchmark::State& state)
 {
     vamba::test::DenseKitRig rig;
@@ -129,51 +135,64 @@ void EditorAtRest (benchmark::State& state)
     }
 
     const auto music = (Music) state.range (0);
-    const auto mixer_view = state.range (1) != 0;
+    const auto view = state.range (1);
     const auto seconds = (int) state.range (2);
 
-    std::unique_ptr<Rest_Editor> editor { dynamic_cast<Rest_Editor*> (rig.processor.createEditorIfNeeded()) };
-    editor->root_editor.context.mix_mode.set (mixer_view);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    std::unique_ptr<Rest_Editor> editor;
+    if (view != no_editor)
+    {
+        editor.reset (dynamic_cast<Rest_Editor*> (rig.processor.createEditorIfNeeded()));
+        editor->root_editor.context.mix_mode.set (view == mixer_view);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
 
-    auto* loop = juce::MessageManager::getInstance();
     {
         Paced_Audio_Thread audio { rig, music };
-        // The skins decode, the waveform previews render, the first frames are drawn and the music settles in.
-        loop->runDispatchLoopUntil (2000);
-
         double msgSeconds = 0.0, processSeconds = 0.0, audioSeconds = 0.0, wallSeconds = 0.0;
         for (auto _ : state)
         {
-            const auto wallStart = std::chrono::steady_clock::now();
-            const auto msgStart = thread_cpu_seconds();
-            const auto processStart = process_cpu_seconds();
-            const auto audioStart = audio.cpu_seconds();
-
-            loop->runDispatchLoopUntil (seconds * 1000);
-
-            msgSeconds += thread_cpu_seconds() - msgStart;
-            processSeconds += process_cpu_seconds() - processStart;
-            audioSeconds += audio.cpu_seconds() - audioStart;
-            wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+            // The loop runs as an application's does, asleep until the next event; the framework's
+            // timed loop for tests wakes every millisecond and would be measured instead. First the
+            // skins decode, the waveform previews render, the first frames are drawn and the music
+            // settles in; then the measured time.
+            auto wallStart = std::chrono::steady_clock::now();
+            double msgStart = 0.0, processStart = 0.0, audioStart = 0.0;
+            juce::Timer::callAfterDelay (2000, [&] {
+                wallStart = std::chrono::steady_clock::now();
+                msgStart = thread_cpu_seconds();
+                processStart = process_cpu_seconds();
+                audioStart = audio.cpu_seconds();
+            });
+            juce::Timer::callAfterDelay (2000 + seconds * 1000, [&] {
+                msgSeconds += thread_cpu_seconds() - msgStart;
+                processSeconds += process_cpu_seconds() - processStart;
+                audioSeconds += audio.cpu_seconds() - audioStart;
+                wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+            });
+            juce::MessageManager::getInstance()->runDispatchLoop();
         }
         state.counters["msg_pct"] = benchmark::Counter (100.0 * msgSeconds / wallSeconds);
         state.counters["audio_pct"] = benchmark::Counter (100.0 * audioSeconds / wallSeconds);
         state.counters["process_pct"] = benchmark::Counter (100.0 * processSeconds / wallSeconds);
     }
 
-    editor->removeFromDesktop();
-    rig.processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    if (editor != nullptr)
+    {
+        editor->removeFromDesktop();
+        rig.processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
 }
 BENCHMARK (EditorAtRest)
-    ->ArgNames ({ "music", "mixer", "seconds" })
+    ->ArgNames ({ "music", "view", "seconds" })
     ->Args ({ 0, 0, 10 })
     ->Args ({ 1, 0, 10 })
     ->Args ({ 2, 0, 10 })
     ->Args ({ 0, 1, 10 })
     ->Args ({ 2, 1, 10 })
+    ->Args ({ 0, 2, 10 })
     ->Unit (benchmark::kSecond)
     ->Iterations (1);
 } // namespace vamba::bench_editor_rest
