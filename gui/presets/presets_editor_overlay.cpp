@@ -94,6 +94,9 @@ void PresetsEditorOverlay::showHoverLabelFor (const juce::Component& control)
 
     const auto controlBounds = getLocalArea (control.getParentComponent(), control.getBoundsInParent());
     const auto labelBounds = hoverLabelBounds (*row, controlBounds);
+    // The poll finds the same label again and again while the pointer rests: nothing to redraw.
+    if (tooltip->isVisible() && tooltip->text == row->text && tooltip->getBounds() == juce::Rectangle<int> (labelBounds.getX(), labelBounds.getY(), row->width, hoverLabelHeight))
+        return;
     tooltip->text = row->text;
     tooltip->setSize (row->width, hoverLabelHeight);
     tooltip->setTopLeftPosition (labelBounds.getPosition());

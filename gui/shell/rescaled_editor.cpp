@@ -1,6 +1,8 @@
 #include "gui/shell/rescaled_editor.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
@@ -58,7 +60,29 @@ Rescaled_Editor<Root_Editor>::~Rescaled_Editor() = default;
 template <typename Root_Editor>
 void Rescaled_Editor<Root_Editor>::paint (juce::Graphics& g)
 {
+    // The canvas's key with the scale it is drawn at: the copy is redrawn when either changes.
+    const auto key = root_editor.canvas_key() | ((uint64_t) std::bit_cast<uint32_t> (root_editor.getTransform().mat00) << 32);
+    root_editor.canvas_painted_beneath = canvas_cache.draw (g, getLocalBounds(), key, [this] (juce::Graphics& copy) { paint_ground_and_canvas (copy); });
+    if (! root_editor.canvas_painted_beneath)
+        g.fillAll (juce::Colours::black);
+}
+
+template <typename Root_Editor>
+void Rescaled_Editor<Root_Editor>::paintOverChildren (juce::Graphics&)
+{
+    root_editor.canvas_painted_beneath = false;
+}
+
+template <typename Root_Editor>
+void Rescaled_Editor<Root_Editor>::paint_ground_and_canvas (juce::Graphics& g)
+{
     g.fillAll (juce::Colours::black);
+    g.addTransform (root_editor.getTransform());
+    if (g.reduceClipRegion (root_editor.getBounds()))
+    {
+        g.setOrigin (root_editor.getPosition());
+        root_editor.paint_canvas (g);
+    }
 }
 
 template <typename Root_Editor>

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "gui/shell/canvas_cache.h"
+
 namespace vamba::gui
 {
 /** The editor object the host holds. The root editor lives on a fixed canvas of 1822 x 1098 design
@@ -24,8 +26,11 @@ public:
     explicit Rescaled_Editor (Processor& processor);
     ~Rescaled_Editor() override;
 
-    /** Black where the scaled canvas does not reach. */
+    /** Black where the scaled canvas does not reach, and the root editor's still canvas from a
+        copy at the scale on screen, so a repaint of a small part does not scale the skin again. */
     void paint (juce::Graphics& g) override;
+    /** Ends the paint pass in which the canvas came from the copy. */
+    void paintOverChildren (juce::Graphics& g) override;
     /** Scales the canvas to the new width and stores the scale when it changed. */
     void resized() override;
     /** The host's index of the parameter bound to `control` itself; -1 when none is. */
@@ -35,6 +40,12 @@ public:
     juce::ComponentBoundsConstrainer constrainer;
 
 private:
+    /** The ground and the canvas as the framework paints them: the ground, then the root editor's
+        canvas through its transform, clipped to its bounds. */
+    void paint_ground_and_canvas (juce::Graphics& g);
+
+    Canvas_Cache canvas_cache;
+
     JUCE_DECLARE_NON_COPYABLE (Rescaled_Editor)
 };
 } // namespace vamba::gui

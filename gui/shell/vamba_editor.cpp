@@ -141,6 +141,19 @@ void Vamba_Editor::mouseDown (const juce::MouseEvent& event)
 
 void Vamba_Editor::paint (juce::Graphics& g)
 {
+    if (! canvas_painted_beneath)
+        paint_canvas (g);
+}
+
+uint64_t Vamba_Editor::canvas_key() const
+{
+    const auto drawable = [] (const juce::Image* image) { return image != nullptr && image->isValid(); };
+    return (drawable (background) ? 1u : 0u) | (drawable (mix_background) ? 2u : 0u) | (context.mix_mode.get() ? 4u : 0u)
+         | (context.calibration_page == 0 ? 8u : 0u) | (logo != nullptr ? 16u : 0u);
+}
+
+void Vamba_Editor::paint_canvas (juce::Graphics& g)
+{
     if (background != nullptr && background->isValid())
         g.drawImage (*background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,14 +26,23 @@ public:
     ~Vamba_Editor() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
+    /** The canvas, unless the wrapper has just put it on screen from its copy. */
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics&) override {}
     bool keyPressed (const juce::KeyPress&) override { return false; }
+
+    /** The still canvas beneath the sections: background, mixer background while the mixer is
+        shown, the resize corner's mark and the maker logo while no calibration page is open. */
+    void paint_canvas (juce::Graphics& g);
+    /** Names everything the canvas depends on besides its scale: equal keys, equal canvases. */
+    uint64_t canvas_key() const;
 
     Context context;
     const juce::Image* background = nullptr;
     const juce::Image* mix_background = nullptr;
     std::unique_ptr<juce::Drawable> logo;
+    /** Raised by the wrapper for the one paint pass in which it has drawn the canvas already. */
+    bool canvas_painted_beneath = false;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Vamba_Editor)

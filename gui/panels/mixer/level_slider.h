@@ -14,6 +14,12 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Shows the meter at `level`, repainting only the band of the groove where the bar's end
+        moves. */
+    void show_meter_level (float level);
+    /** The part of the fader that differs between the bar at level `from` and at level `to`. */
+    static juce::Rectangle<int> meter_band (float from, float to) noexcept;
+
     /** On the meter scale: 0 (or below) draws no bar, 1 fills the groove. */
     float meter_level = 0.0f;
 };

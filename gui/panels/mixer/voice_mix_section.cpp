@@ -146,9 +146,6 @@ void Voice_Mix_Section::meter_update()
 
     // Compared with the level the fader shows, so the bar always settles where the meter does.
     if (std::abs (fader->meter_level - meter_level) > meter_repaint_step)
-    {
-        fader->meter_level = meter_level;
-        fader->repaint();
-    }
+        fader->show_meter_level (meter_level);
 }
 } // namespace vamba::gui

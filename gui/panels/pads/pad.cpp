@@ -58,20 +58,23 @@ Pad::Pad (Context& c) : context (c)
 
 void Pad::count_hits (uint64_t count)
 {
+    const auto shown = style();
     retrigger = false;
     if (count > last_count)
     {
         const auto tempo_bpm = context.processor.get_host_tempo();
         retrigger = is_lit();
         flash = (1.0 / (tempo_bpm * (1.0 / 60.0))) * 0.5; // half a beat
-        repaint();
     }
     else if (flash >= 0.0)
     {
         flash -= flash_step_seconds;
-        repaint();
     }
     last_count = count;
+
+    // The flash's time left is not drawn: only the look it gives is worth a repaint.
+    if (style() != shown)
+        repaint();
 }
 
 bool Pad::draw_as_muted() const

@@ -32,13 +32,9 @@ namespace
         g.drawLine (edge, layout::outline_thickness);
     }
 
-    /** The colours of the voices sounding from a hit on one step, in voice order. */
-    struct Step_Colours
-    {
-        std::array<juce::Colour, num_voices> colours;
-        size_t count = 0;
-    };
+    using Step_Colours = Visualizer::Step_Colours;
 
+    /** The colours of the voices sounding from a hit on one step, in voice order. */
     Step_Colours step_colours (uint32_t mask, const dsp::DrumVoices& voices)
     {
         Step_Colours result;
@@ -64,6 +60,34 @@ namespace
     }
 } // namespace
 
+bool Visualizer::Step_Colours::operator== (const Step_Colours& other) const noexcept
+{
+    if (count != other.count)
+        return false;
+    for (size_t n = 0; n < count; ++n)
+        if (colours[n] != other.colours[n])
+            return false;
+    return true;
+}
+
+juce::Rectangle<int> Visualizer::step_area (int step) noexcept
+{
+    static const auto areas = [] {
+        std::array<juce::Rectangle<int>, layout::num_steps> result;
+        for (int s = 0; s < layout::num_steps; ++s)
+        {
+            const auto [centre, corners] = layout::step_hexagon (s);
+            std::array<juce::Point<float>, 6> points;
+            for (size_t j = 0; j < points.size(); ++j)
+                points[j] = centre + (*corners)[j];
+            const auto bounds = juce::Rectangle<float>::findAreaContainingPoints (points.data(), (int) points.size());
+            result[(size_t) s] = bounds.expanded (layout::edge_reach).getSmallestIntegerContainer();
+        }
+        return result;
+    }();
+    return areas[(size_t) step];
+}
+
 Visualizer::Visualizer (Context& c)
     : juce::Component ("Visualizer"),
       context (c)
@@ -78,8 +102,22 @@ void Visualizer::timerCallback()
 {
     const auto db = context.processor.get_mixer().get_output_level_db();
     level = layout::smoothed_level (level, layout::level_target (db));
-    rings = layout::ring_count (level);
-    repaint();
+    if (const auto now = layout::ring_count (level); now != rings)
+    {
+        rings = now;
+        repaint (rings_bounds);
+    }
+
+    // A step is drawn from what this tick saw, so a repaint is due only where that changed.
+    const auto& voices = context.processor.get_voices();
+    for (int step = 0; step < layout::num_steps; ++step)
+    {
+        const auto lit = step_colours (voices.stepMasks[(size_t) step].load (std::memory_order_acquire), voices);
+        if (lit == steps[(size_t) step])
+            continue;
+        steps[(size_t) step] = lit;
+        repaint (step_area (step));
+    }
 }
 
 void Visualizer::resized()
@@ -90,6 +128,11 @@ void Visualizer::resized()
     for (size_t i = 1; i < layout::centre_hexagon.size(); ++i)
         hexagon.lineTo (layout::centre_hexagon[i]);
     hexagon.closeSubPath();
+
+    const auto centre = hexagon.getBounds().getCentre();
+    juce::Path outer_ring;
+    outline_stroke.createStrokedPath (outer_ring, hexagon, juce::AffineTransform::scale (layout::outer_ring_scale, layout::outer_ring_scale, centre.x, centre.y));
+    rings_bounds = outer_ring.getBounds().expanded (1.0f).getSmallestIntegerContainer();
 }
 
 void Visualizer::paint (juce::Graphics& g)
@@ -100,11 +143,15 @@ void Visualizer::paint (juce::Graphics& g)
         g.strokePath (hexagon, outline_stroke);
     }
 
-    paint_rings (g);
+    if (g.clipRegionIntersects (rings_bounds))
+        paint_rings (g);
 
     g.setColour (layout::grey);
     for (int position = 0; position < 8; ++position)
     {
+        // Only a hexagon the repaint reaches is worth building edges for.
+        if (! g.clipRegionIntersects (step_area (2 * position)))
+            continue;
         const auto centre = layout::big_centre (position);
         for (size_t j = 0; j < 6; ++j)
             draw_edge (g, centre + layout::big_corners[j], centre + layout::big_corners[(j + 1) % 6]);
@@ -130,12 +177,13 @@ void Visualizer::paint_rings (juce::Graphics& g) const
 
 void Visualizer::paint_steps (juce::Graphics& g) const
 {
-    const auto& voices = context.processor.get_voices();
     for (int step = 0; step < layout::num_steps; ++step)
     {
-        const auto lit = step_colours (voices.stepMasks[(size_t) step].load (std::memory_order_acquire), voices);
+        const auto& lit = steps[(size_t) step];
         if (lit.count == 0)
             continue; // a silent step keeps the grey outline (even) or stays unseen (odd)
+        if (! g.clipRegionIntersects (step_area (step)))
+            continue;
 
         const auto ramp = colour_ramp (lit);
         const auto [centre, corners] = layout::step_hexagon (step);

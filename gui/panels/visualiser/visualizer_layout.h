@@ -41,6 +41,13 @@ inline constexpr std::array<float, 8> small_stretch { 1.09f, 1.11f, 1.11f, 1.09f
 
 inline constexpr int num_steps = 16;
 
+/** The first level ring's share of the centre hexagon's size: the outermost ring, which the others
+    lie inside. */
+inline constexpr float outer_ring_scale = 1.0f - 0.165f;
+/** How far an edge's drawing reaches past its hexagon's corners: half the bar's thickness and the
+    overhang, with a unit to spare for the smoothed border. */
+inline constexpr float edge_reach = outline_thickness * 0.5f + edge_overhang + 1.0f;
+
 /** Where step `step` (0 to 15) sits and which corner set it uses. */
 struct Step_Hexagon
 {
