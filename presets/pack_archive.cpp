@@ -44,13 +44,18 @@ void import_packs (const PackServices& services)
 
     services.choose (chooser, [services] (const juce::Array<juce::File>& chosen)
     {
-        juce::StringArray refused;
+        juce::StringArray refused, withoutImage;
         for (const auto& archive : chosen)
         {
-            if (const auto imported = import_pack_archive (archive); imported.failed())
+            juce::String imageRefusal;
+            if (const auto imported = import_pack_archive (archive, {}, &imageRefusal); imported.failed())
             {
                 chowdsp::log ("Can't import pack archive {}: {}", archive.getFullPathName(), imported.getErrorMessage());
                 refused.add (archive.getFileName() + ": " + imported.getErrorMessage());
+            }
+            else if (imageRefusal.isNotEmpty())
+            {
+                withoutImage.add (chosen.size() == 1 ? imageRefusal : archive.getFileName() + ": " + imageRefusal);
             }
         }
         services.rescan();
@@ -58,6 +63,8 @@ void import_packs (const PackServices& services)
             services.ask (pack_notice ("Can't import pack", refused[0]));
         else if (refused.size() > 1)
             services.ask (pack_notice ("Can't import " + juce::String (refused.size()) + " packs", refused.joinIntoString ("\n")));
+        else if (! withoutImage.isEmpty())
+            services.ask (pack_notice ("Pack imported without its image", withoutImage.joinIntoString ("\n")));
     });
 }
 } // namespace vamba::presets

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
@@ -99,7 +101,11 @@ namespace
             chowdsp::log ("No image for a pack whose name leads outside the thumbnails folder: {}", packName);
             return {};
         }
-        fallbackImage.copy_to (*fallback);
+        // Whatever stands there already (a link, a FIFO, a file the browser refuses) is left as
+        // it is: the browser shows the pack without an image rather than the scan replacing it.
+        std::error_code error;
+        if (! std::filesystem::exists (std::filesystem::symlink_status (fallback->getFullPathName().toStdString(), error)))
+            fallbackImage.copy_to (*fallback);
         return fallback->getFullPathName();
     }
 
