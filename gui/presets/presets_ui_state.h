@@ -12,6 +12,7 @@
 #include "framework/memory/component_arena.h"
 #include "framework/memory/small_vector.h"
 #include "framework/state_value.h"
+#include "gui/presets/pack_image.h"
 #include "platform/signals.h"
 #include "presets/preset_colour_tag.h"
 #include "presets/preset_database.h"
@@ -98,6 +99,8 @@ public:
     /** The root editor; parent of the pack operations' file choosers. */
     juce::Component* parent;
     juce::SharedResourcePointer<vamba::presets::PresetDatabase> database;
+    /** The decoded pack images, shared by every open browser. */
+    juce::SharedResourcePointer<PackImageCache> packImages;
 
     std::optional<vamba::presets::PresetColourTag> colourFilter;
     vamba::presets::SearchFilter searchFilter;
