@@ -26,7 +26,8 @@ namespace
     {
         panel.title = request.title;
         panel.message = request.message;
-        panel.textField.clear();
+        panel.note = request.note;
+        panel.textField.setText (request.text, false);
 
         panel.textField.setVisible (request.showTextInput);
         panel.cancelButton.setVisible (request.showCancel);
