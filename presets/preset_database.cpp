@@ -221,6 +221,19 @@ PresetDatabase::~PresetDatabase()
     }
 }
 
+bool PresetDatabase::is_current (const PackInfo* pack) const noexcept
+{
+    return pack != nullptr && ! packs.empty() && pack >= packs.data() && pack < packs.data() + packs.size();
+}
+
+bool PresetDatabase::is_current (const PresetInfo* preset) const noexcept
+{
+    for (const auto& pack : packs)
+        if (! pack.presets.empty() && preset >= pack.presets.data() && preset < pack.presets.data() + pack.presets.size())
+            return true;
+    return false;
+}
+
 void PresetDatabase::load_from_directory (const juce::File& root)
 {
     // Colour tags edited since the last scan live only in the records until written here.
@@ -235,13 +248,16 @@ void PresetDatabase::load_from_directory (const juce::File& root)
         const auto listing = list_catalogue (root);
         const auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
 
-        auto newPacks = scan_packs (listing, arena, metadata);
+        // The scan before the current one is superseded twice over: its memory takes the new scan.
+        auto& next = arenas[1 - current_arena];
+        next.clear();
+        auto newPacks = scan_packs (listing, next, metadata);
         for (auto& pack : newPacks)
         {
             if (pack.name.empty() && pack.path.empty())
-                scan_initial_preset (pack, arena, metadata);
+                scan_initial_preset (pack, next, metadata);
             else
-                scan_pack_presets (pack, listing.presets_of (pack.path), arena, metadata);
+                scan_pack_presets (pack, listing.presets_of (pack.path), next, metadata);
         }
 
         if (newPacks.size() > 1)
@@ -250,6 +266,7 @@ void PresetDatabase::load_from_directory (const juce::File& root)
                     pack.user_pack = true;
 
         packs = newPacks;
+        current_arena = 1 - current_arena;
     }
     catch (const std::exception& e)
     {
