@@ -127,6 +127,12 @@ public:
     ConfirmCancelRequest showConfirmCancel;
     /** The pack chosen in the save panel's pack chooser, or null; installed by the browser window. */
     std::function<const PackInfo*()> getChosenPack;
+    /** Disables (true) or enables again the browser window's controls while work runs in the
+        background; installed by the browser window. */
+    std::function<void (bool)> setBusy;
+    /** Expires with the controller: work finished in the background finds out whether the browser
+        it was started from still exists. */
+    std::shared_ptr<const bool> alive = std::make_shared<const bool> (true);
 
     /** After the search index was rebuilt for a changed database. */
     rocket::signal<void()> databaseChanged;

@@ -117,6 +117,8 @@ PresetBrowserWindow::PresetBrowserWindow (PresetsUIState& state)
         showRequest (*confirmPanel, *packView, request, std::move (callback));
     };
     state.getChosenPack = [packView] { return packView->selector.chosenPack(); };
+    state.setBusy = [this] (bool busy) { setEnabled (! busy); };
+    state.connections += state.databaseChanged.connect ([packView, &state] { packView->selector.followRescan (state); });
 }
 
 PresetBrowserWindow::~PresetBrowserWindow() = default;
