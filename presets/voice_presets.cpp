@@ -115,7 +115,7 @@ namespace
         file elsewhere is left out, so nothing outside is ever listed, loaded or offered for delete. */
     void list_into (const juce::File& folder, const std::string& within, int depth, VoicePresetVisits& visited, std::vector<juce::File>& found)
     {
-        for (auto& file : list_folder (folder, EntryKind::regular_files, [] (std::string_view raw) { return ends_with_ignoring_case (raw, extension_lower_case); }))
+        for (const auto& file : list_folder (folder, EntryKind::regular_files, [] (std::string_view raw) { return ends_with_ignoring_case (raw, extension_lower_case); }))
         {
             const auto real = voice_preset_real_path (file);
             if (! real.has_value() || ! voice_preset_path_within (*real, within))
@@ -123,8 +123,10 @@ namespace
                 chowdsp::log ("Voice preset outside its voice's folder left out: {}", file.getFullPathName());
                 continue;
             }
+            // Listed by its real path: the same file reached through a link inside the folder is
+            // one row, named the same whichever way the folder was walked.
             if (visited.first_time (*real))
-                found.push_back (std::move (file));
+                found.emplace_back (juce::String::fromUTF8 (real->c_str()));
         }
         if (depth >= deepest_listed_subfolder)
             return;

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <iterator>
@@ -137,9 +139,11 @@ TEST_F (HostilePackImageTest, AnArchiveImportInstallsThePackWithoutTheImageAndSa
             EXPECT_EQ (after[path], content) << hostile.what << ": " << path;
         for (const auto& [path, content] : after)
             if (before.count (path) == 0)
+            {
                 EXPECT_TRUE (juce::File (path).isAChildOf (root().getChildFile ("Drums")) || juce::File (path) == root().getChildFile ("Drums")
                              || juce::File (path).isAChildOf (settings().getChildFile ("custom_tags")) || juce::File (path) == settings().getChildFile ("custom_tags"))
                     << hostile.what << ": " << path;
+            }
     }
 }
 
@@ -167,7 +171,7 @@ TEST_F (HostilePackImageTest, AlreadyInPlaceTheRescanListsThePackAndLeavesTheFil
         image.deleteFile();
         write_preset (root().getChildFile ("Drums"), "Kick.orvelo", "Kick");
         ASSERT_TRUE (hostile.put (image)) << hostile.what;
-        const auto before = library_snapshot();
+        auto before = library_snapshot();
 
         browser.rescan_now();
         ASSERT_NE (browser.pack ("Drums"), nullptr) << hostile.what;
@@ -213,7 +217,9 @@ TEST_F (HostilePackImageTest, TheDecoderRefusesEachWithItsReason)
         EXPECT_TRUE (result.failed()) << images[i].what;
         EXPECT_FALSE (image.isValid()) << images[i].what;
         if (hostile_reasons[i].reason != nullptr)
+        {
             EXPECT_TRUE (result.getErrorMessage().endsWith (hostile_reasons[i].reason)) << images[i].what << ": " << result.getErrorMessage();
+        }
     }
 }
 

@@ -29,6 +29,9 @@ struct PackTest : PresetFolders
     /** A small valid PNG that `label_of` tells apart by its label. */
     static juce::File write_image (const juce::File& file, const std::string& label) { return write_bytes (file, labelled_png (label)); }
 
+    /** The label of an image written by `write_image`; the whole text of any other file. */
+    static std::string label_of (const juce::File& file) { return vamba::test::label_of (file); }
+
     /** The names directly in a folder (links not followed), sorted. */
     static std::vector<std::string> files_in (const juce::File& folder)
     {

@@ -114,8 +114,12 @@ TEST_F (BrowserLibraries, EachPackImageIsDecodedOncePerChangeOfItsFileAndShrunkT
     start_save ("Fresh");
     ASSERT_TRUE (packView().isVisible());
     for (auto* cell : packView().selector.cells)
+    {
         if (cell->pack->name == "Aaa")
+        {
             EXPECT_EQ (cell->cardImage().getPixelData(), card->cardImage().getPixelData());
+        }
+    }
     click (panel().cancelButton);
 
     // Keystrokes and list updates decode nothing; neither does a rescan of unchanged files.
@@ -231,9 +235,13 @@ TEST_F (BrowserLibraries, RescansUnderAnOpenBrowserLeaveNoRecordOfAnEarlierScanR
     for (const auto* row : presetList().listedRows())
     {
         if (row->preset != nullptr)
+        {
             EXPECT_TRUE (db.is_current (row->preset));
+        }
         else
+        {
             EXPECT_TRUE (db.is_current (row->pack));
+        }
     }
     for (const auto* cell : packsList().listedCells())
         EXPECT_TRUE (db.is_current (cell->pack));
