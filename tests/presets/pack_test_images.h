@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,10 +119,14 @@ struct HostileImage
     std::function<bool (const juce::File&)> put;
 };
 
+/** Writes the bytes as the file's whole content; no bytes make an empty file (which
+    juce::File::replaceWithData would delete instead). */
 inline bool put_bytes (const juce::File& file, const std::string& bytes)
 {
     file.getParentDirectory().createDirectory();
-    return file.replaceWithData (bytes.data(), bytes.size());
+    std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+    out.write (bytes.data(), (std::streamsize) bytes.size());
+    return out.good();
 }
 
 /** The images a pack from elsewhere may bring: none of them may be decoded, all refused. */

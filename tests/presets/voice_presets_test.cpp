@@ -311,21 +311,37 @@ namespace
 
     bool voice_test_link (const juce::File& link, const juce::String& target)
     {
+        ::unlink (link.getFullPathName().toRawUTF8()); // tests of one process share the folders
         return ::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+    }
+    /** The voice's folder with its initial preset alone, and an empty folder outside the preset
+        root: tests of one process share both. */
+    juce::File voice_test_fresh_folders (const juce::File& folder, const juce::File& outside)
+    {
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        {
+            if (entry.getFileName() == "init.vambavoicepreset")
+                continue;
+            if (entry.isSymbolicLink() || ! entry.isDirectory())
+                ::unlink (entry.getFullPathName().toRawUTF8());
+            else
+                entry.deleteRecursively (false);
+        }
+        outside.deleteRecursively (false);
+        outside.createDirectory();
+        return folder;
     }
 } // namespace
 
 TEST (VoicePresets, LinksInAVoicesFolderListEachFileOnceAndNothingOutsideTheFolder)
 {
     Voice_Presets_Rig rig;
-    const auto folder = rig.folder (Voice::Ride);
+    const auto outside = juce::File ("~/elsewhere");
+    const auto folder = voice_test_fresh_folders (rig.folder (Voice::Ride), outside);
     ASSERT_TRUE (rig.store().save_preset (Voice::Ride, rig.file (Voice::Ride, "mine")));
     const auto sub = folder.getChildFile ("sub");
     ASSERT_TRUE (sub.createDirectory());
     ASSERT_TRUE (rig.store().save_preset (Voice::Ride, sub.getChildFile ("deep.vambavoicepreset")));
-
-    const auto outside = juce::File ("~/elsewhere");
-    ASSERT_TRUE (outside.createDirectory());
     outside.getChildFile ("theirs.vambavoicepreset").replaceWithText ("{}");
 
     // Six links to the folder itself, one to its parent (the other voices), one to a folder
@@ -346,11 +362,9 @@ TEST (VoicePresets, LinksInAVoicesFolderListEachFileOnceAndNothingOutsideTheFold
 TEST (VoicePresets, DeleteRemovesOnlyARegularFileInsideTheRootAndNeverInit)
 {
     Voice_Presets_Rig rig;
-    const auto folder = rig.folder (Voice::Ride);
-    ASSERT_TRUE (rig.store().save_preset (Voice::Ride, rig.file (Voice::Ride, "mine")));
-
     const auto outside = juce::File ("~/elsewhere");
-    ASSERT_TRUE (outside.createDirectory());
+    const auto folder = voice_test_fresh_folders (rig.folder (Voice::Ride), outside);
+    ASSERT_TRUE (rig.store().save_preset (Voice::Ride, rig.file (Voice::Ride, "mine")));
     outside.getChildFile ("theirs.vambavoicepreset").replaceWithText ("{\"theirs\":1}");
     outside.getChildFile ("notes.txt").replaceWithText ("keep me");
     ASSERT_TRUE (voice_test_link (folder.getChildFile ("out"), outside.getFullPathName()));
