@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -33,6 +34,15 @@ constexpr int presetsPerPack = 100;
 constexpr int coverWidth = 4000, coverHeight = 3000;
 
 using Editor = vamba::gui::Rescaled_Editor<vamba::gui::Vamba_Editor>;
+
+/** CPU time of the whole process (every thread), in ms: on a machine shared with other work the
+    wall-clock figures also count the time spent waiting for a core. */
+double process_cpu_ms()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
 
 double ms_since (std::chrono::steady_clock::time_point start)
 {
@@ -138,11 +148,12 @@ void LargeLibraryStartAndSearch (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI messageManager;
     const LibraryOnDisk library;
 
-    double startMs = 0.0, keystrokeMs = 0.0, peakMb = 0.0, decodes = 0.0;
+    double startMs = 0.0, keystrokeMs = 0.0, peakMb = 0.0, decodes = 0.0, startCpuMs = 0.0, keystrokeCpuMs = 0.0;
     for (auto _ : state)
     {
         reset_peak_resident();
         const auto start = std::chrono::steady_clock::now();
+        const auto startCpu = process_cpu_ms();
         auto processor = std::make_unique<vamba::Vamba>();
         processor->setRateAndBufferSizeDetails (48000.0, 512);
         processor->prepareToPlay (48000.0, 512);
@@ -151,6 +162,7 @@ void LargeLibraryStartAndSearch (benchmark::State& state)
         browser.isShowingBrowser.set (true);
         benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds()));
         startMs += ms_since (start);
+        startCpuMs += process_cpu_ms() - startCpu;
 
         auto* field = search_field (editor->root_editor);
         if (field == nullptr)
@@ -159,9 +171,11 @@ void LargeLibraryStartAndSearch (benchmark::State& state)
             return;
         }
         const auto typed = std::chrono::steady_clock::now();
+        const auto typedCpu = process_cpu_ms();
         field->insertTextAtCaret ("g");
         benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds()));
         keystrokeMs += ms_since (typed);
+        keystrokeCpuMs += process_cpu_ms() - typedCpu;
 
         peakMb = std::max (peakMb, peak_resident_mb());
         decodes = (double) browser.packImages->decodeCount();
@@ -174,6 +188,8 @@ void LargeLibraryStartAndSearch (benchmark::State& state)
     const auto n = (double) state.iterations();
     state.counters["start_to_browser_ms"] = benchmark::Counter (startMs / n);
     state.counters["keystroke_ms"] = benchmark::Counter (keystrokeMs / n);
+    state.counters["start_cpu_ms"] = benchmark::Counter (startCpuMs / n);
+    state.counters["keystroke_cpu_ms"] = benchmark::Counter (keystrokeCpuMs / n);
     state.counters["peak_mb"] = benchmark::Counter (peakMb);
     state.counters["image_decodes"] = benchmark::Counter (decodes);
 }
@@ -225,6 +241,12 @@ void LargePackExportStall (benchmark::State& state)
         if (p.name == "Export Test")
             pack = &p;
 
+    if (pack == nullptr)
+    {
+        state.SkipWithError ("the pack was not scanned");
+        return;
+    }
+
     double longestStallMs = 0.0, writeMs = 0.0;
     for (auto _ : state)
     {
@@ -251,6 +273,11 @@ void LargePackExportStall (benchmark::State& state)
         longestStallMs = std::max (longestStallMs, ms_since (started));
         while (! finished)
         {
+            if (ms_since (started) > 600'000.0)
+            {
+                state.SkipWithError ("the export did not finish");
+                break;
+            }
             const auto slice = std::chrono::steady_clock::now();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
             longestStallMs = std::max (longestStallMs, ms_since (slice) - 5.0);

@@ -344,7 +344,8 @@ TEST_F (BrowserLibraries, ANameBeginningWithATildeIsSavedInThePacksFolder)
     ASSERT_TRUE (packView().isVisible());
     click (*packView().selector.cells[2]); // "Mine"
     click (panel().confirmButton);
-    EXPECT_TRUE (vamba::folders::preset_root().getChildFile ("Mine").getChildFile ("~tilde.orvelo").existsAsFile());
+    // Built from the full path: juce::File::getChildFile reads a leading "~" as the home folder.
+    EXPECT_TRUE (juce::File (vamba::folders::preset_root().getChildFile ("Mine").getFullPathName() + "/~tilde.orvelo").existsAsFile());
     EXPECT_FALSE (home.getChildFile ("tilde.orvelo").exists());
     EXPECT_EQ (current_name(), "~tilde");
 
