@@ -22,14 +22,29 @@ void export_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
         chooser.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
         services.choose (chooser, [services, contents, hide = answer.hide_panel] (const juce::Array<juce::File>& chosen)
         {
-            const auto wrote = chosen.isEmpty() || ! chosen[0].isDirectory() ? juce::Result::ok() : write_pack_archive (contents, chosen[0]);
-            if (hide)
-                hide();
-            if (wrote.failed())
+            const auto finish = [services, contents, hide] (const juce::Result& wrote)
             {
-                chowdsp::log ("Can't export pack {}: {}", contents.name, wrote.getErrorMessage());
-                services.ask (pack_notice ("Can't export pack: " + contents.name, wrote.getErrorMessage()));
+                if (hide)
+                    hide();
+                if (wrote.failed())
+                {
+                    chowdsp::log ("Can't export pack {}: {}", contents.name, wrote.getErrorMessage());
+                    services.ask (pack_notice ("Can't export pack: " + contents.name, wrote.getErrorMessage()));
+                }
+            };
+            if (chosen.isEmpty() || ! chosen[0].isDirectory())
+            {
+                finish (juce::Result::ok());
+                return;
             }
+
+            // Reading and deflating thousands of presets takes seconds: off the message thread,
+            // with the panel up meanwhile. The contents are copies, so a rescan changes nothing.
+            auto work = [contents, folder = chosen[0]] { return write_pack_archive (contents, folder); };
+            if (services.run_in_background)
+                services.run_in_background (std::move (work), finish);
+            else
+                finish (work());
         });
     };
     services.ask (std::move (request));
@@ -44,13 +59,18 @@ void import_packs (const PackServices& services)
 
     services.choose (chooser, [services] (const juce::Array<juce::File>& chosen)
     {
-        juce::StringArray refused;
+        juce::StringArray refused, withoutImage;
         for (const auto& archive : chosen)
         {
-            if (const auto imported = import_pack_archive (archive); imported.failed())
+            juce::String imageRefusal;
+            if (const auto imported = import_pack_archive (archive, {}, &imageRefusal); imported.failed())
             {
                 chowdsp::log ("Can't import pack archive {}: {}", archive.getFullPathName(), imported.getErrorMessage());
                 refused.add (archive.getFileName() + ": " + imported.getErrorMessage());
+            }
+            else if (imageRefusal.isNotEmpty())
+            {
+                withoutImage.add (chosen.size() == 1 ? imageRefusal : archive.getFileName() + ": " + imageRefusal);
             }
         }
         services.rescan();
@@ -58,6 +78,8 @@ void import_packs (const PackServices& services)
             services.ask (pack_notice ("Can't import pack", refused[0]));
         else if (refused.size() > 1)
             services.ask (pack_notice ("Can't import " + juce::String (refused.size()) + " packs", refused.joinIntoString ("\n")));
+        else if (! withoutImage.isEmpty())
+            services.ask (pack_notice ("Pack imported without its image", withoutImage.joinIntoString ("\n")));
     });
 }
 } // namespace vamba::presets

@@ -213,7 +213,7 @@ namespace
     }
 } // namespace
 
-juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits)
+juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits, juce::String* imageRefusal)
 {
     const auto packName = archive.getFileName().upToLastOccurrenceOf (".", false, false);
     if (const auto check = check_pack_name (packName); check.failed())
@@ -261,7 +261,11 @@ juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLi
 
     if (image.has_value())
         if (const auto copied = copy_pack_image (*image, packName, limits.image_bytes); copied.failed())
+        {
             chowdsp::log ("Image of imported pack {} not copied: {}", packName, copied.getErrorMessage());
+            if (imageRefusal != nullptr)
+                *imageRefusal = copied.getErrorMessage();
+        }
     return juce::Result::ok();
 }
 } // namespace vamba::presets

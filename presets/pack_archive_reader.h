@@ -27,6 +27,10 @@ struct PackArchiveLimits
     the existing pack of that name replaced. A refused or damaged archive changes nothing and
     answers a failure whose message says why. Entries in subfolders, folders and other files are
     left out; an entry that names a path outside the archive's top level, or a link, refuses the
-    archive. */
-juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits = {});
+    archive.
+
+    The pack image is anyone's file too: when it is no PNG or JPEG the browser can show (damaged,
+    cut short, larger than 4096 pixels on a side or 16 million in all) the pack is installed without
+    it, and `imageRefusal`, when given, receives the person's message ("Can't use image: ..."). */
+juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits = {}, juce::String* imageRefusal = nullptr);
 } // namespace vamba::presets

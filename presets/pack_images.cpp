@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/atomic_file.h"
+#include "core/image_reader.h"
 #include "core/regular_file.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -91,6 +92,21 @@ namespace
         return ends_with_ignoring_case (name, ".png") || ends_with_ignoring_case (name, ".jpeg") || ends_with_ignoring_case (name, ".jpg");
     }
 
+    juce::String pack_image_refusal (const juce::String& reason) { return "Can't use image: " + reason; }
+
+    /** Decodes the bytes as the browser will (the smallest scaled decoding that still reads every
+        byte), so that only an image the browser can show is ever installed. */
+    juce::Result check_pack_image_bytes (const juce::MemoryBlock& bytes)
+    {
+        images::Decode_Options options;
+        options.min_width = 1;
+        options.min_height = 1;
+        juce::Image image;
+        if (const auto decoded = images::decode_image (bytes.getData(), bytes.getSize(), image, options); decoded.failed())
+            return juce::Result::fail (pack_image_refusal (decoded.getErrorMessage()));
+        return juce::Result::ok();
+    }
+
     bool is_image_of (const juce::File& file, const juce::String& packName)
     {
         return has_image_extension (file.getFileName()) && file.getFileNameWithoutExtension() == packName;
@@ -139,7 +155,12 @@ juce::Result copy_pack_image (const juce::File& image, const juce::String& packN
     if (const auto result = read_regular_file (image, maxBytes, bytes); result.failed())
     {
         chowdsp::log ("Pack image not read: {}", result.getErrorMessage());
-        return juce::Result::fail (image.getSize() > maxBytes ? fileName + " is too big..." : fileName + " can't be read");
+        return juce::Result::fail (image.getSize() > maxBytes ? fileName + " is too big..." : pack_image_refusal (result.getErrorMessage()));
+    }
+    if (const auto checked = check_pack_image_bytes (bytes); checked.failed())
+    {
+        chowdsp::log ("Pack image {} refused: {}", image.getFullPathName(), checked.getErrorMessage());
+        return checked;
     }
 
     folder.createDirectory();
@@ -147,6 +168,14 @@ juce::Result copy_pack_image (const juce::File& image, const juce::String& packN
         return juce::Result::fail ("the image can't be written to " + folder.getFullPathName());
     remove_pack_images (packName, *target);
     return juce::Result::ok();
+}
+
+juce::Result check_pack_image_file (const juce::File& image, int64_t maxBytes)
+{
+    juce::MemoryBlock bytes;
+    if (const auto result = read_regular_file (image, maxBytes, bytes); result.failed())
+        return juce::Result::fail (pack_image_refusal (result.getErrorMessage()));
+    return check_pack_image_bytes (bytes);
 }
 
 void remove_pack_images (const juce::String& packName, const juce::File& keep)

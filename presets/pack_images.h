@@ -22,9 +22,15 @@ juce::File stock_images_folder();
     counter points at none, or when the chosen file's extension is not exactly ".png". */
 std::optional<juce::File> next_stock_image();
 
-/** Copies an image file (a regular file of at most `maxBytes`, read once) into the thumbnails
-    folder as "<packName><ext>", its extension in lower case, through a temporary file; then removes
-    the pack's other images. A failure's message is for the person ("<file> is too big...", ...). */
+/** Whether a file can be a pack image: a regular file of at most `maxBytes` whose bytes decode as
+    a PNG or JPEG of at most 4096 pixels on a side and 16 million in all. A refusal's message is
+    for the person: "Can't use image: " and the reason. */
+juce::Result check_pack_image_file (const juce::File& image, int64_t maxBytes);
+
+/** Copies an image file (a regular file of at most `maxBytes`, read once, checked as above) into
+    the thumbnails folder as "<packName><ext>", its extension in lower case, through a temporary
+    file; then removes the pack's other images. A failure's message is for the person ("<file> is
+    too big...", "Can't use image: ...", ...). */
 juce::Result copy_pack_image (const juce::File& image, const juce::String& packName, int64_t maxBytes);
 
 /** Removes every image of the thumbnails folder named after the pack (any image extension, in any

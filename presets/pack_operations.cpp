@@ -136,6 +136,13 @@ void choose_pack_image (const PresetDatabase::PackInfo& pack, const PackServices
             services.ask (pack_notice (title, image.getFileName() + " is too big..."));
             return;
         }
+        // Anyone's file: refused before the question when it is no image the browser can show.
+        if (const auto checked = check_pack_image_file (image, pack_image_max_bytes); checked.failed())
+        {
+            chowdsp::log ("Pack image {} refused: {}", image.getFullPathName(), checked.getErrorMessage());
+            services.ask (pack_notice (title, checked.getErrorMessage()));
+            return;
+        }
 
         PackRequest request;
         request.title = title;

@@ -59,6 +59,10 @@ struct PackServices
     /** The shared database, read after a create's rescan to find the new pack. */
     PresetDatabase* database = nullptr;
     std::function<void (const PresetDatabase::PackInfo&)> pack_selected;
+    /** Runs `work` off the message thread with the browser's controls disabled meanwhile, then
+        `done` with its result on the message thread (not at all when the browser is gone by
+        then). Empty: the work runs at once, on the calling thread. */
+    std::function<void (std::function<juce::Result()> work, std::function<void (const juce::Result&)> done)> run_in_background;
 };
 
 /** A notice: a title and a message; either button only closes the panel. */

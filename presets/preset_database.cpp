@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
@@ -99,7 +101,11 @@ namespace
             chowdsp::log ("No image for a pack whose name leads outside the thumbnails folder: {}", packName);
             return {};
         }
-        fallbackImage.copy_to (*fallback);
+        // Whatever stands there already (a link, a FIFO, a file the browser refuses) is left as
+        // it is: the browser shows the pack without an image rather than the scan replacing it.
+        std::error_code error;
+        if (! std::filesystem::exists (std::filesystem::symlink_status (fallback->getFullPathName().toStdString(), error)))
+            fallbackImage.copy_to (*fallback);
         return fallback->getFullPathName();
     }
 
@@ -215,6 +221,19 @@ PresetDatabase::~PresetDatabase()
     }
 }
 
+bool PresetDatabase::is_current (const PackInfo* pack) const noexcept
+{
+    return pack != nullptr && ! packs.empty() && pack >= packs.data() && pack < packs.data() + packs.size();
+}
+
+bool PresetDatabase::is_current (const PresetInfo* preset) const noexcept
+{
+    for (const auto& pack : packs)
+        if (! pack.presets.empty() && preset >= pack.presets.data() && preset < pack.presets.data() + pack.presets.size())
+            return true;
+    return false;
+}
+
 void PresetDatabase::load_from_directory (const juce::File& root)
 {
     // Colour tags edited since the last scan live only in the records until written here.
@@ -229,13 +248,16 @@ void PresetDatabase::load_from_directory (const juce::File& root)
         const auto listing = list_catalogue (root);
         const auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
 
-        auto newPacks = scan_packs (listing, arena, metadata);
+        // The scan before the current one is superseded twice over: its memory takes the new scan.
+        auto& next = arenas[1 - current_arena];
+        next.clear();
+        auto newPacks = scan_packs (listing, next, metadata);
         for (auto& pack : newPacks)
         {
             if (pack.name.empty() && pack.path.empty())
-                scan_initial_preset (pack, arena, metadata);
+                scan_initial_preset (pack, next, metadata);
             else
-                scan_pack_presets (pack, listing.presets_of (pack.path), arena, metadata);
+                scan_pack_presets (pack, listing.presets_of (pack.path), next, metadata);
         }
 
         if (newPacks.size() > 1)
@@ -244,6 +266,7 @@ void PresetDatabase::load_from_directory (const juce::File& root)
                     pack.user_pack = true;
 
         packs = newPacks;
+        current_arena = 1 - current_arena;
     }
     catch (const std::exception& e)
     {

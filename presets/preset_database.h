@@ -18,9 +18,9 @@ namespace vamba::presets
 {
 /** The catalogue of every preset the instrument can load: the packs (folders of the preset root)
     with their presets, and the initial preset of the settings folder as record 0. One instance per
-    process, shared through juce::SharedResourcePointer. Records and their texts live in an arena
-    that is never rewound while the database lives, so a record pointer kept from an earlier scan
-    stays readable (with its old values) until the database is destroyed. Message thread only. */
+    process, shared through juce::SharedResourcePointer. Records and their texts live in arenas: a
+    record pointer kept from the scan before the current one stays readable (with its old values)
+    until the next rescan (see `arenas`). Message thread only. */
 class PresetDatabase
 {
 public:
@@ -61,7 +61,21 @@ public:
         database_changed. Failures are logged; nothing reaches the caller. */
     void load_from_directory (const juce::File& root);
 
-    chowdsp::ChainedArenaAllocator arena { 8192 };
+    /** The records and texts of the current scan, and of the one before it. A record pointer kept
+        from the scan just replaced stays readable, with its old values, until the next rescan;
+        every holder (the browsers' lists, menus, chooser and current preset) takes the new records
+        when database_changed fires, so a scan's memory is reused two scans later and the
+        database's size follows the catalogue, not the number of rescans. */
+    chowdsp::ChainedArenaAllocator arenas[2] { chowdsp::ChainedArenaAllocator { 8192 }, chowdsp::ChainedArenaAllocator { 8192 } };
+    size_t current_arena = 0;
+
+    /** The arena of the current scan's records. */
+    chowdsp::ChainedArenaAllocator& arena() noexcept { return arenas[current_arena]; }
+
+    /** Whether the record belongs to the current scan's tables. */
+    bool is_current (const PackInfo* pack) const noexcept;
+    bool is_current (const PresetInfo* preset) const noexcept;
+
     std::span<PackInfo> packs;
     rocket::signal<void()> database_changed;
     /** Emitted by whoever edits a record's colour in place. */

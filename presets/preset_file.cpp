@@ -118,7 +118,7 @@ bool save_preset_to_file (state::State& state, const juce::File& packFolder, con
         // pack folder must not write anywhere else.
         const auto name = file.getFileNameWithoutExtension();
         if (! packFolder.isDirectory() || child_inside (packFolder, file.getFileName()) != std::optional { file }
-            || ! is_valid_preset_name (name) || ! file.getFileExtension().equalsIgnoreCase (preset_file_extension))
+            || check_preset_name (name).failed() || ! file.getFileExtension().equalsIgnoreCase (preset_file_extension))
             throw std::invalid_argument ("not a preset file directly in " + packFolder.getFullPathName().toStdString());
 
         const auto document = make_preset_document (state, name);

@@ -20,9 +20,25 @@ bool is_valid_preset_name (const juce::String& name)
     return true;
 }
 
+juce::Result check_preset_name (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return juce::Result::fail ("a preset needs a name");
+    if (name.containsChar ('/') || name.containsChar ('\\'))
+        return juce::Result::fail ("a name can't hold \"/\" or \"\\\"");
+    if (name.startsWithChar ('.'))
+        return juce::Result::fail ("a name can't begin with \".\"");
+    if (name.getNumBytesAsUTF8() > (size_t) max_preset_name_bytes)
+        return juce::Result::fail ("the name is too long");
+    // "~" at the start is the one thing is_valid_preset_name refuses that a preset name may hold.
+    if (! is_valid_preset_name (name.startsWithChar ('~') ? "x" + name.substring (1) : name))
+        return juce::Result::fail ("a name can't hold control characters");
+    return juce::Result::ok();
+}
+
 std::optional<juce::File> preset_file_for_name (const juce::File& packFolder, const juce::String& name)
 {
-    if (! is_valid_preset_name (name))
+    if (check_preset_name (name).failed())
         return std::nullopt;
 
     return child_inside (packFolder, name + preset_file_extension);

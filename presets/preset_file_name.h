@@ -19,7 +19,13 @@ inline constexpr int max_preset_name_bytes = 255 - 7;
     test. */
 bool is_valid_preset_name (const juce::String& name);
 
+/** Whether a typed name can name a preset file, and if not why, for the person who typed it:
+    the rules of is_valid_preset_name, except that a name may begin with "~" (the file is always
+    made inside its pack's folder, never through a shell's home folder). Nothing is changed in a
+    name: a "/" or "\\" refuses it rather than being replaced. */
+juce::Result check_preset_name (const juce::String& name);
+
 /** The file "<name>.orvelo" directly inside the pack folder, or nothing when the name is refused
-    or the file would not be a child of the folder. */
+    (check_preset_name) or the file would not be a child of the folder. */
 std::optional<juce::File> preset_file_for_name (const juce::File& packFolder, const juce::String& name);
 } // namespace vamba::presets

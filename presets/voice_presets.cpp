@@ -1,7 +1,15 @@
 #include "presets/voice_presets.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/extra_state.h"
 #include "core/file_limits.h"
@@ -75,14 +83,64 @@ namespace
         return fits;
     }
 
-    void list_into (const juce::File& folder, int depth, std::vector<juce::File>& found)
+    /** The path with every link resolved, or nothing when it does not lead anywhere. */
+    std::optional<std::string> voice_preset_real_path (const juce::File& file)
     {
-        for (auto& file : list_folder (folder, EntryKind::regular_files, [] (std::string_view raw) { return ends_with_ignoring_case (raw, extension_lower_case); }))
-            found.push_back (std::move (file));
+        char resolved[PATH_MAX];
+        if (::realpath (file.getFullPathName().toRawUTF8(), resolved) == nullptr)
+            return std::nullopt;
+        return std::string (resolved);
+    }
+
+    bool voice_preset_path_within (const std::string& path, const std::string& folder)
+    {
+        return path == folder || (path.size() > folder.size() && path.compare (0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+    }
+
+    /** What a listing has seen, by device and inode: a folder reached through a link to itself or
+        to a folder above is walked once, and a file reached twice is listed once. */
+    struct VoicePresetVisits
+    {
+        std::set<std::pair<dev_t, ino_t>> entries;
+
+        bool first_time (const std::string& realPath)
+        {
+            struct stat info {};
+            return ::stat (realPath.c_str(), &info) == 0 && entries.insert ({ info.st_dev, info.st_ino }).second;
+        }
+    };
+
+    /** Lists the voice-preset files of a folder and the folders below it. Links are followed only
+        while they stay inside the voice's folder (`within`, a real path): a link to a folder or a
+        file elsewhere is left out, so nothing outside is ever listed, loaded or offered for delete. */
+    void list_into (const juce::File& folder, const std::string& within, int depth, VoicePresetVisits& visited, std::vector<juce::File>& found)
+    {
+        for (const auto& file : list_folder (folder, EntryKind::regular_files, [] (std::string_view raw) { return ends_with_ignoring_case (raw, extension_lower_case); }))
+        {
+            const auto real = voice_preset_real_path (file);
+            if (! real.has_value() || ! voice_preset_path_within (*real, within))
+            {
+                chowdsp::log ("Voice preset outside its voice's folder left out: {}", file.getFullPathName());
+                continue;
+            }
+            // Listed by its real path: the same file reached through a link inside the folder is
+            // one row, named the same whichever way the folder was walked.
+            if (visited.first_time (*real))
+                found.emplace_back (juce::String::fromUTF8 (real->c_str()));
+        }
         if (depth >= deepest_listed_subfolder)
             return;
         for (const auto& subfolder : list_folder (folder, EntryKind::folders))
-            list_into (subfolder, depth + 1, found);
+        {
+            const auto real = voice_preset_real_path (subfolder);
+            if (! real.has_value() || ! voice_preset_path_within (*real, within))
+            {
+                chowdsp::log ("Folder outside its voice's folder left out: {}", subfolder.getFullPathName());
+                continue;
+            }
+            if (visited.first_time (*real))
+                list_into (subfolder, within, depth + 1, visited, found);
+        }
     }
 
     bool is_initial (const juce::File& file)
@@ -197,10 +255,40 @@ std::optional<juce::File> VoicePresets::file_for_name (Voice voice, const juce::
     return file;
 }
 
+juce::Result VoicePresets::delete_preset (Voice voice, const juce::File& file) const
+{
+    if (is_initial (file))
+        return juce::Result::fail ("the initial voice preset is never deleted");
+
+    // The entry itself must be a regular file (a link is not followed to whatever it names) whose
+    // real path lies in the voice-preset root and ends in the voice-preset extension.
+    struct stat info {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return juce::Result::fail (file.getFullPathName() + " is not a regular file");
+    const auto real = voice_preset_real_path (file);
+    const auto root = voice_preset_real_path (base_folder());
+    if (! real.has_value() || ! root.has_value() || ! voice_preset_path_within (*real, *root) || *real == *root
+        || ! ends_with_ignoring_case (*real, extension_lower_case))
+        return juce::Result::fail (file.getFullPathName() + " is not a voice preset of the voice-preset folder");
+    const auto initial = voice_preset_real_path (get_voice_presets_dir (voice).getChildFile (juce::String (initial_preset_name) + file_extension));
+    if (initial.has_value() && *initial == *real)
+        return juce::Result::fail ("the initial voice preset is never deleted");
+
+    if (::unlink (real->c_str()) != 0)
+        return juce::Result::fail (file.getFullPathName() + " can't be deleted");
+    return juce::Result::ok();
+}
+
 std::vector<juce::File> VoicePresets::list_presets (Voice voice) const
 {
     std::vector<juce::File> found;
-    list_into (get_voice_presets_dir (voice), 0, found);
+    const auto folder = get_voice_presets_dir (voice);
+    const auto within = voice_preset_real_path (folder);
+    if (! within.has_value())
+        return found;
+    VoicePresetVisits visited;
+    visited.first_time (*within);
+    list_into (folder, *within, 0, visited, found);
 
     std::stable_sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
                       {

@@ -73,8 +73,14 @@ public:
         not land directly in the voice's folder. */
     std::optional<juce::File> file_for_name (Voice voice, const juce::String& typed_name) const;
 
-    /** The voice's preset files (its folder and the folders below it): "init" first, then the
-        others by full path ignoring case. */
+    /** Deletes a voice preset the voice's menu lists: only a regular file (not a link) whose real
+        path lies inside the voice-preset folder, and never the initial voice preset ("init").
+        A refusal's message says why. */
+    juce::Result delete_preset (Voice voice, const juce::File& file) const;
+
+    /** The voice's preset files (its folder and the folders below it, each real folder once, no
+        link followed out of the voice's folder): "init" first, then the others by full path
+        ignoring case. */
     std::vector<juce::File> list_presets (Voice voice) const;
 
     const chowdsp::ParamHolder& group (Voice voice) const { return *groups[voice_index (voice)]; }

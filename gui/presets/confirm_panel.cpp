@@ -14,6 +14,8 @@ namespace
     const juce::Colour boxColour { 0xFF242424u };
     // The grey the arrow icon is drawn in; swapped for the text colour while painted.
     const juce::Colour iconGrey { 0xFF808080u };
+    // A refusal's reason under the text field: a warm red that reads on the dark box.
+    const juce::Colour noteColour { 0xFFFF6B5Bu };
 
     juce::Font regularFont (float height)
     {
@@ -82,5 +84,12 @@ void ConfirmCancelPanel::paint (juce::Graphics& g)
     g.drawText (title, x0, 15, 626, 75, juce::Justification::centred, true);
     g.setFont (regularFont (26.0f));
     g.drawText (message, x0, 15, 626, 150, juce::Justification::centred, true);
+
+    if (note.isNotEmpty())
+    {
+        g.setColour (noteColour);
+        g.setFont (regularFont (20.0f));
+        g.drawText (note, x0, 156, 626, 36, juce::Justification::centred, true);
+    }
 }
 } // namespace vamba::gui::presets

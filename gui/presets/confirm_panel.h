@@ -43,6 +43,8 @@ public:
     juce::TextEditor textField;
     juce::String title;
     juce::String message;
+    /** Why the last answer was refused, under the text field; empty for none. */
+    juce::String note;
     /** Where the buttons and the text field start, in the panel. */
     int originX = 92;
     /** Runs when cancel is clicked, before the panel hides itself. */

@@ -79,23 +79,7 @@ namespace
 
     void askForPresetName (PresetsUIState& state)
     {
-        PresetsUIState::ConfirmCancelSetup question;
-        question.owner = &state;
-        question.title = "Save preset, please type the name";
-        question.showTextInput = true;
-        question.showCancel = true;
-        question.showConfirm = true;
-
-        state.showConfirmCancel (question, [&state] (const PresetsUIState::ConfirmCancelReturn& answer) {
-            const auto name = juce::String::fromUTF8 (answer.text.data(), static_cast<int> (answer.text.size()));
-            // A blank name makes no file: the question stays on screen for another try.
-            if (name.trim().isEmpty())
-            {
-                askForPresetName (state);
-                return;
-            }
-            state.savePreset (name);
-        });
+        state.askPresetName();
     }
 } // namespace
 

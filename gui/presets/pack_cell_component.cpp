@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/state.h"
-#include "gui/presets/pack_image.h"
 #include "gui/presets/pack_services.h"
 #include "gui/presets/presets_ui_state.h"
 #include "gui/presets/shared_font_cache.h"
@@ -29,7 +28,7 @@ namespace
 } // namespace
 
 PackCellComponent::PackCellComponent (PresetsUIState& browserState, const PackInfo* record)
-    : juce::Button ({}), pack (record), image (loadPackImage (record->image_path)), state (browserState)
+    : juce::Button ({}), pack (record), state (browserState)
 {
     addChildComponent (editPanel);
     editPanel.setBounds (editPanelBounds);
@@ -82,6 +81,17 @@ PackCellComponent::PackCellComponent (PresetsUIState& browserState, const PackIn
 PackCellComponent::~PackCellComponent()
 {
     eye.removeMouseListener (this);
+}
+
+const juce::Image& PackCellComponent::cardImage()
+{
+    // Taken when first drawn: a browser of many packs decodes only the cards that come into view.
+    if (! imageTaken)
+    {
+        image = state.packImages->get (pack->image_path);
+        imageTaken = true;
+    }
+    return image;
 }
 
 void PackCellComponent::toggleVisibility()
@@ -145,12 +155,13 @@ void PackCellComponent::paintButton (juce::Graphics& g, bool, bool)
     g.reduceClipRegion (outline);
     g.fillAll (juce::Colours::black);
 
-    if (image.getWidth() >= 1 && image.getHeight() >= 1)
+    const auto& picture = cardImage();
+    if (picture.getWidth() >= 1 && picture.getHeight() >= 1)
     {
-        const auto iw = (float) image.getWidth();
-        const auto ih = (float) image.getHeight();
+        const auto iw = (float) picture.getWidth();
+        const auto ih = (float) picture.getHeight();
         const auto scale = std::min (side / iw, side / ih);
-        g.drawImageTransformed (image,
+        g.drawImageTransformed (picture,
                                 juce::AffineTransform::scale (scale).translated (area.getX() + (side - iw * scale) / 2.0f,
                                                                                  area.getY() + (side - ih * scale) / 2.0f));
     }

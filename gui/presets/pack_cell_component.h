@@ -28,8 +28,9 @@ public:
     void toggleVisibility();
 
     const PackInfo* pack;
-    /** Invalid when the pack's image file is missing or not an image. */
-    juce::Image image;
+    /** The pack's image from the browser's shared cache, taken on the first call (the first
+        paint); invalid when the file is missing or refused. */
+    const juce::Image& cardImage();
     SolidSVGButton editButton { "Icon_Edit.svg" };
     SolidSVGButton closeButton { "Icon_Close.svg" };
     PackVisibilityToggle eye { active };
@@ -51,5 +52,7 @@ private:
     void openEditPanel (bool open);
 
     PresetsUIState& state;
+    juce::Image image;
+    bool imageTaken = false;
 };
 } // namespace vamba::gui::presets

@@ -1,6 +1,7 @@
 #include "gui/presets/pack_chooser.h"
 
 #include <algorithm>
+#include <string>
 
 #include "gui/presets/pack_cell_component.h"
 #include "gui/presets/presets_ui_state.h"
@@ -64,6 +65,27 @@ void PackSelector::setupCells (PresetsUIState& state)
     {
         cells.front()->setToggleState (true, juce::dontSendNotification);
         cells.front()->active = true;
+    }
+}
+
+void PackSelector::followRescan (PresetsUIState& state)
+{
+    // The chosen record belongs to the scan just replaced, which the database keeps until the
+    // next one: its folder is read here, before the cards go.
+    const auto* chosen = chosenPack();
+    const auto chosenFolder = chosen != nullptr ? std::string (chosen->path) : std::string();
+    setupCells (state);
+    if (chosenFolder.empty())
+        return;
+    for (auto* cell : cells)
+    {
+        if (cell->pack->path != chosenFolder)
+            continue;
+        for (auto* other : cells)
+            other->active = false;
+        cell->setToggleState (true, juce::dontSendNotification);
+        cell->active = true;
+        return;
     }
 }
 

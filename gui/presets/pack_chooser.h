@@ -27,6 +27,10 @@ public:
         selects the first. */
     void setupCells (PresetsUIState& state);
 
+    /** After a rescan: rebuilds the cards from the new records and selects again the pack that
+        was selected (by its folder), so no card keeps a record of an earlier scan. */
+    void followRescan (PresetsUIState& state);
+
     /** The pack of the first selected card, or null. */
     const vamba::presets::PresetDatabase::PackInfo* chosenPack() const;
 

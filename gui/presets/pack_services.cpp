@@ -46,6 +46,29 @@ vamba::presets::PackServices packServicesFor (PresetsUIState& state)
     services.rescan = [&state] { state.reloadDatabase(); };
     services.database = &state.database.get();
     services.pack_selected = [&state] (const vamba::presets::PresetDatabase::PackInfo& pack) { state.packSelected (pack); };
+    services.run_in_background = [&state, alive = std::weak_ptr<const bool> (state.alive)] (std::function<juce::Result()> work,
+                                                                                             std::function<void (const juce::Result&)> done) {
+        if (state.setBusy)
+            state.setBusy (true);
+        const auto launched = juce::Thread::launch ([work = std::move (work), done, alive, &state] {
+            const auto result = work();
+            // Back on the message thread, where the controller is destroyed too: checking that it
+            // is alive and using it cannot race.
+            juce::MessageManager::callAsync ([done, result, alive, &state] {
+                if (alive.expired())
+                    return;
+                if (state.setBusy)
+                    state.setBusy (false);
+                done (result);
+            });
+        });
+        if (! launched)
+        {
+            if (state.setBusy)
+                state.setBusy (false);
+            done (juce::Result::fail ("no thread could be started for the work"));
+        }
+    };
     return services;
 }
 } // namespace vamba::gui::presets

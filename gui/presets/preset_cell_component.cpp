@@ -61,12 +61,24 @@ void PresetCellComponent::paintButton (juce::Graphics& g, bool highlighted, bool
         paintPreset (g, highlighted);
 }
 
+const juce::Image& PresetCellComponent::headerImage()
+{
+    // Taken when first drawn: a list update makes a header for every listed pack, and only those
+    // that come into view need their image.
+    if (imageCache != nullptr && pack != nullptr)
+    {
+        packImage = imageCache->get (pack->image_path);
+        imageCache = nullptr;
+    }
+    return packImage;
+}
+
 void PresetCellComponent::paintHeader (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
-    if (packBand.isNull() && packImage.isValid())
+    if (packBand.isNull() && headerImage().isValid())
         packBand = middleBand (packImage);
 
     // Opaque like the window behind it, so rows scrolling under a pinned header never show through.

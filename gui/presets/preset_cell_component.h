@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/presets/colour_button.h"
+#include "gui/presets/pack_image.h"
 #include "platform/fixed_size_function.h"
 #include "presets/preset_database.h"
 
@@ -33,7 +34,11 @@ public:
     /** The tag swatch; hidden unless the row is a preset row. */
     ColourButton swatch;
 
-    /** A header row's pack image; may be invalid. */
+    /** Where a header row takes its pack image from on its first paint (set by the list rebuild;
+        null on a preset row). */
+    PackImageCache* imageCache = nullptr;
+    /** A header row's pack image, taken from the cache on the first call; may be invalid. */
+    const juce::Image& headerImage();
     juce::Image packImage;
     /** The middle fifth of the pack image, cut on the first paint and kept. */
     juce::Image packBand;

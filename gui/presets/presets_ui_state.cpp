@@ -1,10 +1,14 @@
 #include "gui/presets/presets_ui_state.h"
 
+#include <algorithm>
+
 #include "core/state.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/preset_file.h"
 #include "presets/preset_file_name.h"
+#include "presets/pack_names.h"
+#include "presets/pack_operations.h"
 #include "presets/preset_loader.h"
 
 namespace vamba::gui::presets
@@ -128,11 +132,42 @@ const PresetsUIState::PackInfo* PresetsUIState::findPackByFolder (std::string_vi
     return nullptr;
 }
 
+void PresetsUIState::askPresetName (const juce::String& typed, const juce::String& note)
+{
+    // Installed by the browser window; without it there is no panel to ask.
+    if (! showConfirmCancel)
+        return;
+
+    ConfirmCancelSetup question;
+    question.owner = this;
+    question.title = "Save preset, please type the name";
+    question.showTextInput = true;
+    question.showCancel = true;
+    question.showConfirm = true;
+    question.text = typed;
+    question.note = note;
+    showConfirmCancel (question, [this] (const ConfirmCancelReturn& answer) { savePreset (juce::String::fromUTF8 (answer.text.data(), (int) answer.text.size())); });
+}
+
 void PresetsUIState::savePreset (const juce::String& name)
 {
-    // A blank name would make a hidden or nameless file: nothing is asked and nothing is saved.
-    if (name.trim().isEmpty())
+    if (! showConfirmCancel)
         return;
+
+    // A refused name is asked for again, as typed, with the reason under the field.
+    if (const auto checked = vamba::presets::check_preset_name (name); checked.failed())
+    {
+        chowdsp::log ("Preset name refused: {}: {}", name, checked.getErrorMessage());
+        askPresetName (name, checked.getErrorMessage());
+        return;
+    }
+
+    const auto hasUserPack = std::any_of (database->packs.begin(), database->packs.end(), [] (const PackInfo& p) { return p.user_pack; });
+    if (! hasUserPack)
+    {
+        askNewPackFor (name, "User", {});
+        return;
+    }
 
     const auto* pack = getChosenPack ? getChosenPack() : nullptr;
 
@@ -144,38 +179,84 @@ void PresetsUIState::savePreset (const juce::String& name)
     packQuestion.showConfirm = true;
     packQuestion.showPackChoice = true;
 
-    if (! showConfirmCancel)
-        return;
-
     showConfirmCancel (packQuestion, [this, name] (const ConfirmCancelReturn&) {
-        const auto presetName = name.replace ("/", "_").replace ("\\", "_");
-
         const auto* chosen = getChosenPack ? getChosenPack() : nullptr;
         if (chosen == nullptr)
-            return;
-
-        const juce::File folder { to_juce (chosen->path) };
-        folder.createDirectory();
-        const auto target = folder.getChildFile (presetName + vamba::presets::preset_file_extension);
-
-        if (target.existsAsFile())
         {
-            ConfirmCancelSetup overwrite;
-            overwrite.owner = this;
-            overwrite.title = "are you sure you want to overwrite \"" + target.getFileNameWithoutExtension() + "\"?";
-            overwrite.showCancel = true;
-            overwrite.showConfirm = true;
-            showConfirmCancel (overwrite, [this, target] (const ConfirmCancelReturn&) { saveToFile (target); });
+            // The packs changed under the question: ask again rather than drop the save.
+            savePreset (name);
             return;
         }
-
-        saveToFile (target);
+        saveIntoFolder (juce::File { to_juce (chosen->path) }, name);
     });
+}
+
+void PresetsUIState::askNewPackFor (const juce::String& presetName, const juce::String& typedPack, const juce::String& note)
+{
+    ConfirmCancelSetup packQuestion;
+    packQuestion.owner = this;
+    packQuestion.title = "No pack yet: save in a new pack named";
+    packQuestion.showTextInput = true;
+    packQuestion.showCancel = true;
+    packQuestion.showConfirm = true;
+    packQuestion.text = typedPack;
+    packQuestion.note = note;
+
+    showConfirmCancel (packQuestion, [this, presetName] (const ConfirmCancelReturn& answer) {
+        const auto packName = juce::String::fromUTF8 (answer.text.data(), (int) answer.text.size());
+        if (const auto created = vamba::presets::create_pack_named (packName); created.failed())
+        {
+            chowdsp::log ("Can't create pack {}: {}", packName, created.getErrorMessage());
+            askNewPackFor (presetName, packName, created.getErrorMessage());
+            return;
+        }
+        const auto folder = vamba::presets::pack_folder_for_name (packName);
+        reloadDatabase();
+        if (! folder.has_value())
+            return; // a created pack always has its folder
+        if (const auto* pack = findPackByFolder (folder->getFullPathName().toStdString()))
+            packSelected (*pack);
+        saveIntoFolder (*folder, presetName);
+    });
+}
+
+void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::String& presetName)
+{
+    folder.createDirectory();
+    const auto target = vamba::presets::preset_file_for_name (folder, presetName);
+    if (! target.has_value())
+    {
+        askPresetName (presetName, "\"" + presetName + "\" can't name a file");
+        return;
+    }
+
+    if (target->existsAsFile())
+    {
+        ConfirmCancelSetup overwrite;
+        overwrite.owner = this;
+        overwrite.title = "are you sure you want to overwrite \"" + target->getFileNameWithoutExtension() + "\"?";
+        overwrite.showCancel = true;
+        overwrite.showConfirm = true;
+        showConfirmCancel (overwrite, [this, file = *target] (const ConfirmCancelReturn&) { saveToFile (file); });
+        return;
+    }
+
+    saveToFile (*target);
 }
 
 void PresetsUIState::saveToFile (const juce::File& file)
 {
-    vamba::presets::save_preset_to_file (state, file.getParentDirectory(), file);
+    const auto saved = vamba::presets::save_preset_to_file (state, file.getParentDirectory(), file);
     reloadDatabase();
+    if (! saved && showConfirmCancel)
+    {
+        ConfirmCancelSetup notice;
+        notice.owner = this;
+        notice.title = "Can't save preset " + file.getFileNameWithoutExtension();
+        notice.message = "it can't be written in " + file.getParentDirectory().getFullPathName();
+        notice.showCancel = true;
+        notice.showConfirm = true;
+        showConfirmCancel (notice, [] (const ConfirmCancelReturn&) {});
+    }
 }
 } // namespace vamba::gui::presets

@@ -12,6 +12,7 @@
 #include "framework/memory/component_arena.h"
 #include "framework/memory/small_vector.h"
 #include "framework/state_value.h"
+#include "gui/presets/pack_image.h"
 #include "platform/signals.h"
 #include "presets/preset_colour_tag.h"
 #include "presets/preset_database.h"
@@ -54,6 +55,10 @@ public:
         bool showCancel = false;
         bool showConfirm = false;
         bool showPackChoice = false;
+        /** What the text field holds when the panel opens (a refused name, kept for correcting). */
+        juce::String text;
+        /** Why the last answer was refused, shown under the text field; empty for none. */
+        juce::String note;
     };
 
     /** The confirm panel's answer. */
@@ -81,12 +86,18 @@ public:
     void reloadDatabase() const;
     /** Loads the record's file; the current preset follows through "preset_state". */
     void loadPreset (const PresetInfo& preset);
-    /** The save flow: asks for the pack (and, for an existing file, whether to overwrite), then saves.
-        A blank name is refused before anything is asked. */
+    /** Asks for the name of a preset to save, the field holding `typed` and the reason of an
+        earlier refusal under it; confirm goes on with savePreset. */
+    void askPresetName (const juce::String& typed = {}, const juce::String& note = {});
+    /** The save flow: asks for the pack (and, for an existing file, whether to overwrite), then
+        saves. A save never ends without a word: a refused name asks for the name again with the
+        reason under the field; with no user pack, the pack question asks for the name of a new
+        pack ("User" offered), makes it and saves there; a file that can't be written is reported. */
     void savePreset (const juce::String& name);
     /** Finds the loaded preset's record in the current scan by its "preset_id" and announces it. */
     void updateCurrentPreset();
-    /** Writes the current sound to the file as a new preset, loads it and rescans. */
+    /** Writes the current sound to the file as a new preset, loads it and rescans; a file that
+        can't be written is reported in the panel. */
     void saveToFile (const juce::File& file);
 
     /** The pack of the current scan with this folder, or none: how a kept pack is found again
@@ -98,6 +109,8 @@ public:
     /** The root editor; parent of the pack operations' file choosers. */
     juce::Component* parent;
     juce::SharedResourcePointer<vamba::presets::PresetDatabase> database;
+    /** The decoded pack images, shared by every open browser. */
+    juce::SharedResourcePointer<PackImageCache> packImages;
 
     std::optional<vamba::presets::PresetColourTag> colourFilter;
     vamba::presets::SearchFilter searchFilter;
@@ -114,6 +127,12 @@ public:
     ConfirmCancelRequest showConfirmCancel;
     /** The pack chosen in the save panel's pack chooser, or null; installed by the browser window. */
     std::function<const PackInfo*()> getChosenPack;
+    /** Disables (true) or enables again the browser window's controls while work runs in the
+        background; installed by the browser window. */
+    std::function<void (bool)> setBusy;
+    /** Expires with the controller: work finished in the background finds out whether the browser
+        it was started from still exists. */
+    std::shared_ptr<const bool> alive = std::make_shared<const bool> (true);
 
     /** After the search index was rebuilt for a changed database. */
     rocket::signal<void()> databaseChanged;
@@ -136,6 +155,10 @@ private:
     /** Sets the record whose "preset_id" is the loaded document's; when none matches, keeps the
         record only if it belongs to the current scan (`keepWhenMissing`), otherwise clears it. */
     void findCurrentPreset (bool keepWhenMissing);
+    /** The pack question of a save when there is no user pack: the name of a new one. */
+    void askNewPackFor (const juce::String& presetName, const juce::String& typedPack, const juce::String& note);
+    /** Saves under the name into the pack folder, asking first when the file exists. */
+    void saveIntoFolder (const juce::File& folder, const juce::String& presetName);
 
     JUCE_DECLARE_NON_COPYABLE (PresetsUIState)
 };

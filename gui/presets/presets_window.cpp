@@ -26,7 +26,8 @@ namespace
     {
         panel.title = request.title;
         panel.message = request.message;
-        panel.textField.clear();
+        panel.note = request.note;
+        panel.textField.setText (request.text, false);
 
         panel.textField.setVisible (request.showTextInput);
         panel.cancelButton.setVisible (request.showCancel);
@@ -116,6 +117,8 @@ PresetBrowserWindow::PresetBrowserWindow (PresetsUIState& state)
         showRequest (*confirmPanel, *packView, request, std::move (callback));
     };
     state.getChosenPack = [packView] { return packView->selector.chosenPack(); };
+    state.setBusy = [this] (bool busy) { setEnabled (! busy); };
+    state.connections += state.databaseChanged.connect ([packView, &state] { packView->selector.followRescan (state); });
 }
 
 PresetBrowserWindow::~PresetBrowserWindow() = default;

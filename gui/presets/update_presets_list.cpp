@@ -22,13 +22,6 @@ namespace
         return rows;
     }
 
-    juce::Image load_pack_image (std::string_view path)
-    {
-        if (path.empty())
-            return {};
-        return juce::ImageFileFormat::loadFrom (juce::File { juce::String::fromUTF8 (path.data(), (int) path.size()) });
-    }
-
     void add_row (ScrollablePresetsList& list, PresetCellComponent* row)
     {
         list.rows[list.numRows++] = row;
@@ -69,7 +62,7 @@ void updatePresetsList (ScrollablePresetsList* list, PresetsUIState& state)
         {
             auto* header = list->arena.allocate<PresetCellComponent>();
             header->pack = &pack;
-            header->packImage = load_pack_image (pack.image_path);
+            header->imageCache = &state.packImages.get();
             add_row (*list, header);
         }
 

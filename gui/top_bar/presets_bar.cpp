@@ -142,19 +142,7 @@ void Presets_Bar::save()
     auto& browser = context.presets_state;
     set_browser_shown (true);
 
-    presets::PresetsUIState::ConfirmCancelSetup setup;
-    setup.owner = &browser;
-    setup.title = "Save preset, please type the name";
-    setup.showTextInput = true;
-    setup.showCancel = true;
-    setup.showConfirm = true;
-    setup.showPackChoice = false;
-
-    // Installed by the browser window; without it there is no panel to ask.
-    if (browser.showConfirmCancel)
-        browser.showConfirmCancel (setup,
-                                   [&browser] (const presets::PresetsUIState::ConfirmCancelReturn& answer)
-                                   { browser.savePreset (juce::String::fromUTF8 (answer.text.data(), static_cast<int> (answer.text.size()))); });
+    browser.askPresetName();
 }
 
 void Presets_Bar::step_preset (bool forwards)

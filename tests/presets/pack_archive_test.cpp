@@ -38,7 +38,7 @@ struct PackArchiveTest : vamba::test::PackTest
     {
         write_preset (root().getChildFile (pack), "b-kick.orvelo", "Kick", "vamba", "11111111111111111111111111111111");
         write_preset (root().getChildFile (pack), "a-snare.orvelo", "Snare", "vamba", "22222222222222222222222222222222");
-        write_text (thumbnails().getChildFile (pack + ".png"), "drums image");
+        write_image (thumbnails().getChildFile (pack + ".png"), "drums image");
         browser.rescan_now();
     }
 
@@ -237,15 +237,15 @@ TEST_F (PackArchiveTest, OnlyTheFirstImageNamedAfterThePackAndOnlyTopLevelPreset
                                          { "Kick.orvelo", archived_preset_text ("Kick") },
                                          { "Sub/Deep.orvelo", archived_preset_text ("Deep") },
                                          { "Sub/", "", 040755 },
-                                         { "Drums.jpeg", "first" },
-                                         { "Drums.png", "second" },
+                                         { "Drums.jpeg", vamba::test::labelled_png ("first") },
+                                         { "Drums.png", vamba::test::labelled_png ("second") },
                                          { "readme.txt", "hello" },
                                          { "drums.png", "other case" },
                                      }));
     import_through_browser ({ archive });
     EXPECT_EQ (files_in (root().getChildFile ("Drums")), std::vector<std::string> { "Kick.orvelo" });
     EXPECT_EQ (files_in (thumbnails()), (std::vector<std::string> { "Drums.jpeg" }));
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Drums.jpeg")), "first");
+    EXPECT_EQ (vamba::test::label_of (thumbnails().getChildFile ("Drums.jpeg")), "first");
     EXPECT_TRUE (browser.requests.empty());
 }
 
@@ -287,7 +287,7 @@ struct HostileArchive
 
 std::string good_pack_zip()
 {
-    return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick") }, { "Drums.png", "image" } });
+    return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick") }, { "Drums.png", vamba::test::labelled_png ("image") } });
 }
 
 std::string many_entries_zip()

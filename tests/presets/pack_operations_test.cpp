@@ -23,7 +23,7 @@ struct PackOperationsTest : vamba::test::PackTest
     {
         write_preset (root().getChildFile ("Drums"), "Kick.orvelo", "Kick");
         write_preset (root().getChildFile ("Drums"), "Snare.orvelo", "Snare");
-        write_text (thumbnails().getChildFile (imageName), "drums image");
+        write_image (thumbnails().getChildFile (imageName), "drums image");
         browser.rescan_now();
     }
 
@@ -54,14 +54,14 @@ TEST_F (PackOperationsTest, CreateAsksForANameThenMakesAUserPackAndSelectsIt)
 TEST_F (PackOperationsTest, NewPacksTakeTheStockImagesInTurnAndTheCounterRemembersTheTurn)
 {
     for (const auto* name : { "c.png", "a.png", "b.png" })
-        write_text (generic().getChildFile (name), std::string ("stock ") + name);
+        write_image (generic().getChildFile (name), std::string ("stock ") + name);
 
     struct Turn { const char* pack; const char* image; const char* counterAfter; };
     constexpr Turn turns[] = { { "One", "stock a.png", "1" }, { "Two", "stock b.png", "2" }, { "Three", "stock c.png", "0" }, { "Four", "stock a.png", "1" } };
     for (const auto& turn : turns)
     {
         ASSERT_TRUE (vamba::presets::create_pack_named (turn.pack).wasOk()) << turn.pack;
-        EXPECT_EQ (text_of (thumbnails().getChildFile (juce::String (turn.pack) + ".png")), turn.image) << turn.pack;
+        EXPECT_EQ (label_of (thumbnails().getChildFile (juce::String (turn.pack) + ".png")), turn.image) << turn.pack;
         EXPECT_EQ (text_of (counter()), turn.counterAfter) << turn.pack;
     }
 }
@@ -69,7 +69,7 @@ TEST_F (PackOperationsTest, NewPacksTakeTheStockImagesInTurnAndTheCounterRemembe
 TEST_F (PackOperationsTest, TheCounterIsReadAsAtoiDoesAndAdvancesWithTheRemainderOfItsSign)
 {
     for (const auto* name : { "a.png", "b.png", "c.png" })
-        write_text (generic().getChildFile (name), std::string ("stock ") + name);
+        write_image (generic().getChildFile (name), std::string ("stock ") + name);
 
     // The index is the remainder with the counter's sign; a negative index chooses nothing.
     struct Case { const char* counterText; const char* image; const char* counterAfter; };
@@ -95,7 +95,7 @@ TEST_F (PackOperationsTest, TheCounterIsReadAsAtoiDoesAndAdvancesWithTheRemainde
         }
         else
         {
-            EXPECT_EQ (text_of (image), c.image) << c.counterText;
+            EXPECT_EQ (label_of (image), c.image) << c.counterText;
         }
         EXPECT_EQ (text_of (counter()), c.counterAfter) << c.counterText;
     }
@@ -103,35 +103,35 @@ TEST_F (PackOperationsTest, TheCounterIsReadAsAtoiDoesAndAdvancesWithTheRemainde
 
 TEST_F (PackOperationsTest, AMissingCounterIsCreatedHoldingZeroAndThenAdvanced)
 {
-    write_text (generic().getChildFile ("a.png"), "a");
-    write_text (generic().getChildFile ("b.png"), "b");
+    write_image (generic().getChildFile ("a.png"), "a");
+    write_image (generic().getChildFile ("b.png"), "b");
     ASSERT_FALSE (counter().exists());
     ASSERT_TRUE (vamba::presets::create_pack_named ("One").wasOk());
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("One.png")), "a");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("One.png")), "a");
     EXPECT_EQ (text_of (counter()), "1");
 }
 
 TEST_F (PackOperationsTest, AStockImageWithAnUpperCaseExtensionCountsForTheTurnButIsNeverCopied)
 {
     // "X.PNG" sorts before "a.png": upper-case letters come first in code-point order.
-    write_text (generic().getChildFile ("X.PNG"), "upper");
-    write_text (generic().getChildFile ("a.png"), "a");
+    write_image (generic().getChildFile ("X.PNG"), "upper");
+    write_image (generic().getChildFile ("a.png"), "a");
     ASSERT_TRUE (vamba::presets::create_pack_named ("One").wasOk());
     EXPECT_TRUE (files_in (thumbnails()).empty());
     EXPECT_EQ (text_of (counter()), "1");
     ASSERT_TRUE (vamba::presets::create_pack_named ("Two").wasOk());
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Two.png")), "a");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("Two.png")), "a");
 }
 
 TEST_F (PackOperationsTest, AReadOnlyCounterIsMadeWritableReadAndAdvancedAndIsLeftWritableByItsOwnerOnly)
 {
-    write_text (generic().getChildFile ("a.png"), "a");
-    write_text (generic().getChildFile ("b.png"), "b");
+    write_image (generic().getChildFile ("a.png"), "a");
+    write_image (generic().getChildFile ("b.png"), "b");
     write_text (counter(), "1");
     ::chmod (counter().getFullPathName().toRawUTF8(), 0444);
 
     ASSERT_TRUE (vamba::presets::create_pack_named ("One").wasOk());
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("One.png")), "b");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("One.png")), "b");
     EXPECT_EQ (text_of (counter()), "0");
     struct stat info {};
     ASSERT_EQ (::stat (counter().getFullPathName().toRawUTF8(), &info), 0);
@@ -146,7 +146,7 @@ TEST_F (PackOperationsTest, WithoutStockImagesAPackIsCreatedWithoutAnImageAndThe
     browser.confirm ("Beats");
     EXPECT_TRUE (root().getChildFile ("Beats").isDirectory());
     ASSERT_NE (browser.pack ("Beats"), nullptr);
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "default");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("Beats.png")), "default");
 }
 
 struct RefusedPackName { const char* name; const char* reason; };
@@ -199,7 +199,7 @@ TEST_F (PackOperationsTest, RenameMovesTheFolderAndTheImageAndLogsIt)
     browser.confirm ("Beats");
     EXPECT_FALSE (root().getChildFile ("Drums").exists());
     EXPECT_EQ (files_in (root().getChildFile ("Beats")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" }));
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.png")), "drums image");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("Beats.png")), "drums image");
     EXPECT_FALSE (thumbnails().getChildFile ("Drums.png").exists());
     EXPECT_TRUE (log.contains ("Renaming pack Drums, to Beats"));
     EXPECT_EQ (browser.rescans, 1);
@@ -214,7 +214,7 @@ TEST_F (PackOperationsTest, RenameKeepsTheImagesExtensionAndReplacesAStaleImageO
     write_text (thumbnails().getChildFile ("Beats.png"), "stale");
     browser.rescan_now();
     ASSERT_TRUE (vamba::presets::rename_pack_to (vamba::presets::place_of (*browser.pack ("Drums")), "Beats").wasOk());
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Beats.jpeg")), "drums image");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("Beats.jpeg")), "drums image");
     EXPECT_FALSE (thumbnails().getChildFile ("Beats.png").exists());
 }
 
@@ -224,7 +224,7 @@ TEST_F (PackOperationsTest, RenameToItsOwnNameChangesNothing)
     const auto place = vamba::presets::place_of (*browser.pack ("Drums"));
     ASSERT_TRUE (vamba::presets::rename_pack_to (place, "Drums").wasOk());
     EXPECT_EQ (files_in (root().getChildFile ("Drums")), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo" }));
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Drums.png")), "drums image");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("Drums.png")), "drums image");
 }
 
 TEST_F (PackOperationsTest, TwoRenamesInARowLeaveEachPackWithExactlyItsOwnPresets)
@@ -281,7 +281,7 @@ TEST_F (PackOperationsTest, RenameOfAPackThatIsNoLongerThereIsRefusedAndLeavesTh
 TEST_F (PackOperationsTest, ChangeImageOpensTheChooserOnTheStockImagesAndAsksBeforeReplacing)
 {
     make_drums();
-    const auto cover = write_text (juce::File ("~/pictures/cover.jpeg"), "cover");
+    const auto cover = write_image (juce::File ("~/pictures/cover.jpeg"), "cover");
     browser.choice = { cover };
     vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
 
@@ -297,7 +297,7 @@ TEST_F (PackOperationsTest, ChangeImageOpensTheChooserOnTheStockImagesAndAsksBef
 
     browser.confirm();
     EXPECT_FALSE (thumbnails().getChildFile ("Drums.png").exists());
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Drums.jpeg")), "cover");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("Drums.jpeg")), "cover");
     EXPECT_EQ (browser.rescans, 1);
     EXPECT_EQ (juce::String (std::string (browser.pack ("Drums")->image_path)), thumbnails().getChildFile ("Drums.jpeg").getFullPathName());
 }
@@ -305,7 +305,7 @@ TEST_F (PackOperationsTest, ChangeImageOpensTheChooserOnTheStockImagesAndAsksBef
 TEST_F (PackOperationsTest, ChangeImageStoresTheExtensionInLowerCase)
 {
     make_drums();
-    browser.choice = { write_text (juce::File ("~/pictures/COVER.JPG"), "cover") };
+    browser.choice = { write_image (juce::File ("~/pictures/COVER.JPG"), "cover") };
     vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
     browser.confirm();
     EXPECT_EQ (files_in (thumbnails()), std::vector<std::string> { "Drums.jpg" });
@@ -321,21 +321,24 @@ TEST_F (PackOperationsTest, ImagesUpToTheLimitAreAcceptedAndLargerOnesRefusedWit
         browser.requests.clear();
         const auto photo = juce::File ("~/pictures/photo.png");
         photo.getParentDirectory().createDirectory();
-        photo.replaceWithData (std::string ((size_t) c.bytes, 'x').data(), (size_t) c.bytes);
+        // A valid image, padded after its end to the size of the case.
+        const auto image = vamba::test::labelled_png ({});
+        const auto padded = image + std::string ((size_t) c.bytes - image.size(), 'x');
+        photo.replaceWithData (padded.data(), padded.size());
         browser.choice = { photo };
         vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
         ASSERT_EQ (browser.requests.size(), 1u) << c.bytes;
         EXPECT_EQ (last_request().title, "Change image of pack Drums");
         EXPECT_EQ (last_request().text, c.accepted ? "photo.png" : "photo.png is too big...");
         browser.confirm();
-        EXPECT_EQ (thumbnails().getChildFile ("Drums.png").getSize(), c.accepted ? c.bytes : (int64_t) std::string ("drums image").size()) << c.bytes;
+        EXPECT_EQ (thumbnails().getChildFile ("Drums.png").getSize(), c.accepted ? c.bytes : (int64_t) vamba::test::labelled_png ("drums image").size()) << c.bytes;
     }
 }
 
 TEST_F (PackOperationsTest, AnImageThatGrowsPastTheLimitBeforeTheConfirmIsRefusedWhenCopied)
 {
     make_drums();
-    const auto photo = write_text (juce::File ("~/pictures/photo.png"), "small");
+    const auto photo = write_image (juce::File ("~/pictures/photo.png"), "small");
     browser.choice = { photo };
     vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
     photo.replaceWithData (std::string (10'000'001, 'x').data(), 10'000'001);
@@ -343,7 +346,7 @@ TEST_F (PackOperationsTest, AnImageThatGrowsPastTheLimitBeforeTheConfirmIsRefuse
 
     EXPECT_EQ (last_request().title, "Can't change image of pack Drums");
     EXPECT_EQ (last_request().text, "photo.png is too big...");
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Drums.png")), "drums image");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("Drums.png")), "drums image");
     EXPECT_EQ (browser.rescans, 0);
 }
 
@@ -367,7 +370,7 @@ TEST_F (PackOperationsTest, ChoosingThePacksOwnImageLeavesItInPlace)
     browser.choice = { image };
     vamba::presets::choose_pack_image (*browser.pack ("Drums"), browser.services());
     browser.confirm();
-    EXPECT_EQ (text_of (image), "drums image");
+    EXPECT_EQ (label_of (image), "drums image");
 }
 
 // Deleting a pack.
@@ -402,7 +405,7 @@ TEST_F (PackOperationsTest, DeleteAsksThenRemovesTheFolderAndImageAndLeavesTheOt
     EXPECT_FALSE (root().getChildFile ("Drums").exists());
     EXPECT_FALSE (thumbnails().getChildFile ("Drums.png").exists());
     EXPECT_EQ (files_in (root().getChildFile ("Perc")), std::vector<std::string> { "Shaker.orvelo" });
-    EXPECT_EQ (text_of (thumbnails().getChildFile ("Perc.png")), "perc image");
+    EXPECT_EQ (label_of (thumbnails().getChildFile ("Perc.png")), "perc image");
     EXPECT_EQ (browser.rescans, 1);
     EXPECT_EQ (browser.pack ("Drums"), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include "tests/presets/pack_test_browser.h"
+#include "tests/presets/pack_test_images.h"
 #include "tests/presets/pack_test_zip.h"
 #include "tests/presets/preset_test_helpers.h"
 
@@ -24,6 +25,12 @@ struct PackTest : PresetFolders
     static std::string text_of (const juce::File& file) { return file.loadFileAsString().toStdString(); }
 
     static juce::File write_text (const juce::File& file, const std::string& text) { return write_bytes (file, text); }
+
+    /** A small valid PNG that `label_of` tells apart by its label. */
+    static juce::File write_image (const juce::File& file, const std::string& label) { return write_bytes (file, labelled_png (label)); }
+
+    /** The label of an image written by `write_image`; the whole text of any other file. */
+    static std::string label_of (const juce::File& file) { return vamba::test::label_of (file); }
 
     /** The names directly in a folder (links not followed), sorted. */
     static std::vector<std::string> files_in (const juce::File& folder)

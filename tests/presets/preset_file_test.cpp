@@ -130,7 +130,7 @@ TEST (PresetFileName, OnlyPlainNamesBecomeFilesInsideThePack)
     };
     const NameCase cases[] {
         { "Kick Heavy", true }, { "My.Kit", true },  { "a_b", true },  { "", false },     { ".", false },     { "..", false },
-        { ".hidden", false },   { "~home", false },  { "a/b", false }, { "a\\b", false }, { "tab\there", false }, { "line\nfeed", false },
+        { ".hidden", false },   { "~home", true },  { "a/b", false }, { "a\\b", false }, { "tab\there", false }, { "line\nfeed", false },
         { "del\x7f", false },
     };
     for (const auto& [name, valid] : cases)

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
 #include <set>
 #include <string>
 
@@ -290,4 +294,105 @@ TEST (VoicePresets, ALoadRaisesTheUnsavedMarkAndRecordsItsName)
     EXPECT_EQ (rig.names()[voice_index (Voice::Conga_Low)], "deep");
 }
 } // namespace voice_presets_test
+} // namespace vamba::test
+
+namespace vamba::test
+{
+namespace
+{
+    /** Every file below a folder with its bytes (links not followed). */
+    std::map<std::string, std::string> voice_test_files_below (const juce::File& folder)
+    {
+        std::map<std::string, std::string> tree;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+            tree[f.getFullPathName().toStdString()] = f.loadFileAsString().toStdString();
+        return tree;
+    }
+
+    bool voice_test_link (const juce::File& link, const juce::String& target)
+    {
+        ::unlink (link.getFullPathName().toRawUTF8()); // tests of one process share the folders
+        return ::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+    }
+    /** The voice's folder with its initial preset alone, and an empty folder outside the preset
+        root: tests of one process share both. */
+    juce::File voice_test_fresh_folders (const juce::File& folder, const juce::File& outside)
+    {
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        {
+            if (entry.getFileName() == "init.vambavoicepreset")
+                continue;
+            if (entry.isSymbolicLink() || ! entry.isDirectory())
+                ::unlink (entry.getFullPathName().toRawUTF8());
+            else
+                entry.deleteRecursively (false);
+        }
+        outside.deleteRecursively (false);
+        outside.createDirectory();
+        return folder;
+    }
+} // namespace
+
+TEST (VoicePresets, LinksInAVoicesFolderListEachFileOnceAndNothingOutsideTheFolder)
+{
+    Voice_Presets_Rig rig;
+    const auto outside = juce::File ("~/elsewhere");
+    const auto folder = voice_test_fresh_folders (rig.folder (Voice::Ride), outside);
+    ASSERT_TRUE (rig.store().save_preset (Voice::Ride, rig.file (Voice::Ride, "mine")));
+    const auto sub = folder.getChildFile ("sub");
+    ASSERT_TRUE (sub.createDirectory());
+    ASSERT_TRUE (rig.store().save_preset (Voice::Ride, sub.getChildFile ("deep.vambavoicepreset")));
+    outside.getChildFile ("theirs.vambavoicepreset").replaceWithText ("{}");
+
+    // Six links to the folder itself, one to its parent (the other voices), one to a folder
+    // outside the preset root, one to a file there, and one within the folder to its own subfolder.
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE (voice_test_link (folder.getChildFile ("self" + juce::String (i)), "."));
+    ASSERT_TRUE (voice_test_link (folder.getChildFile ("up"), ".."));
+    ASSERT_TRUE (voice_test_link (folder.getChildFile ("out"), outside.getFullPathName()));
+    ASSERT_TRUE (voice_test_link (folder.getChildFile ("theirs.vambavoicepreset"), outside.getChildFile ("theirs.vambavoicepreset").getFullPathName()));
+    ASSERT_TRUE (voice_test_link (folder.getChildFile ("again"), "sub"));
+
+    std::vector<juce::String> listed;
+    for (const auto& file : rig.store().list_presets (Voice::Ride))
+        listed.push_back (file.getFileNameWithoutExtension());
+    EXPECT_EQ (listed, (std::vector<juce::String> { "init", "mine", "deep" }));
+}
+
+TEST (VoicePresets, DeleteRemovesOnlyARegularFileInsideTheRootAndNeverInit)
+{
+    Voice_Presets_Rig rig;
+    const auto outside = juce::File ("~/elsewhere");
+    const auto folder = voice_test_fresh_folders (rig.folder (Voice::Ride), outside);
+    ASSERT_TRUE (rig.store().save_preset (Voice::Ride, rig.file (Voice::Ride, "mine")));
+    outside.getChildFile ("theirs.vambavoicepreset").replaceWithText ("{\"theirs\":1}");
+    outside.getChildFile ("notes.txt").replaceWithText ("keep me");
+    ASSERT_TRUE (voice_test_link (folder.getChildFile ("out"), outside.getFullPathName()));
+    ASSERT_TRUE (voice_test_link (folder.getChildFile ("link.vambavoicepreset"), outside.getChildFile ("theirs.vambavoicepreset").getFullPathName()));
+    ASSERT_TRUE (voice_test_link (folder.getChildFile ("self"), "."));
+    ASSERT_TRUE (voice_test_link (folder.getChildFile ("up"), ".."));
+    const auto before = voice_test_files_below (outside);
+    const auto initBytes = bytes_of (rig.file (Voice::Ride, "init"));
+
+    struct Refused { juce::File file; const char* what; };
+    const Refused refused[] = {
+        { rig.file (Voice::Ride, "init"), "the initial preset" },
+        { folder.getChildFile ("self").getChildFile ("init.vambavoicepreset"), "the initial preset through a link to the folder" },
+        { folder.getChildFile ("up").getChildFile ("Ride").getChildFile ("init.vambavoicepreset"), "the initial preset through a link to the parent" },
+        { folder.getChildFile ("out").getChildFile ("theirs.vambavoicepreset"), "a file outside through a linked folder" },
+        { folder.getChildFile ("link.vambavoicepreset"), "a link to a file outside" },
+        { outside.getChildFile ("theirs.vambavoicepreset"), "a file outside the root" },
+        { folder.getChildFile ("out").getChildFile ("notes.txt"), "another kind of file outside" },
+    };
+    for (const auto& r : refused)
+        EXPECT_TRUE (rig.store().delete_preset (Voice::Ride, r.file).failed()) << r.what;
+
+    EXPECT_EQ (voice_test_files_below (outside), before);
+    EXPECT_TRUE (bytes_of (rig.file (Voice::Ride, "init")) == initBytes);
+    EXPECT_TRUE (juce::File (folder.getChildFile ("link.vambavoicepreset")).isSymbolicLink());
+
+    EXPECT_TRUE (rig.store().delete_preset (Voice::Ride, rig.file (Voice::Ride, "mine")).wasOk());
+    EXPECT_FALSE (rig.file (Voice::Ride, "mine").exists());
+    EXPECT_EQ (voice_test_files_below (outside), before);
+}
 } // namespace vamba::test

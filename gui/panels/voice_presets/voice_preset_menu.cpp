@@ -145,8 +145,8 @@ void Voice_Preset_Menu::Internal::confirm_clicked()
     const auto voice = context.edit_voice->get();
     const auto name = vamba::constants::voice_names[voice_index (voice)];
     chowdsp::log ("Deleting voice preset file: \"{}\" for voice: {}", file.getFullPathName(), name);
-    if (! file.deleteFile())
-        chowdsp::log ("Unable to delete voice preset file {}", file.getFullPathName());
+    if (const auto deleted = menu.voice_presets.delete_preset (voice, file); deleted.failed())
+        chowdsp::log ("Unable to delete voice preset file {}: {}", file.getFullPathName(), deleted.getErrorMessage());
     menu.refresh_list();
     repaint();
 }

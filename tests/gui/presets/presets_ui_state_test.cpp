@@ -156,20 +156,21 @@ struct FakeWindow
 struct SaveCase
 {
     const char* typed;
-    const char* file; // written into the chosen pack, "" for nothing written
+    const char* file;    // written into the chosen pack, "" for nothing written
+    const char* refusal; // for nothing written: the reason shown under the name field
 };
 
 const SaveCase saveCases[] = {
-    { "Deep Kit", "Deep Kit.orvelo" },
-    { "a/b\\c", "a_b_c.orvelo" },
-    { "  spaced  ", "  spaced  .orvelo" },
-    { "", "" },
-    { "   ", "" },
+    { "Deep Kit", "Deep Kit.orvelo", "" },
+    { "a/b\\c", "", "a name can't hold \"/\" or \"\\\"" },
+    { "  spaced  ", "  spaced  .orvelo", "" },
+    { "", "", "a preset needs a name" },
+    { "   ", "", "a preset needs a name" },
 };
 
 TEST_F (BrowserStateRig, SavingAsksForThePackAndWritesTheFileThere)
 {
-    for (const auto& [typed, fileName] : saveCases)
+    for (const auto& [typed, fileName, refusal] : saveCases)
     {
         root().getChildFile ("Mine").deleteRecursively();
         write_preset ("Mine", "Old", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
@@ -181,7 +182,13 @@ TEST_F (BrowserStateRig, SavingAsksForThePackAndWritesTheFileThere)
         const std::string expected = fileName;
         if (expected.empty())
         {
-            EXPECT_TRUE (window.requests.empty()) << typed;
+            // A refused name is never changed into another: the name question comes back with
+            // the name as typed and why it was refused.
+            ASSERT_EQ (window.requests.size(), 1u) << typed;
+            EXPECT_EQ (window.requests[0].title, "Save preset, please type the name") << typed;
+            EXPECT_TRUE (window.requests[0].showTextInput) << typed;
+            EXPECT_EQ (window.requests[0].text, juce::String::fromUTF8 (typed)) << typed;
+            EXPECT_EQ (window.requests[0].note, juce::String::fromUTF8 (refusal)) << typed;
             EXPECT_EQ (root().getChildFile ("Mine").getNumberOfChildFiles (juce::File::findFiles), 1) << typed;
             continue;
         }
@@ -238,7 +245,7 @@ TEST_F (BrowserStateRig, SavingOverAnExistingPresetAsksFirst)
     }
 }
 
-TEST_F (BrowserStateRig, SavingWithoutAChosenPackSavesNothing)
+TEST_F (BrowserStateRig, SavingWithoutAChosenPackAsksForThePackAgain)
 {
     write_preset ("Mine", "Old", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
     browser().reloadDatabase();
@@ -249,8 +256,15 @@ TEST_F (BrowserStateRig, SavingWithoutAChosenPackSavesNothing)
     EXPECT_EQ (window.requests[0].message, "");
     window.confirm_last();
 
-    EXPECT_EQ (window.requests.size(), 1u);
+    // Nothing saved, but not silently: the pack question is up again.
+    ASSERT_EQ (window.requests.size(), 2u);
+    EXPECT_EQ (window.requests[1].title, "Select where to save your preset");
+    EXPECT_TRUE (window.requests[1].showPackChoice);
     EXPECT_FALSE (root().getChildFile ("Mine").getChildFile ("Kit.orvelo").exists());
+
+    window.chosen = pack_named ("Mine");
+    window.confirm_last();
+    EXPECT_TRUE (root().getChildFile ("Mine").getChildFile ("Kit.orvelo").existsAsFile());
 }
 
 TEST_F (BrowserStateRig, SavingIntoAPackWhoseFolderWasRemovedMakesItAgain)
