@@ -77,7 +77,7 @@ TEST_F (Open_Editor, HoveringShowsTheButtonsTooltipText)
     move_over (dice);
     EXPECT_TRUE (tooltip().isVisible());
     EXPECT_EQ (context().current_tooltip, Tooltip_Id::Randomize_All);
-    EXPECT_EQ (tooltip().get_text(), "Use option+click to also randomize calibration");
+    EXPECT_EQ (tooltip().get_text(), "Use Alt+click to also randomize calibration");
 }
 
 TEST_F (Open_Editor, MovingWithinOneButtonChangesNothing)
@@ -220,3 +220,37 @@ TEST_F (Open_Editor, AnIconNameNotInTheSetThrowsNoSuchFile)
     }
 }
 } // namespace
+
+namespace
+{
+/** The alpha of the button's top-left corner pixel, where no icon stroke reaches. */
+int corner_alpha (Icon_Button& button)
+{
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        button.paintEntireComponent (g, false);
+    }
+    return image.getPixelAt (2, 2).getAlpha();
+}
+} // namespace
+
+TEST_F (Open_Editor, ASwitchIsLitWhileOnAndDimWhileOff)
+{
+    dice.setBounds (0, 0, 96, 96);
+    dice.setClickingTogglesState (true);
+
+    dice.setToggleState (false, juce::dontSendNotification);
+    EXPECT_EQ (strongest_pixel (dice, false).getAlpha(), 0x99);
+    EXPECT_EQ (corner_alpha (dice), 0);
+
+    dice.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (strongest_pixel (dice, false).getAlpha(), 0xFF);
+    EXPECT_EQ (corner_alpha (dice), juce::roundToInt (0.2f * 255.0f));
+
+    // A button whose clicks do not toggle it draws no state, whatever its toggle state says.
+    reset.setBounds (0, 0, 96, 96);
+    reset.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (strongest_pixel (reset, false).getAlpha(), 0x99);
+    EXPECT_EQ (corner_alpha (reset), 0);
+}
