@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "gui/shell/icon_button.h"
+#include "tests/gui/shell/editor_rig.h"
+
+namespace vamba::test
+{
+namespace confirm_mark_cases
+{
+    /** The confirm mark as the top bar, the voice-preset menu and the save dialog build it,
+        drawn large enough to tell a tick from a box. */
+    juce::Image draw_confirm_mark (gui::Context& context, int size)
+    {
+        gui::Icon_Button mark { context, "Vamba_Icon_Check.svg" };
+        mark.setBounds (0, 0, size, size);
+        mark.setState (juce::Button::buttonOver);
+        juce::Image image (juce::Image::ARGB, size, size, true);
+        juce::Graphics g (image);
+        mark.paintEntireComponent (g, false);
+        return image;
+    }
+
+    /** The strongest alpha within a 3 x 3 neighbourhood of a point given in the icon's 24-unit grid. */
+    int alpha_near (const juce::Image& image, float x, float y)
+    {
+        const auto scale = (float) image.getWidth() / 24.0f;
+        const int cx = juce::roundToInt (x * scale), cy = juce::roundToInt (y * scale);
+        int strongest = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                strongest = std::max (strongest, (int) image.getPixelAt (cx + dx, cy + dy).getAlpha());
+        return strongest;
+    }
+
+    struct Mark_Point
+    {
+        const char* where;
+        float x, y;
+    };
+} // namespace confirm_mark_cases
+
+using namespace confirm_mark_cases;
+
+TEST (ConfirmMark, IsATickOfLightStrokesNotABox)
+{
+    Prepared_Processor rig;
+    auto editor = open_editor (rig.processor);
+    const auto image = draw_confirm_mark (editor->root_editor.context, 96);
+
+    // On the tick: its short stroke down to the corner, the corner, its long stroke up and right.
+    const Mark_Point on_tick[] = {
+        { "short stroke", 7.0f, 15.0f }, { "corner", 9.5f, 17.5f }, { "long stroke", 14.5f, 12.0f }, { "long stroke's end", 19.0f, 7.0f },
+    };
+    for (const auto& [where, x, y] : on_tick)
+    {
+        EXPECT_EQ (alpha_near (image, x, y), 0xFF) << where;
+        EXPECT_GT (image.getPixelAt (juce::roundToInt (x * 4.0f), juce::roundToInt (y * 4.0f)).getBrightness(), 0.8f) << where;
+    }
+
+    // Where a box (a glyph the font lacks) would draw its outline, and inside it, nothing.
+    const Mark_Point off_tick[] = {
+        { "top left", 3.0f, 3.0f }, { "top edge", 12.0f, 2.0f }, { "top right", 21.0f, 3.0f }, { "right edge", 22.0f, 14.0f },
+        { "bottom right", 21.0f, 21.0f }, { "bottom edge", 12.0f, 22.0f }, { "bottom left", 3.0f, 21.0f }, { "left edge", 2.0f, 8.0f },
+        { "under the long stroke", 16.0f, 17.0f }, { "above the corner", 9.5f, 9.0f },
+    };
+    for (const auto& [where, x, y] : off_tick)
+        EXPECT_EQ (alpha_near (image, x, y), 0) << where;
+
+    close_editor (rig.processor, editor);
+}
+} // namespace vamba::test
