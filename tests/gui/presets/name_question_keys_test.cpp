@@ -4,6 +4,7 @@
 #include "gui/presets/preset_packs_menu.h"
 #include "platform/folders.h"
 #include "testing/keys.h"
+#include "testing/pictures.h"
 #include "tests/gui/top_bar/preset_packs_rig.h"
 
 namespace vamba::test
@@ -83,11 +84,13 @@ TEST_F (NameQuestionKeys, ThePresetNameIsTypedAtOnceAndReturnAnswersBothQuestion
 
     EXPECT_EQ (type ("My Sound"), 8);
     EXPECT_EQ (panel().textField.getText(), "My Sound");
+    save_picture (*panel().getParentComponent(), "preset_save_question_focused");
     EXPECT_TRUE (key (juce::KeyPress::returnKey));
 
     // The pack question has no field: the panel holds the focus, and Return confirms it too.
     ASSERT_TRUE (panel().isShowing());
     EXPECT_FALSE (panel().textField.isVisible());
+    save_picture (*panel().getParentComponent(), "preset_save_pack_question");
     EXPECT_TRUE (key (juce::KeyPress::returnKey));
 
     EXPECT_FALSE (panel().isShowing());
@@ -117,6 +120,7 @@ TEST_F (NameQuestionKeys, APackNameIsTypedAtOnceReturnCreatesAndEscapeCancels)
     ask_for_a_pack_name();
     EXPECT_TRUE (panel().textField.hasKeyboardFocus (false));
     type ("Fresh");
+    save_picture (panel(), "pack_name_question_focused");
     EXPECT_TRUE (key (juce::KeyPress::returnKey));
     EXPECT_FALSE (panel().isShowing());
     EXPECT_TRUE (pack_folder ("Fresh").isDirectory());
@@ -144,6 +148,7 @@ TEST_F (NameQuestionKeys, TheNameFieldStopsAtItsLimitAndSaysSo)
     EXPECT_EQ (panel().textField.getText(), name.substring (0, limit));
     EXPECT_TRUE (panel().isTextAtLimit());
     EXPECT_GT (lit_pixels_beside_the_field (panel()), 20);
+    save_picture (panel(), "pack_name_at_its_limit");
 
     // One character less and the note goes.
     key (juce::KeyPress::backspaceKey);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/shell/icon_button.h"
+#include "testing/pictures.h"
 #include "tests/gui/shell/editor_rig.h"
 
 namespace vamba::test
@@ -46,6 +47,8 @@ TEST (ConfirmMark, IsATickOfLightStrokesNotABox)
     Prepared_Processor rig;
     auto editor = open_editor (rig.processor);
     const auto image = draw_confirm_mark (editor->root_editor.context, 96);
+    save_picture (image, "confirm_mark_96");
+    save_picture (draw_confirm_mark (editor->root_editor.context, 21), "confirm_mark_21");
 
     // On the tick: its short stroke down to the corner, the corner, its long stroke up and right.
     const Mark_Point on_tick[] = {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/keys.h"
+#include "testing/pictures.h"
 #include "tests/gui/panels/mix_page/mix_page_rig.h"
 
 namespace vamba::test
@@ -46,6 +47,8 @@ TEST (DuckMenuButton, ItsArrowIsDrawnAgainWhenAPressElsewhereClosesTheMenu)
 
     EXPECT_FALSE (rig.page->duck_menu->isVisible());
     EXPECT_GT (probe.paints, 0);
+    probe.setVisible (false);
+    save_picture (*rig.page->duck_menu_button, "ducking_button_after_its_menu_closed");
 }
 
 TEST (DuckMenu, EscapeClosesItAndTheArrowFollows)

@@ -2,6 +2,7 @@
 
 #include "presets/voice_presets.h"
 #include "testing/keys.h"
+#include "testing/pictures.h"
 #include "tests/gui/panels/mix_page/mix_page_rig.h"
 
 namespace vamba::test
@@ -38,6 +39,7 @@ TEST (VoicePresetKeys, TheOpenedDialogTakesWhatIsTypedAndReturnSavesIt)
 
     EXPECT_EQ (type_text (*rig.editor, "Deep Kick"), 9);
     EXPECT_EQ (rig.dialog().name_editor.getText(), "deep kick");
+    save_picture (rig.dialog(), "voice_preset_save_dialog_focused");
     EXPECT_TRUE (rig.key (juce::KeyPress::returnKey));
 
     EXPECT_TRUE (rig.file (Voice::Kick_A, "deep kick").existsAsFile());
