@@ -38,6 +38,8 @@ TEST (DuckMenuButton, ItsArrowIsDrawnAgainWhenAPressElsewhereClosesTheMenu)
 {
     Mix_Page_Rig rig;
     open_duck_menu (rig);
+    // As when the window does not hold the keyboard focus: no focus change repaints the button.
+    rig.page->duck_menu_button->giveAwayKeyboardFocus();
     Paint_Probe probe { *rig.page->duck_menu_button };
     let_the_window_paint();
     probe.paints = 0;
@@ -54,11 +56,10 @@ TEST (DuckMenuButton, ItsArrowIsDrawnAgainWhenAPressElsewhereClosesTheMenu)
 TEST (DuckMenu, EscapeClosesItAndTheArrowFollows)
 {
     Mix_Page_Rig rig;
-    open_duck_menu (rig);
     Paint_Probe probe { *rig.page->duck_menu_button };
     let_the_window_paint();
-    probe.paints = 0;
-
+    // The key follows the press at once, as a person's would: no other window takes the focus.
+    open_duck_menu (rig);
     EXPECT_TRUE (press_key (*rig.editor, juce::KeyPress::escapeKey));
     let_the_window_paint();
 
