@@ -15,9 +15,6 @@ namespace external_file_drag_x11
     /** The drag-and-drop protocol of X (XDND, version 5) from the source's side, on a display
         connection of its own: the framework's connection drops events of windows it did not make,
         and its own file drag decodes a GIF cursor the sanitizers object to. */
-    class Drag_Session;
-    std::unique_ptr<Drag_Session>& current_session();
-
     class Drag_Session : private juce::Timer
     {
     public:
@@ -280,8 +277,7 @@ namespace external_file_drag_x11
                                             juce::Time::currentTimeMillis());
             if (dropped && on_dropped)
                 on_dropped();
-            // The session goes once this call has left it.
-            juce::MessageManager::callAsync ([] { current_session().reset(); });
+            // The session, closed now, stays until the next drag replaces it.
         }
 
         void close()
