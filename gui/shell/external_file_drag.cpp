@@ -270,7 +270,7 @@ namespace external_file_drag_x11
             if (source != nullptr)
                 if (auto* peer = source->getPeer())
                     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                            peer->globalToLocal (juce::Desktop::getMousePositionFloat()),
+                                            peer->globalToLocal (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()),
                                             juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
                                             juce::MouseInputSource::defaultPressure,
                                             0.0f,
