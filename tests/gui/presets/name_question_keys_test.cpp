@@ -2,6 +2,7 @@
 
 #include "gui/presets/confirm_panel.h"
 #include "gui/presets/preset_packs_menu.h"
+#include "gui/presets/solid_svg_button.h"
 #include "platform/folders.h"
 #include "testing/keys.h"
 #include "testing/pictures.h"
@@ -76,6 +77,7 @@ namespace name_question_keys
 } // namespace name_question_keys
 
 using name_question_keys::NameQuestionKeys;
+using name_question_keys::lit_pixels_beside_the_field;
 
 TEST_F (NameQuestionKeys, ThePresetNameIsTypedAtOnceAndReturnAnswersBothQuestions)
 {
