@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vamba::test
@@ -10,7 +11,10 @@ namespace vamba::test
 inline bool press_key (juce::Component& window, const juce::KeyPress& key)
 {
     auto* peer = window.getPeer();
-    return peer != nullptr && peer->handleKeyPress (key);
+    const bool used = peer != nullptr && peer->handleKeyPress (key);
+    // What the key posted (a text field's Return and Escape actions) runs before the next key.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return used;
 }
 
 inline bool press_key (juce::Component& window, int key_code)

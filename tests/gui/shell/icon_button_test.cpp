@@ -249,8 +249,8 @@ TEST_F (Open_Editor, ASwitchIsLitWhileOnAndDimWhileOff)
     EXPECT_EQ (corner_alpha (dice), juce::roundToInt (0.2f * 255.0f));
 
     // A button whose clicks do not toggle it draws no state, whatever its toggle state says.
-    reset.setBounds (0, 0, 96, 96);
-    reset.setToggleState (true, juce::dontSendNotification);
-    EXPECT_EQ (strongest_pixel (reset, false).getAlpha(), 0x99);
-    EXPECT_EQ (corner_alpha (reset), 0);
+    dice.setClickingTogglesState (false);
+    dice.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (strongest_pixel (dice, false).getAlpha(), 0x99);
+    EXPECT_EQ (corner_alpha (dice), 0);
 }

@@ -18,6 +18,7 @@ TEST (WaveformScratch, ScratchMemoryThatCannotBeHadLeavesThePreviewAndTheProcess
     View_Set set { *processor };
     auto& view = set.views[0];
     auto& thread = *view.thread;
+    set.mark_all_dirty();
     ASSERT_TRUE (run_messages_until ([&] { return set.all_rendered(); }));
 
     // A size no allocator serves: the vector refuses it before asking for memory.
