@@ -13,4 +13,6 @@ if(VAMBA_SANITIZE)
     # DSP and platform units keep their own -O3 (VambaLibrary.cmake), which comes later still.
     add_compile_options(${VAMBA_SANITIZE_FLAGS} -O1 -g -fno-omit-frame-pointer)
     add_link_options(${VAMBA_SANITIZE_FLAGS})
+    # The sanitizers' runtime reports fatal signals itself: the application's crash handler stays out.
+    add_compile_definitions(VAMBA_SANITIZED=1)
 endif()

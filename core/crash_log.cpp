@@ -255,6 +255,9 @@ namespace CrashLogHelpers
 
     void installSignalHandler()
     {
+        if constexpr (! installsSignalHandler)
+            return;
+
         static std::once_flag installed;
         std::call_once (installed,
                         []

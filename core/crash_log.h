@@ -29,9 +29,18 @@ namespace CrashLogHelpers
         descriptors opened beforehand. The argument is not used. */
     void signalHandler (void*);
 
+    /** False in builds with the address or undefined-behaviour sanitizer: their runtime catches the
+        fatal signals itself and reports where the fault happened, which a handler of ours would hide. */
+   #if defined(VAMBA_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+    inline constexpr bool installsSignalHandler = false;
+   #else
+    inline constexpr bool installsSignalHandler = true;
+   #endif
+
     /** Installs the handler for SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGABRT and SIGSYS (once per
         process; it stays installed). After the record the signal is raised again with the default
-        action, so the process ends as the signal would have ended it. */
+        action, so the process ends as the signal would have ended it. Does nothing unless
+        `installsSignalHandler`. */
     void installSignalHandler();
 
     /** Where the crash record goes: a log file descriptor open for appending plus standard output

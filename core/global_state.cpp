@@ -40,6 +40,17 @@ void load_global_state (Global_State& state)
     chowdsp::log ("Initializing global state...");
     state.addStateValues ({ &state.show_tooltips });
 
+    const auto file = Global_State::get_save_file();
+    if (! file.exists())
+    {
+        // A first start: the defaults are the settings, and they are written for the next one.
+        chowdsp::log ("No global settings file yet: {}", file.getFullPathName());
+        chowdsp::log ("Resetting global state...");
+        state.save();
+        state.loaded = true;
+        return;
+    }
+
     try
     {
         chowdsp::NonParamState::deserialize_json (chowdsp::JSONUtils::fromFile (Global_State::get_save_file(), vamba::file_limits::settings_bytes), state);

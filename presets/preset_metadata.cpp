@@ -52,6 +52,13 @@ bool is_valid_metadata_entry (const nlohmann::json& entry)
 nlohmann::json read_preset_metadata (int64_t maxBytes)
 {
     const auto file = preset_metadata_file();
+    // Normal until the first colour tag or user pack is stored: nothing to read, nothing wrong.
+    if (! file.exists())
+    {
+        chowdsp::log ("No preset metadata file yet: {}", file.getFullPathName());
+        return nlohmann::json::object();
+    }
+
     try
     {
         // The program writes this file as UTF-16: bytes that are not Unicode text are damage, and

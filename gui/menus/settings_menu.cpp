@@ -107,6 +107,12 @@ Settings_Menu::Settings_Menu (Context& c)
     editor.addChildComponent (this);
 
     context.connections.append (context.on_mouse_down.connect ([this] (const juce::MouseEvent& e) { pressed_somewhere (e); }));
+    context.connections.append (context.on_escape.connect ([this] (bool& closed) {
+        if (! isVisible())
+            return;
+        close();
+        closed = true;
+    }));
     context.connections.append (export_with_fx.changeBroadcaster.connect ([this, &export_with_fx] {
         export_button.setToggleState (export_with_fx.get(), juce::dontSendNotification);
     }));

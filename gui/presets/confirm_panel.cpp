@@ -16,6 +16,8 @@ namespace
     const juce::Colour iconGrey { 0xFF808080u };
     // A refusal's reason under the text field: a warm red that reads on the dark box.
     const juce::Colour noteColour { 0xFFFF6B5Bu };
+    // The note beside a full text field, as quiet as the field's placeholder.
+    const juce::Colour limitNoteColour { 0xFF808080u };
 
     juce::Font regularFont (float height)
     {
@@ -67,9 +69,77 @@ ConfirmCancelPanel::ConfirmCancelPanel()
     textField.setFont (regularFont (24.0f));
     addChildComponent (textField);
     textField.setBounds (originX + 210, 80, 200, 36);
+    textField.onReturnKey = [this] { confirm(); };
+    textField.onEscapeKey = [this] { cancel(); };
+    textField.addListener (this);
+
+    // Return and Escape of a question without a text field.
+    setWantsKeyboardFocus (true);
 }
 
-ConfirmCancelPanel::~ConfirmCancelPanel() = default;
+ConfirmCancelPanel::~ConfirmCancelPanel()
+{
+    textField.removeListener (this);
+}
+
+void ConfirmCancelPanel::takeFocus()
+{
+    if (! isShowing())
+        return;
+    if (textField.isVisible())
+    {
+        textField.grabKeyboardFocus();
+        textField.selectAll();
+    }
+    else
+    {
+        grabKeyboardFocus();
+    }
+}
+
+bool ConfirmCancelPanel::confirm()
+{
+    if (! confirmButton.isVisible() || confirmButton.onClick == nullptr)
+        return false;
+    // The action may put up the next request, which replaces it: it runs from a copy.
+    auto action = confirmButton.onClick;
+    action();
+    return true;
+}
+
+bool ConfirmCancelPanel::cancel()
+{
+    if (! cancelButton.isVisible() || cancelButton.onClick == nullptr)
+        return false;
+    auto action = cancelButton.onClick;
+    action();
+    return true;
+}
+
+bool ConfirmCancelPanel::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+        return confirm();
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+        return cancel();
+    return false;
+}
+
+bool ConfirmCancelPanel::isTextAtLimit() const
+{
+    return textField.isVisible() && textField.getTotalNumChars() >= maxTextLength;
+}
+
+void ConfirmCancelPanel::textEditorTextChanged (juce::TextEditor&)
+{
+    repaint (limitNoteArea());
+}
+
+juce::Rectangle<int> ConfirmCancelPanel::limitNoteArea() const
+{
+    const auto field = textField.getBounds();
+    return { field.getRight() + 8, field.getY(), 180, field.getHeight() };
+}
 
 void ConfirmCancelPanel::paint (juce::Graphics& g)
 {
@@ -90,6 +160,13 @@ void ConfirmCancelPanel::paint (juce::Graphics& g)
         g.setColour (noteColour);
         g.setFont (regularFont (20.0f));
         g.drawText (note, x0, 156, 626, 36, juce::Justification::centred, true);
+    }
+
+    if (isTextAtLimit())
+    {
+        g.setColour (limitNoteColour);
+        g.setFont (regularFont (18.0f));
+        g.drawText (juce::String (maxTextLength) + " characters at most", limitNoteArea(), juce::Justification::centredLeft, true);
     }
 }
 } // namespace vamba::gui::presets

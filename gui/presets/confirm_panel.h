@@ -26,8 +26,10 @@ protected:
 
 /** The browser's one dialog: a veil over the preset list with a dark box holding a title, a second
     line, an optional one-line text field and "cancel" / "confirm". The browser window fills and
-    shows it for each request; the panel itself handles no mouse or keys beyond its children. */
-class ConfirmCancelPanel : public juce::Component
+    shows it for each request. Return confirms and Escape cancels, in the text field as well; the
+    field shows when it holds as many characters as it takes. */
+class ConfirmCancelPanel : public juce::Component,
+                           private juce::TextEditor::Listener
 {
 public:
     static constexpr int maxTextLength = 33;
@@ -37,6 +39,16 @@ public:
     ~ConfirmCancelPanel() override;
 
     void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Called once a request shows the panel: focuses the text field with its text selected when it
+        is shown, else the panel, so Return and Escape answer the question. */
+    void takeFocus();
+    /** What the confirm and cancel buttons do, when shown; false when the button is hidden. */
+    bool confirm();
+    bool cancel();
+    /** True while the text field holds `maxTextLength` characters: further typing is refused. */
+    bool isTextAtLimit() const;
 
     ConfirmCancelButton cancelButton { "cancel" };
     ConfirmCancelButton confirmButton { "confirm" };
@@ -51,5 +63,10 @@ public:
     std::function<void()> onCancel = [] {};
     /** To the browser's pack signal while a request shows the pack choice. */
     rocket::scoped_connection packConnection;
+
+private:
+    void textEditorTextChanged (juce::TextEditor&) override;
+    /** Beside the field, so the message line under it stays free. */
+    juce::Rectangle<int> limitNoteArea() const;
 };
 } // namespace vamba::gui::presets

@@ -1,6 +1,9 @@
 #include "gui/presets/folder_opener.h"
 
-#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/detached_process.h"
 
 namespace vamba::gui::presets
 {
@@ -11,15 +14,10 @@ juce::StringArray fileManagerCommand (const juce::File& folder)
 
 bool openFolderInFileManager (const juce::File& folder)
 {
-    // The last opener is kept so that the next opening reaps it once it has exited.
-    static std::unique_ptr<juce::ChildProcess> last;
-    if (last != nullptr)
-        last->isRunning();
-
-    auto process = std::make_unique<juce::ChildProcess>();
-    if (! process->start (fileManagerCommand (folder), 0))
-        return false;
-    last = std::move (process);
-    return true;
+    // Detached: the file manager is never waited for and never left behind unreaped.
+    std::vector<std::string> command;
+    for (const auto& argument : fileManagerCommand (folder))
+        command.push_back (argument.toStdString());
+    return start_detached_process (command);
 }
 } // namespace vamba::gui::presets

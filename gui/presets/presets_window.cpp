@@ -72,11 +72,13 @@ namespace
                 run (answer);
             };
             panel.setVisible (true);
+            panel.takeFocus();
         }
         else
         {
             // A notice: its requester gets the (empty) answer at once and hides the panel itself.
             panel.setVisible (true);
+            panel.takeFocus();
             callback ({ panel.textField.getText().toStdString(), &panel });
         }
     }

@@ -137,6 +137,9 @@ public:
     std::array<Voice_Waveform, num_voices> voice_waveforms;
 
     rocket::signal<void (const juce::MouseEvent&)> on_mouse_down;
+    /** Escape pressed in the editor: every open pop-up menu closes and sets the flag, so the root
+        editor knows the key was used. */
+    rocket::signal<void (bool& closed)> on_escape;
     /** Not saved: every editor opens with the pads and without the MIDI note view. */
     chowdsp::StateValue<bool> mix_mode { "mix_mode", false };
     chowdsp::StateValue<bool> midi_mode { "midi_mode", false };

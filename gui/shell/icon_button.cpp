@@ -10,7 +10,10 @@ namespace vamba::gui
 namespace
 {
     const juce::Colour& fallback_colour = colours::panelTextColour;
-}
+    // A switch that is on sits on a faint light tile and is drawn at full strength.
+    const juce::Colour lit_tile_colour = colours::panelTextColour.withAlpha (0.2f);
+    constexpr float lit_tile_corner = 3.0f;
+} // namespace
 
 Icon_Button::Icon_Button (Context& c, std::string_view icon_file) : juce::Button ({}), context (c), icon (load_svg (icon_file))
 {
@@ -48,8 +51,15 @@ void Icon_Button::mouseUp (const juce::MouseEvent& e)
 
 void Icon_Button::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    const auto opacity = (highlighted || down || ! hover_dimming) ? 1.0f : dimmed_opacity;
+    const bool lit = getClickingTogglesState() && getToggleState();
+    const auto opacity = (highlighted || down || lit || ! hover_dimming) ? 1.0f : dimmed_opacity;
     const auto area = getLocalBounds().toFloat();
+
+    if (lit)
+    {
+        g.setColour (lit_tile_colour);
+        g.fillRoundedRectangle (area, lit_tile_corner);
+    }
 
     if (icon != nullptr)
     {

@@ -12,7 +12,8 @@ namespace vamba::gui
 {
 class Context;
 
-/** A clickable SVG icon of the editor's resource set: dimmed while the pointer is elsewhere, shows
+/** A clickable SVG icon of the editor's resource set: dimmed while the pointer is elsewhere (a
+    switch, whose clicks toggle it, is lit on a faint tile at full strength while on), shows
     its tooltip while hovered, and keeps the modifier keys of its last press for its click action
     (the dice also randomise the calibration when Alt was held). An icon whose file is not an SVG
     drawing is drawn as its fallback number instead. */

@@ -36,8 +36,8 @@ inline constexpr std::array<std::string_view, 15> tooltips_map {
     "Select ducking sidechain inputs",
     "Open preset browser",
     "Save preset",
-    "Use option+click to also randomize calibration",
-    "Use option+click to also randomize calibration", // the voices' dice say the same as the top bar's
+    "Use Alt+click to also randomize calibration",
+    "Use Alt+click to also randomize calibration", // the voices' dice say the same as the top bar's
     "Toggle between notes and Hz",
     "Open voice preset browser",
     "Save voice preset",

@@ -139,6 +139,15 @@ void Vamba_Editor::mouseDown (const juce::MouseEvent& event)
     context.on_mouse_down (event);
 }
 
+bool Vamba_Editor::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+    bool closed = false;
+    context.on_escape (closed);
+    return closed;
+}
+
 void Vamba_Editor::paint (juce::Graphics& g)
 {
     if (! canvas_painted_beneath)

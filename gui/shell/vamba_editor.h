@@ -12,8 +12,8 @@ namespace vamba::gui
 /** The whole editor on its fixed canvas of 1822 x 1098 design units: it builds the GUI context
     first, then every section in the context's component arena at its place, and paints the canvas
     beneath them (background, mixer background, corner mark, maker logo). A press anywhere in the
-    editor is passed on through the context's `on_mouse_down`, so open pop-ups can close; keys are
-    passed on to the host. While it exists the processor measures its output level for the meter.
+    editor is passed on through the context's `on_mouse_down`, so open pop-ups can close, and so is
+    Escape through `on_escape`; other keys are passed on to the host. While it exists the processor measures its output level for the meter.
     Message thread. */
 class Vamba_Editor : public juce::Component
 {
@@ -29,7 +29,8 @@ public:
     /** The canvas, unless the wrapper has just put it on screen from its copy. */
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics&) override {}
-    bool keyPressed (const juce::KeyPress&) override { return false; }
+    /** Escape closes the open pop-up menus; every other key, and Escape with none open, is passed on. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** The still canvas beneath the sections: background, mixer background while the mixer is
         shown, the resize corner's mark and the maker logo while no calibration page is open. */

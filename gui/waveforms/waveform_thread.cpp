@@ -1,6 +1,7 @@
 #include "gui/waveforms/waveform_thread.h"
 
 #include <atomic>
+#include <exception>
 #include <new>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -80,6 +81,22 @@ bool WaveformViewBackgroundThread::run_jobs()
     return ran;
 }
 
+bool WaveformViewBackgroundThread::resize_scratch()
+{
+    chowdsp::log ("Allocating voice waveform arena: {}", required_arena_bytes);
+    try
+    {
+        arena.reset ((size_t) required_arena_bytes);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        // The previews wait for memory; the editor and the sound go on without them.
+        chowdsp::log ("Unable to allocate voice waveform arena: {}", e.what());
+        return false;
+    }
+}
+
 bool WaveformViewBackgroundThread::render_dirty_views()
 {
     int count = 0;
@@ -111,11 +128,8 @@ bool WaveformViewBackgroundThread::render_dirty_views()
         if (! view->dirty.compare_exchange_strong (expected, false, std::memory_order_acq_rel))
             continue;
 
-        if (required_arena_bytes != arena.get_total_num_bytes())
-        {
-            chowdsp::log ("Allocating voice waveform arena: {}", required_arena_bytes);
-            arena.reset ((size_t) required_arena_bytes);
-        }
+        if (required_arena_bytes != arena.get_total_num_bytes() && ! resize_scratch())
+            continue; // the view keeps its last preview
 
         if (view->component != nullptr && view->voice != nullptr)
         {

@@ -71,6 +71,9 @@ private:
     bool run_jobs();
     /** Renders every registered view whose dirty flag it takes; true when it took one. */
     bool render_dirty_views();
+    /** Gives the scratch arena `required_arena_bytes`; false (logged) when that memory cannot be
+        had, and the arena stays as it was. Under `render_lock`. */
+    bool resize_scratch();
 
     JUCE_DECLARE_NON_COPYABLE (WaveformViewBackgroundThread)
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/crash_log.h"
 #include "platform/folders.h"
 #include "tests/app/app_log.h"
 #include "tests/app/app_path.h"
@@ -111,6 +112,8 @@ TEST_F (StandaloneApp, RunsWithoutADisplayAndQuitsOnRequest)
 
 TEST_F (StandaloneApp, AFatalSignalIsRecordedAndTheNextStartAlerts)
 {
+    if (! chowdsp::CrashLogHelpers::installsSignalHandler)
+        GTEST_SKIP() << "sanitizer builds leave fatal signals to the sanitizer";
     const auto logsBefore = all_logs();
     juce::File crashedLog;
     {

@@ -155,6 +155,8 @@ void crash_after_logging (const chowdsp::LogFileParams& params)
 
 TEST (CrashRecord, AFatalSignalEndsTheLogWithTheTraceAndTheMarker)
 {
+    if (! chowdsp::CrashLogHelpers::installsSignalHandler)
+        GTEST_SKIP() << "sanitizer builds leave fatal signals to the sanitizer";
     GTEST_FLAG_SET (death_test_style, "fast"); // the child keeps this process's temporary home
     const auto params = test_params ("Crash");
 
@@ -191,6 +193,8 @@ TEST (CrashRecord, AFatalSignalEndsTheLogWithTheTraceAndTheMarker)
 
 TEST (CrashRecord, WithoutALoggerTheRecordGoesToStandardError)
 {
+    if (! chowdsp::CrashLogHelpers::installsSignalHandler)
+        GTEST_SKIP() << "sanitizer builds leave fatal signals to the sanitizer";
     GTEST_FLAG_SET (death_test_style, "fast");
     EXPECT_EXIT (crash_after_logging (test_params ("GoneBeforeCrash")),
                  testing::KilledBySignal (SIGABRT),

@@ -53,7 +53,7 @@ TEST_F (GlobalStateTest, AFirstStartWritesTheDefaults)
 
     ASSERT_EQ (log.lines.size(), 4u);
     EXPECT_EQ (log.lines[0], "Initializing global state...");
-    EXPECT_EQ (log.lines[1].rfind ("Unable to load global state! Error: [json.exception.parse_error", 0), 0u) << log.lines[1];
+    EXPECT_EQ (log.lines[1], "No global settings file yet: " + file.getFullPathName().toStdString());
     EXPECT_EQ (log.lines[2], "Resetting global state...");
     EXPECT_EQ (log.lines[3], "Saving global state to file " + file.getFullPathName().toStdString());
     EXPECT_TRUE (settings.loaded);

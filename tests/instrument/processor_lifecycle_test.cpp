@@ -80,11 +80,14 @@ TEST (ProcessorLifecycle, LogsConstructionAndDestructionInOrder)
     EXPECT_EQ (messages.front(), "Starting log file: " + firstLog->getFullPathName().toStdString());
 
     const auto initializing = index_of (messages, "Initializing global state...");
-    const auto unable = index_of (messages, "Unable to load global state! Error: ");
+    const auto missing = index_of (messages, "No global settings file yet: ");
     const auto resetting = index_of (messages, "Resetting global state...");
     const auto count = index_of (messages, "Total parameter count: ");
     ASSERT_GE (initializing, 0);
-    EXPECT_EQ (unable, initializing + 1);
+    EXPECT_EQ (missing, initializing + 1);
+    // Files a first start does not find yet are no error.
+    for (const auto& message : messages)
+        EXPECT_EQ (message.find ("Error"), std::string::npos) << message;
     EXPECT_EQ (resetting, initializing + 2);
     const auto diagnostics = index_of (messages, "Version: ");
     EXPECT_GT (diagnostics, resetting);

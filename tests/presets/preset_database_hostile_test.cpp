@@ -247,4 +247,22 @@ TEST_F (PresetDatabaseHostileTest, MetadataThatIsNotUnicodeTextIsKeptAsBackupWit
     EXPECT_EQ (bytes_of (backup), std::vector<uint8_t> (broken.begin(), broken.end()));
     EXPECT_TRUE (log.contains ("Kept unreadable preset metadata as: " + backup.getFullPathName().toStdString()));
 }
+
+namespace
+{
+using PresetMetadataFirstStart = PresetDatabaseHostileTest;
+
+TEST_F (PresetMetadataFirstStart, AMissingFileIsLoggedAsMissingNotAsAnError)
+{
+    vamba::test::CapturedLog log;
+    const auto file = vamba::presets::preset_metadata_file();
+    ASSERT_FALSE (file.exists());
+
+    EXPECT_EQ (vamba::presets::read_preset_metadata (vamba::file_limits::metadata_bytes (0)), nlohmann::json::object());
+
+    EXPECT_TRUE (log.contains ("No preset metadata file yet: " + file.getFullPathName().toStdString()));
+    EXPECT_FALSE (log.contains ("Error"));
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0); // no backup of nothing
+}
 } // namespace preset_database_hostile_test

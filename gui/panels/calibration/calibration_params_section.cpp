@@ -38,6 +38,12 @@ namespace
 Calibration_Params_Section::Calibration_Params_Section (Context& c)
     : context (c), switch_button (c, "Vamba_Icon_Switch.svg")
 {
+    // The button's own action never changes: a switch action may rebuild the page, which
+    // replaces `switch_action`, so it runs from a copy that outlives the replacement.
+    switch_button.onClick = [this] {
+        if (auto action = switch_action)
+            action();
+    };
 }
 
 Calibration_Params_Section::~Calibration_Params_Section()
@@ -63,7 +69,7 @@ void Calibration_Params_Section::reset_slot()
         switch_knob->switchable = false;
     switch_knob = nullptr;
     pitch_switch = false;
-    switch_button.onClick = nullptr;
+    switch_action = nullptr;
     switch_connection.reset();
     switch_attachment.reset();
     switch_parameter = nullptr;

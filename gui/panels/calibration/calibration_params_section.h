@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -61,5 +62,7 @@ public:
     std::optional<rocket::scoped_connection> switch_connection;
     /** The switch flips the cowbell's pitch-snap bit (placed right of the title). */
     bool pitch_switch = false;
+    /** What a click on the switch does besides toggling it (none while bound to a parameter). */
+    std::function<void()> switch_action;
 };
 } // namespace vamba::gui

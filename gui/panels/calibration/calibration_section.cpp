@@ -180,7 +180,7 @@ void Calibration_Section::build_voice_page (bool effects)
         if (voice == Voice::Cowbell && source.name == "pitch")
         {
             group.pitch_switch = true;
-            group.switch_button.onClick = [this] {
+            group.switch_action = [this] {
                 toggle_edit_voice_notes (context);
                 update();
             };

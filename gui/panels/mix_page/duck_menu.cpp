@@ -64,6 +64,18 @@ Duck_Menu::Duck_Menu (Context& c) : juce::Component ("Duck_Menu"), context (c)
         if (pressed != this && pressed != button)
             setVisible (false);
     }));
+    context.connections.append (context.on_escape.connect ([this] (bool& closed) {
+        if (! isVisible())
+            return;
+        setVisible (false);
+        closed = true;
+    }));
+}
+
+void Duck_Menu::visibilityChanged()
+{
+    if (button != nullptr)
+        button->repaint();
 }
 
 Duck_Menu::~Duck_Menu()

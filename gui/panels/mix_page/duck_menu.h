@@ -42,6 +42,8 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** The button's arrow shows whether the menu is open, however it opened or closed. */
+    void visibilityChanged() override;
 
     /** Refreshes the summary when a row's switch changes anywhere: one captured pointer. */
     struct Row_Changed

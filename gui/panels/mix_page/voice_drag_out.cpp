@@ -4,6 +4,7 @@
 
 #include "dsp/voices/drum_voice.h"
 #include "gui/shell/context.h"
+#include "gui/shell/external_file_drag.h"
 #include "gui/waveforms/voice_render.h"
 #include "gui/waveforms/voice_render_file.h"
 #include "instrument/processor.h"
@@ -16,8 +17,9 @@ namespace
 {
     void offer_by_external_drag (const juce::File& file, juce::Component& source, std::function<void()> on_dropped)
     {
-        // Moving is not allowed: the receiving application copies the file.
-        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, &source, std::move (on_dropped));
+        // The receiving application copies the file; the pointer shows the drag's own picture.
+        if (! start_external_file_drag (file, source, std::move (on_dropped)))
+            chowdsp::log ("Voice file not dragged: no press held on the display");
     }
 
     File_Drag_Offer& file_drag_offer()

@@ -46,6 +46,12 @@ Voice_Preset_Box::Voice_Preset_Box (Context& c, vamba::presets::VoicePresets& pr
     context.connections.append (context.edit_voice->changeBroadcaster.connect ([this] { menu.refresh_list(); }));
     context.connections.append (values.voice_preset_states.changeBroadcaster.connect ([this] { update_label(); }));
     context.connections.append (context.on_mouse_down.connect ([this] (const juce::MouseEvent& e) { pressed_somewhere (e.eventComponent); }));
+    context.connections.append (context.on_escape.connect ([this] (bool& closed) {
+        if (! menu.isVisible() && ! save_dialog.isVisible())
+            return;
+        close_popups();
+        closed = true;
+    }));
 
     menu.refresh_list();
     update_label();

@@ -49,6 +49,9 @@ Voice_Preset_Save_Dialog::Voice_Preset_Save_Dialog (Context& c, vamba::presets::
     name_editor.setColour (juce::CaretComponent::caretColourId, caret);
     name_editor.setTextToShowWhenEmpty ("type here...", empty_text);
     name_editor.onReturnKey = [this] { attempt_to_save_preset(); };
+    name_editor.onEscapeKey = [this] { setVisible (false); };
+    // Keys of the overwrite question, while the field is hidden.
+    setWantsKeyboardFocus (true);
 
     confirm_button.onClick = [this] { attempt_to_save_preset(); };
     // The question stays pending until the dialog is opened again.
@@ -68,6 +71,23 @@ void Voice_Preset_Save_Dialog::open()
     setVisible (true);
     toFront (false);
     repaint();
+    name_editor.grabKeyboardFocus();
+    name_editor.selectAll();
+}
+
+bool Voice_Preset_Save_Dialog::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        attempt_to_save_preset();
+        return true;
+    }
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        setVisible (false);
+        return true;
+    }
+    return false;
 }
 
 void Voice_Preset_Save_Dialog::attempt_to_save_preset()
@@ -87,6 +107,7 @@ void Voice_Preset_Save_Dialog::attempt_to_save_preset()
     {
         pending_overwrite = file->getFullPathName();
         name_editor.setVisible (false);
+        grabKeyboardFocus();
         repaint();
         return;
     }

@@ -28,12 +28,17 @@ public:
     Voice_Preset_Save_Dialog (Context& context, vamba::presets::VoicePresets& voice_presets);
     ~Voice_Preset_Save_Dialog() override;
 
-    /** Shows the dialog with an empty name and no pending question, in front, without taking focus. */
+    /** Shows the dialog with an empty name and no pending question, in front, with the name field
+        focused and its text selected, so typing goes there at once. */
     void open();
 
     /** The confirm button and the Return key: saves under the typed name, or first asks whether
         to overwrite an existing file. */
     void attempt_to_save_preset();
+
+    /** While the overwrite question shows (the dialog holds the focus): Return confirms it, Escape
+        closes the dialog. In the name field the field's own Return and Escape do the same. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

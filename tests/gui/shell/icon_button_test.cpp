@@ -76,7 +76,7 @@ TEST_F (Open_Editor, HoveringShowsTheButtonsTooltipText)
     move_over (dice);
     EXPECT_TRUE (tooltip().isVisible());
     EXPECT_EQ (context().current_tooltip, Tooltip_Id::Randomize_All);
-    EXPECT_EQ (tooltip().get_text(), "Use option+click to also randomize calibration");
+    EXPECT_EQ (tooltip().get_text(), "Use Alt+click to also randomize calibration");
 }
 
 TEST_F (Open_Editor, MovingWithinOneButtonChangesNothing)
@@ -217,5 +217,36 @@ TEST_F (Open_Editor, AnIconNameNotInTheSetThrowsNoSuchFile)
     {
         EXPECT_EQ (e.code(), std::errc::no_such_file_or_directory);
     }
+}
+
+/** The alpha of the button's top-left corner pixel, where no icon stroke reaches. */
+int corner_alpha (Icon_Button& button)
+{
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        button.paintEntireComponent (g, false);
+    }
+    return image.getPixelAt (2, 2).getAlpha();
+}
+
+TEST_F (Open_Editor, ASwitchIsLitWhileOnAndDimWhileOff)
+{
+    dice.setBounds (0, 0, 96, 96);
+    dice.setClickingTogglesState (true);
+
+    dice.setToggleState (false, juce::dontSendNotification);
+    EXPECT_EQ (strongest_pixel (dice, false).getAlpha(), 0x99);
+    EXPECT_EQ (corner_alpha (dice), 0);
+
+    dice.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (strongest_pixel (dice, false).getAlpha(), 0xFF);
+    EXPECT_EQ (corner_alpha (dice), juce::roundToInt (0.2f * 255.0f));
+
+    // A button whose clicks do not toggle it draws no state, whatever its toggle state says.
+    dice.setClickingTogglesState (false);
+    dice.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (strongest_pixel (dice, false).getAlpha(), 0x99);
+    EXPECT_EQ (corner_alpha (dice), 0);
 }
 } // namespace icon_button_test
