@@ -248,8 +248,6 @@ TEST_F (PresetDatabaseHostileTest, MetadataThatIsNotUnicodeTextIsKeptAsBackupWit
     EXPECT_TRUE (log.contains ("Kept unreadable preset metadata as: " + backup.getFullPathName().toStdString()));
 }
 
-namespace
-{
 using PresetMetadataFirstStart = PresetDatabaseHostileTest;
 
 TEST_F (PresetMetadataFirstStart, AMissingFileIsLoggedAsMissingNotAsAnError)
