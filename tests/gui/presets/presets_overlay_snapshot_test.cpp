@@ -1,3 +1,4 @@
+#include "gui/presets/presets_editor_overlay.h"
 #include "tests/gui/presets/browser_state_rig.h"
 #include "tests/gui/shell/snapshots.h"
 

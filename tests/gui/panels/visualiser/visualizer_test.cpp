@@ -31,6 +31,7 @@ namespace visualizer_test
     {
         return visualizer.createComponentSnapshot (visualizer.getLocalBounds(), true, 1.0f);
     }
+    using vamba::test::picture_of; // the editor's pictures beside the visualiser's own
 
     /** A pixel fully inside the 4-unit top edge of a step's hexagon, halfway along it. */
     juce::Point<int> top_edge_middle (int step)
