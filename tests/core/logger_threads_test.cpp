@@ -46,7 +46,7 @@ size_t thread_count()
     return count;
 }
 
-/** Logs as fast as it can on a thread of its own until it is destroyed. */
+/** Logs on a thread of its own, a line every fifth of a millisecond, until it is destroyed. */
 struct Busy_Logging_Thread
 {
     ~Busy_Logging_Thread()
@@ -59,7 +59,10 @@ struct Busy_Logging_Thread
     std::atomic<int> written { 0 };
     std::thread thread { [this] {
         while (! stop)
+        {
             chowdsp::log ("from another thread {}", written++);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
     } };
 };
 

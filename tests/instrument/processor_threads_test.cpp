@@ -44,7 +44,6 @@ TEST (ProcessorThreads, APresetLoadFromAnotherThreadRunsOnTheMessageThread)
     const auto preset = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("from host.orvelo");
     ASSERT_TRUE (vamba::presets::write_preset_file (preset, vamba::presets::make_preset_document (state, "from host")));
     vamba::test::setParameter (pan, -0.5f);
-    const auto panMoved = pan.getValue();
 
     const auto name = [&] { return state.nonParams.preset_state.get().value ("name", std::string {}); };
     const auto nameBefore = name();
@@ -61,14 +60,14 @@ TEST (ProcessorThreads, APresetLoadFromAnotherThreadRunsOnTheMessageThread)
     EXPECT_TRUE (answer);
     EXPECT_FALSE (missingAnswer);
     EXPECT_EQ (name(), nameBefore);
-    EXPECT_EQ (pan.getValue(), panMoved);
+    EXPECT_FLOAT_EQ (pan.get(), -0.5f);
 
     // The message thread's next deferred-action tick loads it.
     const auto start = juce::Time::getMillisecondCounter();
     while (name() != "from host" && juce::Time::getMillisecondCounter() - start < 10000)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (name(), "from host");
-    EXPECT_FLOAT_EQ (pan.convertFrom0to1 (pan.getValue()), 0.5f);
+    EXPECT_FLOAT_EQ (pan.get(), 0.5f);
     EXPECT_FALSE (state.nonParams.preset_dirty_state.get());
 }
 } // namespace processor_threads_test

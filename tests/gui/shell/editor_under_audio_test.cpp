@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/panels/edit/edit_section.h"
+#include "gui/panels/controls/vertical_slider.h"
 #include "gui/panels/edit/synth_edit_section.h"
 #include "gui/panels/mix_page/voice_drag_out.h"
 #include "platform/enum_names.h"
