@@ -111,13 +111,14 @@ TEST (LoggerThreads, TheMaintenanceHasEndedWhenItsLoggerIsGone)
     auto params = params_in ("Maintained");
     params.maintainInBackground = true;
 
-    // Fifty large logs; the crashed one is the oldest, so the scan reaches it last.
+    // Forty-nine large logs (with the new run's own, no more than are kept); the crashed one is
+    // the oldest, so the scan reaches it last.
     const auto folder = chowdsp::LogFileHelpers::getLogFolder (params);
     ASSERT_TRUE (folder.createDirectory());
     const juce::String filler = juce::String::repeatedString ("[2024-01-01 12:00:00.000] [chowdsp_log] [info] a line of an old run\n", 4000);
     const auto start = juce::Time (2024, 0, 1, 12, 0);
     juce::File crashed;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 49; ++i)
     {
         const auto file = folder.getChildFile (juce::String::formatted ("old%02d.log", i));
         ASSERT_TRUE (file.replaceWithText (filler + (i == 0 ? "Plugin crashing!!!\n" : "Exiting gracefully...\n"), false, false, "\n"));
