@@ -16,3 +16,17 @@ if(VAMBA_SANITIZE)
     # The sanitizers' runtime reports fatal signals itself: the application's crash handler stays out.
     add_compile_definitions(VAMBA_SANITIZED=1)
 endif()
+
+# VAMBA_TSAN=ON builds every target with ThreadSanitizer (scripts/tsan.sh, with clang: GCC's
+# ThreadSanitizer does not model the stand-alone fences of the lock-free queues and reports races
+# that cannot happen). It excludes VAMBA_SANITIZE: the two runtimes cannot share a process.
+option(VAMBA_TSAN "Build with ThreadSanitizer" OFF)
+
+if(VAMBA_TSAN)
+    if(VAMBA_SANITIZE)
+        message(FATAL_ERROR "VAMBA_TSAN and VAMBA_SANITIZE cannot be combined")
+    endif()
+    # Line tables are all a report's stacks need, at a fraction of full debug information's cost.
+    add_compile_options(-fsanitize=thread -O1 -gline-tables-only -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()

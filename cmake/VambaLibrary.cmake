@@ -92,7 +92,8 @@ target_include_directories(vamba_dsp PRIVATE $<TARGET_PROPERTY:vamba,INTERFACE_I
 target_compile_definitions(vamba_dsp PRIVATE $<TARGET_PROPERTY:vamba,INTERFACE_COMPILE_DEFINITIONS>)
 target_compile_options(vamba_dsp PRIVATE $<TARGET_PROPERTY:vamba,INTERFACE_COMPILE_OPTIONS>)
 target_link_libraries(vamba_dsp PRIVATE vamba_warnings)
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+# A ThreadSanitizer build keeps its -O1 here too: it is built to find races, not to be fast.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT VAMBA_TSAN)
     target_compile_options(vamba_dsp PRIVATE -O3)
 endif()
 target_sources(vamba PRIVATE $<TARGET_OBJECTS:vamba_dsp>)

@@ -12,23 +12,33 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace chowdsp
 {
-void handleOldLogFiles (LogFileParams params, CrashLogAnalyzer crashAnalyzer)
+LogMaintenanceThread handleOldLogFiles (LogFileParams params, CrashLogAnalyzer crashAnalyzer)
 {
     if (params.maintainInBackground)
     {
         params.maintainInBackground = false;
-        juce::Thread::launch ([p = std::move (params), analyzer = std::move (crashAnalyzer)]() mutable
-                              { handleOldLogFiles (std::move (p), std::move (analyzer)); });
-        return;
+        try
+        {
+            // A thread with an owner that joins it: a thread that deletes itself when its function
+            // returns can free its own start lock while the starting thread still releases it.
+            return LogMaintenanceThread { std::thread ([p = params, analyzer = crashAnalyzer]() mutable
+                                                       { handleOldLogFiles (std::move (p), std::move (analyzer)); }) };
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: the maintenance runs here instead.
+        }
     }
 
     const auto folder = LogFileHelpers::getLogFolder (params);
     if (! folder.isDirectory())
-        return;
+        return {};
 
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + params.fileExtension);
 
@@ -55,6 +65,7 @@ void handleOldLogFiles (LogFileParams params, CrashLogAnalyzer crashAnalyzer)
         if (out.openedOk())
             out << crashExaminedNote;
     }
+    return {};
 }
 
 namespace CrashLogHelpers
@@ -247,8 +258,7 @@ namespace CrashLogHelpers
         crash_log_write_record (outputs, crashMarker);
 
         // Nothing is written through the logger from here on.
-        BaseLogger::global_logger = nullptr;
-        juce::Logger::setCurrentLogger (nullptr);
+        current_logger::clear_in_signal_handler();
         recordTarget.store (noLogger);
         errno = savedErrno;
     }

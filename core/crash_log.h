@@ -12,9 +12,13 @@ inline constexpr const char* crashExaminedNote = "The crash in this log file is 
 
 /** Keeps the newest `maxNumFiles` log files of the log folder (by modification time) and calls
     `crashAnalyzer` once for every crashed log not examined before, newest first, marking each as
-    examined. With `maintainInBackground` on it does all of this on a short-lived detached thread
-    of its own and returns at once. A missing folder means nothing to do. */
-void handleOldLogFiles (LogFileParams params, CrashLogAnalyzer crashAnalyzer);
+    examined. A missing folder means nothing to do.
+
+    With `maintainInBackground` on it does all of this on a thread of its own and returns at once
+    with that thread, which the caller owns: the thread is joined when the returned object goes
+    (the logger keeps it for its lifetime). Should no thread be had, the work runs in the caller.
+    Otherwise it runs in the caller and the returned object is empty. */
+LogMaintenanceThread handleOldLogFiles (LogFileParams params, CrashLogAnalyzer crashAnalyzer);
 
 namespace CrashLogHelpers
 {

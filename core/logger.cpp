@@ -41,10 +41,10 @@ namespace
     std::mutex registryMutex;
     std::vector<LivingLogger> livingLoggers;
 
+    /** Waits for log calls under way on other threads, so the logger it replaces is free to go. */
     void make_current (const LivingLogger* entry)
     {
-        BaseLogger::global_logger = entry != nullptr ? entry->logger : nullptr;
-        juce::Logger::setCurrentLogger (BaseLogger::global_logger);
+        current_logger::set (entry != nullptr ? entry->logger : nullptr);
 
         if (entry != nullptr)
             CrashLogHelpers::setRecordTarget (entry->crashRecordFd);
@@ -66,7 +66,7 @@ namespace
         const std::lock_guard lock { registryMutex };
         std::erase_if (livingLoggers, [&] (const LivingLogger& entry) { return entry.logger == &logger; });
 
-        if (BaseLogger::global_logger == &logger)
+        if (current_logger::get() == &logger)
             make_current (livingLoggers.empty() ? nullptr : &livingLoggers.back());
     }
 
@@ -141,12 +141,26 @@ void BaseLogger::flush() noexcept
 }
 
 //==============================================================================
+LogMaintenanceThread& LogMaintenanceThread::operator= (LogMaintenanceThread&& other) noexcept
+{
+    join();
+    thread = std::move (other.thread);
+    return *this;
+}
+
+void LogMaintenanceThread::join() noexcept
+{
+    if (thread.joinable())
+        thread.join();
+}
+
+//==============================================================================
 Logger::Logger (const LogFileParams& logParams, CrashLogAnalyzer analyzer)
     : params (logParams),
       crashAnalyzer (std::move (analyzer))
 {
     // Runs before this run's file exists, so the new file is never taken for an old one.
-    handleOldLogFiles (params, crashAnalyzer);
+    maintenance = handleOldLogFiles (params, crashAnalyzer);
 
     logFile = LogFileHelpers::getLogFileFor (params, juce::Time::getCurrentTime());
     [[maybe_unused]] const auto created = logFile.create();
@@ -182,13 +196,17 @@ Logger::~Logger()
 {
     stopTimer();
 
+    // Detached first: once no other thread can log into it, the closing line is the file's last.
+    detach_logger (baseLogger);
+
     // This logger's own file gets the closing line, whichever logger is current.
     baseLogger.logMessage ("Exiting gracefully...");
     baseLogger.flush();
-    detach_logger (baseLogger);
 
     if (crashRecordFd >= 0)
         ::close (crashRecordFd);
+
+    maintenance.join();
 }
 
 void Logger::timerCallback()
@@ -216,7 +234,7 @@ namespace LogFileHelpers
         juce::Logger::writeToLog (signal == 0 ? juce::String ("Exiting gracefully...") : juce::String (crashMarker));
 
         // Every logger that becomes current is a BaseLogger: only those register.
-        if (auto* logger = static_cast<BaseLogger*> (BaseLogger::global_logger); logger != nullptr)
+        if (auto* logger = static_cast<BaseLogger*> (current_logger::get()); logger != nullptr)
         {
             logger->flush();
             detach_logger (*logger);

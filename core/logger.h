@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "framework/memory/chained_arena_allocator.h"
 #include "platform/log.h"
@@ -23,7 +24,8 @@ namespace chowdsp
 {
 /** The process's message sink: every message goes, at level info, to standard output (coloured when
     it is a terminal that supports colours) and to whatever further outputs its owner adds (the log
-    file). While it is the current logger, `chowdsp::log` formats into its scratch arena. */
+    file). While it is the current logger (`current_logger`), `chowdsp::log` formats into its
+    scratch arena. */
 class BaseLogger : public FormattingLogger
 {
 public:
@@ -64,6 +66,25 @@ struct LogFileParams
 
 using CrashLogAnalyzer = std::function<void (const juce::File&)>;
 
+/** The maintenance of old log files when it runs on a thread of its own: the thread belongs to
+    this object, and destroying the object (or `join`) waits for it to end, so no maintenance
+    outlives its owner. Empty when the maintenance ran in the caller. */
+class LogMaintenanceThread
+{
+public:
+    LogMaintenanceThread() = default;
+    explicit LogMaintenanceThread (std::thread running) noexcept : thread (std::move (running)) {}
+    LogMaintenanceThread (LogMaintenanceThread&&) noexcept = default;
+    LogMaintenanceThread& operator= (LogMaintenanceThread&& other) noexcept;
+    ~LogMaintenanceThread() { join(); }
+
+    /** Waits for the maintenance to end; at once when there is none. */
+    void join() noexcept;
+
+private:
+    std::thread thread;
+};
+
 /** One processor's logger: standard output plus a log file of its own, flushed on a message-thread
     timer. While it lives it is the current logger of the process, or becomes it again when a newer
     logger goes away first. Its file starts with "Starting log file: <path>" and ends with
@@ -75,6 +96,10 @@ public:
         current logger and installs the fatal-signal handler. A file that cannot be opened leaves
         the logger writing to standard output alone. */
     Logger (const LogFileParams& params, CrashLogAnalyzer crashAnalyzer);
+
+    /** Message thread. Hands the current logger on (waiting for log calls under way on other
+        threads), ends the file with "Exiting gracefully..." and waits for the maintenance of old
+        log files to end. */
     ~Logger() override;
 
     const juce::File& getLogFile() const noexcept { return logFile; }
@@ -89,6 +114,7 @@ private:
     std::shared_ptr<spdlog::sinks::sink> fileSink;
     BaseLogger baseLogger;
     int crashRecordFd = -1; // the log file opened for the fatal-signal handler's raw writes
+    LogMaintenanceThread maintenance;
 
     JUCE_DECLARE_NON_COPYABLE (Logger)
 };

@@ -141,7 +141,13 @@ bool Vamba::presetLoadFromLocation (uint32_t locationKind, const char* location,
     try
     {
         const auto file = preset_file_for_location (location);
-        return presets::loadPreset (state, file);
+        if (state.deferredAction.runsImmediately())
+            return presets::loadPreset (state, file);
+
+        if (! file.existsAsFile())
+            return false;
+        state.deferredAction.call ([&loaded = state, file] { presets::loadPreset (loaded, file); });
+        return true;
     }
     catch (...)
     {

@@ -68,10 +68,6 @@ public:
         editor (gui/shell/create_editor.cpp). Message thread. */
     juce::AudioProcessorEditor* createEditor() override;
 
-    /** On the message thread, where the load runs within the call, raises the state's loading
-        flag for the call, so the load is not taken for an edit of the loaded preset. From any other
-        thread the load is queued for the message thread and the flag stays down. */
-
     void processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     /** The voice's name for its two notes (36 + v and 60 + v), on any channel; none otherwise. */
@@ -84,8 +80,11 @@ public:
     bool noteNameGet (uint32_t index, NoteName* noteName) const noexcept { return get_note_name (index, noteName); }
 
     /** A host's request to load a preset file. Location kind 0 is a file path (relative paths
-        are taken from the working folder); every other kind answers false untouched. Answers
-        whether the preset loaded. Never throws. */
+        are taken from the working folder); every other kind answers false untouched. Never throws.
+        On the message thread (a plug-in host's main thread) the preset loads within the call,
+        which answers whether it loaded. From any other thread the load, which sets parameters and
+        values the editor's listeners react to, is queued for the message thread; the call then
+        answers whether the file exists, and a load that fails there is logged as every load is. */
     bool supportsPresetLoad() const noexcept { return true; }
     bool presetLoadFromLocation (uint32_t locationKind, const char* location, const char* loadKey);
 

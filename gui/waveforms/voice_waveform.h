@@ -65,7 +65,8 @@ public:
     void update_path (dsp::ScratchArena arena);
 
     /** The pad that shows this view; a view without one is never rendered. Set on the message
-        thread; the waveform thread only copies it, for the repaint it posts. */
+        thread under the thread's `render_lock`, under which the waveform thread reads it and
+        copies it for the repaint it posts. */
     juce::Component::SafePointer<juce::Component> component;
     /** The voice copy: owned, but its memory belongs to an arena, so it is only destroyed in place. */
     dsp::DrumVoice* voice = nullptr;

@@ -124,10 +124,11 @@ TEST (HandleOldLogFiles, RunsOnItsOwnThreadWhenAskedTo)
     juce::WaitableEvent called;
     std::atomic<bool> onCallingThread { true };
     const auto caller = std::this_thread::get_id();
-    chowdsp::handleOldLogFiles (params, [&] (const juce::File&) { onCallingThread = std::this_thread::get_id() == caller; called.signal(); });
+    auto maintenance = chowdsp::handleOldLogFiles (params, [&] (const juce::File&) { onCallingThread = std::this_thread::get_id() == caller; called.signal(); });
 
     ASSERT_TRUE (called.wait (10000));
     EXPECT_FALSE (onCallingThread);
+    maintenance.join();
 }
 
 //==============================================================================

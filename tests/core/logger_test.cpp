@@ -74,7 +74,7 @@ TEST_F (LoggerTest, FileStartsWithItsPathHoldsEveryMessageAndEndsGracefully)
         chowdsp::Logger logger { test_params ("Lines"), nullptr };
         logFile = logger.getLogFile();
 
-        EXPECT_EQ (chowdsp::BaseLogger::global_logger, &logger.getBaseLogger());
+        EXPECT_EQ (chowdsp::current_logger::get(), &logger.getBaseLogger());
         EXPECT_EQ (logFile.getParentDirectory(), chowdsp::LogFileHelpers::getLogFolder (test_params ("Lines")));
         EXPECT_TRUE (logFile.getFileName().startsWith ("Vamba_Log_"));
         EXPECT_TRUE (logFile.hasFileExtension (".log"));
@@ -82,7 +82,7 @@ TEST_F (LoggerTest, FileStartsWithItsPathHoldsEveryMessageAndEndsGracefully)
         chowdsp::log ("Loaded {} presets from {} in {:.3f} ms", 3, juce::String ("Factory"), 1.23456);
         juce::Logger::writeToLog ("first line\nsecond line {not a placeholder}");
     }
-    EXPECT_EQ (chowdsp::BaseLogger::global_logger, nullptr);
+    EXPECT_EQ (chowdsp::current_logger::get(), nullptr);
 
     const auto lines = lines_of (logFile);
     ASSERT_EQ (lines.size(), 5);
@@ -99,15 +99,15 @@ TEST_F (LoggerTest, DestroyingAnOlderLoggerKeepsTheNewerCurrent)
     auto newer = std::make_unique<chowdsp::Logger> (test_params ("Newer"), nullptr);
     const auto olderFile = older->getLogFile();
     const auto newerFile = newer->getLogFile();
-    EXPECT_EQ (chowdsp::BaseLogger::global_logger, &newer->getBaseLogger());
+    EXPECT_EQ (chowdsp::current_logger::get(), &newer->getBaseLogger());
 
     older.reset();
-    EXPECT_EQ (chowdsp::BaseLogger::global_logger, &newer->getBaseLogger());
+    EXPECT_EQ (chowdsp::current_logger::get(), &newer->getBaseLogger());
     chowdsp::log ("still logging");
     EXPECT_EQ (juce::Logger::getCurrentLogger(), &newer->getBaseLogger());
 
     newer.reset();
-    EXPECT_EQ (chowdsp::BaseLogger::global_logger, nullptr);
+    EXPECT_EQ (chowdsp::current_logger::get(), nullptr);
     EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
 
     const auto olderLines = lines_of (olderFile);
@@ -127,7 +127,7 @@ TEST_F (LoggerTest, DestroyingTheNewerLoggerHandsBackToTheOlder)
         chowdsp::Logger newer { test_params ("HandBack"), nullptr };
         EXPECT_NE (newer.getLogFile(), older.getLogFile());
     }
-    EXPECT_EQ (chowdsp::BaseLogger::global_logger, &older.getBaseLogger());
+    EXPECT_EQ (chowdsp::current_logger::get(), &older.getBaseLogger());
     EXPECT_EQ (juce::Logger::getCurrentLogger(), &older.getBaseLogger());
 }
 
@@ -135,7 +135,7 @@ TEST_F (LoggerTest, ShutdownEndsTheCurrentLogAndDetachesIt)
 {
     chowdsp::Logger logger { test_params ("Shutdown"), nullptr };
     chowdsp::LogFileHelpers::shutdownLogger (0);
-    EXPECT_EQ (chowdsp::BaseLogger::global_logger, nullptr);
+    EXPECT_EQ (chowdsp::current_logger::get(), nullptr);
 
     const auto lines = lines_of (logger.getLogFile());
     ASSERT_EQ (lines.size(), 2);
@@ -144,7 +144,7 @@ TEST_F (LoggerTest, ShutdownEndsTheCurrentLogAndDetachesIt)
 
 TEST_F (LoggerTest, WithoutALoggerFormattedMessagesAreEmpty)
 {
-    ASSERT_EQ (chowdsp::BaseLogger::global_logger, nullptr);
+    ASSERT_EQ (chowdsp::current_logger::get(), nullptr);
 
     struct Captured : chowdsp::BaseLogger
     {
@@ -167,7 +167,7 @@ TEST_F (LoggerTest, UnwritableFolderLeavesTheConsoleOutput)
     ASSERT_TRUE (blocker.create()); // a file where the folder should be
 
     chowdsp::Logger logger { test_params ("Blocked/Logs"), nullptr };
-    EXPECT_EQ (chowdsp::BaseLogger::global_logger, &logger.getBaseLogger());
+    EXPECT_EQ (chowdsp::current_logger::get(), &logger.getBaseLogger());
     chowdsp::log ("console only {}", 1);
     EXPECT_FALSE (logger.getLogFile().existsAsFile());
 }

@@ -60,17 +60,8 @@ inline bool sameDocument (const nlohmann::json& a, const nlohmann::json& b)
 /** Collects the program's log lines while it lives. */
 struct CapturedLog : chowdsp::BaseLogger
 {
-    CapturedLog()
-    {
-        chowdsp::BaseLogger::global_logger = this;
-        juce::Logger::setCurrentLogger (this);
-    }
-
-    ~CapturedLog() override
-    {
-        juce::Logger::setCurrentLogger (nullptr);
-        chowdsp::BaseLogger::global_logger = nullptr;
-    }
+    CapturedLog() { chowdsp::current_logger::set (this); }
+    ~CapturedLog() override { chowdsp::current_logger::set (nullptr); }
 
     void logMessage (const juce::String& message) override { lines.push_back (message.toStdString()); }
 

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "platform/log.h"
+
 namespace vamba::test
 {
 /** Makes itself the framework's current logger for its lifetime and keeps every line written,
@@ -12,8 +14,8 @@ namespace vamba::test
 class LogCapture : public juce::Logger
 {
 public:
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
+    LogCapture() : previous (juce::Logger::getCurrentLogger()) { chowdsp::current_logger::set_framework_logger (this); }
+    ~LogCapture() override { chowdsp::current_logger::set_framework_logger (previous); }
 
     void logMessage (const juce::String& message) override { lines.push_back (message.toStdString()); }
 

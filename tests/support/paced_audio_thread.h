@@ -15,7 +15,7 @@ namespace vamba::test
 /** Plays `seconds` of audio through a processor on a thread of its own, in 512-sample blocks
     paced as a 48 kHz device paces them, while the test's own thread acts on the editor. Counts
     the heap allocations the processor's blocks make. `fill_midi` writes block b's MIDI (into a
-    buffer with room reserved); `heard` sees each block's output. */
+    buffer with room reserved); `heard` sees each block's output. `stop` ends the playing early. */
 class Paced_Audio_Thread
 {
 public:
@@ -32,7 +32,7 @@ public:
               midi.ensureSize (4096);
               const auto start = std::chrono::steady_clock::now();
               std::uint64_t counted = 0;
-              for (int b = 0; b < blocks; ++b)
+              for (int b = 0; b < blocks && ! stopping; ++b)
               {
                   midi.clear();
                   fill_midi (b, midi);
@@ -55,6 +55,9 @@ public:
 
     bool finished() const noexcept { return done; }
 
+    /** Asks the thread to stop after the block it is playing. */
+    void stop() noexcept { stopping = true; }
+
     /** Waits for the last block; then the count is final. */
     std::uint64_t join()
     {
@@ -66,6 +69,7 @@ public:
 private:
     std::atomic<std::uint64_t> allocations { 0 };
     std::atomic<bool> done { false };
+    std::atomic<bool> stopping { false };
     std::thread thread;
 };
 } // namespace vamba::test

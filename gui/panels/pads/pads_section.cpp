@@ -19,8 +19,13 @@ Pads_Section::Pads_Section (Context& c) : juce::Component ("Pads_Section"), cont
         auto& pad = pads[v];
         addAndMakeVisible (pad);
         pad.voice = static_cast<Voice> (v);
-        // The pad draws the preview, so the waveform thread repaints the pad after a render.
-        context.voice_waveforms[v].component = &pad;
+        // The pad draws the preview, so the waveform thread repaints the pad after a render. The
+        // thread reads the component under its render lock, whatever the view's dirty flag says.
+        {
+            auto& view = context.voice_waveforms[v];
+            const juce::ScopedLock render (view.thread->render_lock);
+            view.component = &pad;
+        }
         // Hits from before the grid existed do not flash.
         pad.last_count = counts[v];
         pad.on_drag_out = [&context = context] (Voice voice, juce::Time time, juce::Component& source) { start_voice_drag_out (context, voice, time, source); };

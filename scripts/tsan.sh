@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the tests with ThreadSanitizer in build-tsan/ with Debian's clang, whose ThreadSanitizer
+# understands the fences of the lock-free queues, and runs the tests where threads meet: the
+# processor (instrument), the logger and its maintenance thread (core), the editor and the waveform
+# thread (gui) and the mixer (the mixer suites of dsp). ALL=1 runs every test instead. A race report
+# fails its test (ThreadSanitizer's exit code) and the script exits non-zero.
+# JOBS sets the parallelism of the build and of ctest (default: the number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
+
+bash scripts/deps.sh
+
+# The compiler and its ThreadSanitizer runtime.
+tsan_packages=(clang-14 libclang-rt-14-dev)
+missing=()
+for p in "${tsan_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Instrumented code runs several times slower: each test gets a longer time limit.
+[ -f build-tsan/build.ninja ] ||
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DVAMBA_TSAN=ON -DVAMBA_TEST_TIMEOUT=1200
+
+if [ "${ALL:-0}" = 1 ]; then
+    cmake --build build-tsan --target vamba_tests -j "$jobs"
+else
+    cmake --build build-tsan --target core_tests instrument_tests gui_tests dsp_tests -j "$jobs"
+fi
+
+# Every report is printed and makes the test's process exit with 66. The suppressions name only
+# code that is not this project's, each with its reason (scripts/tsan.supp).
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp second_deadlock_stack=1 exitcode=66"
+
+cd build-tsan
+run() { xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "$jobs" "$@"; }
+if [ "${ALL:-0}" = 1 ]; then
+    run
+else
+    status=0
+    run -L '^(core|instrument|gui)$' || status=1
+    run -L '^dsp$' -R '^(Mixer|MixerTimbre|MasterLevelGain|OutputStage|OutputStageFixture|OutputMeter|MeterFixture|OutputBusLayout|VoiceSend|VoiceSendTimbre|SendEffectsRack|PanGains|IsSilent)\.' || status=1
+    exit $status
+fi
