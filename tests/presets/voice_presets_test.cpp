@@ -298,7 +298,7 @@ TEST (VoicePresets, ALoadRaisesTheUnsavedMarkAndRecordsItsName)
 
 namespace vamba::test
 {
-namespace
+namespace voice_presets_test
 {
     /** Every file below a folder with its bytes (links not followed). */
     std::map<std::string, std::string> voice_test_files_below (const juce::File& folder)
@@ -331,7 +331,6 @@ namespace
         outside.createDirectory();
         return folder;
     }
-} // namespace
 
 TEST (VoicePresets, LinksInAVoicesFolderListEachFileOnceAndNothingOutsideTheFolder)
 {
@@ -395,4 +394,5 @@ TEST (VoicePresets, DeleteRemovesOnlyARegularFileInsideTheRootAndNeverInit)
     EXPECT_FALSE (rig.file (Voice::Ride, "mine").exists());
     EXPECT_EQ (voice_test_files_below (outside), before);
 }
+} // namespace voice_presets_test
 } // namespace vamba::test
