@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gui/panels/visualiser/visualizer.h"
 #include "tests/gui/panels/mixer/mixer_view_rig.h"
 #include "tests/gui/shell/snapshots.h"
 
@@ -37,6 +38,10 @@ TEST (Snapshot, TheMixerViewWithMetersMoving)
         midi.clear();
         view.mixer->timerCallback();
     }
+    // The visualiser shows the hits at its next tick, as it does a moment after they sound.
+    auto* visualizer = dynamic_cast<gui::Visualizer*> (child_named (view.root(), "Visualizer"));
+    ASSERT_NE (visualizer, nullptr);
+    visualizer->timerCallback();
     view.context().blink_on = true;
     EXPECT_TRUE (matches_reference (picture_of (view.root()), "mixer_view"));
     // The view alone at full size, over the editor's backgrounds.
