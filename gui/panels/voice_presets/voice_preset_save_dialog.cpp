@@ -67,7 +67,9 @@ void Voice_Preset_Save_Dialog::open()
 {
     pending_overwrite.clear();
     name_editor.setVisible (true);
-    name_editor.setText ({}, true);
+    // Quietly: a change sent through the field's value arrives later, puts this empty text
+    // back and so drops whatever was typed meanwhile.
+    name_editor.setText ({}, false);
     setVisible (true);
     toFront (false);
     repaint();

@@ -13,8 +13,8 @@ namespace vamba::test
 TEST (WaveformScratch, ScratchMemoryThatCannotBeHadLeavesThePreviewAndTheProcessAlive)
 {
     juce::ScopedJuceInitialiser_GUI gui;
+    auto processor = make_processor(); // its logger formats the lines and replaces any capture before it
     LogCapture log;
-    auto processor = make_processor();
     View_Set set { *processor };
     auto& view = set.views[0];
     auto& thread = *view.thread;
