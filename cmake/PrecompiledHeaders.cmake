@@ -3,7 +3,10 @@
 # own, as GCC takes a precompiled header only with the flags (optimisation level included) it was
 # built with: the library at -O2, its DSP units at -O3, the tests at -O1.
 
-option(VAMBA_PRECOMPILED_HEADERS "Precompile the JUCE, standard and test framework headers" ON)
+# Off by default: with the units compiled in batches, each batch parses the headers once anyway, and
+# loading a header of some 400 MB into every batch cost more than it saved (a cold build of the
+# tests and the application on 8 cores: about 36 CPU-minutes with it, 31 without).
+option(VAMBA_PRECOMPILED_HEADERS "Precompile the JUCE, standard and test framework headers" OFF)
 
 set(VAMBA_PCH_STANDARD_HEADERS
     <algorithm> <array> <atomic> <bit> <cmath> <cstddef> <cstdint> <cstring> <functional>
