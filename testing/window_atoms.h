@@ -39,6 +39,14 @@ inline void create_window_manager_atoms()
         if (display == nullptr || intern == nullptr || flush == nullptr)
             return false;
 
+        // Other test processes share the display, and a window of theirs may be gone by the time
+        // the framework asks about it (a focus grab walks the window tree): Xlib's default handler
+        // would end this process for that. A JUCE application installs a handler that ignores such
+        // errors; a test process has none, so it gets the same here.
+        using Error_Handler = int (*) (void*, void*);
+        if (auto set_handler = reinterpret_cast<Error_Handler (*) (Error_Handler)> (dlsym (library, "XSetErrorHandler")))
+            set_handler ([] (void*, void*) { return 0; });
+
         if (default_screen != nullptr && root_window != nullptr && width != nullptr && height != nullptr && warp != nullptr)
         {
             const auto screen = default_screen (display);
