@@ -34,6 +34,12 @@ int Calibration_Params::group_height (size_t num_knobs) noexcept
     return 402 + 176 * static_cast<int> ((num_knobs - 5) / 4);
 }
 
+std::span<Calibration_Params_Section> Calibration_Params::current_groups() const noexcept
+{
+    // Out of line: the section's class is complete only here, and a span's first() needs it.
+    return groups.first (group_count);
+}
+
 int Calibration_Params::content_height() const noexcept
 {
     int height = 0;

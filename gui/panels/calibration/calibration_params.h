@@ -30,7 +30,7 @@ public:
     int content_height() const noexcept;
 
     /** The groups of the current page. */
-    std::span<Calibration_Params_Section> current_groups() const noexcept { return groups.first (group_count); }
+    std::span<Calibration_Params_Section> current_groups() const noexcept;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
