@@ -44,7 +44,8 @@ Vamba::Vamba()
       voices (state.params.drum_voices, humaniser),
       mixer (*this, state.params.mixer, voices.voices, state.getParameterListeners(), state.nonParams.editor_open),
       trigger_counters (voices.voices),
-      voice_presets (voices.voices, state.nonParams)
+      voice_presets (voices.voices, state.nonParams),
+      editor_link (*this, voices, mixer, trigger_counters, voice_presets, state, host_tempo)
 {
     // No installer makes the data folders; without them nothing the program saves would persist.
     if (const auto folders = folders::create_data_folders(); folders.failed())
@@ -195,6 +196,9 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         host_tempo.store (tempo_of (position), std::memory_order_release);
         voice_midi = &swing.process (midi, numSamples, position);
     }
+
+    // Before any voice renders: a press from the editor lands in this block.
+    editor_link.hand_presses_to_voices();
 
     mixer.begin_block (numSamples);
     sample_block_values (numSamples, playHead != nullptr, position);

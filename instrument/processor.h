@@ -20,6 +20,7 @@
 #include "dsp/voices/drum_voices.h"
 #include "dsp/voices/trigger_counters.h"
 #include "framework/bool_parameter.h"
+#include "instrument/editor_link.h"
 #include "presets/preset_database.h"
 #include "presets/voice_presets.h"
 
@@ -113,6 +114,9 @@ public:
     /** Load and save the sound of one voice; message thread. */
     presets::VoicePresets& get_voice_presets() noexcept { return voice_presets; }
 
+    /** All the editor reaches of the audio side. */
+    Editor_Link& get_editor_link() noexcept { return editor_link; }
+
 private:
     /** Outputs only: "Main" stereo and enabled, then "Bus 1" ... "Bus 16" stereo and disabled. */
     static BusesProperties output_bus_properties();
@@ -138,6 +142,8 @@ private:
     Trigger_Counters trigger_counters;
     /** The per-voice presets; built after the voices whose parameters they list. */
     presets::VoicePresets voice_presets;
+    /** Built last: it reaches the voices, the mixer, the counters and the voice presets. */
+    Editor_Link editor_link;
 
     BlockValues block_values;
 

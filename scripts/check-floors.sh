@@ -28,4 +28,16 @@ while IFS= read -r file; do
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(git ls-files -co --exclude-standard -- '*.h' '*.cpp' | grep -v '^\(tests\|bench\|testing\)/')
+
+# The editor reaches the audio side only through the processor's editor link: no file under gui/
+# includes a voice's header.
+while IFS= read -r file; do
+    while IFS= read -r included; do
+        if [[ $included == dsp/voices/* ]]; then
+            echo "$file includes $included, a voice header: the editor goes through instrument/editor_link.h"
+            status=1
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(git ls-files -co --exclude-standard -- 'gui/*.h' 'gui/*.cpp')
+
 exit $status

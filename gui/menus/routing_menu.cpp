@@ -1,9 +1,10 @@
 #include "gui/menus/routing_menu.h"
 
+#include "core/state.h"
 #include "gui/menus/menu_background.h"
 #include "gui/menus/menu_text.h"
 #include "gui/shell/context.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -40,10 +41,9 @@ Routing_Menu::Routing_Menu (Context& c)
       attachments {},
       selector (c, nullptr)
 {
-    auto& state = context.processor.getState();
-    auto& voices = context.processor.get_voices().voices;
+    auto& state = context.state;
     for (size_t v = 0; v < num_voices; ++v)
-        attachments[v].emplace (*voices[v]->mixerParams->bus, state, Routing_Changed { this });
+        attachments[v].emplace (*context.link.voice_parameters (static_cast<Voice> (v)).mixer->bus, state, Routing_Changed { this });
     selector.attachment = &*attachments.front();
 }
 

@@ -1,12 +1,13 @@
 #include "gui/menus/settings_menu.h"
 
+#include "core/state.h"
 #include "gui/menus/manual_file.h"
 #include "gui/menus/menu_background.h"
 #include "gui/menus/menu_text.h"
 #include "gui/menus/project_links.h"
 #include "gui/shell/context.h"
 #include "gui/shell/vamba_editor.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -57,8 +58,8 @@ Settings_Menu::Settings_Menu (Context& c)
       latest_version_link (c, "Get Latest Version"),
       manual_link (c, "Get Manual"),
       feature_link (c, "Suggest Feature"),
-      velocity_mode_attachment (*c.processor.getState().params.drum_voices.velocity_mode,
-                                c.processor.getState(),
+      velocity_mode_attachment (*c.state.params.drum_voices.velocity_mode,
+                                c.state,
                                 Velocity_Changed { this }),
       routing_menu (c),
       swing_menu (c)
@@ -86,10 +87,10 @@ Settings_Menu::Settings_Menu (Context& c)
         tooltips_button.setToggleState (show_tooltips.get(), juce::dontSendNotification);
     }));
 
-    auto& state = context.processor.getState();
-    for (auto* voice : context.processor.get_voices().voices)
+    auto& state = context.state;
+    for (size_t v = 0; v < num_voices; ++v)
         context.connections.append (state.getParameterListeners().connectParameterListener (
-            *voice->mixerParams->bus, chowdsp::BroadcastThread::Message, [this] { update_routing_mark(); }));
+            *context.link.voice_parameters (static_cast<Voice> (v)).mixer->bus, chowdsp::BroadcastThread::Message, [this] { update_routing_mark(); }));
     update_routing_mark();
 
     auto& export_with_fx = state.nonParams.export_with_fx;
@@ -152,7 +153,7 @@ void Settings_Menu::update_routing_mark()
 
 void Settings_Menu::update_swing_mark()
 {
-    swing_button.setToggleState (context.processor.getState().params.swing.amount->get() > 0.0f, juce::dontSendNotification);
+    swing_button.setToggleState (context.state.params.swing.amount->get() > 0.0f, juce::dontSendNotification);
 }
 
 void Settings_Menu::click_routing()

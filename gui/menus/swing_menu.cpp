@@ -1,9 +1,9 @@
 #include "gui/menus/swing_menu.h"
 
+#include "core/state.h"
 #include "framework/param_utils.h"
 #include "gui/menus/menu_background.h"
 #include "gui/shell/context.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -68,7 +68,7 @@ Swing_Menu::Swing_Menu (Context& c)
     addAndMakeVisible (rhythm_slider);
     rhythm_slider.setMouseDragSensitivity (rhythm_drag_distance);
 
-    auto& swing = context.processor.getState().params.swing;
+    auto& swing = context.state.params.swing;
     amount_slider.attach (swing.amount.get());
     amount_slider.text_function = amount_text;
     amount_slider.arrow_function = step_amount;

@@ -1,9 +1,9 @@
 #include "gui/shell/bypass_overlay.h"
 
+#include "core/state.h"
 #include "gui/shell/context.h"
 #include "gui/resources/svg_drawable.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -15,7 +15,7 @@ namespace
 
     chowdsp::BoolParameter& bypass_parameter (Context& context)
     {
-        return *context.processor.getState().params.mixer.bypass;
+        return *context.state.params.mixer.bypass;
     }
 
     void draw_centred (juce::Graphics& g, const juce::Font& font, float height, const juce::String& text, juce::Rectangle<int> area)
@@ -45,7 +45,7 @@ Bypass_Overlay::Bypass_Overlay (Context& c)
       logo (load_svg ("Vamba_OA_Logo.svg")),
       pointer_icon (load_svg ("Vamba_Bypass_Pointer.svg"))
 {
-    context.connections.append (context.processor.getState().getParameterListeners().connectParameterListener (
+    context.connections.append (context.state.getParameterListeners().connectParameterListener (
         bypass, chowdsp::BroadcastThread::Message, [this] { setVisible (is_bypassed (bypass)); }));
     setVisible (is_bypassed (bypass));
 }

@@ -56,6 +56,8 @@ namespace
 
 Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
     : processor (p),
+      link (p.get_editor_link()),
+      state (p.getState()),
       editor (e),
       root_editor (root),
       edit_voice (&p.getState().nonParams.edit_voice),

@@ -21,6 +21,12 @@
 namespace vamba
 {
 class Vamba;
+class Editor_Link;
+} // namespace vamba
+
+namespace vamba::state
+{
+class State;
 }
 
 namespace vamba::dsp
@@ -90,6 +96,9 @@ public:
     void set_tooltip (Tooltip_Id id);
 
     Vamba& processor;
+    /** What the sections reach of the audio side, and the plug-in state they bind to. */
+    Editor_Link& link;
+    state::State& state;
     /** The framework editor object the host holds (the scaling wrapper), with its host context. */
     juce::AudioProcessorEditor& editor;
     Vamba_Editor& root_editor;

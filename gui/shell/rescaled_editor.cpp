@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/state.h"
 #include "gui/shell/vamba_editor.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -22,7 +22,7 @@ namespace
 
     state::EditorSizeValue& editor_size_of (Vamba_Editor& root)
     {
-        return root.context.processor.getState().nonParams.editor_size;
+        return root.context.state.nonParams.editor_size;
     }
 } // namespace
 

@@ -54,7 +54,7 @@ namespace
 
     void switch_bypass_on (Vamba_Editor& editor)
     {
-        auto& bypass = *editor.context.processor.getState().params.mixer.bypass;
+        auto& bypass = *editor.context.state.params.mixer.bypass;
         if (! is_bypassed (bypass))
             set_bypass (bypass, true);
     }
@@ -115,7 +115,7 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     }));
     context.connections.append (context.mix_mode.changeBroadcaster.connect ([this] { repaint(); }));
 
-    context.processor.getState().nonParams.editor_open.store (true, std::memory_order_release);
+    context.state.nonParams.editor_open.store (true, std::memory_order_release);
 
     // Every press inside the editor reaches mouseDown as well as the pressed component.
     addMouseListener (this, true);
@@ -130,7 +130,7 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
 Vamba_Editor::~Vamba_Editor()
 {
     // The audio thread stops measuring the output level before anything of the editor goes.
-    context.processor.getState().nonParams.editor_open.store (false, std::memory_order_release);
+    context.state.nonParams.editor_open.store (false, std::memory_order_release);
     logo.reset();
 }
 

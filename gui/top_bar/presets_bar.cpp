@@ -6,7 +6,6 @@
 #include "gui/resources/fonts.h"
 #include "gui/shell/context.h"
 #include "gui/shell/icon_button.h"
-#include "instrument/processor.h"
 #include "presets/preset_navigation.h"
 
 namespace vamba::gui
@@ -42,7 +41,7 @@ namespace
 Presets_Bar::Presets_Bar (Context& c) : context (c)
 {
     auto& browser = context.presets_state;
-    auto& dirty = context.processor.getState().nonParams.preset_dirty_state;
+    auto& dirty = context.state.nonParams.preset_dirty_state;
 
     close_button = add_icon (*this, "Vamba_Icon_Close.svg", Tooltip_Id::None);
     close_button->setVisible (browser.isShowingBrowser.get());
@@ -96,7 +95,7 @@ Presets_Bar::~Presets_Bar() = default;
 std::string Presets_Bar::preset_text_rule() const
 {
     auto text = name_of (context.presets_state.currentPreset);
-    if (context.processor.getState().nonParams.preset_dirty_state.get())
+    if (context.state.nonParams.preset_dirty_state.get())
         text += "*";
     return text;
 }

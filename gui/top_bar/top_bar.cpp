@@ -5,11 +5,11 @@
 #include "core/scoped_param_save.h"
 #include "core/state.h"
 #include "framework/scoped_flag.h"
-#include "gui/panels/mix_page/exit_solo.h"
 #include "gui/shell/context.h"
 #include "gui/shell/vamba_editor.h"
 #include "gui/top_bar/randomise_all.h"
-#include "instrument/processor.h"
+#include "dsp/params/voice_mixer_params.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -27,9 +27,9 @@ namespace
         static inline const juce::Rectangle<int> exit_solo_button { 975, 10, 139, 44 };
     };
 
-    bool is_soloed (const dsp::DrumVoice& voice)
+    bool is_soloed (const Voice_Parameters& voice)
     {
-        return voice.mixerParams != nullptr && voice.mixerParams->solo->get();
+        return voice.mixer != nullptr && voice.mixer->solo->get();
     }
 } // namespace
 
@@ -86,15 +86,15 @@ Top_Bar::Top_Bar (Context& c)
     addAndMakeVisible (presets_bar);
 
     addChildComponent (exit_solo_button);
-    exit_solo_button.onClick = [this] { state::exit_solo (context.processor.get_voices()); };
+    exit_solo_button.onClick = [this] { context.link.exit_solo(); };
 
     update_exit_solo();
-    auto& listeners = context.processor.getState().getParameterListeners();
+    auto& listeners = context.state.getParameterListeners();
     // A solo the broadcaster does not know gives an empty connection: nothing is subscribed for it.
-    for (auto* voice : context.processor.get_voices().voices)
-        if (voice->mixerParams != nullptr)
+    for (size_t v = 0; v < num_voices; ++v)
+        if (const auto* strip = context.link.voice_parameters (static_cast<Voice> (v)).mixer)
             context.connections.append (
-                listeners.connectParameterListener (*voice->mixerParams->solo, chowdsp::BroadcastThread::Message, [this] { update_exit_solo(); }));
+                listeners.connectParameterListener (*strip->solo, chowdsp::BroadcastThread::Message, [this] { update_exit_solo(); }));
 }
 
 Top_Bar::~Top_Bar() = default;
@@ -155,7 +155,7 @@ void Top_Bar::show_reset_icon()
 
 void Top_Bar::reset_all()
 {
-    auto& state = context.processor.getState();
+    auto& state = context.state;
     // Declared first, so the master level is written back after the loading flag is restored.
     const state::Scoped_Param_Save keep_master_level { state.params.mixer.master_gain.get() };
 
@@ -172,8 +172,9 @@ void Top_Bar::reset_all()
 
 void Top_Bar::update_exit_solo()
 {
-    const auto& voices = context.processor.get_voices().voices;
-    const auto soloed = std::count_if (voices.begin(), voices.end(), [] (const auto* voice) { return is_soloed (*voice); });
-    exit_solo_button.setVisible (soloed != 0);
+    auto soloed = false;
+    for (size_t v = 0; v < num_voices; ++v)
+        soloed = soloed || is_soloed (context.link.voice_parameters (static_cast<Voice> (v)));
+    exit_solo_button.setVisible (soloed);
 }
 } // namespace vamba::gui

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "dsp/params/voice_notes.h"
-#include "dsp/voices/drum_voice.h"
+#include "core/state.h"
 #include "framework/float_parameter.h"
 #include "gui/waveforms/waveform_preview.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
+#include "instrument/voice_copy.h"
 
 namespace vamba::gui
 {
@@ -16,13 +16,6 @@ namespace
     constexpr uint64_t scratch_headroom_bytes = 7680;
 
     constexpr uint64_t round_up_to_64 (uint64_t bytes) noexcept { return (bytes + 63) / 64 * 64; }
-
-    void destroy_voice_copy (dsp::DrumVoice*& voice)
-    {
-        if (voice != nullptr)
-            voice->~DrumVoice();
-        voice = nullptr;
-    }
 } // namespace
 
 Voice_Waveform::Voice_Waveform()
@@ -54,36 +47,33 @@ Voice_Waveform::~Voice_Waveform()
         thread->stopThread (10000);
 }
 
-void Voice_Waveform::load_voice (Voice voice_id, Vamba& processor, chowdsp::ChainedArenaAllocator& voice_arena, dsp::ConstructionArena& construction_arena)
+void Voice_Waveform::load_voice (Voice voice_id, Editor_Link& link, state::State& state, chowdsp::ChainedArenaAllocator& voice_arena, dsp::ConstructionArena& construction_arena)
 {
     const juce::ScopedLock render (thread->render_lock);
 
     destroy_voice_copy (voice);
     const auto index = voice_index (voice_id);
-    voice = processor.get_voices().voices[index]->getWaveformVoice (voice_arena, &construction_arena);
+    voice = link.copy_voice (voice_id, voice_arena, construction_arena);
     if (voice == nullptr)
         return;
 
-    voice->voiceIndex = voice_id;
-    voice->trigger->midiEnabled = true;
-    voice->blockPeak.store (0.0f, std::memory_order_release);
-    const auto scratch_bytes = voice->prepareToPlay (preview_sample_rate, preview_block_samples);
-    // Every hit at full height, whatever the velocity settings of the instrument.
-    voice->velocityParams = { dsp::Velocity_Mode::Off, 0.25f, 1.0f };
+    const auto scratch_bytes = prepare_preview_copy (*voice, voice_id, preview_sample_rate, preview_block_samples);
 
     thread->required_arena_bytes = std::max (thread->required_arena_bytes, round_up_to_64 (scratch_bytes + scratch_headroom_bytes));
 
-    auto& listeners = processor.getState().getParameterListeners();
+    auto& listeners = state.getParameterListeners();
     const auto listen = [this, &listeners] (const chowdsp::FloatParameter* parameter)
     {
         connections.append (listeners.connectParameterListener (*parameter,
                                                                 chowdsp::BroadcastThread::Message,
                                                                 [this] { dirty.store (true, std::memory_order_release); }));
     };
-    for (auto* parameter : voice->getVoiceParameters())
+    // The copy shares the live voice's parameters.
+    const auto parameters = link.voice_parameters (voice_id);
+    for (auto* parameter : parameters.synthesis)
         if (parameter != nullptr)
             listen (parameter);
-    for (const auto& group : voice->getVoiceTweakParameters())
+    for (const auto& group : parameters.calibration)
         for (auto* parameter : group.params)
             listen (parameter);
 
@@ -93,13 +83,7 @@ void Voice_Waveform::load_voice (Voice voice_id, Vamba& processor, chowdsp::Chai
 
 void Voice_Waveform::update_path (dsp::ScratchArena arena)
 {
-    voice->reset (arena);
-
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, high_note_of (voice->voiceIndex) & 0x7f, (juce::uint8) 64), 0);
-    voice->processVoice (midi, display_samples + lead_in_samples, 0, arena, false);
-
-    const auto& block = voice->blockView;
+    const auto block = render_preview_hit (*voice, display_samples + lead_in_samples, arena);
     const bool rendered = block.getNumChannels() > 0 && block.getNumSamples() >= display_samples + lead_in_samples;
     if (rendered)
         shape_preview (block);

@@ -11,7 +11,12 @@
 
 namespace vamba
 {
-class Vamba;
+class Editor_Link;
+}
+
+namespace vamba::state
+{
+class State;
 }
 
 namespace vamba::dsp
@@ -57,8 +62,9 @@ public:
 
     /** What `load_voice` does apart from the context's private effects: the copy is built in
         `voice_arena` with its effect chain in `construction_arena`, prepared at 48 kHz in
-        480-sample blocks, on the parameters of `processor`'s voice. Message thread. */
-    void load_voice (Voice voice, Vamba& processor, chowdsp::ChainedArenaAllocator& voice_arena, dsp::ConstructionArena& construction_arena);
+        480-sample blocks, on the parameters of the voice `link` reaches, listening to `state`'s
+        parameters. Message thread. */
+    void load_voice (Voice voice, Editor_Link& link, state::State& state, chowdsp::ChainedArenaAllocator& voice_arena, dsp::ConstructionArena& construction_arena);
 
     /** Renders the copy into `path` and posts a repaint of `component`. Waveform thread, with
         `render_lock` held, and only while both `component` and `voice` are set. */

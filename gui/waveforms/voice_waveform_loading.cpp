@@ -13,7 +13,7 @@ void Voice_Waveform::load_voice (Voice voice_id, Context& context)
     // the drag-out render uses both under the same lock.
     const juce::ScopedLock render (thread->render_lock);
 
-    load_voice (voice_id, context.processor, context.arena.get_allocator(), context.waveform_arena);
+    load_voice (voice_id, context.link, context.state, context.arena.get_allocator(), context.waveform_arena);
 
     if (voice_id == Voice::Kick_A)
     {

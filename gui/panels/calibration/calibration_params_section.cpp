@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "core/state.h"
 #include "gui/panels/calibration/calibration_slider.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -85,7 +85,7 @@ void Calibration_Params_Section::set_switch_knob (Calibration_Slider* knob)
 void Calibration_Params_Section::attach_switch (chowdsp::BoolParameter& parameter)
 {
     switch_attachment.reset();
-    switch_attachment.emplace (parameter, context.processor.getState(), switch_button);
+    switch_attachment.emplace (parameter, context.state, switch_button);
     switch_parameter = &parameter;
 }
 

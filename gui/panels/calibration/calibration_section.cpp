@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/randomiser.h"
+#include "core/state.h"
 #include "gui/panels/calibration/calibration_pages.h"
 #include "gui/panels/calibration/calibration_params_section.h"
 #include "gui/panels/calibration/calibration_params_view.h"
@@ -13,7 +14,7 @@
 #include "gui/shell/context.h"
 #include "gui/shell/icon_button.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 #include "platform/log.h"
 
 namespace vamba::gui
@@ -77,7 +78,7 @@ Calibration_Section::Calibration_Section (Context& c) : context (c)
             update();
     }));
 
-    auto& state = context.processor.getState();
+    auto& state = context.state;
     auto& params = state.params;
     context.connections.append (state.getParameterListeners().connectParameterListener (
         *params.drum_voices.velocity_mode, chowdsp::BroadcastThread::Message, [this, &params] {
@@ -150,14 +151,10 @@ void Calibration_Section::build_voice_page (bool effects)
 {
     const auto voice = context.edit_voice->get();
     const auto index = voice_index (voice);
-    const auto* drum_voice = context.processor.get_voices().voices[index];
+    const auto voice_parameters = context.link.voice_parameters (voice);
     title = fmt::format (fmt::runtime (effects ? effects_title : synthesis_title), vamba::constants::voice_names[index]);
 
-    dsp::DrumVoice::TweakGroups groups;
-    if (! effects)
-        groups = drum_voice->getVoiceTweakParameters();
-    else if (drum_voice->effectsChain.get() != nullptr)
-        groups = drum_voice->effectsChain->getTweakParams();
+    const auto& groups = effects ? voice_parameters.effects_calibration : voice_parameters.calibration;
 
     if (groups.empty())
     {
@@ -165,7 +162,7 @@ void Calibration_Section::build_voice_page (bool effects)
         return;
     }
 
-    const auto voice_name = drum_voice->getName();
+    const auto voice_name = voice_parameters.name;
     auto& params = view->params;
     params.group_count = groups.size();
     for (size_t i = 0; i < groups.size(); ++i)
@@ -192,7 +189,7 @@ void Calibration_Section::build_voice_page (bool effects)
 void Calibration_Section::build_master_page()
 {
     title = "master calibration";
-    auto& params = context.processor.getState().params;
+    auto& params = context.state.params;
     auto& groups = view->params.groups;
 
     size_t slot = 0;
@@ -223,7 +220,7 @@ void Calibration_Section::build_master_page()
             group.set_switch_knob (predelay_knob);
             auto& sync = reverb_predelay_sync (params);
             group.attach_switch (sync);
-            group.switch_connection.emplace (context.processor.getState().getParameterListeners().connectParameterListener (
+            group.switch_connection.emplace (context.state.getParameterListeners().connectParameterListener (
                 sync, chowdsp::BroadcastThread::Message, [predelay_knob, &params] {
                     predelay_knob->connect_parameter (reverb_predelay (params, reverb_predelay_synced (params)));
                     predelay_knob->repaint();
@@ -251,7 +248,7 @@ void Calibration_Section::randomise()
     std::array<state::Random_Param, max_page_params> entries {};
     for (size_t i = 0; i < page_params.size(); ++i)
         entries[i] = { page_params[i], true };
-    state::randomize_params (context.processor.getState(), std::span { entries.data(), page_params.size() }, title);
+    state::randomize_params (context.state, std::span { entries.data(), page_params.size() }, title);
 }
 
 void Calibration_Section::reset_to_defaults()

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "core/state.h"
 #include "gui/shell/context.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -23,7 +23,7 @@ void attach_in_place (Context& context, std::optional<Attachment>& slot, Paramet
     if (! slot.has_value() || bound != parameter)
     {
         slot.reset();
-        slot.emplace (*parameter, context.processor.getState(), control);
+        slot.emplace (*parameter, context.state, control);
         bound = parameter;
     }
 

@@ -1,6 +1,5 @@
 #include "gui/panels/controls/slider_base.h"
 
-#include "dsp/voices/drum_voice.h"
 #include "gui/panels/controls/attach_in_place.h"
 #include "gui/panels/controls/host_context_menu.h"
 #include "gui/panels/controls/param_name_mappings.h"
@@ -34,7 +33,7 @@ float Slider_Base<Attachment>::get_normalised_value() const
 }
 
 template <typename Attachment>
-void Slider_Base<Attachment>::set_name (const chowdsp::FloatParameter* parameter, const dsp::DrumVoice* voice)
+void Slider_Base<Attachment>::set_name (const chowdsp::FloatParameter* parameter, std::string_view voice_name)
 {
     if (parameter == nullptr)
     {
@@ -43,7 +42,7 @@ void Slider_Base<Attachment>::set_name (const chowdsp::FloatParameter* parameter
     }
 
     const auto display_name = std::string_view { parameter->name.toRawUTF8(), parameter->name.getNumBytesAsUTF8() };
-    const auto skip = voice != nullptr ? voice->getName().size() + 1 : 0;
+    const auto skip = voice_name.empty() ? 0 : voice_name.size() + 1;
     const auto tail = display_name.substr (std::min (skip, display_name.size()));
 
     const auto short_label = constants::param_name_mappings.find (tail);

@@ -7,11 +7,6 @@
 
 #include "framework/attachments/slider_attachment.h"
 
-namespace vamba::dsp
-{
-class DrumVoice;
-}
-
 namespace vamba::gui
 {
 class Context;
@@ -59,7 +54,7 @@ public:
     /** The label from the parameter's display name: the part after the voice's name and a blank,
         shortened through `constants::param_name_mappings`; "freq" reads "pitch" while the edited
         voice snaps to semitones. Null empties the label. */
-    void set_name (const chowdsp::FloatParameter* parameter, const dsp::DrumVoice* voice);
+    void set_name (const chowdsp::FloatParameter* parameter, std::string_view voice_name);
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

@@ -1,10 +1,10 @@
 #include "gui/panels/edit/edit_section.h"
 
+#include "core/state.h"
 #include "gui/panels/edit/effects_edit_section.h"
 #include "gui/panels/edit/synth_edit_section.h"
 #include "gui/panels/mix_page/mix_edit_section.h"
 #include "gui/shell/context.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -24,7 +24,7 @@ Edit_Section::Edit_Section (Context& c) : juce::Component ("Edit_Section"), cont
     mix_page = context.arena.allocate<Mix_Edit_Section> (context);
     addAndMakeVisible (mix_page);
 
-    auto& values = context.processor.getState().nonParams;
+    auto& values = context.state.nonParams;
     context.connections.append (values.edit_voice.changeBroadcaster.connect ([this] { edit_voice_changed(); }));
     context.connections.append (values.voice_pitch_states.changeBroadcaster.connect ([this] { edit_voice_changed(); }));
     context.connections.append (context.mix_mode.changeBroadcaster.connect ([this] { resized(); }));

@@ -12,7 +12,7 @@ const Voice_Edit_Page_Design Effects_Edit_Section::design {
     .random_button = { 386, 18, 17, 17 },
     .settings_button = { 10, 15, 22, 22 },
     .settings_tooltip = Tooltip_Id::Effects_Calibration,
-    .random_set = effect_random_set,
+    .random_set = state::effect_random_set,
     .parameters = effects_page_parameters,
     .flags = effects_slider_flags,
 };

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "dsp/voices/drum_voice.h"
+#include "dsp/params/voice_mixer_params.h"
 #include "framework/float_parameter.h"
+#include "instrument/voice_parameters.h"
 
 namespace vamba::gui
 {
@@ -22,22 +23,22 @@ namespace
     }
 } // namespace
 
-Page_Parameters synth_page_parameters (const dsp::DrumVoice& voice)
+Page_Parameters synth_page_parameters (const Voice_Parameters& voice)
 {
-    return voice.getVoiceParameters();
+    return voice.synthesis;
 }
 
-Page_Parameters effects_page_parameters (const dsp::DrumVoice& voice)
+Page_Parameters effects_page_parameters (const Voice_Parameters& voice)
 {
     Page_Parameters parameters {};
-    if (voice.effectsChain.get() != nullptr)
+    if (voice.has_effects_chain)
     {
-        const auto main = voice.effectsChain->getParams();
+        const auto& main = voice.effects;
         for (size_t i = 0; i < std::min (effect_sliders, main.size()); ++i)
             parameters[i] = main[i];
     }
-    if (voice.mixerParams != nullptr)
-        parameters[effect_sliders] = voice.mixerParams->sends.reverb_level.get();
+    if (voice.mixer != nullptr)
+        parameters[effect_sliders] = voice.mixer->sends.reverb_level.get();
     return parameters;
 }
 

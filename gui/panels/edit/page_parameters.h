@@ -8,9 +8,9 @@ namespace chowdsp
 class FloatParameter;
 }
 
-namespace vamba::dsp
+namespace vamba
 {
-class DrumVoice;
+struct Voice_Parameters;
 }
 
 namespace vamba::gui
@@ -28,11 +28,11 @@ struct Slider_Flags
 };
 
 /** The synthesis page: the voice's five main sound parameters, in the voice's own order. */
-Page_Parameters synth_page_parameters (const dsp::DrumVoice& voice);
+Page_Parameters synth_page_parameters (const Voice_Parameters& voice);
 
 /** The effects page: the main parameters of the first four effects of the voice's chain that have
     one, then the voice's reverb send level. A voice without a chain shows only the send. */
-Page_Parameters effects_page_parameters (const dsp::DrumVoice& voice);
+Page_Parameters effects_page_parameters (const Voice_Parameters& voice);
 
 /** The synthesis page's drawing flags for the parameter of that identifier: pitch offsets and the
     tonal voice's tonality grow from the middle, snare a's size and ring read upside down. */

@@ -12,7 +12,7 @@ const Voice_Edit_Page_Design Synth_Edit_Section::design {
     .random_button = { 385, 18, 17, 17 },
     .settings_button = { 11, 15, 22, 22 },
     .settings_tooltip = Tooltip_Id::Voice_Calibration,
-    .random_set = synth_random_set,
+    .random_set = state::synth_random_set,
     .parameters = synth_page_parameters,
     .flags = synth_slider_flags,
 };

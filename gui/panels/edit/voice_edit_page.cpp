@@ -5,7 +5,7 @@
 #include "gui/shell/context.h"
 #include "gui/shell/icon_button.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -52,7 +52,7 @@ Voice_Edit_Page::~Voice_Edit_Page() = default;
 void Voice_Edit_Page::edit_voice_changed()
 {
     const auto v = edited_voice_index (context);
-    auto& voice = *context.processor.get_voices().voices[v];
+    const auto voice = context.link.voice_parameters (static_cast<Voice> (v));
     const auto colour = constants::voice_colour (v);
     const auto parameters = design.parameters (voice);
 
@@ -62,7 +62,7 @@ void Voice_Edit_Page::edit_voice_changed()
         auto* parameter = parameters[i];
         slider.colour = colour;
         slider.connect_parameter (parameter);
-        slider.set_name (parameter, &voice);
+        slider.set_name (parameter, voice.name);
         // Written after the binding, so a slider never keeps the previous voice's drawing.
         const auto flags = parameter != nullptr ? design.flags (parameter->paramID.toRawUTF8()) : Slider_Flags {};
         slider.bipolar = flags.bipolar;
@@ -74,8 +74,7 @@ void Voice_Edit_Page::edit_voice_changed()
 
 void Voice_Edit_Page::randomise()
 {
-    const auto& voice = *context.processor.get_voices().voices[edited_voice_index (context)];
-    randomise_voice (context.processor.getState(), voice, design.random_set, random_button->mouse_down_modifiers.isAltDown());
+    context.link.randomise_voice (static_cast<Voice> (edited_voice_index (context)), design.random_set, random_button->mouse_down_modifiers.isAltDown());
 }
 
 void Voice_Edit_Page::toggle_calibration_page()

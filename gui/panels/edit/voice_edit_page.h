@@ -6,7 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/panels/edit/page_parameters.h"
-#include "gui/panels/edit/voice_randomiser.h"
+#include "core/voice_randomiser.h"
 #include "gui/shell/tooltips_map.h"
 
 namespace vamba::gui
@@ -28,8 +28,8 @@ struct Voice_Edit_Page_Design
     juce::Rectangle<int> random_button;
     juce::Rectangle<int> settings_button;
     Tooltip_Id settings_tooltip;
-    Voice_Random_Set random_set;
-    Page_Parameters (*parameters) (const dsp::DrumVoice&);
+    state::Voice_Random_Set random_set;
+    Page_Parameters (*parameters) (const Voice_Parameters&);
     Slider_Flags (*flags) (std::string_view parameter_id) noexcept;
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/state.h"
 #include "gui/panels/controls/label_font.h"
 #include "gui/panels/master/cutoff_reach.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -21,7 +21,7 @@ namespace
 
     dsp::FilterParams& master_filter (Context& context)
     {
-        return context.processor.getState().params.mixer.master_effects.filter;
+        return context.state.params.mixer.master_effects.filter;
     }
 } // namespace
 
@@ -70,7 +70,7 @@ LPF_HPF_Slider::LPF_HPF_Slider (Context& c)
     update_low_pass_reach();
     update_high_pass_reach();
 
-    auto& listeners = context.processor.getState().getParameterListeners();
+    auto& listeners = context.state.getParameterListeners();
     context.connections.append (listeners.connectParameterListener (*filter.lpf_freq_hz, chowdsp::BroadcastThread::Message, [this] { update_high_pass_reach(); }));
     context.connections.append (listeners.connectParameterListener (*filter.hpf_freq_hz, chowdsp::BroadcastThread::Message, [this] { update_low_pass_reach(); }));
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/state.h"
 #include "gui/panels/calibration/calibrate_button.h"
 #include "gui/panels/calibration/calibration_pages.h"
 #include "gui/panels/controls/vertical_slider.h"
@@ -9,7 +10,6 @@
 #include "gui/resources/image_cache.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -56,7 +56,7 @@ Master_Section::~Master_Section() = default;
 
 void Master_Section::build_faders()
 {
-    auto& params = context.processor.getState().params;
+    auto& params = context.state.params;
     for (const auto& row : fader_rows)
     {
         auto* slider = context.arena.allocate<Vertical_Slider> (context);

@@ -4,11 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "core/state.h"
 #include "gui/panels/mix_page/duck_menu_button.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
 #include "gui/shell/vamba_editor.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -87,8 +88,8 @@ Duck_Menu::~Duck_Menu()
 void Duck_Menu::edit_voice_changed()
 {
     const auto edited = voice_index (context.edit_voice->get());
-    auto& state = context.processor.getState();
-    auto& switches = context.processor.get_voices().voices[edited]->mixerParams->duck.switches;
+    auto& state = context.state;
+    auto& switches = context.link.voice_parameters (context.edit_voice->get()).mixer->duck.switches;
 
     size_t row = 0;
     for (size_t source = 0; source < num_voices; ++source)

@@ -5,14 +5,13 @@
 #include "gui/panels/mix_page/drag_drop_button.h"
 #include "gui/panels/mix_page/duck_menu.h"
 #include "gui/panels/mix_page/duck_menu_button.h"
-#include "gui/panels/mix_page/exit_solo.h"
 #include "gui/panels/mix_page/voice_drag_out.h"
 #include "gui/panels/voice_presets/voice_preset_box.h"
 #include "gui/panels/voice_presets/voice_preset_menu.h"
 #include "gui/panels/voice_presets/voice_preset_save_dialog.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -38,7 +37,7 @@ namespace
         static inline const juce::Rectangle<int> drag_button { 382, 15, 22, 22 };
     };
 
-    constexpr float mix_edit_section_rule_y = 54.0f, rule_thickness = 6.0f;
+    constexpr float mix_edit_section_rule_y = 54.0f, mix_edit_section_rule_thickness = 6.0f;
     /** Joins the duck knob (centre x 206) to the duck menu button. */
     const juce::Line<float> duck_stem { 206.0f, 297.0f, 206.0f, 315.0f };
     constexpr float stem_thickness = 2.0f;
@@ -78,7 +77,7 @@ Mix_Edit_Section::Mix_Edit_Section (Context& c) : juce::Component ("Mix_Edit_Sec
     duck_menu_button = arena.allocate<Duck_Menu_Button> (context, *duck_menu);
     addAndMakeVisible (duck_menu_button);
 
-    auto& voice_presets = context.processor.get_voice_presets();
+    auto& voice_presets = context.link.voice_presets();
     voice_preset_menu = arena.allocate<Voice_Preset_Menu> (context, voice_presets);
     addChildComponent (voice_preset_menu);
     voice_preset_save_dialog = arena.allocate<Voice_Preset_Save_Dialog> (context, voice_presets);
@@ -99,13 +98,13 @@ void Mix_Edit_Section::solo_clicked()
 {
     // Ctrl on a lit solo ends the whole solo session, not just this voice's.
     if (solo_button->click_modifiers.isCommandDown() && ! solo_button->getToggleState())
-        state::exit_solo (context.processor.get_voices());
+        context.link.exit_solo();
 }
 
 void Mix_Edit_Section::edit_voice_changed()
 {
     const auto colour = colour_of_edited_voice (context);
-    auto& strip = *context.processor.get_voices().voices[voice_index (context.edit_voice->get())]->mixerParams;
+    auto& strip = *context.link.voice_parameters (context.edit_voice->get()).mixer;
 
     for (auto* knob : { pan_knob, level_knob, duck_knob })
         knob->set_colour (colour);
@@ -137,7 +136,7 @@ void Mix_Edit_Section::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     g.setColour (colour_of_edited_voice (context));
-    g.drawLine (0.0f, mix_edit_section_rule_y, w - 2.0f, mix_edit_section_rule_y, rule_thickness);
+    g.drawLine (0.0f, mix_edit_section_rule_y, w - 2.0f, mix_edit_section_rule_y, mix_edit_section_rule_thickness);
 
     g.setColour (stem_colour);
     g.drawLine (duck_stem, stem_thickness);

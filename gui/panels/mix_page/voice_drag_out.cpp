@@ -2,12 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "dsp/voices/drum_voice.h"
+#include "core/state.h"
 #include "gui/shell/context.h"
 #include "gui/shell/external_file_drag.h"
-#include "gui/waveforms/voice_render.h"
-#include "gui/waveforms/voice_render_file.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
+#include "instrument/voice_copy.h"
+#include "instrument/voice_render.h"
+#include "instrument/voice_render_file.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 
@@ -40,15 +41,15 @@ namespace
             return false;
         }
 
-        auto& values = context.processor.getState().nonParams;
+        auto& values = context.state.nonParams;
         const auto& preset_name = values.voice_preset_states.view()[voice_index (voice)];
-        file = folder.getChildFile (voice_render_file_name (view.voice->getName(), preset_name, time));
+        file = folder.getChildFile (voice_render_file_name (voice_copy_name (*view.voice), preset_name, time));
 
-        const Offline_Effects effects { context.master_chain, context.send_rack, context.processor.getState().params.mixer.send_effects };
+        const Offline_Effects effects { context.master_chain, context.send_rack, context.state.params.mixer.send_effects };
         const auto rendered = render_voice (*view.voice,
                                             (size_t) view.thread->required_arena_bytes,
                                             values.export_with_fx.get() ? &effects : nullptr,
-                                            [&processor = context.processor] { return processor.get_host_tempo(); });
+                                            [&link = context.link] { return link.host_tempo(); });
         return write_voice_render_file (context.audio_file_helper, file, rendered);
     }
 } // namespace

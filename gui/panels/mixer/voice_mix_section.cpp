@@ -4,14 +4,14 @@
 #include <string>
 
 #include "gui/panels/controls/letter_button.h"
-#include "gui/panels/mix_page/exit_solo.h"
 #include "gui/panels/mixer/level_slider.h"
 #include "gui/panels/mixer/meter_ballistics.h"
 #include "gui/shell/context.h"
 #include "gui/shell/icon_button.h"
 #include "gui/shell/palette.h"
+#include "dsp/params/voice_mixer_params.h"
+#include "instrument/editor_link.h"
 #include "platform/enum_names.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -31,9 +31,9 @@ namespace
     /** Changes smaller than this share of the meter scale are not worth a repaint. */
     constexpr float meter_repaint_step = 1.0e-4f;
 
-    dsp::DrumVoice& drum_voice (Context& context, Voice voice)
+    dsp::VoiceMixerParams& strip_of (Context& context, Voice voice)
     {
-        return *context.processor.get_voices().voices[voice_index (voice)];
+        return *context.link.voice_parameters (voice).mixer;
     }
 
     std::string_view mixer_name (Voice voice)
@@ -47,7 +47,7 @@ Voice_Mix_Section::Voice_Mix_Section (Context& c, Voice v) : juce::Component (ju
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    auto& strip = *drum_voice (context, voice).mixerParams;
+    auto& strip = strip_of (context, voice);
     const auto colour = constants::voice_colour (voice_index (voice));
 
     fader = context.arena.allocate<Level_Slider> (context);
@@ -131,16 +131,14 @@ void Voice_Mix_Section::solo_clicked()
     // Runs only for a real click (the button follows its parameter silently), after the click has
     // written the solo; the kept modifiers are those of that click's press.
     if (solo_button->click_modifiers.isCommandDown() && ! solo_button->getToggleState())
-        state::exit_solo (context.processor.get_voices());
+        context.link.exit_solo();
 }
 
 void Voice_Mix_Section::meter_update()
 {
-    auto& drum = drum_voice (context, voice);
-    const auto& gain = *drum.mixerParams->gain;
+    const auto& gain = *strip_of (context, voice).gain;
 
-    const auto peak = drum.blockPeak.load (std::memory_order_acquire);
-    const auto active = drum.isActive.load (std::memory_order_acquire) != 0;
+    const auto [peak, active] = context.link.voice_meter (voice);
     const auto target = meter::target (peak, gain.get(), gain.negative_infinity_db, active);
     meter_level = meter::follow (meter_level, target);
 

@@ -1,12 +1,11 @@
 #include "gui/panels/pads/pad.h"
 
-#include "gui/panels/edit/voice_randomiser.h"
 #include "gui/panels/pads/pad_icon_button.h"
 #include "gui/panels/pads/pad_layout.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -23,7 +22,7 @@ namespace
     constexpr float echo_scales[] { 0.875f, 0.75f };
     constexpr float echo_fade = 0.45f;
     /** The pad's dice cover the whole voice: synthesis and effect knobs with the send. */
-    constexpr Voice_Random_Set all_random_set { "all", true, true };
+    constexpr state::Voice_Random_Set all_random_set { "all", true, true };
 
     bool is_on (const chowdsp::BoolParameter* param)
     {
@@ -32,8 +31,7 @@ namespace
 
     const dsp::VoiceMixerParams* mixer_strip (Context& context, Voice voice)
     {
-        const auto* drum_voice = context.processor.get_voices().voices[voice_index (voice)];
-        return drum_voice != nullptr ? drum_voice->mixerParams : nullptr;
+        return context.link.voice_parameters (voice).mixer;
     }
 } // namespace
 
@@ -62,7 +60,7 @@ void Pad::count_hits (uint64_t count)
     retrigger = false;
     if (count > last_count)
     {
-        const auto tempo_bpm = context.processor.get_host_tempo();
+        const auto tempo_bpm = context.link.host_tempo();
         retrigger = is_lit();
         flash = (1.0 / (tempo_bpm * (1.0 / 60.0))) * 0.5; // half a beat
     }
@@ -110,7 +108,7 @@ void Pad::mouseDown (const juce::MouseEvent&)
 {
     drag_out.press();
     // The audio thread takes the press at the start of the voice's next block.
-    context.processor.get_voices().voices[voice_index (voice)]->trigger->pendingVelocity.store (press_velocity, std::memory_order_release);
+    context.link.press_pad (voice, press_velocity);
     context.edit_voice->set (voice);
 }
 
@@ -191,8 +189,6 @@ void Pad::resized()
 void Pad::randomise_edited_voice()
 {
     // Shown only on the selected pad, so the edited voice is this pad's.
-    const auto edited = voice_index (context.edit_voice->get());
-    if (const auto* drum_voice = context.processor.get_voices().voices[edited < num_voices ? edited : 0])
-        randomise_voice (context.processor.getState(), *drum_voice, all_random_set, dice_icon->mouse_down_modifiers.isAltDown());
+    context.link.randomise_voice (context.edit_voice->get(), all_random_set, dice_icon->mouse_down_modifiers.isAltDown());
 }
 } // namespace vamba::gui

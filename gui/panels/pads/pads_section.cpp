@@ -5,7 +5,7 @@
 #include "gui/panels/pads/pad_icon_button.h"
 #include "gui/panels/pads/pad_layout.h"
 #include "gui/shell/context.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -13,7 +13,7 @@ Pads_Section::Pads_Section (Context& c) : juce::Component ("Pads_Section"), cont
 {
     pads = context.arena.allocate_n<Pad> (num_voices, context);
 
-    const auto& counts = context.processor.get_trigger_counters().trigger_counts;
+    const auto& counts = context.link.trigger_counts();
     for (size_t v = 0; v < pads.size(); ++v)
     {
         auto& pad = pads[v];
@@ -36,7 +36,7 @@ Pads_Section::Pads_Section (Context& c) : juce::Component ("Pads_Section"), cont
         view.dirty.store (true, std::memory_order_release);
 
     context.connections.append (context.edit_voice->changeBroadcaster.connect ([this] { update_selection(); }));
-    context.connections.append (context.processor.get_trigger_counters().counts_updated.connect ([this] { count_hits(); }));
+    context.connections.append (context.link.counts_updated().connect ([this] { count_hits(); }));
     update_selection();
 }
 
@@ -65,7 +65,7 @@ void Pads_Section::update_selection()
 
 void Pads_Section::count_hits()
 {
-    const auto& counts = context.processor.get_trigger_counters().trigger_counts;
+    const auto& counts = context.link.trigger_counts();
     for (auto& pad : pads)
         pad.count_hits (counts[voice_index (pad.voice)]);
 }

@@ -9,7 +9,7 @@
 #include "gui/panels/visualiser/visualizer_layout.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
+#include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
@@ -35,14 +35,14 @@ namespace
     using Step_Colours = Visualizer::Step_Colours;
 
     /** The colours of the voices sounding from a hit on one step, in voice order. */
-    Step_Colours step_colours (uint32_t mask, const dsp::DrumVoices& voices)
+    Step_Colours step_colours (uint32_t mask, const Editor_Link& link)
     {
         Step_Colours result;
         for (size_t v = 0; v < num_voices; ++v)
         {
-            if (((mask >> v) & 1u) == 0 || voices.voices[v] == nullptr)
+            if (((mask >> v) & 1u) == 0)
                 continue;
-            const auto peak = voices.voices[v]->blockPeak.load (std::memory_order_acquire);
+            const auto peak = link.voice_meter (static_cast<Voice> (v)).peak;
             result.colours[result.count++] = constants::voice_colour (v).withAlpha (layout::voice_alpha (peak));
         }
         return result;
@@ -100,7 +100,7 @@ Visualizer::~Visualizer() = default;
 
 void Visualizer::timerCallback()
 {
-    const auto db = context.processor.get_mixer().get_output_level_db();
+    const auto db = context.link.output_level_db();
     level = layout::smoothed_level (level, layout::level_target (db));
     if (const auto now = layout::ring_count (level); now != rings)
     {
@@ -109,10 +109,9 @@ void Visualizer::timerCallback()
     }
 
     // A step is drawn from what this tick saw, so a repaint is due only where that changed.
-    const auto& voices = context.processor.get_voices();
     for (int step = 0; step < layout::num_steps; ++step)
     {
-        const auto lit = step_colours (voices.stepMasks[(size_t) step].load (std::memory_order_acquire), voices);
+        const auto lit = step_colours (context.link.step_mask (step), context.link);
         if (lit == steps[(size_t) step])
             continue;
         steps[(size_t) step] = lit;

@@ -1,10 +1,10 @@
 #include "gui/panels/voice_presets/voice_preset_box.h"
 
+#include "core/state.h"
 #include "gui/panels/voice_presets/voice_preset_menu.h"
 #include "gui/panels/voice_presets/voice_preset_save_dialog.h"
 #include "gui/shell/context.h"
 #include "gui/shell/icon_button.h"
-#include "instrument/processor.h"
 
 namespace vamba::gui
 {
@@ -42,7 +42,7 @@ Voice_Preset_Box::Voice_Preset_Box (Context& c, vamba::presets::VoicePresets& pr
     previous_button->onClick = [this] { menu.next_preset (false); };
     next_button->onClick = [this] { menu.next_preset (true); };
 
-    auto& values = context.processor.getState().nonParams;
+    auto& values = context.state.nonParams;
     context.connections.append (context.edit_voice->changeBroadcaster.connect ([this] { menu.refresh_list(); }));
     context.connections.append (values.voice_preset_states.changeBroadcaster.connect ([this] { update_label(); }));
     context.connections.append (context.on_mouse_down.connect ([this] (const juce::MouseEvent& e) { pressed_somewhere (e.eventComponent); }));
@@ -59,7 +59,7 @@ Voice_Preset_Box::Voice_Preset_Box (Context& c, vamba::presets::VoicePresets& pr
 
 void Voice_Preset_Box::update_label()
 {
-    const auto& names = context.processor.getState().nonParams.voice_preset_states.view();
+    const auto& names = context.state.nonParams.voice_preset_states.view();
     const auto& entry = names[voice_index (voice) < num_voices ? voice_index (voice) : 0];
     if (entry.empty())
     {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/state.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
-#include "instrument/processor.h"
 #include "platform/log.h"
 #include "presets/voice_presets.h"
 
@@ -193,7 +193,7 @@ void Voice_Preset_Menu::next_preset (bool forward)
         return;
 
     const auto voice = context.edit_voice->get();
-    const auto& loaded = context.processor.getState().nonParams.voice_preset_states.view()[voice_index (voice)];
+    const auto& loaded = context.state.nonParams.voice_preset_states.view()[voice_index (voice)];
     const auto loaded_name = juce::String::fromUTF8 (loaded.data(), (int) loaded.size());
 
     const auto found = std::find_if (files.begin(), files.end(), [&] (const juce::File& file) { return file.getFileNameWithoutExtension().equalsIgnoreCase (loaded_name); });

@@ -7,6 +7,7 @@
 #include "core/randomiser.h"
 #include "core/state.h"
 #include "gui/top_bar/randomise_all.h"
+#include "tests/core/randomise_all_entries.h"
 #include "tests/gui/top_bar/top_bar_rig.h"
 #include "tests/support/log_capture.h"
 
@@ -14,44 +15,6 @@ namespace vamba::test
 {
 namespace top_bar_randomise_test
 {
-    template <typename Groups>
-    size_t parameters_in (const Groups& groups)
-    {
-        size_t count = 0;
-        for (const auto& group : groups)
-            count += group.params.size();
-        return count;
-    }
-
-    /** What randomise-all hands over: per voice its five main knobs, four effect controls and
-        the send; with the calibration also every calibration group of the voice and of its chain,
-        then the reverb's float parameters, the two send filters and the three humaniser scales. */
-    size_t entries_of_randomise_all (Vamba& processor, bool calibration)
-    {
-        size_t count = 0;
-        for (const auto* voice : processor.get_voices().voices)
-        {
-            count += 5 + 4 + 1;
-            if (calibration)
-            {
-                count += parameters_in (voice->getVoiceTweakParameters());
-                if (voice->effectsChain.get() != nullptr)
-                    count += parameters_in (voice->effectsChain->getTweakParams());
-            }
-        }
-        if (calibration)
-        {
-            processor.getState().params.mixer.send_effects.reverb.doForAllParameters (
-                [&count] (auto& param, size_t)
-                {
-                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype (param)>, chowdsp::FloatParameter>)
-                        ++count;
-                });
-            count += 2 + 3;
-        }
-        return count;
-    }
-
     std::string log_line (size_t count, bool calibration)
     {
         return "Randomizing all " + std::to_string (count) + " parameters (Calibration parameters: " + (calibration ? "true" : "false") + ")!";
@@ -86,43 +49,6 @@ TEST (TopBarRandomise, WithoutAltItNamesOneHundredEightyParameters)
     LogCapture log;
     open.click (open.bar().random_button);
     EXPECT_EQ (log.starting_with ("Randomizing all"), (std::vector<std::string> { "Randomizing all 180 parameters (Calibration parameters: false)!" }));
-}
-
-TEST (TopBarRandomise, TheListHasRoomForEveryEntryWithTheCalibration)
-{
-    Prepared_Processor rig;
-    const auto needed = entries_of_randomise_all (rig.processor, true);
-    EXPECT_GE (gui::randomise_all_capacity (rig.processor), needed);
-
-    std::vector<state::Random_Param> list (gui::randomise_all_capacity (rig.processor));
-    size_t count = 0;
-    EXPECT_TRUE (gui::collect_randomise_all (list, count, rig.processor, true));
-    EXPECT_EQ (count, needed);
-}
-
-TEST (TopBarRandomise, AListTooShortStopsAtItsEnd)
-{
-    Prepared_Processor rig;
-    chowdsp::FloatParameter* untouched = nullptr;
-    struct Case
-    {
-        size_t room;
-        bool calibration;
-    };
-    const Case cases[] { { 0, false }, { 7, false }, { 179, false }, { 181, true }, { 400, true } };
-    for (const auto& c : cases)
-    {
-        // The list's room, then a guard that nothing may write.
-        std::vector<state::Random_Param> memory (c.room + 16, state::Random_Param { untouched, true });
-        size_t count = 0;
-        EXPECT_FALSE (gui::collect_randomise_all (std::span { memory.data(), c.room }, count, rig.processor, c.calibration)) << c.room;
-        EXPECT_EQ (count, c.room);
-        for (size_t i = c.room; i < memory.size(); ++i)
-        {
-            EXPECT_EQ (memory[i].param, untouched) << c.room << " entry " << i;
-            EXPECT_TRUE (memory[i].calibration) << c.room << " entry " << i;
-        }
-    }
 }
 
 TEST (TopBarRandomise, ChangesTheVoicesAndGivesItsScratchBack)

@@ -46,7 +46,7 @@ struct View_Set
     {
         for (size_t v = 0; v < views.size(); ++v)
         {
-            views[v].load_voice (static_cast<Voice> (v), processor, voice_arena, construction_arena);
+            views[v].load_voice (static_cast<Voice> (v), processor.get_editor_link(), processor.getState(), voice_arena, construction_arena);
             views[v].component = &pads[v];
         }
     }

@@ -31,7 +31,7 @@ struct Control_Row : juce::Component
             auto& fader = faders[i];
             fader.colour = colour;
             fader.connect_parameter (&rig.parameter (fader_ids[i]));
-            fader.set_name (&rig.parameter (fader_ids[i]), &rig.voice (Voice::Kick_A));
+            fader.set_name (&rig.parameter (fader_ids[i]), rig.voice (Voice::Kick_A).getName());
             addAndMakeVisible (fader);
             fader.setBounds (10 + 70 * i, 10, 62, 275);
         }

@@ -299,15 +299,15 @@ TEST_F (Fader, TheLabelIsTheShortNameOfTheParametersTail)
     {
         values().edit_voice.set (v);
         values().voice_pitch_states.set (0u);
-        slider.set_name (&parameter (id), &voice (v));
+        slider.set_name (&parameter (id), voice (v).getName());
         EXPECT_EQ (slider.label, label) << id;
 
         values().voice_pitch_states.set (1u << static_cast<uint32_t> (v));
-        slider.set_name (&parameter (id), &voice (v));
+        slider.set_name (&parameter (id), voice (v).getName());
         EXPECT_EQ (slider.label, label_while_snapping) << id;
     }
 
-    slider.set_name (nullptr, nullptr);
+    slider.set_name (nullptr, {});
     EXPECT_TRUE (slider.label.empty());
 }
 

@@ -27,7 +27,7 @@ namespace edit_section_interaction_test
         std::array<float, num_voices> values {};
         for (size_t v = 0; v < num_voices; ++v)
         {
-            const auto& voice = *processor.get_voices().voices[v];
+            const auto voice = processor.get_editor_link().voice_parameters (static_cast<Voice> (v));
             const auto parameters = effects ? gui::effects_page_parameters (voice) : gui::synth_page_parameters (voice);
             values[v] = static_cast<juce::RangedAudioParameter*> (parameters[slot])->getValue();
         }

@@ -79,8 +79,8 @@ TEST (EditSection, RebindsTheSynthesisThenTheEffectsThenTheMixPage)
     juce::Slider* const watched[] { &open.synth_page().sliders[0], &open.effects_page().sliders[0], mix.level_knob };
 
     // The clap's parameters stand apart from the kick's, so every watched control moves when it is rebound.
-    auto& clap = *open.rig.processor.get_voices().voices[voice_index (Voice::Clap)];
-    juce::RangedAudioParameter* const clap_parameters[] { gui::synth_page_parameters (clap)[0], gui::effects_page_parameters (clap)[0], clap.mixerParams->gain.get() };
+    const auto clap = open.rig.processor.get_editor_link().voice_parameters (Voice::Clap);
+    juce::RangedAudioParameter* const clap_parameters[] { gui::synth_page_parameters (clap)[0], gui::effects_page_parameters (clap)[0], clap.mixer->gain.get() };
     const float values[] { 0.11f, 0.22f, 0.33f };
     for (size_t i = 0; i < std::size (clap_parameters); ++i)
         clap_parameters[i]->setValueNotifyingHost (values[i]);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/panels/mix_page/exit_solo.h"
 #include "tests/gui/panels/mix_page/mix_page_rig.h"
 
 namespace vamba::test
@@ -27,27 +26,6 @@ namespace solo_test
                 found.insert (static_cast<Voice> (v));
         return found;
     }
-
-    /** Counts the notifications each solo switch sends to its listeners. */
-    struct Solo_Notifications : juce::AudioProcessorParameter::Listener
-    {
-        explicit Solo_Notifications (Mix_Page_Rig& r) : rig (r)
-        {
-            for (size_t v = 0; v < num_voices; ++v)
-                rig.strip (static_cast<Voice> (v)).solo->addListener (this);
-        }
-        ~Solo_Notifications() override
-        {
-            for (size_t v = 0; v < num_voices; ++v)
-                rig.strip (static_cast<Voice> (v)).solo->removeListener (this);
-        }
-        void parameterValueChanged (int, float value) override { values.push_back (value); }
-        void parameterGestureChanged (int, bool) override { ++gestures; }
-
-        Mix_Page_Rig& rig;
-        std::vector<float> values;
-        int gestures = 0;
-    };
 
 TEST (MixPageSolo, ACtrlClickOnALitSoloEndsEverySoloAndOtherClicksToggleOnlyTheEditedVoice)
 {
@@ -92,33 +70,6 @@ TEST (MixPageSolo, AfterACtrlClickSelectingAnotherVoiceLeavesTheSolosAlone)
         rig.edit (voice);
         EXPECT_EQ (soloed (rig), (Voices { Voice::Clap, Voice::Ride })) << voice_index (voice);
         EXPECT_EQ (rig.page->solo_button->getToggleState(), voice == Voice::Clap || voice == Voice::Ride) << voice_index (voice);
-    }
-}
-
-TEST (MixPageSolo, ExitSoloTellsOnlyTheSoloedVoicesWithoutAGesture)
-{
-    struct Case
-    {
-        Voices soloed_before;
-        size_t notifications;
-    };
-    const Case cases[] = {
-        { {}, 0 },
-        { { Voice::Crash }, 1 },
-        { { Voice::Kick_A, Voice::Clap, Voice::Block }, 3 },
-    };
-
-    for (const auto& [before, notifications] : cases)
-    {
-        Mix_Page_Rig rig;
-        solo (rig, before);
-        Solo_Notifications heard { rig };
-
-        state::exit_solo (rig.rig.processor.get_voices());
-
-        EXPECT_EQ (soloed (rig), Voices {}) << before.size();
-        EXPECT_EQ (heard.values, std::vector<float> (notifications, 0.0f)) << before.size();
-        EXPECT_EQ (heard.gestures, 0) << before.size();
     }
 }
 } // namespace solo_test

@@ -47,6 +47,6 @@ TEST (PadDrag, WithoutTheVoiceRenderADragOutDoesNothing)
     drag_canvas (*open.editor, middle, { middle + juce::Point<float> { 150.0f, 0.0f }, middle + juce::Point<float> { 250.0f, 0.0f } });
     // The press itself still plays and selects the voice.
     EXPECT_EQ (open.rig.values().edit_voice.get(), Voice::Tonal);
-    EXPECT_EQ (open.voices()[voice_index (Voice::Tonal)]->trigger->pendingVelocity.load(), 64);
+    EXPECT_EQ (open.rig.processor.get_editor_link().pending_press (Voice::Tonal), 64);
 }
 } // namespace vamba::test

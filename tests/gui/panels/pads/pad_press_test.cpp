@@ -15,7 +15,7 @@ namespace pad_press_test
 
     int pending_velocity (Open_Pads& open, Voice voice)
     {
-        return open.voices()[voice_index (voice)]->trigger->pendingVelocity.load();
+        return open.rig.processor.get_editor_link().pending_press (voice);
     }
 
 TEST (Pads, APressStoresVelocity64SelectsTheVoiceOnceAndTheNextBlockSoundsIt)
@@ -124,7 +124,7 @@ TEST (Pads, APressOutsideEveryHexagonPlaysNothing)
     {
         click_canvas (*open.editor, on_pad (c.box, c.corner));
         for (size_t v = 0; v < num_voices; ++v)
-            EXPECT_EQ (open.voices()[v]->trigger->pendingVelocity.exchange (-1), c.plays && v == voice_index (*c.plays) ? 64 : -1)
+            EXPECT_EQ (open.rig.processor.get_editor_link().take_press (static_cast<Voice> (v)), c.plays && v == voice_index (*c.plays) ? 64 : -1)
                 << "box " << voice_index (c.box) << ", voice " << v;
     }
 }

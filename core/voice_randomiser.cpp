@@ -1,4 +1,4 @@
-#include "gui/panels/edit/voice_randomiser.h"
+#include "core/voice_randomiser.h"
 
 #include <array>
 
@@ -8,9 +8,9 @@
 #include "core/state.h"
 #include "dsp/voices/drum_voice.h"
 
-namespace vamba::gui
+namespace vamba::state
 {
-namespace
+namespace voice_randomiser
 {
     /** Room for every entry one voice can hand over: five main knobs, four effect knobs and the
         send, and the calibration groups of the voice or of its chain. */
@@ -33,9 +33,9 @@ namespace
 
         std::span<chowdsp::FloatParameter* const> span() const noexcept { return { items.data(), count }; }
     };
-} // namespace
+} // namespace voice_randomiser
 
-bool push_voice_random_params (std::span<state::Random_Param> list,
+bool push_voice_random_params (std::span<Random_Param> list,
                                std::size_t& count,
                                const dsp::DrumVoice& voice,
                                bool main,
@@ -44,10 +44,10 @@ bool push_voice_random_params (std::span<state::Random_Param> list,
 {
     const auto* chain = voice.effectsChain.get();
     const auto effects_params = chain != nullptr ? chain->getParams() : dsp::VoiceEffect::MainParams {};
-    const Flat_Parameters voice_calibration { voice.getVoiceTweakParameters() };
-    const Flat_Parameters chain_calibration { chain != nullptr ? chain->getTweakParams() : dsp::VoiceEffect::TweakGroups {} };
+    const voice_randomiser::Flat_Parameters voice_calibration { voice.getVoiceTweakParameters() };
+    const voice_randomiser::Flat_Parameters chain_calibration { chain != nullptr ? chain->getTweakParams() : dsp::VoiceEffect::TweakGroups {} };
 
-    state::Random_Param_Sources sources;
+    Random_Param_Sources sources;
     sources.main = voice.getVoiceParameters();
     sources.has_effects_chain = chain != nullptr;
     sources.effects = { effects_params.begin(), effects_params.size() };
@@ -55,16 +55,16 @@ bool push_voice_random_params (std::span<state::Random_Param> list,
     sources.main_calibration = voice_calibration.span();
     sources.effects_calibration = chain_calibration.span();
 
-    return state::push_random_params (list, count, sources, main, effects, calibration);
+    return push_random_params (list, count, sources, main, effects, calibration);
 }
 
-void randomise_voice (state::State& state, const dsp::DrumVoice& voice, Voice_Random_Set set, bool calibration)
+void randomise_voice (State& state, const dsp::DrumVoice& voice, Voice_Random_Set set, bool calibration)
 {
-    std::array<state::Random_Param, list_capacity> list {};
+    std::array<Random_Param, voice_randomiser::list_capacity> list {};
     size_t count = 0;
     push_voice_random_params (list, count, voice, set.main, set.effects, calibration);
 
     const auto text = fmt::format ("Randomizing parameter set: {} {} params (Calibration parameters: {})", voice.getName(), set.name, calibration);
-    state::randomize_params (state, std::span { list.data(), count }, text);
+    randomize_params (state, std::span { list.data(), count }, text);
 }
-} // namespace vamba::gui
+} // namespace vamba::state

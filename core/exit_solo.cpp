@@ -1,4 +1,4 @@
-#include "gui/panels/mix_page/exit_solo.h"
+#include "core/exit_solo.h"
 
 #include "dsp/voices/drum_voices.h"
 

@@ -1,4 +1,4 @@
-#include "gui/waveforms/voice_render_file.h"
+#include "instrument/voice_render_file.h"
 
 #include <memory>
 
@@ -7,10 +7,10 @@
 #include "core/atomic_file.h"
 #include "framework/audio_file_save_load_helper.h"
 #include "framework/audio_stream_writer.h"
-#include "gui/waveforms/voice_render.h"
+#include "instrument/voice_render.h"
 #include "platform/log.h"
 
-namespace vamba::gui
+namespace vamba
 {
 juce::String voice_render_file_name (std::string_view voice_name, std::string_view voice_preset_name, juce::Time time)
 {
@@ -42,4 +42,4 @@ bool write_voice_render_file (chowdsp::AudioFileSaveLoadHelper& helper, const ju
     }
     return true;
 }
-} // namespace vamba::gui
+} // namespace vamba

@@ -14,7 +14,7 @@ namespace vamba::dsp
 class DrumVoice;
 }
 
-namespace vamba::gui
+namespace vamba
 {
 /** The offline render of one voice for drag-out: one hit at 48 kHz, rendered in 480-sample blocks
     until it has died away, its tail faded out. */
@@ -33,8 +33,8 @@ namespace voice_render
     inline constexpr int trigger_velocity = 64;
 } // namespace voice_render
 
-/** The context's private copies of what follows a voice on its way out: the send reverb and the
-    master filter, limiter and clipper, bound to the instrument's parameters. */
+/** Private copies of what follows a voice on its way out: the send reverb and the master filter,
+    limiter and clipper, bound to the instrument's parameters. */
 struct Offline_Effects
 {
     dsp::MasterChain& master_chain;
@@ -70,4 +70,4 @@ juce::AudioBuffer<float> render_voice (dsp::DrumVoice& voice,
                                        size_t voice_scratch_bytes,
                                        const Offline_Effects* effects,
                                        const std::function<double()>& tempo_bpm);
-} // namespace vamba::gui
+} // namespace vamba

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/shell/context.h"
-#include "gui/waveforms/voice_render.h"
-#include "gui/waveforms/voice_render_file.h"
+#include "instrument/voice_render.h"
+#include "instrument/voice_render_file.h"
 #include "platform/folders.h"
 #include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
@@ -14,7 +14,7 @@
 
 namespace vamba::test
 {
-namespace voice_render_test
+namespace voice_drag_out_test
 {
     /** 3 March 2026, 9:05:07 local time. */
     const juce::Time example_time { 2026, 2, 3, 9, 5, 7, 0, true };
@@ -41,59 +41,6 @@ namespace voice_render_test
         const auto name = vamba::constants::voice_display_names[voice_index (v)];
         return juce::String (name.data(), name.size());
     }
-
-TEST (VoiceRenderFileName, NamesTheVoiceItsPresetAndTheLocalTimeAsALegalName)
-{
-    struct Case
-    {
-        const char* voice;
-        const char* preset;
-        juce::Time time;
-        const char* name;
-    };
-    const Case cases[] = {
-        { "kick a", "init", example_time, "Vamba_kick a_init2026-03-03_90507.wav" },
-        { "hat op", "", juce::Time (2026, 11, 31, 23, 59, 59, 0, true), "Vamba_hat op_2026-12-31_235959.wav" },
-        { "clap", "a:b/c?\"#@,;<>*^|\\", juce::Time (2026, 0, 2, 0, 0, 5, 0, true), "Vamba_clap_abc2026-01-02_00005.wav" },
-    };
-    for (const auto& [voice, preset, time, name] : cases)
-        EXPECT_EQ (gui::voice_render_file_name (voice, preset, time), juce::String (name)) << name;
-}
-
-TEST (VoiceRenderFade, IsAQuarterOfTheRenderUpTo2048Samples)
-{
-    struct Case
-    {
-        int length, fade;
-    };
-    constexpr Case cases[] = { { 4800, 1200 }, { 7680, 1920 }, { 8192, 2048 }, { 16800, 2048 }, { 480000, 2048 } };
-    for (auto [length, fade] : cases)
-        EXPECT_EQ (gui::render_fade_length (length), fade) << length;
-}
-
-TEST (VoiceRenderFade, LeavesTheFirstFadedSampleAndScalesTheLastBySqrtOfOneOverF)
-{
-    struct Case
-    {
-        int length, fade;
-    };
-    constexpr Case cases[] = { { 4800, 1200 }, { 8192, 2048 } };
-    for (auto [length, fade] : cases)
-    {
-        juce::AudioBuffer<float> buffer (2, length);
-        for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, length);
-
-        gui::fade_out_render (buffer, length);
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            EXPECT_EQ (buffer.getSample (ch, length - fade - 1), 1.0f) << length;
-            EXPECT_EQ (buffer.getSample (ch, length - fade), 1.0f) << length;
-            EXPECT_NEAR (buffer.getSample (ch, length - 1), std::sqrt (1.0f / (float) fade), 1.0e-4f) << length;
-            EXPECT_NEAR (buffer.getSample (ch, length - fade / 2), std::sqrt (0.5f), 1.0e-3f) << length;
-        }
-    }
-}
 
 TEST (VoiceDragOut, WritesAFloatWavNamedForTheTimeAndOffersItOnceComplete)
 {
@@ -228,7 +175,7 @@ TEST (VoiceDragOut, EveryVoiceRendersFiniteSoundThatEndsInItsFade)
 
             // The last block peaked below 0.005 (or the render ran its full length) and the fade
             // scales the last sample by sqrt (1/F).
-            const auto fade = gui::render_fade_length (length);
+            const auto fade = render_fade_length (length);
             const auto tail_bound = (length < 480000 ? 0.005f : peak_of (wav.samples)) * std::sqrt (1.0f / (float) fade);
             for (int ch = 0; ch < wav.channels; ++ch)
                 EXPECT_LE (std::abs (wav.samples.getSample (ch, length - 1)), tail_bound * 1.001f) << label;
@@ -245,21 +192,21 @@ TEST (VoiceRender, AnEffectsRenderSizesItsOwnMemoryForEveryStage)
     Drag_Out_Rig rig;
     auto& context = rig.context();
     auto& view = context.voice_waveforms[voice_index (Voice::Crash)];
-    const gui::Offline_Effects effects { context.master_chain, context.send_rack, rig.rig.processor.getState().params.mixer.send_effects };
+    const Offline_Effects effects { context.master_chain, context.send_rack, rig.rig.processor.getState().params.mixer.send_effects };
 
     const juce::ScopedLock lock (view.thread->render_lock);
-    const auto rendered = gui::render_voice (*view.voice, (size_t) view.thread->required_arena_bytes, &effects, [] { return 120.0; });
+    const auto rendered = render_voice (*view.voice, (size_t) view.thread->required_arena_bytes, &effects, [] { return 120.0; });
     EXPECT_EQ (rendered.getNumChannels(), 2);
     EXPECT_GE (rendered.getNumSamples(), 16800);
     EXPECT_TRUE (all_finite (rendered));
     EXPECT_GT (peak_of (rendered), 0.01f);
 }
-} // namespace voice_render_test
+} // namespace voice_drag_out_test
 } // namespace vamba::test
 
 namespace vamba::test
 {
-namespace voice_render_test
+namespace voice_drag_out_test
 {
     /** Whether two renders hold the same samples, bit for bit, in the same number of channels. */
     bool same_samples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -298,5 +245,5 @@ TEST (VoiceDragOut, EveryRenderOfTheSameSettingsGivesTheSameFile)
     setParameter (*effects.compressor.amount, 0.0f);
     EXPECT_FALSE (same_samples (render (4).samples, first.samples));
 }
-} // namespace voice_render_test
+} // namespace voice_drag_out_test
 } // namespace vamba::test

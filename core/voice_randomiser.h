@@ -4,19 +4,16 @@
 #include <span>
 #include <string_view>
 
-namespace vamba::state
-{
-class State;
-struct Random_Param;
-} // namespace vamba::state
-
 namespace vamba::dsp
 {
 class DrumVoice;
 }
 
-namespace vamba::gui
+namespace vamba::state
 {
+class State;
+struct Random_Param;
+
 /** Which of a voice's parameters a randomise button hands to the randomiser, and the set's name
     in the log line. */
 struct Voice_Random_Set
@@ -42,4 +39,4 @@ bool push_voice_random_params (std::span<state::Random_Param> list,
     matching calibration groups, which return to their defaults half of the time) and logs
     "Randomizing parameter set: {voice} {set} params (Calibration parameters: {flag})". Message thread. */
 void randomise_voice (state::State& state, const dsp::DrumVoice& voice, Voice_Random_Set set, bool calibration);
-} // namespace vamba::gui
+} // namespace vamba::state

@@ -1,4 +1,4 @@
-#include "gui/waveforms/voice_render.h"
+#include "instrument/voice_render.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "dsp/params/voice_notes.h"
 #include "dsp/voices/drum_voice.h"
 
-namespace vamba::gui
+namespace vamba
 {
 namespace
 {
@@ -174,4 +174,4 @@ juce::AudioBuffer<float> render_voice (dsp::DrumVoice& voice,
     fade_out_render (rendered, position);
     return rendered;
 }
-} // namespace vamba::gui
+} // namespace vamba

@@ -10,7 +10,7 @@ namespace chowdsp
 class AudioFileSaveLoadHelper;
 }
 
-namespace vamba::gui
+namespace vamba
 {
 /** The file name of a voice rendered at `time`: "Vamba_{voice}_{voice preset}{date}_{clock}.wav"
     with the date as "%Y-%m-%d" and the clock as H:MM:SS (the hour without a leading zero), both in
@@ -23,4 +23,4 @@ juce::String voice_render_file_name (std::string_view voice_name, std::string_vi
     lands behind the first. Creates the missing folders above the file. Answers true only when the
     writer was made, every sample written and the file complete on disk; a failure logs one line. */
 bool write_voice_render_file (chowdsp::AudioFileSaveLoadHelper& helper, const juce::File& file, const juce::AudioBuffer<float>& rendered);
-} // namespace vamba::gui
+} // namespace vamba
