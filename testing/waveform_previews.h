@@ -4,19 +4,19 @@
 
 #include <juce_events/juce_events.h>
 
-#include "gui/shell/context.h"
+#include "gui/waveforms/voice_previews.h"
 
 namespace vamba::test
 {
 /** Runs the message loop until the waveform thread has drawn every voice's preview (each view
     clean, with a path); false when that takes longer than `seconds`. */
-inline bool wait_for_previews (gui::Context& context, double seconds = 20.0)
+inline bool wait_for_previews (gui::Voice_Previews& previews, double seconds = 20.0)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
     while (std::chrono::steady_clock::now() < deadline)
     {
         auto drawn = true;
-        for (auto& view : context.voice_waveforms)
+        for (auto& view : previews.voice_waveforms)
         {
             const juce::ScopedLock lock (view.path_lock);
             drawn = drawn && ! view.dirty.load() && ! view.path.isEmpty();

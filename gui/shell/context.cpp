@@ -1,7 +1,5 @@
 #include "gui/shell/context.h"
 
-#include "dsp/mix/master_chain_stage.h"
-#include "dsp/mix/send_effects_rack.h"
 #include "gui/presets/presets_editor_overlay.h"
 #include "gui/presets/presets_ui_state.h"
 
@@ -14,18 +12,6 @@
 
 namespace vamba::gui
 {
-struct Context::Effects_Copies
-{
-    Effects_Copies (dsp::ConstructionArena& arena, dsp::MixerParams& mixer)
-        : master_chain (arena, mixer.master_effects.filter, mixer.master_effects.limiter, mixer.master_effects.clipper),
-          send_rack (mixer.send_effects, arena)
-    {
-    }
-
-    dsp::MasterChain master_chain;
-    dsp::SendEffectsRack send_rack;
-};
-
 struct Context::Browser
 {
     Browser (state::State& state_in, Vamba_Editor& root, Context& context)
@@ -61,9 +47,6 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
       editor (e),
       root_editor (root),
       edit_voice (&p.getState().nonParams.edit_voice),
-      effects_copies (std::make_unique<Effects_Copies> (waveform_arena, p.getState().params.mixer)),
-      master_chain (effects_copies->master_chain),
-      send_rack (effects_copies->send_rack),
       show_tooltips (&p.getState().global_state->show_tooltips),
       browser (std::make_unique<Browser> (p.getState(), root, *this)),
       presets_state (browser->ui_state),
@@ -77,13 +60,6 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
 
     font = make_font (Font_Role::Editor_Text, 14.0f);
 
-    for (size_t v = 0; v < num_voices; ++v)
-        voice_waveforms[v].load_voice (static_cast<Voice> (v), *this);
-
-    chowdsp::log ("Voice waveform arena used {} bytes, of capacity {}",
-                  waveform_arena.get_bytes_used(),
-                  waveform_arena.get_total_num_bytes());
-
     startTimer (blink_timer_id, blink_period_ms);
 
     // The editor's first child, so every section lies above it.
@@ -96,17 +72,12 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
         if (! show_tooltips->get())
             tooltip->setVisible (false);
     }));
-
-
-    // The views were marked while the thread may sit in a long idle wait: start a pass now.
-    juce::SharedResourcePointer<WaveformViewBackgroundThread> { }->notify();
 }
 
 Context::~Context()
 {
-    // The members then go in reverse order: the waveform views (the last of the process stops the
-    // thread) before the arena that holds their voice copies, every connection before the
-    // components it reaches, and those before the blink timer.
+    // The members then go in reverse order: every connection before the components it reaches,
+    // and those before the blink timer.
     log_arena_stats (arena);
 }
 

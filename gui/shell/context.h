@@ -9,13 +9,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/extra_state.h"
-#include "dsp/effects/arenas.h"
-#include "dsp/mix/master_chain_fwd.h"
-#include "framework/audio_file_save_load_helper.h"
 #include "framework/memory/chained_arena_allocator.h"
 #include "framework/memory/component_arena.h"
 #include "framework/state_value.h"
-#include "gui/waveforms/voice_waveform.h"
 #include "platform/signals.h"
 
 namespace vamba
@@ -27,11 +23,6 @@ class Editor_Link;
 namespace vamba::state
 {
 class State;
-}
-
-namespace vamba::dsp
-{
-class SendEffectsRack;
 }
 
 namespace vamba::gui::presets
@@ -67,8 +58,7 @@ enum class Master_Calibrate : uint32_t
 
 /** The editor-wide hub every section and control takes by reference: the processor, the component
     arena every editor component lives in, the control-to-parameter table the host asks, the font,
-    the shared skin images, the calibration page, the voice waveform previews with their private
-    copies of the master chain and send rack, the GUI-only state values, the blink and the tooltip.
+    the shared skin images, the calibration page, the GUI-only state values, the blink and the tooltip.
     One per open editor, built first by the root editor and destroyed after it. Message thread. */
 class Context : public juce::MultiTimer
 {
@@ -78,7 +68,6 @@ public:
 
     static constexpr int blink_timer_id = 100;
     static constexpr int blink_period_ms = 500;
-    static constexpr size_t waveform_arena_bytes = 4'500'000;
     static constexpr size_t scratch_block_bytes = 32768;
 
     Context (Vamba& processor, juce::AudioProcessorEditor& editor, Vamba_Editor& root_editor);
@@ -119,32 +108,18 @@ public:
     state::EditVoiceValue* edit_voice;
 
     juce::SharedResourcePointer<Image_Cache> image_cache;
-    /** The WAV writer of the voice render for drag-out. */
-    chowdsp::AudioFileSaveLoadHelper audio_file_helper;
-
     std::bitset<4> master_calibrate_pages;
     /** 0 none, 1 synthesis calibration of the edited voice, 2 its effects calibration, 3 master. */
     uint32_t calibration_page = 0;
     Calibration_Section* calibration_section = nullptr;
     rocket::signal<void()> on_calibration_changed;
 
-    /** Holds the private master chain and send rack and the waveform voice copies' construction-time
-        objects; it never grows. */
-    dsp::ConstructionArena waveform_arena { waveform_arena_bytes };
 private:
-    /** The effects copies and the browser are held apart, so the units that include this header
-        do not parse their headers; the references below name them. */
-    struct Effects_Copies;
+    /** The browser is held apart, so the units that include this header do not parse its
+        headers; the references below name it. */
     struct Browser;
-    std::unique_ptr<Effects_Copies> effects_copies;
 
 public:
-    /** Private copies for renders with effects: the audio thread's own chain and rack are never touched. */
-    dsp::MasterChain& master_chain;
-    dsp::SendEffectsRack& send_rack;
-    /** The pads' waveform previews, in voice order; the first of the process starts the waveform thread. */
-    std::array<Voice_Waveform, num_voices> voice_waveforms;
-
     rocket::signal<void (const juce::MouseEvent&)> on_mouse_down;
     /** Escape pressed in the editor: every open pop-up menu closes and sets the flag, so the root
         editor knows the key was used. */

@@ -41,11 +41,12 @@ namespace
         static inline const juce::Rectangle<int> product_logo { 1427, 41, 215, 85 };
     };
 
-    /** Builds a section on the context in the editor's arena, placed and added, showing or hidden. */
-    template <typename Section>
-    Section* add_section (Vamba_Editor& editor, juce::Rectangle<int> bounds, bool visible)
+    /** Builds a section on the context (and `more` arguments) in the editor's arena, placed and
+        added, showing or hidden. */
+    template <typename Section, typename... More>
+    Section* add_section (Vamba_Editor& editor, juce::Rectangle<int> bounds, bool visible, More&... more)
     {
-        auto* section = editor.context.arena.allocate<Section> (editor.context);
+        auto* section = editor.context.arena.allocate<Section> (editor.context, more...);
         section->setBounds (bounds);
         editor.addChildComponent (section);
         section->setVisible (visible);
@@ -73,11 +74,11 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     addChildComponent (calibration_page);
     add_section<Master_Section> (*this, Vamba_Editor_Layout::master_section, true);
     // Its construction points each waveform view at its voice's pad and marks every view for rendering.
-    add_section<Pads_Section> (*this, Vamba_Editor_Layout::pads_or_mixer, ! context.mix_mode.get());
+    add_section<Pads_Section> (*this, Vamba_Editor_Layout::pads_or_mixer, ! context.mix_mode.get(), voice_previews);
     add_section<Mix_Section> (*this, Vamba_Editor_Layout::pads_or_mixer, context.mix_mode.get());
 
     // The edit section's mix page puts its duck menu on the editor, hidden, while it is built.
-    add_section<Edit_Section> (*this, Vamba_Editor_Layout::edit_section, true);
+    add_section<Edit_Section> (*this, Vamba_Editor_Layout::edit_section, true, voice_previews);
 
     // Behind the calibration page, so an open page covers it.
     auto* bypass_button = context.arena.allocate<Bypass_Button>();

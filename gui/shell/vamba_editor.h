@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/shell/context.h"
+#include "gui/waveforms/voice_previews.h"
 
 namespace vamba::gui
 {
@@ -39,6 +40,8 @@ public:
     uint64_t canvas_key() const;
 
     Context context;
+    /** Built after the context and before the sections that draw and drag out the previews. */
+    Voice_Previews voice_previews { context };
     const juce::Image* background = nullptr;
     const juce::Image* mix_background = nullptr;
     std::unique_ptr<juce::Drawable> logo;

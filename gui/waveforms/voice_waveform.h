@@ -31,7 +31,8 @@ class ChainedArenaAllocator;
 
 namespace vamba::gui
 {
-struct Context;
+class Context;
+class Voice_Previews;
 
 /** The picture of the start of one voice's sound that its pad draws: a private copy of the voice,
     rendered on the waveform thread whenever one of the voice's parameters changes, turned into a
@@ -56,9 +57,9 @@ public:
     Voice_Waveform& operator= (const Voice_Waveform&) = delete;
 
     /** Builds the voice copy of `voice` and the listeners that mark the view dirty, and sets the
-        preview window. The copy of Kick_A also prepares the context's private master chain and
+        preview window. The copy of Kick_A also prepares the previews' private master chain and
         send reverb, which the drag-out render uses. Message thread. */
-    void load_voice (Voice voice, Context& context);
+    void load_voice (Voice voice, Context& context, Voice_Previews& previews);
 
     /** What `load_voice` does apart from the context's private effects: the copy is built in
         `voice_arena` with its effect chain in `construction_arena`, prepared at 48 kHz in

@@ -15,13 +15,13 @@ namespace
     const juce::Rectangle<int> mix_page_bounds { 838, 0, 414, 366 };
 } // namespace
 
-Edit_Section::Edit_Section (Context& c) : juce::Component ("Edit_Section"), context (c)
+Edit_Section::Edit_Section (Context& c, Voice_Previews& previews) : juce::Component ("Edit_Section"), context (c)
 {
     synth_page = context.arena.allocate<Synth_Edit_Section> (context);
     addAndMakeVisible (synth_page);
     effects_page = context.arena.allocate<Effects_Edit_Section> (context);
     addAndMakeVisible (effects_page);
-    mix_page = context.arena.allocate<Mix_Edit_Section> (context);
+    mix_page = context.arena.allocate<Mix_Edit_Section> (context, previews);
     addAndMakeVisible (mix_page);
 
     auto& values = context.state.nonParams;

@@ -8,6 +8,7 @@ class Context;
 class Synth_Edit_Section;
 class Effects_Edit_Section;
 class Mix_Edit_Section;
+class Voice_Previews;
 
 /** The band below the pads that edits the selected voice: the synthesis, effects and mix pages side
     by side, all shown at once. It owns no parameters: whenever "edit_voice" or the pitch-snap bits
@@ -16,7 +17,7 @@ class Mix_Edit_Section;
 class Edit_Section : public juce::Component
 {
 public:
-    explicit Edit_Section (Context& context);
+    Edit_Section (Context& context, Voice_Previews& previews);
     ~Edit_Section() override;
 
     /** Brings every page to the voice in "edit_voice". */

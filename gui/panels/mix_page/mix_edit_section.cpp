@@ -49,7 +49,7 @@ namespace
     }
 } // namespace
 
-Mix_Edit_Section::Mix_Edit_Section (Context& c) : juce::Component ("Mix_Edit_Section"), context (c)
+Mix_Edit_Section::Mix_Edit_Section (Context& c, Voice_Previews& previews) : juce::Component ("Mix_Edit_Section"), context (c)
 {
     auto& arena = context.arena;
 
@@ -86,8 +86,8 @@ Mix_Edit_Section::Mix_Edit_Section (Context& c) : juce::Component ("Mix_Edit_Sec
     addAndMakeVisible (voice_preset_box);
 
     drag_button = arena.allocate<Drag_Drop_Button> (context);
-    drag_button->on_drag = [this] (const juce::MouseEvent&) {
-        start_voice_drag_out (context, context.edit_voice->get(), juce::Time::getCurrentTime(), *this);
+    drag_button->on_drag = [this, &previews] (const juce::MouseEvent&) {
+        start_voice_drag_out (context, previews, context.edit_voice->get(), juce::Time::getCurrentTime(), *this);
     };
     addAndMakeVisible (drag_button);
 }

@@ -12,6 +12,7 @@ class Duck_Menu_Button;
 class Voice_Preset_Box;
 class Voice_Preset_Menu;
 class Voice_Preset_Save_Dialog;
+class Voice_Previews;
 
 /** The edit section's third page: how the edited voice sits in the mix. Pan, level and ducking
     knobs, solo and mute, the ducking menu with its button, the voice-preset controls and the
@@ -23,8 +24,9 @@ public:
     class Drag_Drop_Button;
 
     /** Builds every control unbound; the edit section's first voice change binds them. The duck
-        menu goes onto the root editor, hidden, so it can cover the sections above the page. */
-    explicit Mix_Edit_Section (Context& context);
+        menu goes onto the root editor, hidden, so it can cover the sections above the page. The
+        drag-out renders with the voice copies of `previews`. */
+    Mix_Edit_Section (Context& context, Voice_Previews& previews);
     ~Mix_Edit_Section() override;
 
     /** Binds every control to the mixer strip of the voice edited now and recolours them. */

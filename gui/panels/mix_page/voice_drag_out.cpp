@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "gui/shell/context.h"
 #include "gui/shell/external_file_drag.h"
+#include "gui/waveforms/voice_previews.h"
 #include "instrument/editor_link.h"
 #include "instrument/voice_copy.h"
 #include "instrument/voice_render.h"
@@ -31,9 +32,9 @@ namespace
 
     /** Renders the voice and writes its file under the waveform thread's render lock, which keeps
         previews off the voice copy meanwhile. Answers whether the file is complete. */
-    bool render_to_file (Context& context, Voice voice, const juce::File& folder, juce::Time time, juce::File& file)
+    bool render_to_file (Context& context, Voice_Previews& previews, Voice voice, const juce::File& folder, juce::Time time, juce::File& file)
     {
-        auto& view = context.voice_waveforms[voice_index (voice)];
+        auto& view = previews.voice_waveforms[voice_index (voice)];
         const juce::ScopedLock render (view.thread->render_lock);
         if (view.voice == nullptr)
         {
@@ -45,12 +46,12 @@ namespace
         const auto& preset_name = values.voice_preset_states.view()[voice_index (voice)];
         file = folder.getChildFile (voice_render_file_name (voice_copy_name (*view.voice), preset_name, time));
 
-        const Offline_Effects effects { context.master_chain, context.send_rack, context.state.params.mixer.send_effects };
+        const Offline_Effects effects { previews.master_chain, previews.send_rack, context.state.params.mixer.send_effects };
         const auto rendered = render_voice (*view.voice,
                                             (size_t) view.thread->required_arena_bytes,
                                             values.export_with_fx.get() ? &effects : nullptr,
                                             [&link = context.link] { return link.host_tempo(); });
-        return write_voice_render_file (context.audio_file_helper, file, rendered);
+        return write_voice_render_file (previews.audio_file_helper, file, rendered);
     }
 } // namespace
 
@@ -59,7 +60,7 @@ void set_file_drag_offer (File_Drag_Offer offer)
     file_drag_offer() = std::move (offer);
 }
 
-void start_voice_drag_out (Context& context, Voice voice, juce::Time time, juce::Component& source)
+void start_voice_drag_out (Context& context, Voice_Previews& previews, Voice voice, juce::Time time, juce::Component& source)
 {
     if (voice_index (voice) >= num_voices)
         return;
@@ -67,7 +68,7 @@ void start_voice_drag_out (Context& context, Voice voice, juce::Time time, juce:
     // Denormal tails of the voice and the reverb would slow the render to a crawl.
     const juce::ScopedNoDenormals no_denormals;
     juce::File file;
-    const bool written = render_to_file (context, voice, folders::renders_folder(), time, file);
+    const bool written = render_to_file (context, previews, voice, folders::renders_folder(), time, file);
     if (! written)
     {
         chowdsp::log ("Voice file not offered for dragging: {}", file.getFullPathName());

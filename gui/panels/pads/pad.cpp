@@ -5,6 +5,7 @@
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
+#include "gui/waveforms/voice_previews.h"
 #include "instrument/editor_link.h"
 
 namespace vamba::gui
@@ -35,7 +36,7 @@ namespace
     }
 } // namespace
 
-Pad::Pad (Context& c) : context (c)
+Pad::Pad (Context& c, Voice_Previews& p) : context (c), previews (p)
 {
     edit_icon = context.arena.allocate<Pad_Icon_Button> (context, "Vamba_Icon_Edit.svg");
     addChildComponent (edit_icon);
@@ -152,7 +153,7 @@ void Pad::paint (juce::Graphics& g)
 
     // The waveform thread only writes the path under this lock, and never while holding it waits
     // for anything the message thread holds.
-    auto& view = context.voice_waveforms[index < num_voices ? index : 0];
+    auto& view = previews.voice_waveforms[index < num_voices ? index : 0];
     const juce::ScopedLock lock (view.path_lock);
     if (! view.path.isEmpty())
     {

@@ -12,6 +12,7 @@
 namespace vamba::gui
 {
 class Context;
+class Voice_Previews;
 class Pad_Icon_Button;
 
 /** One hexagonal drum pad: a press plays its voice at velocity 64 and makes it the edited voice; it
@@ -29,7 +30,7 @@ public:
     /** The trigger counters tick every 33 ms: a flash loses a thirtieth of a second per tick. */
     static constexpr double flash_step_seconds = 1.0 / 30.0;
 
-    explicit Pad (Context& context);
+    Pad (Context& context, Voice_Previews& previews);
 
     /** One tick of the trigger counters with the voice's hit count `count`: a new hit lights the
         pad for half a beat of the host tempo, otherwise a running flash runs down. */
@@ -51,6 +52,7 @@ public:
     void resized() override;
 
     Context& context;
+    Voice_Previews& previews;
     /** The hexagon: drawn, and the only area that takes presses. */
     juce::Path outline;
     Pad_Icon_Button* edit_icon = nullptr;

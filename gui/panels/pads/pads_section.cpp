@@ -5,13 +5,14 @@
 #include "gui/panels/pads/pad_icon_button.h"
 #include "gui/panels/pads/pad_layout.h"
 #include "gui/shell/context.h"
+#include "gui/waveforms/voice_previews.h"
 #include "instrument/editor_link.h"
 
 namespace vamba::gui
 {
-Pads_Section::Pads_Section (Context& c) : juce::Component ("Pads_Section"), context (c)
+Pads_Section::Pads_Section (Context& c, Voice_Previews& p) : juce::Component ("Pads_Section"), context (c), previews (p)
 {
-    pads = context.arena.allocate_n<Pad> (num_voices, context);
+    pads = context.arena.allocate_n<Pad> (num_voices, context, previews);
 
     const auto& counts = context.link.trigger_counts();
     for (size_t v = 0; v < pads.size(); ++v)
@@ -22,17 +23,18 @@ Pads_Section::Pads_Section (Context& c) : juce::Component ("Pads_Section"), cont
         // The pad draws the preview, so the waveform thread repaints the pad after a render. The
         // thread reads the component under its render lock, whatever the view's dirty flag says.
         {
-            auto& view = context.voice_waveforms[v];
+            auto& view = previews.voice_waveforms[v];
             const juce::ScopedLock render (view.thread->render_lock);
             view.component = &pad;
         }
         // Hits from before the grid existed do not flash.
         pad.last_count = counts[v];
-        pad.on_drag_out = [&context = context] (Voice voice, juce::Time time, juce::Component& source) { start_voice_drag_out (context, voice, time, source); };
+        pad.on_drag_out = [&context = context, &previews = previews] (Voice voice, juce::Time time, juce::Component& source)
+        { start_voice_drag_out (context, previews, voice, time, source); };
     }
 
     // Every preview is drawn once for the new editor, even if nothing changed since the last one.
-    for (auto& view : context.voice_waveforms)
+    for (auto& view : previews.voice_waveforms)
         view.dirty.store (true, std::memory_order_release);
 
     context.connections.append (context.edit_voice->changeBroadcaster.connect ([this] { update_selection(); }));

@@ -10,6 +10,7 @@ namespace vamba::gui
 {
 class Context;
 class Pad;
+class Voice_Previews;
 
 /** The grid of eighteen pads, one per voice, laid out as a honeycomb. It keeps exactly the edited
     voice's pad selected, and on every tick of the trigger counters flashes the pads whose voices
@@ -17,7 +18,7 @@ class Pad;
 class Pads_Section : public juce::Component
 {
 public:
-    explicit Pads_Section (Context& context);
+    Pads_Section (Context& context, Voice_Previews& previews);
 
     void resized() override;
 
@@ -29,6 +30,7 @@ public:
     Pad& pad (Voice voice) const;
 
     Context& context;
+    Voice_Previews& previews;
     /** In voice order, one contiguous run in the component arena. */
     std::span<Pad> pads;
 };

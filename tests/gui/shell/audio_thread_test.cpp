@@ -13,7 +13,7 @@ TEST (EditorOpen, TheAudioThreadTakesNoHeapMemoryWhileTheEditorRuns)
     Prepared_Processor rig;
     auto editor = open_editor (rig.processor);
     show_on_desktop (*editor);
-    for (auto& view : editor->root_editor.context.voice_waveforms)
+    for (auto& view : editor->root_editor.voice_previews.voice_waveforms)
         view.dirty.store (true, std::memory_order_release);
 
     // One second of audio in 512-sample blocks, paced as a device paces it, with every voice hit on

@@ -60,13 +60,13 @@ TEST (GuiContext, TwoEditorsShareOneImageCacheAndOneWaveformThread)
     auto& cb = b->root_editor.context;
 
     EXPECT_EQ (&*ca.image_cache, &*cb.image_cache);
-    EXPECT_EQ (&*ca.voice_waveforms[0].thread, &*cb.voice_waveforms[17].thread);
+    EXPECT_EQ (&*a->root_editor.voice_previews.voice_waveforms[0].thread, &*b->root_editor.voice_previews.voice_waveforms[17].thread);
     EXPECT_EQ (ca.get_image (gui::skin::Image_Tag::BG), cb.get_image (gui::skin::Image_Tag::BG));
 
     LogCapture log;
     close_editor (first.processor, a);
     EXPECT_TRUE (log.starting_with ("Clearing image cache...").empty());
-    EXPECT_TRUE (cb.voice_waveforms[0].thread->isThreadRunning());
+    EXPECT_TRUE (b->root_editor.voice_previews.voice_waveforms[0].thread->isThreadRunning());
     close_editor (second.processor, b);
     EXPECT_EQ (log.starting_with ("Clearing image cache...").size(), 1u);
 }

@@ -7,6 +7,7 @@
 
 #include "gui/resources/image_cache.h"
 #include "gui/shell/context.h"
+#include "gui/shell/vamba_editor.h"
 #include "gui/waveforms/waveform_thread.h"
 #include "tests/support/reference_images.h"
 
@@ -26,10 +27,11 @@ inline ::testing::AssertionResult settle (gui::Context& context, double seconds 
                 return false;
         // Not while the waveform thread is in a pass: it takes a view's dirty flag before it
         // renders the view's new path.
-        const juce::ScopedTryLock no_pass (context.voice_waveforms[0].thread->render_lock);
+        auto& previews = context.root_editor.voice_previews;
+        const juce::ScopedTryLock no_pass (previews.voice_waveforms[0].thread->render_lock);
         if (! no_pass.isLocked())
             return false;
-        for (auto& view : context.voice_waveforms)
+        for (auto& view : previews.voice_waveforms)
         {
             const juce::ScopedLock lock (view.path_lock);
             if (view.dirty.load() || view.path.isEmpty())

@@ -18,7 +18,7 @@ namespace two_editors_test
         auto& context = editor.root_editor.context;
         for (uint32_t tag = 0; tag < 11; ++tag)
             context.get_image (static_cast<gui::skin::Image_Tag> (tag));
-        for (auto& view : context.voice_waveforms)
+        for (auto& view : editor.root_editor.voice_previews.voice_waveforms)
             view.dirty.store (true, std::memory_order_release);
     }
 
@@ -52,7 +52,7 @@ TEST (TwoEditors, OpenAndCloseInEitherOrderWhileTheWaveformThreadWorks)
         // The survivor keeps the thread, the cache and its previews working.
         keep_the_waveform_thread_busy (*closes_last);
         run_message_loop (150);
-        EXPECT_TRUE (closes_last->root_editor.context.voice_waveforms[0].thread->isThreadRunning());
+        EXPECT_TRUE (closes_last->root_editor.voice_previews.voice_waveforms[0].thread->isThreadRunning());
         EXPECT_NE (closes_last->root_editor.context.get_image (gui::skin::Image_Tag::BG)->getWidth(), 0);
 
         close_editor (owner_last.processor, closes_last);
@@ -75,7 +75,7 @@ TEST (TwoEditors, OneProcessorReopensItsEditorManyTimes)
         keep_the_waveform_thread_busy (*editor);
         run_message_loop (opening * 20);
         ASSERT_EQ (rig.processor.getActiveEditor(), editor.get());
-        EXPECT_TRUE (editor->root_editor.context.voice_waveforms[0].thread->isThreadRunning());
+        EXPECT_TRUE (editor->root_editor.voice_previews.voice_waveforms[0].thread->isThreadRunning());
 
         const auto caches_cleared = count ("Clearing image cache...");
         const auto threads_stopped = count ("Stopping Waveform View Background Thread");

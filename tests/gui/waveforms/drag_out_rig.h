@@ -64,6 +64,7 @@ struct Drag_Out_Rig
     }
 
     gui::Context& context() { return editor->root_editor.context; }
+    gui::Voice_Previews& previews() { return editor->root_editor.voice_previews; }
     state::ExtraState& values() { return rig.values(); }
 
     /** Drags `voice` out at `time` from the root editor and answers the file it offered, or a
@@ -71,7 +72,7 @@ struct Drag_Out_Rig
     juce::File drag_out (Voice voice, juce::Time time)
     {
         const auto before = offers.size();
-        gui::start_voice_drag_out (context(), voice, time, editor->root_editor);
+        gui::start_voice_drag_out (context(), previews(), voice, time, editor->root_editor);
         return offers.size() > before ? offers.back().file : juce::File {};
     }
 

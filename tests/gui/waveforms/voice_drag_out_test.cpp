@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/shell/context.h"
+#include "gui/waveforms/voice_previews.h"
 #include "instrument/voice_render.h"
 #include "instrument/voice_render_file.h"
 #include "platform/folders.h"
@@ -190,9 +191,9 @@ TEST (VoiceRender, AnEffectsRenderSizesItsOwnMemoryForEveryStage)
 {
     // The voice copy's own need is all the caller knows; the render adds the rest itself.
     Drag_Out_Rig rig;
-    auto& context = rig.context();
-    auto& view = context.voice_waveforms[voice_index (Voice::Crash)];
-    const Offline_Effects effects { context.master_chain, context.send_rack, rig.rig.processor.getState().params.mixer.send_effects };
+    auto& previews = rig.previews();
+    auto& view = previews.voice_waveforms[voice_index (Voice::Crash)];
+    const Offline_Effects effects { previews.master_chain, previews.send_rack, rig.rig.processor.getState().params.mixer.send_effects };
 
     const juce::ScopedLock lock (view.thread->render_lock);
     const auto rendered = render_voice (*view.voice, (size_t) view.thread->required_arena_bytes, &effects, [] { return 120.0; });
@@ -230,7 +231,7 @@ TEST (VoiceDragOut, EveryRenderOfTheSameSettingsGivesTheSameFile)
     setParameter (*effects.compressor.amount, 0.8f);
 
     // The pad's preview renders the same voice copy, without the chain, before anyone drags it.
-    auto& preview = rig.context().voice_waveforms[voice_index (Voice::Conga_Low)];
+    auto& preview = rig.previews().voice_waveforms[voice_index (Voice::Conga_Low)];
     preview.dirty.store (true);
     ASSERT_TRUE (run_message_loop_until ([&preview] { return ! preview.dirty.load(); }));
 

@@ -116,7 +116,7 @@ private:
     gui::Mix_Edit_Section* build_page()
     {
         auto& c = context();
-        auto* built = c.arena.allocate<gui::Mix_Edit_Section> (c);
+        auto* built = c.arena.allocate<gui::Mix_Edit_Section> (c, editor->root_editor.voice_previews);
         auto* edit_section = child_named (root(), "Edit_Section");
         edit_section->addAndMakeVisible (built);
         built->setBounds (page_on_canvas - edit_section->getPosition());

@@ -28,19 +28,19 @@ TEST (PadPreview, EachWaveformViewRepaintsItsVoicesPad)
 {
     Open_Pads open;
     for (size_t v = 0; v < num_voices; ++v)
-        EXPECT_EQ (open.context.voice_waveforms[v].component.getComponent(), &open.pads.pads[v]) << v;
+        EXPECT_EQ (open.previews.voice_waveforms[v].component.getComponent(), &open.pads.pads[v]) << v;
 }
 
 TEST (PadPreview, EveryPadDrawsItsVoicesPreviewInTheVoicesColour)
 {
     Open_Pads open;
-    ASSERT_TRUE (wait_for_previews (open.context));
+    ASSERT_TRUE (wait_for_previews (open.previews));
 
     // A trace 100 units long and 2.2 thick covers a few hundred pixels; without a path there is none.
     for (auto& pad : open.pads.pads)
         EXPECT_GT (trace_pixels (pad), 150) << voice_index (pad.voice);
 
-    for (auto& view : open.context.voice_waveforms)
+    for (auto& view : open.previews.voice_waveforms)
     {
         const juce::ScopedLock lock (view.path_lock);
         view.path.clear();

@@ -59,6 +59,7 @@ struct Open_Pads
     Prepared_Processor rig;
     std::unique_ptr<Editor> editor = open_editor (rig.processor);
     gui::Context& context = editor->root_editor.context;
+    gui::Voice_Previews& previews = editor->root_editor.voice_previews;
     gui::Pads_Section& pads = pads_of (*editor);
 };
 } // namespace vamba::test
