@@ -61,7 +61,7 @@ struct Settled_Editor
         // Every preview drawn first: on a loaded machine the waveform thread can idle for 300 ms
         // between passes, so a quiet spell alone does not prove it is done. Then a quiet spell
         // longer than that idle wait.
-        EXPECT_TRUE (wait_for_previews (editor->root_editor.context)) << "previews not drawn";
+        EXPECT_TRUE (wait_for_previews (editor->root_editor.voice_previews)) << "previews not drawn";
         EXPECT_TRUE (run_message_loop_until ([this] { return window->painted_within (500).isEmpty(); }, 20000))
             << "the editor never came to rest";
     }
