@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/voice_randomiser.h"
-#include "dsp/effects/arenas.h"
 #include "dsp/params/voice.h"
 #include "instrument/voice_parameters.h"
 #include "platform/signals.h"
@@ -15,7 +15,9 @@
 namespace chowdsp
 {
 class ChainedArenaAllocator;
-}
+template <typename MemoryResourceType>
+class ArenaAllocator;
+} // namespace chowdsp
 
 namespace juce
 {
@@ -110,9 +112,11 @@ public:
     bool collect_randomise_all (std::span<state::Random_Param> list, std::size_t& count, bool calibration);
 
     /** A private copy of `voice` on the live voice's parameters, built in `voice_arena` with its
-        chain in `construction_arena`, without a humaniser; null when the voice offers none. The
-        caller destroys it in place (see `instrument/voice_copy.h`). */
-    dsp::DrumVoice* copy_voice (Voice voice, chowdsp::ChainedArenaAllocator& voice_arena, dsp::ConstructionArena& construction_arena) const;
+        chain in `construction_arena` (a `dsp::ConstructionArena`), without a humaniser; null when
+        the voice offers none. The caller destroys it in place (see `instrument/voice_copy.h`). */
+    dsp::DrumVoice* copy_voice (Voice voice,
+                                chowdsp::ChainedArenaAllocator& voice_arena,
+                                chowdsp::ArenaAllocator<std::vector<std::byte>>& construction_arena) const;
 
 private:
     const juce::AudioProcessor& processor;

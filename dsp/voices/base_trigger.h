@@ -75,8 +75,9 @@ public:
     /** Pulse length in milliseconds; voices with a pulse-width parameter store it here in every
         block, and it takes effect from the trigger's next block. */
     double pulseLengthMs = 1.0;
-    /** A pad press waiting for the next block: its velocity, or -1. The editor stores 64 with
-        release ordering; the rendering thread takes it by exchanging it with -1. */
+    /** A pad press waiting for the next block: its velocity, or -1. The processor hands over the
+        editor's press here at its block start with release ordering; the rendering thread takes it
+        by exchanging it with -1. */
     std::atomic<int> pendingVelocity { -1 };
     /** Whether MIDI notes play the voice; the voice set and the previews switch it on. */
     bool midiEnabled = false;
