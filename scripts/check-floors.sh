@@ -7,6 +7,19 @@ cd "$(dirname "$0")/.."
 # Lowest first; a file may include its own folder and any folder listed before it.
 floors=(platform dsp/kit framework dsp/params dsp/timing dsp/effects dsp/voices dsp/mix core presets instrument resources gui app)
 
+# The editor's own floors, lowest first, between gui and app: the look (palette, fonts, images),
+# the shared controls, the context the sections share, the waveform views, the sections, and the
+# editor root on top. Every section is one folder under gui/sections, all on one floor, so a section
+# may include another section but nothing above them. They follow gui in the list, so a file lies
+# on the floor of the innermost listed folder that holds it.
+gui_floors=(gui/look gui/controls gui/context gui/waveform_views gui/sections gui/editor)
+with_gui_floors=()
+for floor in "${floors[@]}"; do
+    with_gui_floors+=("$floor")
+    [ "$floor" != gui ] || with_gui_floors+=("${gui_floors[@]}")
+done
+floors=("${with_gui_floors[@]}")
+
 floor_of() {
     local path=$1 best=-1 i
     for i in "${!floors[@]}"; do

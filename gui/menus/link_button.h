@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/menus/desktop_opener.h"
+#include "platform/desktop_opener.h"
 
 namespace vamba::gui
 {

@@ -3,11 +3,11 @@
 #include "gui/presets/colour_button.h"
 #include "gui/presets/colour_panel.h"
 #include "gui/presets/layout_rounding.h"
-#include "gui/presets/preset_navigation.h"
 #include "gui/presets/preset_search.h"
 #include "gui/presets/presets_ui_state.h"
 #include "gui/presets/solid_svg_button.h"
 #include "gui/shell/palette.h"
+#include "presets/preset_navigation.h"
 
 namespace vamba::gui::presets
 {
@@ -127,14 +127,14 @@ PresetBrowserControlBar::PresetBrowserControlBar (PresetsUIState& state, const j
 
     deleteButton->onClick = [&state] { deleteCurrentPreset (state); };
     saveButton->onClick = [&state] { askForPresetName (state); };
-    randomButton->onClick = [&state] { loadIfAny (state, randomPreset (state.database->packs, threadRandom())); };
+    randomButton->onClick = [&state] { loadIfAny (state, vamba::presets::random_preset (state.database->packs, vamba::presets::thread_random())); };
     nextButton->onClick = [&state] {
         if (state.currentPreset != nullptr)
-            loadIfAny (state, nextPreset (*state.currentPreset));
+            loadIfAny (state, vamba::presets::neighbour_preset (*state.currentPreset, true));
     };
     previousButton->onClick = [&state] {
         if (state.currentPreset != nullptr)
-            loadIfAny (state, previousPreset (*state.currentPreset));
+            loadIfAny (state, vamba::presets::neighbour_preset (*state.currentPreset, false));
     };
     setupColourFilterButtons (filterButton, filterPanel, closeButton, state);
 

@@ -21,7 +21,7 @@ namespace
     constexpr float moreHeight = 21.0f;
 } // namespace
 
-PresetPacksMenu::PresetPacksMenu (PresetsUIState& state, const juce::Rectangle<float>& bounds, FolderOpener openFolder)
+PresetPacksMenu::PresetPacksMenu (PresetsUIState& state, const juce::Rectangle<float>& bounds, Desktop_Opener openFolder)
 {
     setBounds (bounds.toNearestInt());
 
@@ -44,7 +44,7 @@ PresetPacksMenu::PresetPacksMenu (PresetsUIState& state, const juce::Rectangle<f
     // No shop here: the button shows the preset folder, where packs are dropped in.
     shopButton = makeButton ("Icon_Shop.svg", { 145, 970, 20, 20 }, "presetFakeShop");
     shopButton->useSingleColour (colours::presetsShopPacksColour);
-    shopButton->onClick = [openFolder = std::move (openFolder)] { openFolder (folders::preset_root()); };
+    shopButton->onClick = [openFolder = std::move (openFolder)] { openFolder (folders::preset_root().getFullPathName()); };
 
     list = state.componentArena.allocate<ScrollablePacksList>();
     addAndMakeVisible (list);

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/presets/folder_opener.h"
+#include "platform/desktop_opener.h"
 
 namespace vamba::gui::presets
 {
@@ -16,7 +16,7 @@ class SolidSVGButton;
 class PresetPacksMenu : public juce::Component
 {
 public:
-    PresetPacksMenu (PresetsUIState& state, const juce::Rectangle<float>& bounds, FolderOpener openFolder = openFolderInFileManager);
+    PresetPacksMenu (PresetsUIState& state, const juce::Rectangle<float>& bounds, Desktop_Opener openFolder = open_on_desktop);
 
     void paint (juce::Graphics& g) override;
 

@@ -6,7 +6,6 @@
 #include "core/state.h"
 #include "framework/scoped_flag.h"
 #include "gui/shell/context.h"
-#include "gui/shell/vamba_editor.h"
 #include "gui/top_bar/randomise_all.h"
 #include "dsp/params/voice_mixer_params.h"
 #include "instrument/editor_link.h"

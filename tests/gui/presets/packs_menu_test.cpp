@@ -23,9 +23,9 @@ namespace packs_menu_test
         {
             open();
             record_requests();
-            menu = state().componentArena.allocate<PresetPacksMenu> (state(), juce::Rectangle<float> (4, 4, 216, 1010), [this] (const juce::File& folder)
+            menu = state().componentArena.allocate<PresetPacksMenu> (state(), juce::Rectangle<float> (4, 4, 216, 1010), [this] (const juce::String& folder)
                                                                       {
-                                                                          opened.push_back (folder);
+                                                                          opened.push_back (juce::File (folder));
                                                                           return true;
                                                                       });
             pointer.window.addAndMakeVisible (menu);
