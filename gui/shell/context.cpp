@@ -2,13 +2,8 @@
 
 #include "dsp/mix/master_chain_stage.h"
 #include "dsp/mix/send_effects_rack.h"
-#include "gui/presets/presets_editor_overlay.h"
-#include "gui/presets/presets_ui_state.h"
-
 #include "gui/resources/fonts.h"
-#include "gui/resources/image_cache.h"
 #include "gui/shell/tooltip.h"
-#include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
 #include "platform/log.h"
 
@@ -24,18 +19,6 @@ struct Context::Effects_Copies
 
     dsp::MasterChain master_chain;
     dsp::SendEffectsRack send_rack;
-};
-
-struct Context::Browser
-{
-    Browser (state::State& state_in, Vamba_Editor& root, Context& context)
-        : ui_state (state_in, &root, context)
-    {
-    }
-
-    presets::PresetsUIState ui_state;
-    presets::PresetsEditorOverlay overlay { ui_state };
-    presets::PresetsEditorOverlayExtra overlay_extra { ui_state };
 };
 
 namespace
@@ -54,19 +37,13 @@ namespace
     }
 } // namespace
 
-Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
-    : processor (p),
-      editor (e),
+Context::Context (Vamba& p, juce::AudioProcessorEditor& e, juce::Component& root, Image_Cache::Job_Poster post_decoding)
+    : Control_Context (p.getState(), e, root, post_decoding),
+      processor (p),
       root_editor (root),
-      edit_voice (&p.getState().nonParams.edit_voice),
       effects_copies (std::make_unique<Effects_Copies> (waveform_arena, p.getState().params.mixer)),
       master_chain (effects_copies->master_chain),
-      send_rack (effects_copies->send_rack),
-      show_tooltips (&p.getState().global_state->show_tooltips),
-      browser (std::make_unique<Browser> (p.getState(), root, *this)),
-      presets_state (browser->ui_state),
-      presets_overlay (browser->overlay),
-      presets_overlay_extra (browser->overlay_extra)
+      send_rack (effects_copies->send_rack)
 {
     // Controls bind as their sections are built; the table never rehashes after this.
     constexpr size_t spare_bindings = 36;
@@ -102,15 +79,17 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
 
 Context::~Context()
 {
-    // The members then go in reverse order: the waveform views (the last of the process stops the
-    // thread) before the arena that holds their voice copies, every connection before the
-    // components it reaches, and those before the blink timer.
     log_arena_stats (arena);
+    // Every connection ends before the components it reaches; they are the base's, which would
+    // outlive the arena. The members then go in reverse order: the waveform views (the last of
+    // the process stops the thread) before the arena that holds their voice copies, and those
+    // before the blink timer and the shared image cache.
+    connections.disconnect();
 }
 
-juce::Image* Context::get_image (skin::Image_Tag tag)
+bool Context::tooltips_held_back() const noexcept
 {
-    return image_cache->get (tag, root_editor);
+    return calibration_page != 0;
 }
 
 void Context::timerCallback (int timerId)
