@@ -5,7 +5,6 @@
 #include "gui/menus/menu_text.h"
 #include "gui/menus/project_links.h"
 #include "gui/shell/context.h"
-#include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
 
 namespace vamba::gui

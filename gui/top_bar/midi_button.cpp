@@ -1,7 +1,7 @@
 #include "gui/top_bar/midi_button.h"
 
-#include "gui/resources/svg_drawable.h"
 #include "gui/panels/controls/control_context.h"
+#include "gui/resources/svg_drawable.h"
 #include "gui/shell/tooltip.h"
 
 namespace vamba::gui

@@ -7,7 +7,6 @@
 #include "framework/scoped_flag.h"
 #include "gui/panels/mix_page/exit_solo.h"
 #include "gui/shell/context.h"
-#include "gui/shell/vamba_editor.h"
 #include "gui/top_bar/randomise_all.h"
 #include "instrument/processor.h"
 

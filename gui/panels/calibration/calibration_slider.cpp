@@ -1,8 +1,8 @@
 #include "gui/panels/calibration/calibration_slider.h"
 
+#include "gui/panels/controls/control_context.h"
 #include "gui/panels/controls/pitch_display.h"
 #include "gui/resources/image_cache.h"
-#include "gui/panels/controls/control_context.h"
 #include "gui/shell/palette.h"
 
 namespace vamba::gui

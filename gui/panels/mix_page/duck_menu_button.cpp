@@ -1,7 +1,7 @@
 #include "gui/panels/mix_page/duck_menu_button.h"
 
-#include "gui/panels/mix_page/duck_menu.h"
 #include "gui/panels/controls/control_context.h"
+#include "gui/panels/mix_page/duck_menu.h"
 #include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
 #include "gui/shell/tooltips_map.h"
