@@ -30,7 +30,7 @@ void CalibrationPageRebuild (benchmark::State& state)
     std::unique_ptr<juce::AudioProcessorEditor> wrapper { processor.createEditorIfNeeded() };
     auto& editor = dynamic_cast<Editor&> (*wrapper);
     auto& context = editor.root_editor.context;
-    auto& section = *context.calibration_section;
+    auto& section = *editor.root_editor.calibration_section;
     auto& edit_voice = processor.getState().nonParams.edit_voice;
 
     edit_voice = vamba::Voice::Snare_A;

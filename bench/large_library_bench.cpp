@@ -158,7 +158,7 @@ void LargeLibraryStartAndSearch (benchmark::State& state)
         processor->setRateAndBufferSizeDetails (48000.0, 512);
         processor->prepareToPlay (48000.0, 512);
         std::unique_ptr<Editor> editor { dynamic_cast<Editor*> (processor->createEditorIfNeeded()) };
-        auto& browser = editor->root_editor.context.presets_state;
+        auto& browser = editor->root_editor.presets_state;
         browser.isShowingBrowser.set (true);
         benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds()));
         startMs += ms_since (start);
@@ -234,7 +234,7 @@ void LargePackExportStall (benchmark::State& state)
     outbox.createDirectory();
 
     std::unique_ptr<Editor> editor { dynamic_cast<Editor*> (processor->createEditorIfNeeded()) };
-    auto& browser = editor->root_editor.context.presets_state;
+    auto& browser = editor->root_editor.presets_state;
     browser.reloadDatabase();
     const vamba::presets::PresetDatabase::PackInfo* pack = nullptr;
     for (const auto& p : browser.database->packs)

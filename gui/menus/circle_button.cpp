@@ -2,7 +2,7 @@
 
 #include "gui/menus/menu_background.h"
 #include "gui/menus/menu_text.h"
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 
 namespace vamba::gui
 {
@@ -13,13 +13,13 @@ namespace
     constexpr float ring_thickness = 2.0f;
 } // namespace
 
-void draw_menu_entry_label (const Context& context, juce::Graphics& g, std::string_view label, juce::Rectangle<int> area)
+void draw_menu_entry_label (const Control_Context& context, juce::Graphics& g, std::string_view label, juce::Rectangle<int> area)
 {
     g.setFont (context.font.withHeight (static_cast<float> (area.getHeight())));
     g.drawText (menu_text (label), area, juce::Justification::centredLeft, true);
 }
 
-Circle_Button::Circle_Button (Context& c, std::string_view text)
+Circle_Button::Circle_Button (Control_Context& c, std::string_view text)
     : juce::Button (menu_text (text)), context (c), label (text)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -6,7 +6,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** One entry of the settings menu: its label, and a round mark on the right that shows a light
     ring while the entry's value is on. A click never toggles it: the owner sets the state, without
@@ -15,10 +15,10 @@ class Circle_Button : public juce::Button
 {
 public:
     /** `label` is a static text; it is also the button's name. */
-    Circle_Button (Context& context, std::string_view label);
+    Circle_Button (Control_Context& context, std::string_view label);
     ~Circle_Button() override;
 
-    Context& context;
+    Control_Context& context;
     std::string_view label;
 
 protected:
@@ -27,5 +27,5 @@ protected:
 
 /** The label of a settings-menu entry: the context's font at the entry's height, left-aligned,
     vertically centred, shortened with an ellipsis. */
-void draw_menu_entry_label (const Context& context, juce::Graphics& g, std::string_view label, juce::Rectangle<int> area);
+void draw_menu_entry_label (const Control_Context& context, juce::Graphics& g, std::string_view label, juce::Rectangle<int> area);
 } // namespace vamba::gui

@@ -3,8 +3,8 @@
 #include "gui/menus/circle_button.h"
 #include "gui/menus/menu_background.h"
 #include "gui/menus/menu_text.h"
+#include "gui/panels/controls/control_context.h"
 #include "gui/resources/svg_drawable.h"
-#include "gui/shell/context.h"
 
 namespace vamba::gui
 {
@@ -17,7 +17,7 @@ namespace
     constexpr float disabled_opacity = 0.35f;
 } // namespace
 
-Link_Button::Link_Button (Context& c, std::string_view text)
+Link_Button::Link_Button (Control_Context& c, std::string_view text)
     : juce::Button (menu_text (text)),
       context (c),
       icon (load_svg ("Vamba_Icon_Browser.svg")),

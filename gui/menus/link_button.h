@@ -9,7 +9,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** A link entry of the settings menu: its label and a browser icon that brightens while hovered.
     A click hands its target (an address or a file) to the desktop; a link without a target is
@@ -18,14 +18,14 @@ class Link_Button : public juce::Button
 {
 public:
     /** `label` is a static text; it is also the button's name. */
-    Link_Button (Context& context, std::string_view label);
+    Link_Button (Control_Context& context, std::string_view label);
     ~Link_Button() override;
 
     /** Sets what a click opens; an empty target disables the link. */
     void set_target (const juce::String& target);
     const juce::String& get_target() const noexcept { return target; }
 
-    Context& context;
+    Control_Context& context;
     std::unique_ptr<juce::Drawable> icon;
     std::string_view label;
     Desktop_Opener opener = open_on_desktop;

@@ -3,7 +3,7 @@
 
 namespace vamba::gui
 {
-void fill_menu_background (const Context&, juce::Graphics& g, juce::Rectangle<int> area)
+void fill_menu_background (const Control_Context&, juce::Graphics& g, juce::Rectangle<int> area)
 {
     constexpr float corner = 4.0f;
     const auto bounds = area.toFloat();

@@ -6,7 +6,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** The colours the top bar's menus share: light for texts, active marks and hovered items, grey
     for outlines and inactive marks. */
@@ -18,5 +18,5 @@ namespace menu_colours
 
 /** The background of every menu that drops from the top bar: a nearly opaque dark grey whose top
     corners stay square (the panel hangs from the bar) and whose bottom corners round by 4. */
-void fill_menu_background (const Context& context, juce::Graphics& g, juce::Rectangle<int> area);
+void fill_menu_background (const Control_Context& context, juce::Graphics& g, juce::Rectangle<int> area);
 } // namespace vamba::gui

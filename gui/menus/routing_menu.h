@@ -8,6 +8,8 @@
 
 namespace vamba::gui
 {
+class Context;
+
 /** One row per drum voice with the output bus it plays on: a press on a row's box opens the bus
     list for that voice beside the menu, a second press on the same box closes it. Follows the
     buses whoever changes them. Lives on the root editor, hidden until the settings menu's "Routing"

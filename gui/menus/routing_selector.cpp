@@ -1,7 +1,7 @@
 #include "gui/menus/routing_selector.h"
 
 #include "gui/menus/menu_background.h"
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 
 namespace vamba::gui
 {
@@ -14,7 +14,7 @@ namespace
     const juce::Colour hover_band { 0x80909399u };
 } // namespace
 
-Routing_Selector::Routing_Selector (Context& c, Bus_Attachment* first)
+Routing_Selector::Routing_Selector (Control_Context& c, Bus_Attachment* first)
     : juce::Component ("Routing_Selector"), context (c), attachment (first)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -8,7 +8,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 class Routing_Menu;
 
 /** Repaints the routing menu when a voice's output bus changes anywhere: one captured pointer. */
@@ -29,7 +29,7 @@ class Routing_Selector : public juce::Component
 public:
     static constexpr int num_choices = 17;
 
-    Routing_Selector (Context& context, Bus_Attachment* attachment);
+    Routing_Selector (Control_Context& context, Bus_Attachment* attachment);
     ~Routing_Selector() override;
 
     /** The choice row under a point, or -1. */
@@ -40,7 +40,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
-    Context& context;
+    Control_Context& context;
     /** The voice shown and set; never null. */
     Bus_Attachment* attachment;
     int32_t hovered_choice = -1;

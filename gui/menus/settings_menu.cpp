@@ -6,7 +6,6 @@
 #include "gui/menus/menu_text.h"
 #include "gui/menus/project_links.h"
 #include "gui/shell/context.h"
-#include "gui/shell/vamba_editor.h"
 #include "instrument/editor_link.h"
 
 namespace vamba::gui

@@ -8,6 +8,8 @@
 
 namespace vamba::gui
 {
+class Context;
+
 /** The panel under the top bar's settings button: five settings entries with round marks
     (tooltips, routing, export with effects, velocity, swing) and three links. "Routing" and "Swing"
     open their sub-menus beside it, one at a time. The marks follow their values whoever changes

@@ -4,6 +4,8 @@
 
 namespace vamba::gui
 {
+class Context;
+
 /** The panel beside the settings menu that edits the swing: the amount as a whole percentage and
     the rhythm as its note value, each a text slider whose arrows step it. Lives on the root editor,
     hidden until the settings menu's "Swing" entry shows it. */

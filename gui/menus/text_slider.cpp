@@ -1,7 +1,7 @@
 #include "gui/menus/text_slider.h"
 
 #include "gui/menus/menu_background.h"
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 
 namespace vamba::gui
 {
@@ -32,7 +32,7 @@ namespace
 } // namespace
 
 template <typename Attachment>
-Text_Slider<Attachment>::Text_Slider (Context& c) : Slider_Base<Attachment> (c)
+Text_Slider<Attachment>::Text_Slider (Control_Context& c) : Slider_Base<Attachment> (c)
 {
     this->setSliderStyle (juce::Slider::RotaryVerticalDrag);
     this->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);

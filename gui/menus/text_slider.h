@@ -26,7 +26,7 @@ public:
         lower_arrow = 2,
     };
 
-    explicit Text_Slider (Context& context);
+    explicit Text_Slider (Control_Context& context);
     ~Text_Slider() override;
 
     /** Which arrow lies under a point of the slider: the right quarter, split at half height. */

@@ -6,7 +6,6 @@
 
 #include "gui/resources/gui_resources.h"
 #include "gui/resources/png_decoder.h"
-#include "gui/waveforms/waveform_thread.h"
 #include "platform/log.h"
 
 namespace vamba::gui
@@ -19,7 +18,7 @@ namespace
     }
 
     /** The decoded image of a file, or a null image when it is missing or does not decode. */
-    juce::Image decode (Context::Image_Cache::Resource_Opener open, const juce::String& file_name)
+    juce::Image decode (Image_Cache::Resource_Opener open, const juce::String& file_name)
     {
         try
         {
@@ -40,14 +39,14 @@ juce::String skin_image_file (skin::Image_Tag tag)
     return image.dark_suffix ? base + "_D.png" : base + ".png";
 }
 
-Context::Image_Cache::Image_Cache() : open_resource (&open_gui_resource) {}
+Image_Cache::Image_Cache() : open_resource (&open_gui_resource) {}
 
-Context::Image_Cache::~Image_Cache()
+Image_Cache::~Image_Cache()
 {
     chowdsp::log ("Clearing image cache...");
 }
 
-juce::Image* Context::Image_Cache::get (skin::Image_Tag tag, juce::Component& requester)
+juce::Image* Image_Cache::get (skin::Image_Tag tag, juce::Component& requester, Job_Poster post)
 {
     auto& slot = slots[(size_t) tag];
     if (slot != nullptr)
@@ -63,22 +62,21 @@ juce::Image* Context::Image_Cache::get (skin::Image_Tag tag, juce::Component& re
         return image;
     }
 
-    // The job may outlive the requesting editor (another editor keeps the thread running), so it
-    // holds a safe pointer and repaints only an editor that still exists. The cache itself
-    // outlives every job: the editors release their previews, and with the last of them the
-    // thread and its queued jobs, before they release the cache.
-    const juce::SharedResourcePointer<WaveformViewBackgroundThread> thread;
-    thread->post_job ([editor = juce::Component::SafePointer<juce::Component> (&requester), image, file_name, open = open_resource]
-                      {
-                          auto decoded = decode (open, file_name);
-                          // Gives up when the thread is being stopped: the message thread then waits for it.
-                          const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
-                          if (! lock.lockWasGained())
-                              return;
-                          *image = std::move (decoded);
-                          if (editor != nullptr)
-                              editor->repaint();
-                      });
+    // The job may outlive the requesting editor (another editor keeps the background thread
+    // running), so it holds a safe pointer and repaints only an editor that still exists. The cache
+    // itself outlives every job: the editors stop their background work, and with the last of them
+    // the thread and its queued jobs, before they release the cache.
+    post ([editor = juce::Component::SafePointer<juce::Component> (&requester), image, file_name, open = open_resource]
+          {
+              auto decoded = decode (open, file_name);
+              // Gives up when the thread is being stopped: the message thread then waits for it.
+              const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
+              if (! lock.lockWasGained())
+                  return;
+              *image = std::move (decoded);
+              if (editor != nullptr)
+                  editor->repaint();
+          });
     return image;
 }
 } // namespace vamba::gui

@@ -9,7 +9,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "gui/shell/context.h"
+#include "platform/fixed_size_function.h"
 
 namespace juce
 {
@@ -70,12 +70,19 @@ juce::String skin_image_file (skin::Image_Tag tag);
 /** The process-wide cache of decoded skin images, shared by every open editor through
     `juce::SharedResourcePointer`: a tag's image is decoded once for as long as one editor holds
     the cache. A slot, once filled, keeps its image's address until the cache goes; only the
-    image's contents change, from null to decoded. Message thread, apart from the decoding jobs. */
-struct Context::Image_Cache
+    image's contents change, from null to decoded. Message thread, apart from the decoding jobs,
+    which run wherever the editor asking for an image posts them. */
+class Image_Cache
 {
+public:
     /** Opens a file of the GUI resource set by name: its bytes, which live as long as the program.
         Throws when the set has no such file. */
     using Resource_Opener = std::span<const char> (*) (std::string_view file_name);
+    /** A decoding job: no arguments, no result, its captures held in place. */
+    using Job = chowdsp::FixedSizeFunction<64, void()>;
+    /** Queues a job on a background thread that outlives the cache's use by the poster's editor.
+        Message thread. */
+    using Job_Poster = void (*) (Job&& job);
 
     Image_Cache();
     /** Logs "Clearing image cache..." and frees the decoded images. */
@@ -85,9 +92,9 @@ struct Context::Image_Cache
     Image_Cache& operator= (const Image_Cache&) = delete;
 
     /** The image of `tag`, never null. The first request decodes the backgrounds at once and
-        posts every other tag's decoding to the waveform thread, whose job then stores the image
-        and repaints `requester` if it still exists. Message thread. */
-    juce::Image* get (skin::Image_Tag tag, juce::Component& requester);
+        hands every other tag's decoding to `post`, whose job then stores the image and repaints
+        `requester` if it still exists. Message thread. */
+    juce::Image* get (skin::Image_Tag tag, juce::Component& requester, Job_Poster post);
 
     /** Where the images' files come from: the GUI resource set. */
     Resource_Opener open_resource;

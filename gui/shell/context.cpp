@@ -1,29 +1,12 @@
 #include "gui/shell/context.h"
 
-#include "gui/presets/presets_editor_overlay.h"
-#include "gui/presets/presets_ui_state.h"
-
 #include "gui/resources/fonts.h"
-#include "gui/resources/image_cache.h"
 #include "gui/shell/tooltip.h"
-#include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
 #include "platform/log.h"
 
 namespace vamba::gui
 {
-struct Context::Browser
-{
-    Browser (state::State& state_in, Vamba_Editor& root, Context& context)
-        : ui_state (state_in, &root, context)
-    {
-    }
-
-    presets::PresetsUIState ui_state;
-    presets::PresetsEditorOverlay overlay { ui_state };
-    presets::PresetsEditorOverlayExtra overlay_extra { ui_state };
-};
-
 namespace
 {
     const juce::Rectangle<int> tooltip_bounds { 1272, 635, 520, 60 };
@@ -40,18 +23,11 @@ namespace
     }
 } // namespace
 
-Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
-    : processor (p),
+Context::Context (Vamba& p, juce::AudioProcessorEditor& e, juce::Component& root, Image_Cache::Job_Poster post_decoding)
+    : Control_Context (p.getState(), e, root, post_decoding),
+      processor (p),
       link (p.get_editor_link()),
-      state (p.getState()),
-      editor (e),
-      root_editor (root),
-      edit_voice (&p.getState().nonParams.edit_voice),
-      show_tooltips (&p.getState().global_state->show_tooltips),
-      browser (std::make_unique<Browser> (p.getState(), root, *this)),
-      presets_state (browser->ui_state),
-      presets_overlay (browser->overlay),
-      presets_overlay_extra (browser->overlay_extra)
+      root_editor (root)
 {
     // Controls bind as their sections are built; the table never rehashes after this.
     constexpr size_t spare_bindings = 36;
@@ -76,14 +52,16 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, Vamba_Editor& root)
 
 Context::~Context()
 {
-    // The members then go in reverse order: every connection before the components it reaches,
-    // and those before the blink timer.
     log_arena_stats (arena);
+    // Every connection ends before the components it reaches; they are the base's, which would
+    // outlive the arena. The members then go in reverse order: the components before the blink
+    // timer and the shared image cache.
+    connections.disconnect();
 }
 
-juce::Image* Context::get_image (skin::Image_Tag tag)
+bool Context::tooltips_held_back() const noexcept
 {
-    return image_cache->get (tag, root_editor);
+    return calibration_page != 0;
 }
 
 void Context::timerCallback (int timerId)

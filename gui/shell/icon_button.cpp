@@ -1,7 +1,7 @@
 #include "gui/shell/icon_button.h"
 
+#include "gui/panels/controls/control_context.h"
 #include "gui/resources/svg_drawable.h"
-#include "gui/shell/context.h"
 #include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
 
@@ -15,7 +15,7 @@ namespace
     constexpr float lit_tile_corner = 3.0f;
 } // namespace
 
-Icon_Button::Icon_Button (Context& c, std::string_view icon_file) : juce::Button ({}), context (c), icon (load_svg (icon_file))
+Icon_Button::Icon_Button (Control_Context& c, std::string_view icon_file) : juce::Button ({}), context (c), icon (load_svg (icon_file))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }

@@ -10,7 +10,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** A clickable SVG icon of the editor's resource set: dimmed while the pointer is elsewhere (a
     switch, whose clicks toggle it, is lit on a faint tile at full strength while on), shows
@@ -22,7 +22,7 @@ class Icon_Button : public juce::Button
 public:
     static constexpr float dimmed_opacity = 0.6f;
 
-    Icon_Button (Context& context, std::string_view icon_file);
+    Icon_Button (Control_Context& context, std::string_view icon_file);
     ~Icon_Button() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -31,7 +31,7 @@ public:
     /** The click action runs here; the kept modifiers end with it. */
     void mouseUp (const juce::MouseEvent& e) override;
 
-    Context& context;
+    Control_Context& context;
     /** Null when the file did not yield an SVG drawing. */
     std::unique_ptr<juce::Drawable> icon;
     /** The modifiers of the press being clicked; empty outside a press. */

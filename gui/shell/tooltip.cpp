@@ -1,8 +1,8 @@
-#include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
 
+#include "gui/panels/controls/control_context.h"
 #include "gui/resources/svg_drawable.h"
-#include "gui/shell/context.h"
+#include "gui/shell/palette.h"
 #include "gui/shell/tooltips_map.h"
 
 namespace vamba::gui
@@ -15,7 +15,7 @@ namespace
     constexpr int tooltip_text_width = 480;
 } // namespace
 
-Tooltip::Tooltip (Context& c) : context (c), info_icon (load_svg ("Vamba_Icon_Info.svg"))
+Tooltip::Tooltip (Control_Context& c) : context (c), info_icon (load_svg ("Vamba_Icon_Info.svg"))
 {
 }
 
@@ -53,7 +53,7 @@ void Tooltip::paint (juce::Graphics& g)
     }
 }
 
-void hide_tooltip (Context& context)
+void hide_tooltip (Control_Context& context)
 {
     if (context.current_tooltip == Tooltip_Id::None)
         return;
@@ -62,12 +62,12 @@ void hide_tooltip (Context& context)
         context.tooltip->setVisible (false);
 }
 
-void Context::set_tooltip (Tooltip_Id id)
+void Control_Context::set_tooltip (Tooltip_Id id)
 {
     if (id == current_tooltip)
         return;
 
-    if (calibration_page != 0)
+    if (tooltips_held_back())
     {
         current_tooltip = Tooltip_Id::None;
         if (tooltip != nullptr)

@@ -7,15 +7,15 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** The editor's one tooltip: an info icon and the text of the hovered control, on a dark strip
     between the visualiser and the master section. Hover handlers show and hide it through
-    `Context::set_tooltip` and `hide_tooltip`. */
+    `Control_Context::set_tooltip` and `hide_tooltip`. */
 class Tooltip : public juce::Component
 {
 public:
-    explicit Tooltip (Context& context);
+    explicit Tooltip (Control_Context& context);
     ~Tooltip() override;
 
     void set_text (std::string_view new_text);
@@ -24,12 +24,12 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    Context& context;
+    Control_Context& context;
     std::unique_ptr<juce::Drawable> info_icon;
     std::string_view text; // into tooltips_map
 };
 
 /** The hover-exit rule every control with a tooltip follows: whoever showed it, a shown tooltip is
     hidden and the current id cleared. */
-void hide_tooltip (Context& context);
+void hide_tooltip (Control_Context& context);
 } // namespace vamba::gui

@@ -1,11 +1,15 @@
 #include "gui/shell/vamba_editor.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "gui/panels/calibration/calibration_section.h"
 #include "gui/panels/edit/edit_section.h"
 #include "gui/panels/master/master_section.h"
 #include "gui/panels/mixer/mix_section.h"
 #include "gui/panels/visualiser/visualizer.h"
 #include "gui/presets/presets_editor_overlay.h"
+#include "gui/presets/presets_ui_state.h"
 #include "gui/resources/image_cache.h"
 #include "gui/panels/pads/pads_section.h"
 #include "gui/shell/bypass_button.h"
@@ -13,6 +17,7 @@
 #include "gui/resources/svg_drawable.h"
 #include "gui/shell/icon_button.h"
 #include "gui/top_bar/top_bar.h"
+#include "gui/waveforms/waveform_thread.h"
 #include "instrument/processor.h"
 #include "platform/enum_names.h"
 #include "platform/log.h"
@@ -41,12 +46,12 @@ namespace
         static inline const juce::Rectangle<int> product_logo { 1427, 41, 215, 85 };
     };
 
-    /** Builds a section on the context (and `more` arguments) in the editor's arena, placed and
-        added, showing or hidden. */
-    template <typename Section, typename... More>
-    Section* add_section (Vamba_Editor& editor, juce::Rectangle<int> bounds, bool visible, More&... more)
+    /** Builds a section on the context (and whatever else it takes) in the editor's arena, placed
+        and added, showing or hidden. */
+    template <typename Section, typename... Extra>
+    Section* add_section (Vamba_Editor& editor, juce::Rectangle<int> bounds, bool visible, Extra&... extra)
     {
-        auto* section = editor.context.arena.allocate<Section> (editor.context, more...);
+        auto* section = editor.context.arena.allocate<Section> (editor.context, extra...);
         section->setBounds (bounds);
         editor.addChildComponent (section);
         section->setVisible (visible);
@@ -59,19 +64,44 @@ namespace
         if (! is_bypassed (bypass))
             set_bypass (bypass, true);
     }
+
+    /** The skin images' decodings go to the waveform previews' background thread, which every
+        open editor keeps running: the cache outlives each job. */
+    void post_to_waveform_thread (Image_Cache::Job&& job)
+    {
+        static_assert (std::is_same_v<Image_Cache::Job, WaveformViewBackgroundThread::Job>);
+        const juce::SharedResourcePointer<WaveformViewBackgroundThread> thread;
+        thread->post_job (std::move (job));
+    }
 } // namespace
 
+struct Vamba_Editor::Browser
+{
+    Browser (state::State& state_in, Vamba_Editor& root, Context& context)
+        : ui_state (state_in, &root, context)
+    {
+    }
+
+    presets::PresetsUIState ui_state;
+    presets::PresetsEditorOverlay overlay { ui_state };
+    presets::PresetsEditorOverlayExtra overlay_extra { ui_state };
+};
+
 Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrapper)
-    : context (processor, wrapper, *this)
+    : context (processor, wrapper, *this, &post_to_waveform_thread),
+      browser (std::make_unique<Browser> (processor.getState(), *this, context)),
+      presets_state (browser->ui_state),
+      presets_overlay (browser->overlay),
+      presets_overlay_extra (browser->overlay_extra)
 {
     // The top bar's settings menu puts its pop-ups on the editor, hidden, before the bar itself.
-    add_section<Top_Bar> (*this, Vamba_Editor_Layout::top_bar, true);
+    add_section<Top_Bar> (*this, Vamba_Editor_Layout::top_bar, true, presets_state);
 
     auto* visualiser = add_section<Visualizer> (*this, Vamba_Editor_Layout::visualiser, true);
     // Shows itself while a calibration page is open.
-    auto* calibration_page = context.arena.allocate<Calibration_Section> (context);
-    calibration_page->setBounds (Vamba_Editor_Layout::calibration_page);
-    addChildComponent (calibration_page);
+    calibration_section = context.arena.allocate<Calibration_Section> (context);
+    calibration_section->setBounds (Vamba_Editor_Layout::calibration_page);
+    addChildComponent (calibration_section);
     add_section<Master_Section> (*this, Vamba_Editor_Layout::master_section, true);
     // Its construction points each waveform view at its voice's pad and marks every view for rendering.
     add_section<Pads_Section> (*this, Vamba_Editor_Layout::pads_or_mixer, ! context.mix_mode.get(), voice_previews);
@@ -84,7 +114,7 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     auto* bypass_button = context.arena.allocate<Bypass_Button>();
     bypass_button->setBounds (Vamba_Editor_Layout::bypass_button);
     addAndMakeVisible (bypass_button);
-    bypass_button->toBehind (calibration_page);
+    bypass_button->toBehind (calibration_section);
     bypass_button->click_action = [this] { switch_bypass_on (*this); };
 
     // Shows itself while bypass is on.
@@ -92,10 +122,10 @@ Vamba_Editor::Vamba_Editor (Vamba& processor, juce::AudioProcessorEditor& wrappe
     bypass_overlay->setBounds (Vamba_Editor_Layout::whole_canvas);
     addChildComponent (bypass_overlay);
 
-    addChildComponent (context.presets_overlay);
-    context.presets_overlay.setBounds (Vamba_Editor_Layout::presets_overlay);
-    addChildComponent (context.presets_overlay_extra);
-    context.presets_overlay_extra.setBounds (Vamba_Editor_Layout::presets_overlay_extra);
+    addChildComponent (presets_overlay);
+    presets_overlay.setBounds (Vamba_Editor_Layout::presets_overlay);
+    addChildComponent (presets_overlay_extra);
+    presets_overlay_extra.setBounds (Vamba_Editor_Layout::presets_overlay_extra);
 
     logo = load_svg ("Vamba_OA_Logo.svg");
 

@@ -8,8 +8,17 @@
 #include "gui/shell/context.h"
 #include "gui/waveforms/voice_previews.h"
 
+namespace vamba::gui::presets
+{
+class PresetsUIState;
+class PresetsEditorOverlay;
+class PresetsEditorOverlayExtra;
+} // namespace vamba::gui::presets
+
 namespace vamba::gui
 {
+class Calibration_Section;
+
 /** The whole editor on its fixed canvas of 1822 x 1098 design units: it builds the GUI context
     first, then every section in the context's component arena at its place, and paints the canvas
     beneath them (background, mixer background, corner mark, maker logo). A press anywhere in the
@@ -42,6 +51,22 @@ public:
     Context context;
     /** Built after the context and before the sections that draw and drag out the previews. */
     Voice_Previews voice_previews { context };
+
+private:
+    /** The browser is held apart, so the units that include this header do not parse its headers;
+        the references below name it. */
+    struct Browser;
+    std::unique_ptr<Browser> browser;
+
+public:
+    /** The preset browser's controller, shared by every browser component and the top bar. */
+    presets::PresetsUIState& presets_state;
+    /** The preset browser's two veils; the first holds the browser window. */
+    presets::PresetsEditorOverlay& presets_overlay;
+    presets::PresetsEditorOverlayExtra& presets_overlay_extra;
+    /** The calibration page: built hidden over the visualiser's place, it shows itself while a page is open. */
+    Calibration_Section* calibration_section = nullptr;
+
     const juce::Image* background = nullptr;
     const juce::Image* mix_background = nullptr;
     std::unique_ptr<juce::Drawable> logo;

@@ -1,7 +1,7 @@
 #include "gui/shell/palette.h"
 #include "gui/top_bar/exit_solo_button.h"
 
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 
 namespace vamba::gui
 {
@@ -11,7 +11,7 @@ namespace
     const juce::Colour exit_solo_button_separator_colour { 0x40909399u };
 } // namespace
 
-Exit_Solo_Button::Exit_Solo_Button (Context& c) : juce::Button ({}), context (c)
+Exit_Solo_Button::Exit_Solo_Button (Control_Context& c) : juce::Button ({}), context (c)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }

@@ -4,7 +4,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** The top bar's "exit solo" text button: shown while some voice is soloed, it ends every solo at
     once. The same picture whether hovered, pressed or neither. */
@@ -14,10 +14,10 @@ public:
     static constexpr float text_height = 25.0f;
     static constexpr float separator_thickness = 4.0f;
 
-    explicit Exit_Solo_Button (Context& context);
+    explicit Exit_Solo_Button (Control_Context& context);
     ~Exit_Solo_Button() override = default;
 
-    Context& context;
+    Control_Context& context;
 
 protected:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;

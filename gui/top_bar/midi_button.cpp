@@ -1,12 +1,12 @@
 #include "gui/top_bar/midi_button.h"
 
+#include "gui/panels/controls/control_context.h"
 #include "gui/resources/svg_drawable.h"
-#include "gui/shell/context.h"
 #include "gui/shell/tooltip.h"
 
 namespace vamba::gui
 {
-Midi_Button::Midi_Button (Context& c)
+Midi_Button::Midi_Button (Control_Context& c)
     : juce::Button ({}), context (c), icon_on (load_svg ("Vamba_Icon_Midi_On.svg")), icon_off (load_svg ("Vamba_Icon_Midi_Off.svg"))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

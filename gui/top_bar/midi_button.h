@@ -8,7 +8,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** The MIDI-notes overview switch of the top bar: a two-state icon, lit while the overview is on.
     A click does not flip it: the top bar sets the toggle state from "midi_mode", without notification. */
@@ -17,13 +17,13 @@ class Midi_Button : public juce::Button
 public:
     static constexpr float dimmed_opacity = 0.6f;
 
-    explicit Midi_Button (Context& context);
+    explicit Midi_Button (Control_Context& context);
     ~Midi_Button() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
 
-    Context& context;
+    Control_Context& context;
     std::unique_ptr<juce::Drawable> icon_on;
     std::unique_ptr<juce::Drawable> icon_off;
     Tooltip_Id tooltip_id = Tooltip_Id::None;

@@ -38,9 +38,9 @@ namespace
     }
 } // namespace
 
-Presets_Bar::Presets_Bar (Context& c) : context (c)
+Presets_Bar::Presets_Bar (Context& c, presets::PresetsUIState& browser_state) : context (c), presets_state (browser_state)
 {
-    auto& browser = context.presets_state;
+    auto& browser = presets_state;
     auto& dirty = context.state.nonParams.preset_dirty_state;
 
     close_button = add_icon (*this, "Vamba_Icon_Close.svg", Tooltip_Id::None);
@@ -54,7 +54,7 @@ Presets_Bar::Presets_Bar (Context& c) : context (c)
     context.connections.append (browser.isShowingBrowser.changeBroadcaster.connect (
         [this]
         {
-            const auto shown = context.presets_state.isShowingBrowser.get();
+            const auto shown = presets_state.isShowingBrowser.get();
             close_button->setVisible (shown);
             browser_button->setVisible (! shown);
         }));
@@ -94,7 +94,7 @@ Presets_Bar::~Presets_Bar() = default;
 
 std::string Presets_Bar::preset_text_rule() const
 {
-    auto text = name_of (context.presets_state.currentPreset);
+    auto text = name_of (presets_state.currentPreset);
     if (context.state.nonParams.preset_dirty_state.get())
         text += "*";
     return text;
@@ -111,7 +111,7 @@ bool Presets_Bar::hitTest (int x, int y)
 void Presets_Bar::mouseDown (const juce::MouseEvent&)
 {
     // A press on the name, not on a shown icon: open or close the browser.
-    auto& shown = context.presets_state.isShowingBrowser;
+    auto& shown = presets_state.isShowingBrowser;
     shown = ! shown.get();
 }
 
@@ -133,12 +133,12 @@ void Presets_Bar::paint (juce::Graphics& g)
 
 void Presets_Bar::set_browser_shown (bool shown)
 {
-    context.presets_state.isShowingBrowser = shown;
+    presets_state.isShowingBrowser = shown;
 }
 
 void Presets_Bar::save()
 {
-    auto& browser = context.presets_state;
+    auto& browser = presets_state;
     set_browser_shown (true);
 
     browser.askPresetName();
@@ -146,7 +146,7 @@ void Presets_Bar::save()
 
 void Presets_Bar::step_preset (bool forwards)
 {
-    auto& browser = context.presets_state;
+    auto& browser = presets_state;
     if (browser.currentPreset == nullptr)
         return;
     if (const auto* target = vamba::presets::neighbour_preset (*browser.currentPreset, forwards))

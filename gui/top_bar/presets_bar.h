@@ -4,6 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vamba::gui::presets
+{
+class PresetsUIState;
+}
+
 namespace vamba::gui
 {
 class Context;
@@ -18,7 +23,7 @@ class Presets_Bar : public juce::Component
 public:
     static constexpr float name_height = 28.0f;
 
-    explicit Presets_Bar (Context& context);
+    Presets_Bar (Context& context, presets::PresetsUIState& presets_state);
     ~Presets_Bar() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -30,6 +35,8 @@ public:
     std::string preset_text_rule() const;
 
     Context& context;
+    /** The preset browser's controller: the name shown, the browser's open state, the steps. */
+    presets::PresetsUIState& presets_state;
     /** Built in the context's arena, which owns them. */
     Icon_Button* close_button = nullptr;
     Icon_Button* browser_button = nullptr;

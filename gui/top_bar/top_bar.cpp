@@ -32,7 +32,7 @@ namespace
     }
 } // namespace
 
-Top_Bar::Top_Bar (Context& c)
+Top_Bar::Top_Bar (Context& c, presets::PresetsUIState& presets_state)
     : context (c),
       settings_button (c, "Vamba_Icon_Settings.svg"),
       settings_menu (c),
@@ -41,7 +41,7 @@ Top_Bar::Top_Bar (Context& c)
       confirm_button (c, "Vamba_Icon_Check.svg"),
       random_button (c, "Vamba_Icon_Random.svg"),
       exit_solo_button (c),
-      presets_bar (c)
+      presets_bar (c, presets_state)
 {
     setName ("Top_Bar");
 

@@ -18,7 +18,8 @@ class Context;
 class Top_Bar : public juce::Component
 {
 public:
-    explicit Top_Bar (Context& context);
+    /** The presets bar shows and drives the preset browser through `presets_state`. */
+    Top_Bar (Context& context, presets::PresetsUIState& presets_state);
     ~Top_Bar() override;
 
     void resized() override;

@@ -1,11 +1,11 @@
 #include "gui/panels/calibration/calibrate_button.h"
 
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 #include "gui/shell/tooltip.h"
 
 namespace vamba::gui
 {
-Calibrate_Button::Calibrate_Button (Context& c) : juce::Button ({}), context (c)
+Calibrate_Button::Calibrate_Button (Control_Context& c) : juce::Button ({}), context (c)
 {
 }
 

@@ -6,7 +6,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** An image button drawn from one skin image of three equal frames stacked vertically: 0 normal,
     1 pressed, 2 on. The master section's page buttons and the edit pages' calibrate buttons use it;
@@ -17,7 +17,7 @@ class Calibrate_Button : public juce::Button
 public:
     static constexpr int num_frames = 3;
 
-    explicit Calibrate_Button (Context& context);
+    explicit Calibrate_Button (Control_Context& context);
     ~Calibrate_Button() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -26,7 +26,7 @@ public:
     /** The frame drawn: 1 while pressed, else 2 while toggled on, else 0. */
     static int frame_for (bool down, bool on) noexcept { return down ? 1 : (on ? 2 : 0); }
 
-    Context& context;
+    Control_Context& context;
     /** A cached skin image (may still be null or empty while it is decoded); nothing is drawn without it. */
     juce::Image* image = nullptr;
     Tooltip_Id tooltip_id = Tooltip_Id::None;

@@ -1,9 +1,7 @@
 #include "gui/panels/calibration/calibration_pages.h"
 
-#include "gui/panels/calibration/calibration_section.h"
 #include "gui/shell/context.h"
 #include "gui/shell/tooltip.h"
-#include "platform/log.h"
 
 namespace vamba::gui
 {
@@ -15,11 +13,7 @@ namespace
     {
         if (context.tooltip != nullptr)
             context.tooltip->setVisible (false);
-        if (auto* section = context.calibration_section; section != nullptr)
-        {
-            section->update();
-            section->setVisible (true);
-        }
+        context.on_calibration_opening();
     }
 } // namespace
 
@@ -67,12 +61,9 @@ void toggle_master_calibration_page (Context& context, Master_Calibrate group)
 
 void close_calibration_page (Context& context)
 {
-    auto* section = context.calibration_section;
-    chowdsp::log ("Closing calibration page: {}", section != nullptr ? section->get_title() : std::string {});
+    context.on_calibration_closing();
     context.calibration_page = calibration_page::closed;
     context.master_calibrate_pages.reset();
-    if (section != nullptr)
-        section->setVisible (false);
     context.on_calibration_changed();
 }
 } // namespace vamba::gui

@@ -28,6 +28,6 @@ void toggle_master_calibration_page (Context& context, Master_Calibrate group);
 bool is_calibration_page_open (const Context& context, uint32_t page);
 bool is_master_calibration_page_open (const Context& context, Master_Calibrate group);
 
-/** Logs the close with the page title, clears the page state, hides the page and tells everyone. */
+/** Has the page log its close with its title and hide, clears the page state and tells everyone. */
 void close_calibration_page (Context& context);
 } // namespace vamba::gui

@@ -86,8 +86,16 @@ Calibration_Section::Calibration_Section (Context& c) : context (c)
                 velocity_low_knob->setEnabled (velocity_low_active (params));
         }));
 
+    context.connections.append (context.on_calibration_opening.connect ([this] {
+        update();
+        setVisible (true);
+    }));
+    context.connections.append (context.on_calibration_closing.connect ([this] {
+        chowdsp::log ("Closing calibration page: {}", title);
+        setVisible (false);
+    }));
+
     setName ("Calibration_Section");
-    context.calibration_section = this;
 }
 
 Calibration_Section::~Calibration_Section() = default;

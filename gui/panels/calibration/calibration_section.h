@@ -35,8 +35,9 @@ public:
     ~Calibration_Section() override;
 
     /** Rebuilds the page for the context's `calibration_page` (and master bits), lays it out, logs
-        it and fires `on_calibration_changed`. It never shows the section: openers set the state,
-        call this, then show it. A voice page without groups hides the section. */
+        it and fires `on_calibration_changed`. It never shows the section: openers set the state and
+        fire `on_calibration_opening`, on which the section calls this, then shows itself. A voice
+        page without groups hides the section. */
     void update();
 
     /** The close button's action: see `close_calibration_page`. */

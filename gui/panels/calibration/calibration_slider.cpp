@@ -1,8 +1,8 @@
 #include "gui/panels/calibration/calibration_slider.h"
 
+#include "gui/panels/controls/control_context.h"
 #include "gui/panels/controls/pitch_display.h"
 #include "gui/resources/image_cache.h"
-#include "gui/shell/context.h"
 #include "gui/shell/palette.h"
 
 namespace vamba::gui
@@ -18,7 +18,7 @@ namespace
     constexpr int calibration_slider_label_height = 25;
 } // namespace
 
-Calibration_Slider::Calibration_Slider (Context& c) : Slider_Base<chowdsp::SliderAttachment> (c)
+Calibration_Slider::Calibration_Slider (Control_Context& c) : Slider_Base<chowdsp::SliderAttachment> (c)
 {
     setScrollWheelEnabled (false);
     setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);

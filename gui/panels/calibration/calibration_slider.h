@@ -4,7 +4,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** A calibration page's knob: a ring drawn over the skin's ring face that fills clockwise from six
     o'clock, the value text inside and the label below. Dragged either way; the mouse wheel passes
@@ -17,7 +17,7 @@ public:
     /** The label moves right by up to this much to leave room for the group's switch. */
     static constexpr int switch_room = 20;
 
-    explicit Calibration_Slider (Context& context);
+    explicit Calibration_Slider (Control_Context& context);
     ~Calibration_Slider() override;
 
     /** Binds, re-binds or (null) unbinds the knob. The value text is chosen now: a note name for

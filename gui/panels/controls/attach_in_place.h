@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/state.h"
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 
 namespace vamba::gui
 {
@@ -12,7 +12,7 @@ namespace vamba::gui
     going first; null drops the attachment and nothing else. A bound control is entered in the
     context's control-to-parameter table, where the host looks up what a control edits. */
 template <typename Attachment, typename Parameter, typename Control>
-void attach_in_place (Context& context, std::optional<Attachment>& slot, Parameter*& bound, Parameter* parameter, Control& control)
+void attach_in_place (Control_Context& context, std::optional<Attachment>& slot, Parameter*& bound, Parameter* parameter, Control& control)
 {
     if (parameter == nullptr)
     {

@@ -1,10 +1,10 @@
 #include "gui/panels/controls/host_context_menu.h"
 
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 
 namespace vamba::gui
 {
-bool show_host_context_menu (Context& context, juce::RangedAudioParameter* parameter, const juce::MouseEvent& press)
+bool show_host_context_menu (Control_Context& context, juce::RangedAudioParameter* parameter, const juce::MouseEvent& press)
 {
     if (parameter == nullptr || ! press.mods.isPopupMenu())
         return false;

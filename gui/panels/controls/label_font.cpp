@@ -1,10 +1,10 @@
 #include "gui/panels/controls/label_font.h"
 
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 
 namespace vamba::gui
 {
-juce::Font get_font_for_label (const Context& context, juce::Rectangle<float> area, const juce::String& text)
+juce::Font get_font_for_label (const Control_Context& context, juce::Rectangle<float> area, const juce::String& text)
 {
     auto height = area.getHeight();
     auto font = juce::Font (context.font).withHeight (height);

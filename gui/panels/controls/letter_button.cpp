@@ -17,7 +17,7 @@ namespace
     }
 } // namespace
 
-Letter_Button::Letter_Button (Context& c, std::string_view letter_text) : juce::Button ({}), context (c), letter (letter_text)
+Letter_Button::Letter_Button (Control_Context& c, std::string_view letter_text) : juce::Button ({}), context (c), letter (letter_text)
 {
     setClickingTogglesState (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

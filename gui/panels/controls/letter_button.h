@@ -11,7 +11,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** The mute/solo box: a toggle bound to one bool parameter, drawn as its letter in a rounded box,
     filled in its colour and blinking once a second while on. The modifier keys of the press that
@@ -25,7 +25,7 @@ public:
     static inline const juce::Colour text_colour = colours::panelTextColour.withAlpha ((juce::uint8) 0x99);
 
     /** Follows the context's blink for as long as the context lives. */
-    Letter_Button (Context& context, std::string_view letter);
+    Letter_Button (Control_Context& context, std::string_view letter);
     /** The attachment goes first, then the button. */
     ~Letter_Button() override;
 
@@ -43,7 +43,7 @@ public:
     /** On and in the blink's bright half. */
     bool is_lit() const noexcept;
 
-    Context& context;
+    Control_Context& context;
     std::string_view letter;
     /** The modifiers of the press being clicked; empty outside a press. */
     juce::ModifierKeys click_modifiers;

@@ -4,19 +4,19 @@
 
 #include "core/state.h"
 #include "framework/unit_parameters.h"
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 
 namespace vamba::gui
 {
 namespace
 {
-    uint32_t edit_voice_bit (const Context& context)
+    uint32_t edit_voice_bit (const Control_Context& context)
     {
         return 1u << static_cast<uint32_t> (context.edit_voice->get());
     }
 } // namespace
 
-bool is_pitch_parameter (const Context& context, const juce::RangedAudioParameter& parameter)
+bool is_pitch_parameter (const Control_Context& context, const juce::RangedAudioParameter& parameter)
 {
     const auto id = std::string_view { parameter.paramID.toRawUTF8(), parameter.paramID.getNumBytesAsUTF8() };
     for (const auto pitch_id : context.state.note_display_ids)
@@ -25,13 +25,13 @@ bool is_pitch_parameter (const Context& context, const juce::RangedAudioParamete
     return false;
 }
 
-bool edit_voice_shows_notes (const Context& context)
+bool edit_voice_shows_notes (const Control_Context& context)
 {
     const auto& states = context.state.nonParams.voice_pitch_states;
     return (states.get() & edit_voice_bit (context)) != 0;
 }
 
-void toggle_edit_voice_notes (Context& context)
+void toggle_edit_voice_notes (Control_Context& context)
 {
     auto& states = context.state.nonParams.voice_pitch_states;
     states.set (states.get() ^ edit_voice_bit (context));

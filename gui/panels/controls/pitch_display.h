@@ -16,16 +16,16 @@ class FloatParameter;
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** True for the tuning parameters whose sliders carry the notes/Hz switch. */
-bool is_pitch_parameter (const Context& context, const juce::RangedAudioParameter& parameter);
+bool is_pitch_parameter (const Control_Context& context, const juce::RangedAudioParameter& parameter);
 
 /** True while the edited voice's pitch snaps to semitones: its bit of "voice_pitch_states". */
-bool edit_voice_shows_notes (const Context& context);
+bool edit_voice_shows_notes (const Control_Context& context);
 
 /** Flips the edited voice's bit of "voice_pitch_states"; its change signal fires. */
-void toggle_edit_voice_notes (Context& context);
+void toggle_edit_voice_notes (Control_Context& context);
 
 /** The name of the nearest MIDI note to `hz` with sharps and octave number, middle C (60) being
     "C4"; empty outside notes 0 to 127. */

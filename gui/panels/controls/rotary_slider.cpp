@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "gui/panels/controls/control_context.h"
 #include "gui/resources/image_cache.h"
 #include "gui/resources/svg_drawable.h"
-#include "gui/shell/context.h"
 #include "gui/shell/palette.h"
 
 namespace vamba::gui
 {
-Rotary_Slider::Rotary_Slider (Context& c, std::string_view icon_file)
+Rotary_Slider::Rotary_Slider (Control_Context& c, std::string_view icon_file)
     : Slider_Base (c),
       icon (load_svg (icon_file)),
       colour (constants::voice_colour (static_cast<size_t> (c.edit_voice->get())))

@@ -20,7 +20,7 @@ public:
     static constexpr juce::uint32 icon_file_colour = 0xFF78F2FFu;
 
     /** Takes its colour from the edited voice and tints the icon `icon_file` of the GUI resources. */
-    Rotary_Slider (Context& context, std::string_view icon_file);
+    Rotary_Slider (Control_Context& context, std::string_view icon_file);
     /** The icon goes first, then the slider. */
     ~Rotary_Slider() override;
 

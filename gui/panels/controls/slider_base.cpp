@@ -8,7 +8,7 @@
 namespace vamba::gui
 {
 template <typename Attachment>
-Slider_Base<Attachment>::Slider_Base (Context& c) : context (c)
+Slider_Base<Attachment>::Slider_Base (Control_Context& c) : context (c)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }

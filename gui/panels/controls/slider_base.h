@@ -9,7 +9,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 namespace slider_base_detail
 {
@@ -36,7 +36,7 @@ class Slider_Base : public juce::Slider
 public:
     using Parameter = typename slider_base_detail::Parameter_Of<Attachment>::type;
 
-    explicit Slider_Base (Context& context);
+    explicit Slider_Base (Control_Context& context);
     /** The attachment goes first: it stops listening to a slider that still exists. */
     ~Slider_Base() override;
 
@@ -62,7 +62,7 @@ public:
         the slider's own. */
     void mouseDown (const juce::MouseEvent& e) override;
 
-    Context& context;
+    Control_Context& context;
     /** Points into the name table or a literal: never owned. */
     std::string_view label;
     bool hovered = false;

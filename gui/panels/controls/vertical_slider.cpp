@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "gui/panels/controls/control_context.h"
 #include "gui/panels/controls/label_font.h"
 #include "gui/panels/controls/pitch_display.h"
 #include "gui/resources/image_cache.h"
-#include "gui/shell/context.h"
 
 namespace vamba::gui
 {
@@ -31,7 +31,7 @@ namespace
     }
 } // namespace
 
-Vertical_Slider::Vertical_Slider (Context& c)
+Vertical_Slider::Vertical_Slider (Control_Context& c)
     : Slider_Base (c),
       track_image (c.get_image (skin::Image_Tag::Slider_Base)),
       knob_image (c.get_image (skin::Image_Tag::Fader)),

@@ -25,7 +25,7 @@ public:
     inline static const juce::Rectangle<int> switch_bounds { 6, 250, 12, 16 };
     static inline const juce::Colour& text_colour = colours::panelTextColour;
 
-    explicit Vertical_Slider (Context& context);
+    explicit Vertical_Slider (Control_Context& context);
     /** The switch goes first, then the slider. */
     ~Vertical_Slider() override;
 

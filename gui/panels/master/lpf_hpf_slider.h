@@ -4,6 +4,8 @@
 
 namespace vamba::gui
 {
+class Context;
+
 /** The master filter's two cutoffs as two thumbs on one fader track: the low-pass thumb above,
     the high-pass thumb below, a light band between them, and one label that shows "cutoff" or the
     value of the thumb under the pointer. The thumbs can never cross: each one's reach ends at the

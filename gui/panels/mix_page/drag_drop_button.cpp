@@ -2,7 +2,7 @@
 
 namespace vamba::gui
 {
-Mix_Edit_Section::Drag_Drop_Button::Drag_Drop_Button (Context& c) : Icon_Button (c, "Vamba_Icon_DandD.svg")
+Mix_Edit_Section::Drag_Drop_Button::Drag_Drop_Button (Control_Context& c) : Icon_Button (c, "Vamba_Icon_DandD.svg")
 {
     tooltip_id = Tooltip_Id::Drag_Export;
 }

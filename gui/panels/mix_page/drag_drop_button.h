@@ -12,7 +12,7 @@ namespace vamba::gui
 class Mix_Edit_Section::Drag_Drop_Button : public Icon_Button
 {
 public:
-    explicit Drag_Drop_Button (Context& context);
+    explicit Drag_Drop_Button (Control_Context& context);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;

@@ -8,7 +8,6 @@
 #include "gui/panels/mix_page/duck_menu_button.h"
 #include "gui/shell/context.h"
 #include "gui/shell/palette.h"
-#include "gui/shell/vamba_editor.h"
 #include "instrument/editor_link.h"
 
 namespace vamba::gui

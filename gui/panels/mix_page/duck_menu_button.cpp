@@ -1,7 +1,7 @@
 #include "gui/panels/mix_page/duck_menu_button.h"
 
+#include "gui/panels/controls/control_context.h"
 #include "gui/panels/mix_page/duck_menu.h"
-#include "gui/shell/context.h"
 #include "gui/shell/palette.h"
 #include "gui/shell/tooltip.h"
 #include "gui/shell/tooltips_map.h"
@@ -29,7 +29,7 @@ namespace
     }
 } // namespace
 
-Duck_Menu_Button::Duck_Menu_Button (Context& c, Duck_Menu& m) : juce::Button ("Duck_Menu_Button"), context (c), menu (m)
+Duck_Menu_Button::Duck_Menu_Button (Control_Context& c, Duck_Menu& m) : juce::Button ("Duck_Menu_Button"), context (c), menu (m)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     menu.button = this;

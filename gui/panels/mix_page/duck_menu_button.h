@@ -4,7 +4,7 @@
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 class Duck_Menu;
 
 /** The bar under the duck knob that names the ducking sources and opens or closes their menu;
@@ -12,12 +12,12 @@ class Duck_Menu;
 class Duck_Menu_Button : public juce::Button
 {
 public:
-    Duck_Menu_Button (Context& context, Duck_Menu& menu);
+    Duck_Menu_Button (Control_Context& context, Duck_Menu& menu);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
 
-    Context& context;
+    Control_Context& context;
     Duck_Menu& menu;
 
 protected:

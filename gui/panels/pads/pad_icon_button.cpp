@@ -4,7 +4,7 @@
 
 namespace vamba::gui
 {
-Pad_Icon_Button::Pad_Icon_Button (Context& c, std::string_view icon_file) : Icon_Button (c, icon_file)
+Pad_Icon_Button::Pad_Icon_Button (Control_Context& c, std::string_view icon_file) : Icon_Button (c, icon_file)
 {
 }
 

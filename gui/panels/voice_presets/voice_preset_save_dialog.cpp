@@ -1,6 +1,6 @@
 #include "gui/panels/voice_presets/voice_preset_save_dialog.h"
 
-#include "gui/shell/context.h"
+#include "gui/panels/controls/control_context.h"
 #include "gui/shell/palette.h"
 #include "presets/voice_presets.h"
 
@@ -23,7 +23,7 @@ namespace
     const juce::Rectangle<int> close_place { 352, 109, 17, 17 };
 } // namespace
 
-Voice_Preset_Save_Dialog::Voice_Preset_Save_Dialog (Context& c, vamba::presets::VoicePresets& presets)
+Voice_Preset_Save_Dialog::Voice_Preset_Save_Dialog (Control_Context& c, vamba::presets::VoicePresets& presets)
     : juce::Component ("Voice_Preset_Save_Dialog"),
       context (c),
       voice_presets (presets),

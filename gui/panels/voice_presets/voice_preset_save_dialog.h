@@ -11,7 +11,7 @@ class VoicePresets;
 
 namespace vamba::gui
 {
-class Context;
+class Control_Context;
 
 /** Asks for the name of a new voice preset of the edited voice (typed text is lower-cased) and
     asks again before overwriting one. A name that would not make a file directly in the voice's
@@ -25,7 +25,7 @@ public:
         juce::String filterNewText (juce::TextEditor&, const juce::String& newInput) override { return newInput.toLowerCase(); }
     };
 
-    Voice_Preset_Save_Dialog (Context& context, vamba::presets::VoicePresets& voice_presets);
+    Voice_Preset_Save_Dialog (Control_Context& context, vamba::presets::VoicePresets& voice_presets);
     ~Voice_Preset_Save_Dialog() override;
 
     /** Shows the dialog with an empty name and no pending question, in front, with the name field
@@ -43,7 +43,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    Context& context;
+    Control_Context& context;
     vamba::presets::VoicePresets& voice_presets;
     Icon_Button confirm_button;
     Icon_Button close_button;

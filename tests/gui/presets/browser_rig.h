@@ -64,7 +64,7 @@ struct Browser_Window_Rig : Prepared_Processor
     }
 
     gui::Vamba_Editor& root() { return editor->root_editor; }
-    gui::presets::PresetsUIState& state() { return root().context.presets_state; }
+    gui::presets::PresetsUIState& state() { return root().presets_state; }
 
     /** The record of a preset by pack and preset name; null when the scan holds none. */
     const gui::presets::PresetsUIState::PresetInfo* preset (std::string_view pack, std::string_view name)

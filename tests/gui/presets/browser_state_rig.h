@@ -43,7 +43,7 @@ struct BrowserStateRig : ::testing::Test
             close_editor (host.processor, editor);
     }
 
-    gui::presets::PresetsUIState& browser() { return editor->root_editor.context.presets_state; }
+    gui::presets::PresetsUIState& browser() { return editor->root_editor.presets_state; }
     juce::File root() const { return folders::preset_root(); }
 
     /** A preset file in the pack folder (created) with the header the writer produces. */

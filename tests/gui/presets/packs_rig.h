@@ -57,7 +57,7 @@ struct Pack_Folders_Rig : Prepared_Processor
             close_editor (processor, editor);
     }
 
-    gui::presets::PresetsUIState& state() { return editor->root_editor.context.presets_state; }
+    gui::presets::PresetsUIState& state() { return editor->root_editor.presets_state; }
 
     /** The pack record of that name in the current scan; null when there is none. */
     const presets::PresetDatabase::PackInfo* pack_named (std::string_view name)

@@ -11,8 +11,8 @@ using vamba::test::BrowserStateRig;
 
 struct OverlayRig : BrowserStateRig
 {
-    gui::presets::PresetsEditorOverlay& overlay() { return editor->root_editor.context.presets_overlay; }
-    gui::presets::PresetsEditorOverlayExtra& extra() { return editor->root_editor.context.presets_overlay_extra; }
+    gui::presets::PresetsEditorOverlay& overlay() { return editor->root_editor.presets_overlay; }
+    gui::presets::PresetsEditorOverlayExtra& extra() { return editor->root_editor.presets_overlay_extra; }
     ~OverlayRig() override { editor->root_editor.context.show_tooltips->reset(); }
 
     void set_tooltips (bool on) { editor->root_editor.context.show_tooltips->set (on); }

@@ -15,7 +15,7 @@ TEST_F (BrowserStateRig, SnapshotOfTheOpenBrowser)
     browser().reloadDatabase();
     browser().loadPreset (*preset_named ("Tight Kit"));
     browser().isShowingBrowser.set (true);
-    EXPECT_TRUE (editor->root_editor.context.presets_overlay.isVisible());
+    EXPECT_TRUE (editor->root_editor.presets_overlay.isVisible());
 
     ASSERT_TRUE (vamba::test::settle (editor->root_editor.context));
     EXPECT_TRUE (vamba::test::matches_reference (vamba::test::picture_of (editor->root_editor), "presets_overlay_open"));

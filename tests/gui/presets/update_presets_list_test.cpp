@@ -30,7 +30,7 @@ struct ListRowsRig : test::BrowserStateRig
         write_preset ("Factory", "Tight Kit", "22222222222222222222222222222222");
         write_preset ("My Pack", "Crunch", "33333333333333333333333333333333");
         browser().reloadDatabase();
-        list = find_list (editor->root_editor.context.presets_overlay);
+        list = find_list (editor->root_editor.presets_overlay);
     }
 
     /** A row as text: "[pack]" for a header, the preset's name otherwise. */

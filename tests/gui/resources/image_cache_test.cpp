@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,8 +20,13 @@ namespace vamba::gui
 {
 namespace image_cache_test
 {
-    using Image_Cache = Context::Image_Cache;
     using skin::Image_Tag;
+
+    /** Where an editor hands the cache's decodings: the waveform previews' background thread. */
+    void post_to_waveform_thread (Image_Cache::Job&& job)
+    {
+        juce::SharedResourcePointer<WaveformViewBackgroundThread>()->post_job (std::move (job));
+    }
 
     /** A resource set of tiny skin images that records the files it is asked for (from any thread). */
     struct Test_Skin
@@ -86,7 +92,7 @@ namespace image_cache_test
     {
         explicit Cache_User (Vamba& processor) : previews (processor) { cache->open_resource = &Test_Skin::open; }
 
-        juce::Image* get (Image_Tag tag) { return cache->get (tag, editor); }
+        juce::Image* get (Image_Tag tag) { return cache->get (tag, editor, &post_to_waveform_thread); }
 
         Painted_Editor editor;
         juce::SharedResourcePointer<Image_Cache> cache;
@@ -264,18 +270,18 @@ TEST_F (ImageCache, EverySkinImageOfTheGuiResourcesDecodes)
     test::View_Set previews (*processor);
     juce::Component editor;
     for (const auto& c : file_cases)
-        cache->get (c.tag, editor);
+        cache->get (c.tag, editor, &post_to_waveform_thread);
 
     wake_thread();
     EXPECT_TRUE (test::run_messages_until ([&]
                                            {
                                                for (const auto& c : file_cases)
-                                                   if (! cache->get (c.tag, editor)->isValid())
+                                                   if (! cache->get (c.tag, editor, &post_to_waveform_thread)->isValid())
                                                        return false;
                                                return true;
                                            }));
     // The skins are drawn at twice the canvas size.
-    EXPECT_EQ (cache->get (Image_Tag::BG, editor)->getWidth(), 2 * 1822);
+    EXPECT_EQ (cache->get (Image_Tag::BG, editor, &post_to_waveform_thread)->getWidth(), 2 * 1822);
 }
 } // namespace image_cache_test
 } // namespace vamba::gui

@@ -127,8 +127,8 @@ TEST (GuiContext, EveryOpeningStartsWithTheGuiValuesAtRest)
         EXPECT_EQ (context.current_tooltip, gui::Tooltip_Id::None);
         EXPECT_FALSE (context.tooltip->isVisible());
         EXPECT_EQ (context.edit_voice, &rig.values().edit_voice);
-        EXPECT_FALSE (context.presets_overlay.isVisible());
-        EXPECT_FALSE (context.presets_overlay_extra.isVisible());
+        EXPECT_FALSE (editor->root_editor.presets_overlay.isVisible());
+        EXPECT_FALSE (editor->root_editor.presets_overlay_extra.isVisible());
 
         context.mix_mode = true;
         context.midi_mode = true;

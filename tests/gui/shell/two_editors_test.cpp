@@ -86,7 +86,7 @@ TEST (TwoEditors, OneProcessorReopensItsEditorManyTimes)
         EXPECT_EQ (rig.processor.getActiveEditor(), nullptr);
         EXPECT_EQ (count ("Clearing image cache..."), caches_cleared + 1);
         EXPECT_EQ (count ("Stopping Waveform View Background Thread"), threads_stopped + 1);
-        const juce::SharedResourcePointer<gui::Context::Image_Cache> cache;
+        const juce::SharedResourcePointer<gui::Image_Cache> cache;
         EXPECT_EQ (cache.getReferenceCount(), 1);
         EXPECT_TRUE (std::all_of (cache->slots.begin(), cache->slots.end(), [] (const auto& slot) { return slot == nullptr; }));
         const juce::SharedResourcePointer<gui::WaveformViewBackgroundThread> thread;

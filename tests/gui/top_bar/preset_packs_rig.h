@@ -34,7 +34,7 @@ struct Preset_Packs : PresetFolders
     void TearDown() override { open.reset(); }
 
     gui::Presets_Bar& bar() { return open->bar().presets_bar; }
-    gui::presets::PresetsUIState& browser() { return open->context().presets_state; }
+    gui::presets::PresetsUIState& browser() { return open->editor->root_editor.presets_state; }
 
     /** The record of the scanned preset of that name. */
     const gui::presets::PresetsUIState::PresetInfo& preset (std::string_view name)

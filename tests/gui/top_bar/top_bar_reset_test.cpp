@@ -115,7 +115,7 @@ TEST (TopBarReset, APressElsewhereBetweenTheStepsResetsNothing)
         EXPECT_FALSE (bar.confirm_button.isVisible()) << press.elsewhere;
         EXPECT_FLOAT_EQ (kick_level->getValue(), moved) << press.elsewhere;
         EXPECT_EQ (edit_voice.get(), Voice::Snare_A) << press.elsewhere;
-        open.context().presets_state.isShowingBrowser = false;
+        open.editor->root_editor.presets_state.isShowingBrowser = false;
     }
 }
 } // namespace top_bar_reset_test

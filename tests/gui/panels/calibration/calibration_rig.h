@@ -20,7 +20,7 @@ struct Calibration_Rig
     ~Calibration_Rig() { close_editor (rig.processor, editor); }
 
     gui::Context& context() { return editor->root_editor.context; }
-    gui::Calibration_Section& section() { return *context().calibration_section; }
+    gui::Calibration_Section& section() { return *editor->root_editor.calibration_section; }
     gui::Calibration_Params& params() { return section().view->params; }
     state::State& state() { return rig.processor.getState(); }
 

@@ -102,7 +102,7 @@ TEST (EditSection, TheSettingsButtonsOpenSwitchAndCloseTheVoiceCalibrationPages)
         EXPECT_TRUE (context.master_calibrate_pages.none());
         EXPECT_EQ (synth_settings.getToggleState(), step.synth_on);
         EXPECT_EQ (effects_settings.getToggleState(), step.effects_on);
-        EXPECT_EQ (context.calibration_section->isVisible(), step.page != 0);
+        EXPECT_EQ (open.editor->root_editor.calibration_section->isVisible(), step.page != 0);
     }
 }
 
