@@ -42,7 +42,7 @@ void repaint (benchmark::State& state, Painted painted, bool lit)
     processor.prepareToPlay (48000.0, 512);
     {
         std::unique_ptr<Editor> editor { dynamic_cast<Editor*> (processor.createEditorIfNeeded()) };
-        vamba::test::wait_for_previews (editor->root_editor.context);
+        vamba::test::wait_for_previews (editor->root_editor.voice_previews);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the skin images decode in the background
         if (lit)
             for (auto& pad : pads_of (editor->root_editor)->pads)

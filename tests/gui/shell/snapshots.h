@@ -13,6 +13,20 @@
 
 namespace vamba::test
 {
+/** Puts every text caret under `component` in its lit half: shown in the focused text field,
+    hidden elsewhere. The framework blinks it on a timer, so otherwise a picture of a field being
+    typed into depends on when it is taken. */
+inline void show_carets_lit (juce::Component& component)
+{
+    if (auto* caret = dynamic_cast<juce::CaretComponent*> (&component))
+    {
+        auto* field = caret->findParentComponentOfClass<juce::TextEditor>();
+        caret->setVisible (field != nullptr && field->hasKeyboardFocus (false));
+    }
+    for (auto* child : component.getChildren())
+        show_carets_lit (*child);
+}
+
 /** Runs the message loop until the editor's picture holds still: every skin image decoded, every
     pad's waveform preview drawn, and the repaints and calls they post delivered. Then puts the
     blink in its lit half, where a soloed or muted voice shows its filled letter; the caller takes
@@ -27,7 +41,7 @@ inline ::testing::AssertionResult settle (gui::Context& context, double seconds 
                 return false;
         // Not while the waveform thread is in a pass: it takes a view's dirty flag before it
         // renders the view's new path.
-        auto& previews = context.root_editor.voice_previews;
+        auto& previews = static_cast<gui::Vamba_Editor&> (context.root_editor).voice_previews; // every context here is a root editor's
         const juce::ScopedTryLock no_pass (previews.voice_waveforms[0].thread->render_lock);
         if (! no_pass.isLocked())
             return false;
@@ -50,6 +64,7 @@ inline ::testing::AssertionResult settle (gui::Context& context, double seconds 
     // The repaints and state updates the last decode or render posted.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     context.blink_on = true;
+    show_carets_lit (*context.root_editor.getTopLevelComponent());
     return ::testing::AssertionSuccess();
 }
 } // namespace vamba::test
