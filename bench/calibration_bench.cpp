@@ -3,11 +3,11 @@
 #include <chrono>
 #include <memory>
 
-#include "gui/panels/calibration/calibration_pages.h"
-#include "gui/panels/calibration/calibration_section.h"
-#include "gui/shell/context.h"
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
+#include "gui/context/context.h"
+#include "gui/editor/rescaled_editor.h"
+#include "gui/editor/vamba_editor.h"
+#include "gui/sections/calibration/calibration_pages.h"
+#include "gui/sections/calibration/calibration_section.h"
 #include "instrument/processor.h"
 #include "testing/isolated_home.h"
 

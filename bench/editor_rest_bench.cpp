@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
+#include "gui/editor/rescaled_editor.h"
+#include "gui/editor/vamba_editor.h"
 #include "testing/dense_kit_rig.h"
 #include "testing/groove_render.h"
 #include "testing/isolated_home.h"

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "gui/presets/pack_image.h"
-#include "gui/presets/pack_services.h"
-#include "gui/presets/preset_search.h"
-#include "gui/presets/presets_ui_state.h"
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
+#include "gui/editor/rescaled_editor.h"
+#include "gui/editor/vamba_editor.h"
+#include "gui/sections/browser/pack_image_cache.h"
+#include "gui/sections/browser/pack_services.h"
+#include "gui/sections/browser/preset_search_component.h"
+#include "gui/sections/browser/presets_ui_state.h"
 #include "instrument/processor.h"
 #include "platform/folders.h"
 #include "presets/pack_archive.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "gui/panels/mix_page/duck_menu.h"
-#include "gui/panels/mix_page/mix_edit_section.h"
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
+#include "gui/editor/rescaled_editor.h"
+#include "gui/editor/vamba_editor.h"
+#include "gui/sections/mix_page/duck_menu.h"
+#include "gui/sections/mix_page/mix_edit_section.h"
 #include "instrument/processor.h"
 #include "testing/isolated_home.h"
 #include "testing/open_editor.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "gui/panels/mixer/mix_section.h"
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
+#include "gui/editor/rescaled_editor.h"
+#include "gui/editor/vamba_editor.h"
+#include "gui/sections/mixer/mix_section.h"
 #include "instrument/processor.h"
 #include "testing/isolated_home.h"
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "gui/panels/pads/pad.h"
-#include "gui/panels/pads/pads_section.h"
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
+#include "gui/editor/rescaled_editor.h"
+#include "gui/editor/vamba_editor.h"
+#include "gui/sections/pads/pad.h"
+#include "gui/sections/pads/pads_section.h"
 #include "instrument/processor.h"
 #include "testing/isolated_home.h"
 #include "testing/waveform_previews.h"

@@ -1,5 +1,5 @@
 # The editor's two embedded resource sets, compiled into the program and opened by file name
-# (gui/resources/resource_set.h). A file joins a set by one line in the set's list below.
+# (gui/look/resource_set.h). A file joins a set by one line in the set's list below.
 # The skin PNGs are rendered from the SVG sources in resources/art by scripts/render-art.sh and
 # committed, so the build itself needs no SVG renderer.
 

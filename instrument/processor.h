@@ -66,7 +66,7 @@ public:
     double getTailLengthSeconds() const override { return 2.0; }
 
     /** The scaling editor around the whole GUI; logs how long it took to build. Defined with the
-        editor (gui/shell/create_editor.cpp). Message thread. */
+        editor (gui/editor/create_editor.cpp). Message thread. */
     juce::AudioProcessorEditor* createEditor() override;
 
     void processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

@@ -4,8 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
+#include "gui/editor/rescaled_editor.h"
+#include "gui/editor/vamba_editor.h"
 #include "instrument/processor.h"
 
 namespace vamba::test

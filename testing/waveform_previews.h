@@ -4,7 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "gui/waveforms/voice_previews.h"
+#include "gui/waveform_views/voice_previews.h"
 
 namespace vamba::test
 {

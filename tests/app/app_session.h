@@ -7,7 +7,7 @@
 #include <thread>
 #include <string>
 
-#include "gui/panels/pads/pad_layout.h"
+#include "gui/sections/pads/pad_layout.h"
 #include "tests/app/app_log.h"
 #include "tests/app/app_path.h"
 #include "tests/app/app_window.h"

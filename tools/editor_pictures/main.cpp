@@ -10,10 +10,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "gui/panels/mixer/mix_section.h"
-#include "gui/panels/visualiser/visualizer.h"
-#include "gui/shell/rescaled_editor.h"
-#include "gui/shell/vamba_editor.h"
+#include "gui/editor/rescaled_editor.h"
+#include "gui/editor/vamba_editor.h"
+#include "gui/sections/mixer/mix_section.h"
+#include "gui/sections/visualizer/visualizer.h"
 #include "instrument/processor.h"
 #include "testing/groove_render.h"
 #include "testing/isolated_home.h"

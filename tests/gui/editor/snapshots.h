@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "gui/context/context.h"
+#include "gui/editor/vamba_editor.h"
+#include "gui/look/image_cache.h"
+#include "gui/waveform_views/waveform_view_background_thread.h"
+#include "tests/support/reference_images.h"
+
+namespace vamba::test
+{
+/** Puts every text caret under `component` in its lit half: shown in the focused text field,
+    hidden elsewhere. The framework blinks it on a timer, so otherwise a picture of a field being
+    typed into depends on when it is taken. */
+inline void show_carets_lit (juce::Component& component)
+{
+    if (auto* caret = dynamic_cast<juce::CaretComponent*> (&component))
+    {
+        auto* field = caret->findParentComponentOfClass<juce::TextEditor>();
+        caret->setVisible (field != nullptr && field->hasKeyboardFocus (false));
+    }
+    for (auto* child : component.getChildren())
+        show_carets_lit (*child);
+}
+
+/** Runs the message loop until the editor's picture holds still: every skin image decoded, every
+    pad's waveform preview drawn, and the repaints and calls they post delivered. Then puts the
+    blink in its lit half, where a soloed or muted voice shows its filled letter; the caller takes
+    its pictures before it runs the loop again. A loaded machine may take long, hence the deadline
+    rather than a wait of fixed length. */
+inline ::testing::AssertionResult settle (gui::Context& context, double seconds = 60.0)
+{
+    const auto still = [&context]
+    {
+        for (size_t tag = 0; tag < gui::skin::num_image_tags; ++tag)
+            if (! context.get_image (static_cast<gui::skin::Image_Tag> (tag))->isValid())
+                return false;
+        // Not while the waveform thread is in a pass: it takes a view's dirty flag before it
+        // renders the view's new path.
+        auto& previews = static_cast<gui::Vamba_Editor&> (context.root_editor).voice_previews; // every context here is a root editor's
+        const juce::ScopedTryLock no_pass (previews.voice_waveforms[0].thread->render_lock);
+        if (! no_pass.isLocked())
+            return false;
+        for (auto& view : previews.voice_waveforms)
+        {
+            const juce::ScopedLock lock (view.path_lock);
+            if (view.dirty.load() || view.path.isEmpty())
+                return false;
+        }
+        return true;
+    };
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    while (! still())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << "the skins or the waveform previews were not ready after " << seconds << " s";
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    // The repaints and state updates the last decode or render posted.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    context.blink_on = true;
+    show_carets_lit (*context.root_editor.getTopLevelComponent());
+    return ::testing::AssertionSuccess();
+}
+} // namespace vamba::test
