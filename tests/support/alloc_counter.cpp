@@ -8,47 +8,13 @@
 // The counters are plain thread-locals with constant initialisation: no guard, no lock.
 // Under AddressSanitizer these replace its own operator new; every block still comes from its
 // malloc, so overflows, use after free and leaks are caught, but a new[] freed by delete is not.
-// Clang's ThreadSanitizer links its operator new statically, so no replacement can stand beside
-// it: there the counters are bumped by the sanitizer's allocation hooks instead, which see every
-// heap block, from operator new and malloc alike.
-
-#if defined(__has_feature)
-    #if __has_feature(thread_sanitizer)
-        #define VAMBA_ALLOC_COUNTER_HOOKS 1
-    #endif
-#endif
-
-#ifdef VAMBA_ALLOC_COUNTER_HOOKS
-    #include <sanitizer/allocator_interface.h>
-#endif
+// Under ThreadSanitizer they replace its operator new too (its runtime is linked for that in
+// cmake/Sanitizers.cmake), and its malloc still sees every block.
 
 namespace
 {
 thread_local std::uint64_t allocations = 0;
 thread_local std::uint64_t deallocations = 0;
-} // namespace
-
-namespace vamba::test
-{
-std::uint64_t thread_allocations() noexcept { return allocations; }
-std::uint64_t thread_deallocations() noexcept { return deallocations; }
-} // namespace vamba::test
-
-#ifdef VAMBA_ALLOC_COUNTER_HOOKS
-
-namespace
-{
-void count_allocation (const volatile void*, std::size_t) { ++allocations; }
-void count_release (const volatile void*) { ++deallocations; }
-
-// Installed before main, with the test support's other statics.
-[[maybe_unused]] const int hooks_installed = __sanitizer_install_malloc_and_free_hooks (count_allocation, count_release);
-} // namespace
-
-#else
-
-namespace
-{
 
 void* allocate (std::size_t size, std::size_t alignment, bool throwOnFailure)
 {
@@ -108,6 +74,12 @@ constexpr std::size_t plain = 0;
 std::size_t aligned (std::align_val_t a) { return static_cast<std::size_t> (a); }
 } // namespace
 
+namespace vamba::test
+{
+std::uint64_t thread_allocations() noexcept { return allocations; }
+std::uint64_t thread_deallocations() noexcept { return deallocations; }
+} // namespace vamba::test
+
 void* operator new (std::size_t size) { return allocate (size, plain, true); }
 void* operator new[] (std::size_t size) { return allocate (size, plain, true); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size, plain, false); }
@@ -129,5 +101,3 @@ void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-
-#endif
