@@ -30,3 +30,25 @@ if(VAMBA_TSAN)
     add_compile_options(-fsanitize=thread -O1 -gline-tables-only -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
+
+# Clang links ThreadSanitizer's operator new and delete whole into every executable, where they
+# collide with the test executables' counting replacements (tests/support/alloc_counter.cpp). For
+# those, the runtime is linked by hand: its core whole, its C++ part as a plain archive after the
+# objects, so the replacements stand and every block still comes from the sanitizer's malloc.
+function(vamba_tsan_keep_replaced_new target)
+    if(NOT VAMBA_TSAN)
+        return()
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.tsan-x86_64.a
+                    OUTPUT_VARIABLE tsan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.tsan_cxx-x86_64.a
+                    OUTPUT_VARIABLE tsan_cxx_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT EXISTS "${tsan_runtime}" OR NOT EXISTS "${tsan_cxx_runtime}")
+        message(FATAL_ERROR "ThreadSanitizer's runtime archives were not found beside ${CMAKE_CXX_COMPILER}")
+    endif()
+    target_link_options(${target} PRIVATE -fno-sanitize=thread)
+    target_link_libraries(${target} PRIVATE
+        -Wl,--whole-archive "${tsan_runtime}" -Wl,--no-whole-archive
+        "-Wl,--dynamic-list=${tsan_runtime}.syms"
+        "${tsan_cxx_runtime}" -ldl -lrt -lpthread -lm)
+endfunction()

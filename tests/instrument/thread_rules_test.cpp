@@ -14,7 +14,11 @@
 #include "instrument/processor.h"
 
 /** Counts the mutex locks each thread takes, the way the allocation counter counts allocations:
-    this executable's own pthread_mutex_lock passes every call on to the C library's. */
+    this executable's own pthread_mutex_lock passes every call on to the C library's, or to
+    ThreadSanitizer's interceptor of it where that runtime is linked in, so the sanitizer still
+    sees every lock this one takes in its place. */
+extern "C" int __interceptor_pthread_mutex_lock (pthread_mutex_t*) __attribute__ ((weak));
+
 namespace thread_rules_test
 {
 using LockFunction = int (*) (pthread_mutex_t*);
@@ -29,7 +33,8 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
     auto real = realLock.load (std::memory_order_relaxed);
     if (real == nullptr)
     {
-        real = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        real = __interceptor_pthread_mutex_lock != nullptr ? &__interceptor_pthread_mutex_lock
+                                                           : reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
         realLock.store (real, std::memory_order_relaxed);
     }
     return real (mutex);

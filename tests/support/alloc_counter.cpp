@@ -8,6 +8,8 @@
 // The counters are plain thread-locals with constant initialisation: no guard, no lock.
 // Under AddressSanitizer these replace its own operator new; every block still comes from its
 // malloc, so overflows, use after free and leaks are caught, but a new[] freed by delete is not.
+// Under ThreadSanitizer they replace its operator new too (its runtime is linked for that in
+// cmake/Sanitizers.cmake), and its malloc still sees every block.
 
 namespace
 {

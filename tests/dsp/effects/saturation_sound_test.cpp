@@ -151,7 +151,7 @@ TEST (SaturationTimbre, BassShelfGrowsWithTheBoostTimesTheSaturation)
         SaturationRig flat { saturation, 0.5f, 0.0f }, boosted { saturation, 0.5f, bassDb };
         const auto reference = flat.process (input), changed = boosted.process (input);
 
-        const auto partial = [hz] (const test::Signal& x) { return measure::toneAmplitude (measure::slice (x, sampleRate, 0.5, 1.0), sampleRate, hz); };
+        const auto partial = [hz = hz] (const test::Signal& x) { return measure::toneAmplitude (measure::slice (x, sampleRate, 0.5, 1.0), sampleRate, hz); };
         const auto expected = measure::toDb (saturationShelfGain (hz, saturationDbToGain (bassDb * saturation)));
         EXPECT_NEAR (measure::toDb (partial (changed) / partial (reference)), expected, 0.05) << "saturation " << saturation << " bass " << bassDb << " at " << hz << " Hz";
     }

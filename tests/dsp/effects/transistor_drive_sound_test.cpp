@@ -137,7 +137,7 @@ TEST (TransistorDriveTimbre, TonePartialsFollowTheCircuitAndTheEqualPowerMix)
         const auto output = runner.process (effect, input, 256);
         const auto expected = referenceDrive (input, drive);
 
-        const auto partialDb = [hz, harmonic] (const test::Signal& x)
+        const auto partialDb = [hz = hz, harmonic = harmonic] (const test::Signal& x)
         { return measure::toDb (measure::toneAmplitude (measure::slice (x, sampleRate, 0.5, 1.0), sampleRate, harmonic * hz)); };
         EXPECT_NEAR (partialDb (output), partialDb (expected), toleranceDb)
             << "drive " << drive << " amplitude " << amplitude << " at " << hz << " Hz, harmonic " << harmonic;

@@ -45,7 +45,7 @@ TEST (DefaultTexts, ADefaultOnAWholeNumberShowsThatNumber)
     const auto params = walk (state);
     for (const auto& [id, text] : whole_number_defaults)
     {
-        const auto found = std::find_if (params.begin(), params.end(), [id] (auto* p) { return p->getParameterID() == id; });
+        const auto found = std::find_if (params.begin(), params.end(), [id = id] (auto* p) { return p->getParameterID() == id; });
         ASSERT_NE (found, params.end()) << id;
         auto& param = **found;
         EXPECT_EQ (param.getText (param.getDefaultValue(), 0), text) << id;

@@ -123,7 +123,7 @@ TEST (BlockSound, HighPassShapesTheRingByItsCutoff)
     const Case cases[] = { { 1500.01f, 450.0f }, { 1500.01f, 2000.0f }, { 500.0f, 2000.0f } };
     for (auto [hz, cutoff] : cases)
     {
-        const auto tail = [hz] (float cut)
+        const auto tail = [hz = hz] (float cut)
         {
             BlockUnderTest block;
             test::setParameter (*block.params.freq, hz);

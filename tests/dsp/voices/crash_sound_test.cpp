@@ -105,7 +105,7 @@ TEST (CrashSound, TailFallsAtTheFourthPowerOfItsLength)
     constexpr Row rows[] = { { 870.0f, 1.00164 }, { 300.0f, 0.34539 }, { 3000.0f, 3.45388 } };
     for (auto [decayMs, seconds] : rows)
     {
-        const auto x = crashHit ([=] (dsp::CrashParams& p) { setParameter (*p.decay, decayMs); }, 1.0 + 2.0 * seconds);
+        const auto x = crashHit ([=, decayMs = decayMs] (dsp::CrashParams& p) { setParameter (*p.decay, decayMs); }, 1.0 + 2.0 * seconds);
         EXPECT_NEAR (measure::decayBetween (x, sampleRate, 30.0, 70.0), seconds, 0.03 * seconds) << decayMs;
     }
 }

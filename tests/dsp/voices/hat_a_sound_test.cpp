@@ -122,7 +122,7 @@ TEST (HatASound, DecayFallsAtTheFourthPowerOfItsRelease)
     constexpr Row rows[] = { { 10.0f, 1.0, 0.011513 }, { 33.0f, 2.0, 0.037993 }, { 150.0f, 5.0, 0.172694 } };
     for (auto [decayMs, windowMs, seconds] : rows)
     {
-        const auto x = hatAHit ([=] (HatAParams& p) { setParameter (*p.decay, decayMs); }, 1.0);
+        const auto x = hatAHit ([=, decayMs = decayMs] (HatAParams& p) { setParameter (*p.decay, decayMs); }, 1.0);
         EXPECT_NEAR (measure::decayBetween (x, sampleRate, 10.0, 50.0, windowMs), seconds, 0.05 * seconds) << decayMs;
     }
 }

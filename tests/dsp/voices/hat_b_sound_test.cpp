@@ -103,7 +103,7 @@ TEST (HatBSound, DecayFallsAtTheFourthPowerOfItsRelease)
     constexpr Row rows[] = { { 10.0f, 1.0, 0.011513 }, { 38.01f, 2.0, 0.043761 }, { 150.0f, 5.0, 0.172694 } };
     for (auto [decayMs, windowMs, seconds] : rows)
     {
-        const auto x = hatBHit ([=] (HatBParams& p) { setParameter (*p.decay, decayMs); }, 1.0);
+        const auto x = hatBHit ([=, decayMs = decayMs] (HatBParams& p) { setParameter (*p.decay, decayMs); }, 1.0);
         EXPECT_NEAR (measure::decayBetween (x, sampleRate, 10.0, 50.0, windowMs), seconds, 0.05 * seconds) << decayMs;
     }
 }
@@ -120,7 +120,7 @@ TEST (HatBSound, PitchRaisesTheMetalBySixToThePitch)
     constexpr Row rows[] = { { 400.0f, 0.0f, 800.0 }, { 400.0f, 0.5f, 1959.592 }, { 400.0f, 1.0f, 4800.0 }, { 317.0f, 0.5f, 1552.977 } };
     for (auto [metalHz, pitch, lineHz] : rows)
     {
-        const auto x = hatBHit ([=] (HatBParams& p) {
+        const auto x = hatBHit ([=, metalHz = metalHz, pitch = pitch] (HatBParams& p) {
             oneMetalSquare (p, metalHz);
             setParameter (*p.pitch, pitch);
             setParameter (*p.decay, 150.0f);
@@ -142,7 +142,7 @@ TEST (HatBSound, CarriersSwitchAtTheModulatorsRate)
     constexpr Row rows[] = { { 0.0f, 2500.0 }, { 0.25f, 3912.7 }, { 0.5f, 6123.724 } };
     for (auto [pitch, modulatorHz] : rows)
     {
-        const auto x = hatBHit ([=] (HatBParams& p) {
+        const auto x = hatBHit ([=, pitch = pitch] (HatBParams& p) {
             oneMetalSquare (p, 100.0f);
             setParameter (*p.pitch, pitch);
             setParameter (*p.decay, 150.0f);

@@ -158,7 +158,7 @@ TEST (HatOpenSound, DecayFallsAtTheSixthPowerOfItsRelease)
     constexpr Row rows[] = { { 200.0f, 0.153506 }, { 850.0f, 0.652400 }, { 1400.0f, 1.074541 } };
     for (auto [decayMs, seconds] : rows)
     {
-        const auto x = openHit ([=] (OpenParams& p) { setParameter (*p.decay, decayMs); }, 3.0, 66);
+        const auto x = openHit ([=, decayMs = decayMs] (OpenParams& p) { setParameter (*p.decay, decayMs); }, 3.0, 66);
         EXPECT_NEAR (measure::decayBetween (x, sampleRate, 10.0, 50.0), seconds, 0.03 * seconds) << decayMs;
     }
 }

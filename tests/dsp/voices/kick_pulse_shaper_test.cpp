@@ -70,7 +70,7 @@ TEST (KickPulseShaper, OmegaFunctionPieces)
     {
         float z, omega, tolerance;
     };
-    constexpr Case cases[] = {
+    const Case cases[] = {
         { -3.34146f, 0.0f, 0.0f },
         { -10.0f, 0.0f, 0.0f },
         { 0.0f, 0.63131833f, 0.0f },

@@ -74,7 +74,7 @@ TEST (RideSound, BellRingsAtItsOscillatorTimesTheRepitch)
     for (auto [repitch, bellHz, heardHz] : rows)
     {
         // The bell alone above a faint, dark hiss.
-        const auto x = rideHit ([=] (dsp::RideParams& p) {
+        const auto x = rideHit ([=, repitch = repitch, bellHz = bellHz] (dsp::RideParams& p) {
             setParameter (*p.repitch.repitch, repitch);
             setParameter (*p.ring_osc, bellHz);
             setParameter (*p.ring, 1.0f);
@@ -102,7 +102,7 @@ TEST (RideSound, DecayFallsAtTheFourthPowerOfItsLength)
     };
     for (auto [decayMs, repitch, seconds] : rows)
     {
-        const auto x = rideHit ([=] (dsp::RideParams& p) {
+        const auto x = rideHit ([=, decayMs = decayMs, repitch = repitch] (dsp::RideParams& p) {
             setParameter (*p.decay, decayMs);
             setParameter (*p.repitch.repitch, repitch);
         }, 3.5);
@@ -125,7 +125,7 @@ TEST (RideSound, BellEnergyFollowsItsLevelItsFiltersAndTheOutputGain)
     constexpr double bellHz = 4600.0, decayMs = 580.0;
     for (auto [ring, bellCutoff, outputCutoff] : rows)
     {
-        const auto x = rideHit ([=] (dsp::RideParams& p) {
+        const auto x = rideHit ([=, ring = ring, bellCutoff = bellCutoff, outputCutoff = outputCutoff] (dsp::RideParams& p) {
             setParameter (*p.ring, ring);
             setParameter (*p.ring_osc, (float) bellHz);
             setParameter (*p.ring_cutoff, bellCutoff);
