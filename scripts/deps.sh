@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; runs apt-get update only when something is missing.
+# Installs the Debian packages the build and the tests need, and any named as arguments (the
+# ThreadSanitizer build adds its compiler); runs apt-get update only when something is missing.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
     xvfb xauth xdotool
     fonts-dejavu-core
     librsvg2-bin pngquant fonts-inter
+    "$@"
 )
 
 missing=()

@@ -9,19 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 
-bash scripts/deps.sh
-
-# The compiler and its ThreadSanitizer runtime.
-tsan_packages=(clang-14 libclang-rt-14-dev)
-missing=()
-for p in "${tsan_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# The compiler and its ThreadSanitizer runtime come with the rest.
+bash scripts/deps.sh clang-14 libclang-rt-14-dev
 
 # Instrumented code runs several times slower: each test gets a longer time limit.
 [ -f build-tsan/build.ninja ] ||

@@ -11,7 +11,6 @@
 #include "dsp/effects/compressor_effect.h"
 #include "testing/set_parameter.h"
 #include "testing/test_signals.h"
-#include "tests/support/alloc_counter.h"
 
 namespace compressor_effect_test
 {

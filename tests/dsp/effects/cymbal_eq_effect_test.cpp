@@ -2,19 +2,16 @@
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "dsp/effects/cymbal_eq_effect.h"
 #include "testing/set_parameter.h"
 #include "tests/dsp/effects/voice_effect_runner.h"
 #include "testing/filter_response.h"
-#include "tests/support/alloc_counter.h"
 #include "tests/support/sound_measures.h"
 
 namespace cymbal_eq_effect_test
 {
 namespace measure = vamba::test::measure;
-using vamba::test::setParameter;
 using vamba::dsp::CymbalEQEffect;
 using vamba::dsp::CymbalEQParams;
 using vamba::test::VoiceEffectRunner;

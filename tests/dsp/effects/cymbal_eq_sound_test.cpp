@@ -7,7 +7,6 @@
 
 #include "dsp/effects/cymbal_eq_effect.h"
 #include "testing/effect_block_runner.h"
-#include "testing/filter_response.h"
 #include "testing/set_parameter.h"
 #include "testing/test_signals.h"
 #include "tests/support/sound_measures.h"

@@ -12,7 +12,6 @@
 #include "platform/avx_support.h"
 #include "testing/set_parameter.h"
 #include "testing/test_signals.h"
-#include "tests/support/alloc_counter.h"
 
 namespace disperser_effect_test
 {

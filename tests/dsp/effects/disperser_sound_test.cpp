@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <numbers>
 
 #include "dsp/effects/disperser_effect.h"

@@ -5,7 +5,6 @@
 
 #include "dsp/effects/exciter_effect.h"
 #include "testing/set_parameter.h"
-#include "tests/support/alloc_counter.h"
 #include "testing/test_signals.h"
 
 namespace exciter_effect_test

@@ -4,7 +4,6 @@
 #include "dsp/kit/maths/fast_db.h"
 #include "testing/effect_block_runner.h"
 #include "testing/set_parameter.h"
-#include "tests/support/alloc_counter.h"
 #include "tests/support/sound_measures.h"
 
 #include <cmath>

@@ -7,7 +7,6 @@
 #include "dsp/effects/ring_mod_effect.h"
 #include "testing/set_parameter.h"
 #include "tests/dsp/effects/voice_effect_runner.h"
-#include "tests/support/alloc_counter.h"
 #include "tests/support/sound_measures.h"
 
 namespace ring_mod_effect_test

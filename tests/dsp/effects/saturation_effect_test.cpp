@@ -12,7 +12,6 @@
 #include "dsp/effects/subharmonics_effect.h"
 #include "platform/vector_ops.h"
 #include "testing/set_parameter.h"
-#include "tests/support/alloc_counter.h"
 #include "testing/test_signals.h"
 
 namespace saturation_effect_test

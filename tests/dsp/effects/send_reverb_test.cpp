@@ -2,7 +2,6 @@
 
 #include "dsp/effects/send_reverb.h"
 #include "dsp/params/reverb_params.h"
-#include "testing/effect_block_runner.h"
 #include "testing/send_reverb_rig.h"
 #include "testing/set_parameter.h"
 #include "tests/support/alloc_counter.h"
@@ -11,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <random>
 #include <vector>
 

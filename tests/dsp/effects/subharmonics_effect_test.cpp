@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "dsp/effects/subharmonics_effect.h"
 #include "testing/set_parameter.h"
-#include "tests/support/alloc_counter.h"
 #include "testing/test_signals.h"
 
 namespace subharmonics_effect_test

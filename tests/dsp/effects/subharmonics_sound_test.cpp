@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "dsp/effects/subharmonics_effect.h"
 #include "testing/effect_block_runner.h"

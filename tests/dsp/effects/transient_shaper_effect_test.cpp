@@ -11,7 +11,6 @@
 #include "dsp/effects/transient_shaper_effect.h"
 #include "testing/set_parameter.h"
 #include "testing/test_signals.h"
-#include "tests/support/alloc_counter.h"
 
 namespace transient_shaper_effect_test
 {

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "dsp/effects/transistor_drive_effect.h"
 #include "testing/set_parameter.h"
 #include "testing/test_signals.h"
 #include "tests/dsp/effects/voice_effect_runner.h"
-#include "tests/support/alloc_counter.h"
 #include "tests/support/sound_measures.h"
 
 namespace transistor_drive_effect_test

@@ -4,7 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "testing/pointer.h"
-#include "tests/gui/shell/window_atoms.h"
+#include "testing/window_atoms.h"
 
 namespace vamba::test
 {

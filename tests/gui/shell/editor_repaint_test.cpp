@@ -10,6 +10,7 @@
 #include "gui/panels/pads/pad.h"
 #include "gui/panels/pads/pads_section.h"
 #include "gui/panels/visualiser/visualizer.h"
+#include "testing/waveform_previews.h"
 #include "tests/gui/shell/editor_rig.h"
 
 namespace vamba::test::editor_repaints
@@ -57,7 +58,12 @@ struct Settled_Editor
     {
         editor->root_editor.context.mix_mode.set (mixer_view);
         window = std::make_unique<Painted_Areas_Window> (*editor);
-        run_message_loop_until ([this] { return window->painted_within (300).isEmpty(); }, 5000);
+        // Every preview drawn first: on a loaded machine the waveform thread can idle for 300 ms
+        // between passes, so a quiet spell alone does not prove it is done. Then a quiet spell
+        // longer than that idle wait.
+        EXPECT_TRUE (wait_for_previews (editor->root_editor.context)) << "previews not drawn";
+        EXPECT_TRUE (run_message_loop_until ([this] { return window->painted_within (500).isEmpty(); }, 20000))
+            << "the editor never came to rest";
     }
 
     ~Settled_Editor()

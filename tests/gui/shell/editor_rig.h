@@ -8,7 +8,7 @@
 #include "gui/shell/vamba_editor.h"
 #include "instrument/processor.h"
 #include "testing/pointer.h"
-#include "tests/gui/shell/window_atoms.h"
+#include "testing/window_atoms.h"
 
 namespace vamba::test
 {
