@@ -49,13 +49,20 @@ using vamba::test::VoiceUnderTest;
 
 using MakeVoice = std::unique_ptr<AnyVoiceUnderTest> (*)();
 
-/** A fresh voice of a type at its position, its parameters first set by `tweak` when one is given. */
-template <typename VoiceType, typename ParamsType, Voice position, void (*tweak) (ParamsType&) = nullptr>
+/** Leaves a voice's parameters at their defaults. */
+template <typename ParamsType>
+void untouched (ParamsType&)
+{
+}
+
+/** A fresh voice of a type at its position, its parameters first set by `tweak`. The default is a
+    function that does nothing rather than a null pointer: GCC's undefined-behaviour sanitizer does
+    not treat a comparison of a function's address with null as a constant expression. */
+template <typename VoiceType, typename ParamsType, Voice position, void (*tweak) (ParamsType&) = untouched<ParamsType>>
 std::unique_ptr<AnyVoiceUnderTest> play()
 {
     auto owner = std::make_unique<VoiceUnderTest<VoiceType, ParamsType>> (position);
-    if constexpr (tweak != nullptr)
-        tweak (owner->params);
+    tweak (owner->params);
     return owner;
 }
 
