@@ -34,7 +34,7 @@ vamba::gui::Mix_Edit_Section& mix_page (Editor& editor)
     auto& root = editor.root_editor;
     if (auto* page = find_page (root))
         return *page;
-    auto* page = root.context.arena.allocate<vamba::gui::Mix_Edit_Section> (root.context);
+    auto* page = root.context.arena.allocate<vamba::gui::Mix_Edit_Section> (root.context, root.voice_previews);
     root.addAndMakeVisible (page);
     page->setBounds (838, 722, 414, 366);
     page->edit_voice_changed();

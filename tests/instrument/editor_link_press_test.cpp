@@ -1,9 +1,9 @@
-#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "instrument/processor.h"
+#include "testing/same_samples.h"
 
 namespace vamba::test
 {
@@ -43,16 +43,6 @@ namespace editor_link_press_test
         juce::AudioBuffer<float> buffer;
         juce::MidiBuffer midi;
     };
-
-    bool same_samples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return false;
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-        return true;
-    }
 
     float main_peak (const juce::AudioBuffer<float>& block)
     {

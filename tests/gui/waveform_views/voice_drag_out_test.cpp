@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include "instrument/voice_render.h"
 #include "instrument/voice_render_file.h"
 #include "platform/folders.h"
+#include "testing/same_samples.h"
 #include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
 #include "tests/gui/waveform_views/drag_out_rig.h"
@@ -202,24 +202,6 @@ TEST (VoiceRender, AnEffectsRenderSizesItsOwnMemoryForEveryStage)
     EXPECT_TRUE (all_finite (rendered));
     EXPECT_GT (peak_of (rendered), 0.01f);
 }
-} // namespace voice_drag_out_test
-} // namespace vamba::test
-
-namespace vamba::test
-{
-namespace voice_drag_out_test
-{
-    /** Whether two renders hold the same samples, bit for bit, in the same number of channels. */
-    bool same_samples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return false;
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-        return true;
-    }
-
 TEST (VoiceDragOut, EveryRenderOfTheSameSettingsGivesTheSameFile)
 {
     // The low conga draws no noise, and its chain holds a saturation and a compressor; both are
