@@ -10,8 +10,9 @@ floors=(platform dsp/kit framework dsp/params dsp/timing dsp/effects dsp/voices 
 # The editor's own floors, lowest first, between gui and app: the look (palette, fonts, images),
 # the shared controls, the context the sections share, the waveform views, the sections, and the
 # editor root on top. Every section is one folder under gui/sections, all on one floor, so a section
-# may include another section but nothing above them. They follow gui in the list, so a file lies
-# on the floor of the innermost listed folder that holds it.
+# may include another section but nothing above them; the preset browser keeps its own folder,
+# gui/presets, and stands on the sections' floor. They follow gui in the list, so a file lies on the
+# floor of the innermost listed folder that holds it.
 gui_floors=(gui/look gui/controls gui/context gui/waveform_views gui/sections gui/editor)
 with_gui_floors=()
 for floor in "${floors[@]}"; do
@@ -22,6 +23,7 @@ floors=("${with_gui_floors[@]}")
 
 floor_of() {
     local path=$1 best=-1 i
+    [[ $path != gui/presets/* ]] || path=gui/sections/$path
     for i in "${!floors[@]}"; do
         [[ $path == "${floors[$i]}/"* ]] && best=$i
     done

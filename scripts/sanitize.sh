@@ -17,4 +17,4 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
 
 cd build-sanitize
-xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "$jobs"
+xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure -j "$jobs"

@@ -5,7 +5,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
 cd build
-run() { xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure "$@"; }
+# -noreset: the display outlives its clients, so the window manager's atoms the tests create stay and
+# no test's connection is cut by a server reset between two others.
+run() { xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure "$@"; }
 # Every test but those labelled "retry" runs once: a failure is a failure.
 status=0
 run -j "$(nproc)" -LE retry || status=$?

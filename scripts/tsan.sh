@@ -28,7 +28,7 @@ fi
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp second_deadlock_stack=1 exitcode=66"
 
 cd build-tsan
-run() { xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "$jobs" "$@"; }
+run() { xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure -j "$jobs" "$@"; }
 if [ "${ALL:-0}" = 1 ]; then
     run
 else

@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build.sh --target gui_tests app_tests Vamba
 cd build
-VAMBA_UPDATE_REFERENCES=1 xvfb-run -a -s "-screen 0 1920x1200x24" \
+VAMBA_UPDATE_REFERENCES=1 xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" \
     ctest --output-on-failure -j "${JOBS:-$(nproc)}" -R 'Snapshot|Window\.Pictures'

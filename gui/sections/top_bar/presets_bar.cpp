@@ -5,7 +5,7 @@
 #include "gui/context/context.h"
 #include "gui/controls/icon_button.h"
 #include "gui/look/fonts.h"
-#include "gui/sections/browser/presets_ui_state.h"
+#include "gui/presets/presets_ui_state.h"
 #include "presets/preset_navigation.h"
 
 namespace vamba::gui

@@ -7,7 +7,7 @@
 #include "gui/controls/tooltip.h"
 #include "gui/look/image_cache.h"
 #include "gui/look/tooltips_map.h"
-#include "gui/sections/browser/presets_editor_overlay.h"
+#include "gui/presets/presets_editor_overlay.h"
 #include "tests/gui/editor/editor_rig.h"
 #include "tests/support/log_capture.h"
 

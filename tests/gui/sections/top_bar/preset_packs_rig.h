@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/sections/browser/presets_ui_state.h"
+#include "gui/presets/presets_ui_state.h"
 #include "tests/gui/sections/top_bar/top_bar_rig.h"
 #include "tests/presets/preset_test_helpers.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "gui/sections/browser/presets_ui_state.h"
+#include "gui/presets/presets_ui_state.h"
 #include "tests/gui/sections/top_bar/top_bar_rig.h"
 
 namespace vamba::test

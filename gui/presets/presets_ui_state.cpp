@@ -1,0 +1,262 @@
+#include "gui/presets/presets_ui_state.h"
+
+#include <algorithm>
+
+#include "core/state.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "presets/preset_file.h"
+#include "presets/preset_file_name.h"
+#include "presets/pack_names.h"
+#include "presets/pack_operations.h"
+#include "presets/preset_loader.h"
+
+namespace vamba::gui::presets
+{
+namespace
+{
+    juce::String to_juce (std::string_view text)
+    {
+        return juce::String::fromUTF8 (text.data(), (int) text.size());
+    }
+
+    /** The loaded document's identifier: its "preset_id" when that is text, otherwise empty. */
+    std::string_view preset_id_of (const nlohmann::json& document)
+    {
+        if (! document.is_object())
+            return {};
+        const auto found = document.find ("preset_id");
+        if (found == document.end() || ! found->is_string())
+            return {};
+        return found->get_ref<const std::string&>();
+    }
+} // namespace
+
+PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* parentComponent, Context& editorContext)
+    : context (editorContext),
+      state (pluginState),
+      parent (parentComponent)
+{
+    searchFilter.index.resetEntries (100, 1000);
+
+    reloadDatabase();
+    updateCurrentPreset();
+    searchFilter.update_search_database (*database);
+
+    connections.append (state.nonParams.preset_state.changeBroadcaster.connect ([this] { updateCurrentPreset(); }));
+    connections.append (state.nonParams.preset_packs_state.changeBroadcaster.connect ([this] { listChanged(); }));
+    connections.append (database->database_changed.connect ([this] {
+        searchFilter.update_search_database (*database);
+        databaseChanged();
+        // The records of the previous scan are gone: the current preset is found again or cleared.
+        findCurrentPreset (false);
+    }));
+}
+
+PresetsUIState::~PresetsUIState()
+{
+    chowdsp::log ("Presets Component Arena stats: Components Allocated: {}, Bytes Allocated: {}, Bytes Used: {}",
+                  componentArena.get_num_components(),
+                  componentArena.get_bytes_allocated(),
+                  componentArena.get_bytes_used());
+    componentArena.clear_all();
+}
+
+bool PresetsUIState::isPackActive (const PackInfo& pack) const
+{
+    const auto& packsState = state.nonParams.preset_packs_state.view();
+    if (! packsState.is_object())
+        return true;
+
+    const auto entry = packsState.find (std::string { pack.name });
+    if (entry == packsState.end() || ! entry->is_object())
+        return true;
+
+    const auto active = entry->find ("is_active");
+    if (active == entry->end() || ! active->is_boolean())
+        return true;
+    return active->get<bool>();
+}
+
+void PresetsUIState::reloadDatabase() const
+{
+    database->load_from_directory (folders::preset_root());
+}
+
+void PresetsUIState::loadPreset (const PresetInfo& preset)
+{
+    vamba::presets::loadPreset (state, juce::File { to_juce (preset.path) });
+}
+
+void PresetsUIState::updateCurrentPreset()
+{
+    findCurrentPreset (true);
+}
+
+void PresetsUIState::findCurrentPreset (bool keepWhenMissing)
+{
+    const auto& document = state.nonParams.preset_state.view();
+    if (document.is_null())
+    {
+        currentPreset = nullptr;
+        currentPresetChanged (nullptr);
+        return;
+    }
+
+    const auto id = preset_id_of (document);
+    for (const auto& pack : database->packs)
+    {
+        for (const auto& preset : pack.presets)
+        {
+            if (preset.preset_id == id)
+            {
+                currentPreset = &preset;
+                currentPresetChanged (currentPreset);
+                return;
+            }
+        }
+    }
+
+    if (! keepWhenMissing)
+    {
+        currentPreset = nullptr;
+        currentPresetChanged (nullptr);
+    }
+}
+
+const PresetsUIState::PackInfo* PresetsUIState::findPackByFolder (std::string_view folder) const
+{
+    for (const auto& pack : database->packs)
+        if (pack.path == folder)
+            return &pack;
+    return nullptr;
+}
+
+void PresetsUIState::askPresetName (const juce::String& typed, const juce::String& note)
+{
+    // Installed by the browser window; without it there is no panel to ask.
+    if (! showConfirmCancel)
+        return;
+
+    ConfirmCancelSetup question;
+    question.owner = this;
+    question.title = "Save preset, please type the name";
+    question.showTextInput = true;
+    question.showCancel = true;
+    question.showConfirm = true;
+    question.text = typed;
+    question.note = note;
+    showConfirmCancel (question, [this] (const ConfirmCancelReturn& answer) { savePreset (juce::String::fromUTF8 (answer.text.data(), (int) answer.text.size())); });
+}
+
+void PresetsUIState::savePreset (const juce::String& name)
+{
+    if (! showConfirmCancel)
+        return;
+
+    // A refused name is asked for again, as typed, with the reason under the field.
+    if (const auto checked = vamba::presets::check_preset_name (name); checked.failed())
+    {
+        chowdsp::log ("Preset name refused: {}: {}", name, checked.getErrorMessage());
+        askPresetName (name, checked.getErrorMessage());
+        return;
+    }
+
+    const auto hasUserPack = std::any_of (database->packs.begin(), database->packs.end(), [] (const PackInfo& p) { return p.user_pack; });
+    if (! hasUserPack)
+    {
+        askNewPackFor (name, "User", {});
+        return;
+    }
+
+    const auto* pack = getChosenPack ? getChosenPack() : nullptr;
+
+    ConfirmCancelSetup packQuestion;
+    packQuestion.owner = this;
+    packQuestion.title = "Select where to save your preset";
+    packQuestion.message = pack != nullptr ? to_juce (pack->name) : juce::String {};
+    packQuestion.showCancel = true;
+    packQuestion.showConfirm = true;
+    packQuestion.showPackChoice = true;
+
+    showConfirmCancel (packQuestion, [this, name] (const ConfirmCancelReturn&) {
+        const auto* chosen = getChosenPack ? getChosenPack() : nullptr;
+        if (chosen == nullptr)
+        {
+            // The packs changed under the question: ask again rather than drop the save.
+            savePreset (name);
+            return;
+        }
+        saveIntoFolder (juce::File { to_juce (chosen->path) }, name);
+    });
+}
+
+void PresetsUIState::askNewPackFor (const juce::String& presetName, const juce::String& typedPack, const juce::String& note)
+{
+    ConfirmCancelSetup packQuestion;
+    packQuestion.owner = this;
+    packQuestion.title = "No pack yet: save in a new pack named";
+    packQuestion.showTextInput = true;
+    packQuestion.showCancel = true;
+    packQuestion.showConfirm = true;
+    packQuestion.text = typedPack;
+    packQuestion.note = note;
+
+    showConfirmCancel (packQuestion, [this, presetName] (const ConfirmCancelReturn& answer) {
+        const auto packName = juce::String::fromUTF8 (answer.text.data(), (int) answer.text.size());
+        if (const auto created = vamba::presets::create_pack_named (packName); created.failed())
+        {
+            chowdsp::log ("Can't create pack {}: {}", packName, created.getErrorMessage());
+            askNewPackFor (presetName, packName, created.getErrorMessage());
+            return;
+        }
+        const auto folder = vamba::presets::pack_folder_for_name (packName);
+        reloadDatabase();
+        if (! folder.has_value())
+            return; // a created pack always has its folder
+        if (const auto* pack = findPackByFolder (folder->getFullPathName().toStdString()))
+            packSelected (*pack);
+        saveIntoFolder (*folder, presetName);
+    });
+}
+
+void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::String& presetName)
+{
+    folder.createDirectory();
+    const auto target = vamba::presets::preset_file_for_name (folder, presetName);
+    if (! target.has_value())
+    {
+        askPresetName (presetName, "\"" + presetName + "\" can't name a file");
+        return;
+    }
+
+    if (target->existsAsFile())
+    {
+        ConfirmCancelSetup overwrite;
+        overwrite.owner = this;
+        overwrite.title = "are you sure you want to overwrite \"" + target->getFileNameWithoutExtension() + "\"?";
+        overwrite.showCancel = true;
+        overwrite.showConfirm = true;
+        showConfirmCancel (overwrite, [this, file = *target] (const ConfirmCancelReturn&) { saveToFile (file); });
+        return;
+    }
+
+    saveToFile (*target);
+}
+
+void PresetsUIState::saveToFile (const juce::File& file)
+{
+    const auto saved = vamba::presets::save_preset_to_file (state, file.getParentDirectory(), file);
+    reloadDatabase();
+    if (! saved && showConfirmCancel)
+    {
+        ConfirmCancelSetup notice;
+        notice.owner = this;
+        notice.title = "Can't save preset " + file.getFileNameWithoutExtension();
+        notice.message = "it can't be written in " + file.getParentDirectory().getFullPathName();
+        notice.showCancel = true;
+        notice.showConfirm = true;
+        showConfirmCancel (notice, [] (const ConfirmCancelReturn&) {});
+    }
+}
+} // namespace vamba::gui::presets

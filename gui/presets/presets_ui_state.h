@@ -1,0 +1,165 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "framework/memory/chained_arena_allocator.h"
+#include "framework/memory/component_arena.h"
+#include "framework/memory/small_vector.h"
+#include "framework/state_value.h"
+#include "gui/presets/pack_image_cache.h"
+#include "platform/signals.h"
+#include "presets/preset_colour_tag.h"
+#include "presets/preset_database.h"
+#include "presets/search_filter.h"
+
+namespace vamba::state
+{
+class State;
+}
+
+namespace vamba::gui
+{
+class Context;
+}
+
+namespace vamba::gui::presets
+{
+class ConfirmCancelPanel;
+
+/** The preset browser's controller, one per open editor: what the browser's components share (the
+    plug-in state, the process-wide database, the search index, query and filters, the current
+    preset record, the confirm request the window installs, the browser's signals and open/closed
+    value, the arena its components live in) and the operations they start (load, save, rescan).
+    Message thread only. */
+class PresetsUIState
+{
+public:
+    using PackInfo = vamba::presets::PresetDatabase::PackInfo;
+    using PresetInfo = vamba::presets::PresetDatabase::PresetInfo;
+
+    /** A question or notice for the confirm panel. */
+    struct ConfirmCancelSetup
+    {
+        /** Whose pack signal the panel follows while the pack choice is shown. */
+        PresetsUIState* owner = nullptr;
+        juce::String title;
+        /** The second line; while the pack choice is shown, the chosen pack's name. */
+        juce::String message;
+        bool showTextInput = false;
+        bool showCancel = false;
+        bool showConfirm = false;
+        bool showPackChoice = false;
+        /** What the text field holds when the panel opens (a refused name, kept for correcting). */
+        juce::String text;
+        /** Why the last answer was refused, shown under the text field; empty for none. */
+        juce::String note;
+    };
+
+    /** The confirm panel's answer. */
+    struct ConfirmCancelReturn
+    {
+        /** The text field's text, UTF-8. */
+        std::string text;
+        /** The panel that answered, so a callback can hide it later. */
+        ConfirmCancelPanel* panel = nullptr;
+    };
+
+    using ConfirmCancelCallback = std::function<void (const ConfirmCancelReturn&)>;
+    /** Shows the panel for the request; the callback runs only on confirm (at once for a request
+        without a confirm button). */
+    using ConfirmCancelRequest = std::function<void (const ConfirmCancelSetup&, ConfirmCancelCallback)>;
+
+    /** Rescans the preset root, finds the loaded preset and builds the search index. */
+    PresetsUIState (state::State& state, juce::Component* parent, Context& context);
+    /** Logs the component arena's use, then destroys every browser component. */
+    ~PresetsUIState();
+
+    /** Whether the pack is shown: only an entry of "preset_packs_state" with "is_active" false hides it. */
+    bool isPackActive (const PackInfo& pack) const;
+    /** Rescans the preset root into the shared database; every open controller follows its signal. */
+    void reloadDatabase() const;
+    /** Loads the record's file; the current preset follows through "preset_state". */
+    void loadPreset (const PresetInfo& preset);
+    /** Asks for the name of a preset to save, the field holding `typed` and the reason of an
+        earlier refusal under it; confirm goes on with savePreset. */
+    void askPresetName (const juce::String& typed = {}, const juce::String& note = {});
+    /** The save flow: asks for the pack (and, for an existing file, whether to overwrite), then
+        saves. A save never ends without a word: a refused name asks for the name again with the
+        reason under the field; with no user pack, the pack question asks for the name of a new
+        pack ("User" offered), makes it and saves there; a file that can't be written is reported. */
+    void savePreset (const juce::String& name);
+    /** Finds the loaded preset's record in the current scan by its "preset_id" and announces it. */
+    void updateCurrentPreset();
+    /** Writes the current sound to the file as a new preset, loads it and rescans; a file that
+        can't be written is reported in the panel. */
+    void saveToFile (const juce::File& file);
+
+    /** The pack of the current scan with this folder, or none: how a kept pack is found again
+        after a rescan. */
+    const PackInfo* findPackByFolder (std::string_view folder) const;
+
+    Context& context;
+    state::State& state;
+    /** The root editor; parent of the pack operations' file choosers. */
+    juce::Component* parent;
+    juce::SharedResourcePointer<vamba::presets::PresetDatabase> database;
+    /** The decoded pack images, shared by every open browser. */
+    juce::SharedResourcePointer<PackImageCache> packImages;
+
+    std::optional<vamba::presets::PresetColourTag> colourFilter;
+    vamba::presets::SearchFilter searchFilter;
+    /** The search field's text, UTF-8. */
+    std::string searchQuery;
+    /** One pair per database pack in database order: the pack and whether it is shown. */
+    chowdsp::SmallVector<std::pair<const PackInfo*, bool>, 32> packFilters;
+    /** Scratch of the list update, rewound at the start of every update. */
+    chowdsp::ChainedArenaAllocator listArena { 8192 };
+    /** The loaded preset's record in the current scan; null when none is known. */
+    const PresetInfo* currentPreset = nullptr;
+
+    /** Installed by the browser window. */
+    ConfirmCancelRequest showConfirmCancel;
+    /** The pack chosen in the save panel's pack chooser, or null; installed by the browser window. */
+    std::function<const PackInfo*()> getChosenPack;
+    /** Disables (true) or enables again the browser window's controls while work runs in the
+        background; installed by the browser window. */
+    std::function<void (bool)> setBusy;
+    /** Expires with the controller: work finished in the background finds out whether the browser
+        it was started from still exists. */
+    std::shared_ptr<const bool> alive = std::make_shared<const bool> (true);
+
+    /** After the search index was rebuilt for a changed database. */
+    rocket::signal<void()> databaseChanged;
+    rocket::signal<void (const PresetInfo*)> currentPresetChanged;
+    /** The query, the colour filter or a pack's visibility changed. */
+    rocket::signal<void()> listChanged;
+    /** A pack was picked (packs menu, pack chooser, pack creation): the list scrolls to it. */
+    rocket::signal<void (const PackInfo&)> packSelected;
+
+    /** Whether the browser is open; never saved. */
+    chowdsp::StateValue<bool> isShowingBrowser { "is_showing_browser", false };
+
+    rocket::scoped_connection_container connections;
+    /** The file chooser of the pack operation in progress, kept until it answers. */
+    std::shared_ptr<juce::FileChooser> fileChooser;
+    /** The browser window and all its components; cleared first when the controller goes. */
+    chowdsp::ComponentArena<8192, 32> componentArena;
+
+private:
+    /** Sets the record whose "preset_id" is the loaded document's; when none matches, keeps the
+        record only if it belongs to the current scan (`keepWhenMissing`), otherwise clears it. */
+    void findCurrentPreset (bool keepWhenMissing);
+    /** The pack question of a save when there is no user pack: the name of a new one. */
+    void askNewPackFor (const juce::String& presetName, const juce::String& typedPack, const juce::String& note);
+    /** Saves under the name into the pack folder, asking first when the file exists. */
+    void saveIntoFolder (const juce::File& folder, const juce::String& presetName);
+
+    JUCE_DECLARE_NON_COPYABLE (PresetsUIState)
+};
+} // namespace vamba::gui::presets
