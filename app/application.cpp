@@ -28,6 +28,7 @@ juce::PropertiesFile::Options StandaloneFilterApp::properties_options()
 void StandaloneFilterApp::initialise (const juce::String&)
 {
     quitSignals = std::make_unique<QuitSignalListener> ([this] { systemRequestedQuit(); });
+    xEventQueueWatch = std::make_unique<XEventQueueWatch>();
 
     mainWindow.reset (createWindow());
 
@@ -42,6 +43,7 @@ void StandaloneFilterApp::shutdown()
     quitSignals = nullptr;
     pluginHolder = nullptr;
     mainWindow = nullptr;
+    xEventQueueWatch = nullptr;
     appProperties.saveIfNeeded();
 }
 

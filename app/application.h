@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/quit_signals.h"
+#include "app/x_event_queue_watch.h"
 
 namespace vamba
 {
@@ -43,5 +44,6 @@ private:
     std::unique_ptr<VambaStandaloneFilterWindow> mainWindow;
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
     std::unique_ptr<QuitSignalListener> quitSignals;
+    std::unique_ptr<XEventQueueWatch> xEventQueueWatch;
 };
 } // namespace vamba

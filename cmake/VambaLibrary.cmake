@@ -14,11 +14,13 @@ file(GLOB_RECURSE VAMBA_DSP_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 
 add_library(vamba STATIC ${VAMBA_SOURCES})
-# Brings in the X headers through the framework's, whose macros (None, Bool, Status...) must not
-# reach the files a batch would compile after it; the precompiled header would include the
+# These bring in the X headers through the framework's, whose macros (None, Bool, Status...) must
+# not reach the files a batch would compile after them; the precompiled header would include the
 # framework's header before the switch that adds them.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/gui/controls/external_file_drag.cpp PROPERTIES
-    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+set_source_files_properties(
+    ${CMAKE_SOURCE_DIR}/gui/controls/external_file_drag.cpp
+    ${CMAKE_SOURCE_DIR}/app/x_event_queue_watch.cpp
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 target_include_directories(vamba PUBLIC ${CMAKE_SOURCE_DIR})
 
 target_link_libraries(vamba

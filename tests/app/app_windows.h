@@ -27,6 +27,7 @@ struct Xlib
     VAMBA_XLIB_FN (XFree);
     VAMBA_XLIB_FN (XSendEvent);
     VAMBA_XLIB_FN (XFlush);
+    VAMBA_XLIB_FN (XSync);
     VAMBA_XLIB_FN (XSetErrorHandler);
     VAMBA_XLIB_FN (XGetImage);
 #undef VAMBA_XLIB_FN
