@@ -21,38 +21,49 @@ for floor in "${floors[@]}"; do
 done
 floors=("${with_gui_floors[@]}")
 
-floor_of() {
-    local path=$1 best=-1 i
-    [[ $path != gui/presets/* ]] || path=gui/sections/$path
-    for i in "${!floors[@]}"; do
-        [[ $path == "${floors[$i]}/"* ]] && best=$i
-    done
-    echo "$best"
+# One awk pass over every file: the floor of a path is the innermost listed folder that holds it.
+includes_of() {
+    awk '
+        FNR == 1 { file = FILENAME }
+        /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/ {
+            line = $0
+            sub(/^[^"]*"/, "", line)
+            sub(/".*/, "", line)
+            print file "\t" line
+        }' "$@"
 }
 
 status=0
-while IFS= read -r file; do
-    own=$(floor_of "$file")
-    [ "$own" -ge 0 ] || continue
-    while IFS= read -r included; do
-        target=$(floor_of "$included")
-        [ "$target" -ge 0 ] || continue
-        if [ "$target" -gt "$own" ]; then
-            echo "$file includes $included, a floor above it"
-            status=1
-        fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(git ls-files -co --exclude-standard -- '*.h' '*.cpp' | grep -v '^\(tests\|bench\|testing\)/')
+mapfile -t sources < <(git ls-files -co --exclude-standard -- '*.h' '*.cpp' | grep -v '^\(tests\|bench\|testing\)/')
+includes_of "${sources[@]}" | awk -F '\t' -v floor_list="${floors[*]}" '
+    BEGIN { count = split(floor_list, floors, " ") }
+    function floor_of(path,    best, i) {
+        if (path ~ /^gui\/presets\//)
+            path = "gui/sections/" path
+        best = -1
+        for (i = 1; i <= count; i++)
+            if (index(path, floors[i] "/") == 1)
+                best = i
+        return best
+    }
+    {
+        own = floor_of($1)
+        target = floor_of($2)
+        if (own >= 0 && target >= 0 && target > own) {
+            print $1 " includes " $2 ", a floor above it"
+            failed = 1
+        }
+    }
+    END { exit failed }' || status=1
 
 # The editor reaches the audio side only through the processor's editor link: no file under gui/
 # includes a voice's header.
-while IFS= read -r file; do
-    while IFS= read -r included; do
-        if [[ $included == dsp/voices/* ]]; then
-            echo "$file includes $included, a voice header: the editor goes through instrument/editor_link.h"
-            status=1
-        fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(git ls-files -co --exclude-standard -- 'gui/*.h' 'gui/*.cpp')
+mapfile -t editor_sources < <(git ls-files -co --exclude-standard -- 'gui/*.h' 'gui/*.cpp')
+includes_of "${editor_sources[@]}" | awk -F '\t' '
+    $2 ~ /^dsp\/voices\// {
+        print $1 " includes " $2 ", a voice header: the editor goes through instrument/editor_link.h"
+        failed = 1
+    }
+    END { exit failed }' || status=1
 
 exit $status
