@@ -1,5 +1,7 @@
 #include "gui/sections/pads/pad.h"
 
+#include "dsp/params/voice_mixer_params.h"
+#include "framework/bool_parameter.h"
 #include "gui/context/context.h"
 #include "gui/controls/tooltip.h"
 #include "gui/look/palette.h"
