@@ -31,8 +31,12 @@ inline void show_carets_lit (juce::Component& component)
     pad's waveform preview drawn, and the repaints and calls they post delivered. Then puts the
     blink in its lit half, where a soloed or muted voice shows its filled letter; the caller takes
     its pictures before it runs the loop again. A loaded machine may take long, hence the deadline
-    rather than a wait of fixed length. */
-inline ::testing::AssertionResult settle (gui::Context& context, double seconds = 60.0)
+    rather than a wait of fixed length.
+    `typing_into`, when given, is the field the picture shows being typed into. Tests run side by
+    side on one virtual display, and another test's window may have taken the display's focus a
+    moment ago: the field takes it back last, with no event handled after, as the window a person
+    types into has it. */
+inline ::testing::AssertionResult settle (gui::Context& context, double seconds = 60.0, juce::Component* typing_into = nullptr)
 {
     const auto still = [&context]
     {
@@ -63,6 +67,15 @@ inline ::testing::AssertionResult settle (gui::Context& context, double seconds 
     }
     // The repaints and state updates the last decode or render posted.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    if (typing_into != nullptr)
+    {
+        for (typing_into->grabKeyboardFocus(); ! typing_into->hasKeyboardFocus (false); typing_into->grabKeyboardFocus())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "the field being typed into never took the keyboard focus";
+            juce::Thread::sleep (10);
+        }
+    }
     context.blink_on = true;
     show_carets_lit (*context.root_editor.getTopLevelComponent());
     return ::testing::AssertionSuccess();

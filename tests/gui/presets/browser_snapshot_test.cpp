@@ -14,9 +14,9 @@ struct BrowserSnapshot : ::testing::Test, vamba::test::Browser_Window_Rig
 {
     void SetUp() override { ASSERT_TRUE (load ("Mine", "Three")); }
 
-    ::testing::AssertionResult looks_like (const char* name)
+    ::testing::AssertionResult looks_like (const char* name, juce::Component* typing_into = nullptr)
     {
-        if (auto settled = vamba::test::settle (root().context); ! settled)
+        if (auto settled = vamba::test::settle (root().context, 60.0, typing_into); ! settled)
             return settled;
         return vamba::test::matches_reference (vamba::test::picture_of (*window), name);
     }
@@ -51,7 +51,7 @@ TEST_F (BrowserSnapshot, TheSaveNameQuestion)
     ASSERT_NE (find<ConfirmCancelPanel>(), nullptr);
     find<ConfirmCancelPanel>()->textField.insertTextAtCaret ("Night Drive");
     EXPECT_EQ (find<ConfirmCancelPanel>()->textField.getText(), "Night Drive");
-    EXPECT_TRUE (looks_like ("browser_save_name"));
+    EXPECT_TRUE (looks_like ("browser_save_name", &find<ConfirmCancelPanel>()->textField));
 }
 
 TEST_F (BrowserSnapshot, TheSavePanelWithThePackChooser)

@@ -11,9 +11,9 @@ namespace voice_preset_snapshot_test
     /** The mix page with the editor's background behind it. */
     const juce::Rectangle<int> page_area { 838, 722, 414, 376 };
 
-    ::testing::AssertionResult page_looks_like (Mix_Page_Rig& rig, const char* name)
+    ::testing::AssertionResult page_looks_like (Mix_Page_Rig& rig, const char* name, juce::Component* typing_into = nullptr)
     {
-        if (auto settled = settle (rig.context()); ! settled)
+        if (auto settled = settle (rig.context(), 60.0, typing_into); ! settled)
             return settled;
         return matches_reference (picture_of (rig.root(), page_area), name);
     }
@@ -40,7 +40,7 @@ TEST (Snapshot, TheVoicePresetBoxItsMenuAndItsSaveDialog)
 
     rig.click (*box.save_button);
     ASSERT_TRUE (rig.page->voice_preset_save_dialog->isVisible());
-    EXPECT_TRUE (page_looks_like (rig, "voice_presets_save_dialog"));
+    EXPECT_TRUE (page_looks_like (rig, "voice_presets_save_dialog", &rig.page->voice_preset_save_dialog->name_editor));
 
     rig.page->voice_preset_save_dialog->name_editor.insertTextAtCaret ("Dark Room");
     rig.click (rig.page->voice_preset_save_dialog->confirm_button);
