@@ -74,6 +74,8 @@ TEST (XEventQueueWatch, AClickThatXlibHasAlreadyReadIsHandledWithoutFurtherTraff
     // which came first, into Xlib's queue, and leaves the socket empty.
     (void) juce::Desktop::getMousePosition();
 
-    EXPECT_TRUE (run_loop_until ([&] { return window.clicks == 1; }, 0.5)) << "the click was not handled";
+    // Nothing else happens on this display, so without a wake the click waits for ever; the bound only
+    // leaves a loaded machine time to schedule the process.
+    EXPECT_TRUE (run_loop_until ([&] { return window.clicks == 1; }, 5.0)) << "the click was not handled";
 }
 } // namespace x_event_queue_watch_test
