@@ -1,6 +1,7 @@
 #include "gui/controls/icon_button.h"
 #include "gui/controls/tooltip.h"
 #include "gui/look/tooltips_map.h"
+#include "testing/gui_probe.h"
 #include "tests/gui/editor/editor_rig.h"
 
 #include <gtest/gtest.h>
@@ -58,17 +59,7 @@ struct Open_Editor : ::testing::Test, vamba::test::Prepared_Processor
 juce::Colour strongest_pixel (Icon_Button& button, bool hovered)
 {
     button.setState (hovered ? juce::Button::buttonOver : juce::Button::buttonNormal);
-    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        button.paintEntireComponent (g, false);
-    }
-    juce::Colour strongest { 0x00000000u };
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (const auto pixel = image.getPixelAt (x, y); pixel.getAlpha() > strongest.getAlpha())
-                strongest = pixel;
-    return strongest;
+    return vamba::test::strongest_pixel (vamba::test::paint_to_image (button));
 }
 
 TEST_F (Open_Editor, HoveringShowsTheButtonsTooltipText)
@@ -222,12 +213,7 @@ TEST_F (Open_Editor, AnIconNameNotInTheSetThrowsNoSuchFile)
 /** The alpha of the button's top-left corner pixel, where no icon stroke reaches. */
 int corner_alpha (Icon_Button& button)
 {
-    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        button.paintEntireComponent (g, false);
-    }
-    return image.getPixelAt (2, 2).getAlpha();
+    return vamba::test::paint_to_image (button).getPixelAt (2, 2).getAlpha();
 }
 
 TEST_F (Open_Editor, ASwitchIsLitWhileOnAndDimWhileOff)

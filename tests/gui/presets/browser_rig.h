@@ -10,7 +10,7 @@
 #include "platform/folders.h"
 #include "presets/preset_file.h"
 #include "tests/gui/editor/editor_rig.h"
-#include "tests/gui/presets/gui_probe.h"
+#include "testing/gui_probe.h"
 
 namespace vamba::test
 {

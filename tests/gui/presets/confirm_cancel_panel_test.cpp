@@ -1,6 +1,6 @@
 #include "gui/look/palette.h"
 #include "gui/presets/confirm_cancel_panel.h"
-#include "tests/gui/presets/gui_probe.h"
+#include "testing/gui_probe.h"
 
 #include <gtest/gtest.h>
 

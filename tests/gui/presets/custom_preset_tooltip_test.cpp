@@ -1,6 +1,6 @@
 #include "gui/presets/custom_preset_tooltip.h"
 #include "gui/presets/shared_font_cache.h"
-#include "tests/gui/presets/gui_probe.h"
+#include "testing/gui_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "gui/presets/preset_viewport_lnf.h"
-#include "tests/gui/presets/gui_probe.h"
+#include "testing/gui_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "gui/look/gui_resources.h"
 #include "gui/look/palette.h"
 #include "gui/presets/solid_svg_button.h"
-#include "tests/gui/presets/gui_probe.h"
+#include "testing/gui_probe.h"
 
 #include <gtest/gtest.h>
 
