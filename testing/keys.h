@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "testing/display_focus.h"
+
 namespace vamba::test
 {
 /** Keys as the display delivers them: through the window's peer to the focused component (the
@@ -10,15 +12,8 @@ namespace vamba::test
     Answers whether some component used it; false when `window` is not on the desktop. */
 inline bool press_key (juce::Component& window, const juce::KeyPress& key)
 {
+    keep_keyboard_focus_in_this_process();
     auto* peer = window.getPeer();
-    // A person types into the window they work in. On a display shared with other test
-    // processes, one of theirs may take the display's focus, and the window then drops its
-    // focused component. It gets that component back first, as when a person returns to the
-    // window. The display itself is left alone: asking it about another process's window races
-    // with that window's end.
-    if (peer != nullptr && juce::Component::getCurrentlyFocusedComponent() == nullptr
-        && peer->getLastFocusedSubcomponent() != &window)
-        peer->handleFocusGain();
     const bool used = peer != nullptr && peer->handleKeyPress (key);
     // What the key posted (a text field's Return and Escape actions) runs before the next key.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);

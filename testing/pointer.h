@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "testing/display_focus.h"
+
 /** A person's mouse over the windows on the (virtual) display. Each gesture goes through the peer
     of the window holding the component, as the display delivers it: the component under the point
     gets the events, and so do its mouse listeners. A point is given on a component, in that
@@ -54,6 +56,8 @@ namespace detail
 
     inline juce::Component& window_of (juce::Component& on)
     {
+        // The person works in this window: what a click focuses stays focused.
+        keep_keyboard_focus_in_this_process();
         auto* window = on.getTopLevelComponent();
         if (window == nullptr || window->getPeer() == nullptr)
             throw std::logic_error ("the pointer's component is not in a window on the desktop");

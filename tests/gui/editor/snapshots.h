@@ -9,6 +9,7 @@
 #include "gui/editor/vamba_editor.h"
 #include "gui/look/image_cache.h"
 #include "gui/waveform_views/waveform_view_background_thread.h"
+#include "testing/display_focus.h"
 #include "tests/support/reference_images.h"
 
 namespace vamba::test
@@ -69,12 +70,10 @@ inline ::testing::AssertionResult settle (gui::Context& context, double seconds 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     if (typing_into != nullptr)
     {
-        for (typing_into->grabKeyboardFocus(); ! typing_into->hasKeyboardFocus (false); typing_into->grabKeyboardFocus())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return ::testing::AssertionFailure() << "the field being typed into never took the keyboard focus";
-            juce::Thread::sleep (10);
-        }
+        keep_keyboard_focus_in_this_process();
+        typing_into->grabKeyboardFocus();
+        if (! typing_into->hasKeyboardFocus (false))
+            return ::testing::AssertionFailure() << "the field being typed into did not take the keyboard focus";
     }
     context.blink_on = true;
     show_carets_lit (*context.root_editor.getTopLevelComponent());
