@@ -306,7 +306,9 @@ TEST (PacksMenu, EachPanelEntryClosesThePanelThenAsks)
         EXPECT_EQ (setup.message, c.message) << c.title;
         EXPECT_EQ (setup.showTextInput, c.textInput) << c.title;
         if (c.cancel.has_value())
+        {
             EXPECT_EQ (setup.showCancel, *c.cancel) << c.title;
+        }
         EXPECT_EQ (setup.showConfirm, c.confirm) << c.title;
         EXPECT_FALSE (setup.showPackChoice) << c.title;
         EXPECT_EQ (setup.owner, &rig.state()) << c.title;
