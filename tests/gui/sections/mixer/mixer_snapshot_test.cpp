@@ -25,6 +25,10 @@ TEST (Snapshot, TheMixerViewWithMetersMoving)
     // Still before the hits: once they sound, the message loop may not run, or the meters' timer
     // would let the bars fall by however many ticks the machine allowed.
     ASSERT_TRUE (settle (view.context()));
+    // The bars come to rest at the floor, as they do a moment after the view opens; how many of
+    // the meters' ticks ran so far depends on the machine.
+    for (int tick = 0; tick < 60; ++tick)
+        view.mixer->timerCallback();
 
     // Every voice hit at its own velocity, then a little of each tail: the bars stand at
     // different heights, as they do while a pattern plays.
