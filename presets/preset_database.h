@@ -28,9 +28,9 @@ public:
 
     struct PresetInfo
     {
-        std::string_view name;
-        std::string_view path;
-        std::string_view preset_id;
+        std::string_view name {};
+        std::string_view path {};
+        std::string_view preset_id {};
         PresetColourTag colour = PresetColourTag::grey;
         PackInfo* pack = nullptr;
         PresetInfo* next = nullptr;
@@ -40,10 +40,10 @@ public:
     struct PackInfo
     {
         /** Empty for the INIT pack (record 0), as are its path and image path. */
-        std::string_view name;
-        std::string_view path;
-        std::string_view image_path;
-        std::span<PresetInfo> presets;
+        std::string_view name {};
+        std::string_view path {};
+        std::string_view image_path {};
+        std::span<PresetInfo> presets {};
         bool user_pack = false;
         PackInfo* next = nullptr;
         PackInfo* previous = nullptr;

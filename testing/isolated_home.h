@@ -7,6 +7,14 @@
 
 namespace vamba::test
 {
+/** The XDG variables and the folders under the home they point at. */
+inline constexpr std::pair<const char*, const char*> xdg_folders[] = {
+    { "XDG_DATA_HOME", ".local/share" },
+    { "XDG_STATE_HOME", ".local/state" },
+    { "XDG_CONFIG_HOME", ".config" },
+    { "XDG_CACHE_HOME", ".cache" },
+};
+
 /** Points HOME and the XDG folders at a fresh temporary folder for the life of the object, so
     tests and benchmarks never read or write a real user's logs, settings or presets. */
 struct IsolatedHome
@@ -19,10 +27,7 @@ struct IsolatedHome
         root = pattern;
 
         setenv ("HOME", root.c_str(), 1);
-        for (auto [variable, folder] : { std::pair { "XDG_DATA_HOME", ".local/share" },
-                                         std::pair { "XDG_STATE_HOME", ".local/state" },
-                                         std::pair { "XDG_CONFIG_HOME", ".config" },
-                                         std::pair { "XDG_CACHE_HOME", ".cache" } })
+        for (auto [variable, folder] : xdg_folders)
         {
             const auto path = root / folder;
             std::filesystem::create_directories (path);
@@ -34,6 +39,20 @@ struct IsolatedHome
     {
         std::error_code ignored;
         std::filesystem::remove_all (root, ignored);
+    }
+
+    /** Empties the home again, keeping its XDG folders: the next program started finds a fresh
+        machine, whatever an earlier one of the same test process left there. */
+    static void empty()
+    {
+        const char* home = std::getenv ("HOME");
+        if (home == nullptr)
+            return;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator (home, ignored))
+            std::filesystem::remove_all (entry.path(), ignored);
+        for (auto [variable, folder] : xdg_folders)
+            std::filesystem::create_directories (std::filesystem::path (home) / folder, ignored);
     }
 
     std::filesystem::path root;

@@ -15,6 +15,7 @@
 #include "tests/app/child_process.h"
 #include "tests/app/private_display.h"
 #include "tests/app/window_picture.h"
+#include "testing/isolated_home.h"
 
 namespace vamba::test
 {
@@ -56,6 +57,9 @@ struct Windowed_App_Test : testing::Test
 
     void SetUp() override
     {
+        // The application keeps its window size, settings and presets in the home: each test
+        // starts it on a fresh machine, as a test of a process of its own does.
+        IsolatedHome::empty();
         if (app_path().isEmpty())
             GTEST_SKIP() << "the application's path is not known to this build";
         for (const auto* program : { "Xvfb", "xdotool" })

@@ -55,9 +55,11 @@ int index_of (const std::vector<std::string>& messages, const std::string& prefi
 TEST (ProcessorLifecycle, LogsConstructionAndDestructionInOrder)
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
-    // No settings file yet, but a folder to write it to.
+    // No settings file yet (an earlier test of this process may have left one), but a folder to
+    // write it to.
     const auto settingsFile = vamba::state::Global_State::get_save_file();
     ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    settingsFile.deleteFile();
     ASSERT_FALSE (settingsFile.exists());
 
     const auto before = log_files();

@@ -165,8 +165,12 @@ TEST_F (FactoryContentTest, AnythingStandingUnderAFactoryNameStays)
     EXPECT_EQ (elsewhere.loadFileAsString(), "not an image");
     EXPECT_EQ (factory_presets().size(), presets.size() - 2); // the folder and the dangling link are no files
     for (const auto& file : presets)
+    {
         if (file != edited && file != emptied && file != folder && file != dangling)
+        {
             EXPECT_GT (file.getSize(), 1000) << file.getFullPathName();
+        }
+    }
     EXPECT_EQ (stock_images().size(), images.size() - 1); // the FIFO is no regular file
 }
 

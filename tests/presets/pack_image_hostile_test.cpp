@@ -18,7 +18,7 @@
 // each refused with the message "Can't use image: ...", nothing decoded that could take the
 // program down, and nothing else in the library changed.
 
-namespace
+namespace pack_image_hostile_test
 {
 struct HostilePackImageTest : vamba::test::PackTest
 {
@@ -54,7 +54,8 @@ struct HostilePackImageTest : vamba::test::PackTest
 
     static juce::String image_message() { return "Can't use image: "; }
 };
-} // namespace
+} // namespace pack_image_hostile_test
+using pack_image_hostile_test::HostilePackImageTest;
 
 TEST_F (HostilePackImageTest, TheImageButtonRefusesEachWithItsReasonBeforeAskingAndChangesNothing)
 {
@@ -183,7 +184,7 @@ TEST_F (HostilePackImageTest, AlreadyInPlaceTheRescanListsThePackAndLeavesTheFil
 
 // The decoder itself, on the same bytes.
 
-namespace
+namespace pack_image_hostile_test
 {
 struct HostileReason
 {
@@ -202,7 +203,8 @@ const HostileReason hostile_reasons[] = {
     { "FIFO", "is not a regular file" },
     { "link to /dev/zero", "is not a regular file" },
 };
-} // namespace
+} // namespace pack_image_hostile_test
+using pack_image_hostile_test::hostile_reasons;
 
 TEST_F (HostilePackImageTest, TheDecoderRefusesEachWithItsReason)
 {

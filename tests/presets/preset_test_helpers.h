@@ -11,15 +11,26 @@
 
 namespace vamba::test
 {
+/** Empties the preset root and the settings folder, as a fresh install has them: the tests of one
+    process share both. A rig builds it before its processor, which writes its factory content and
+    settings when it starts. */
+struct Fresh_Preset_Folders
+{
+    Fresh_Preset_Folders()
+    {
+        folders::preset_root().deleteRecursively();
+        folders::settings_folder().deleteRecursively();
+        folders::preset_root().createDirectory();
+    }
+};
+
 /** Empties the preset root and the settings folder before each test, so every test starts from a
     fresh machine inside the test process's own home. */
 struct PresetFolders : ::testing::Test
 {
     void SetUp() override
     {
-        folders::preset_root().deleteRecursively();
-        folders::settings_folder().deleteRecursively();
-        root().createDirectory();
+        Fresh_Preset_Folders {};
         settings().createDirectory();
     }
 

@@ -174,7 +174,7 @@ TEST_F (BrowserLibraries, HostileImagesInPlaceShowThePackWithoutItsImageAndStayA
 }
 
 /** Hostile images in place before the program starts: a fixture base made before the rig. */
-struct HostileImagesBeforeStart
+struct HostileImagesBeforeStart : virtual vamba::test::Fresh_Preset_Folders
 {
     HostileImagesBeforeStart()
     {
@@ -188,14 +188,6 @@ struct HostileImagesBeforeStart
             thumbnails().createDirectory();
             hostile.put (thumbnails().getChildFile ("Hostile_" + name + ".png"));
             packs.push_back (folder);
-        }
-    }
-    ~HostileImagesBeforeStart()
-    {
-        for (const auto& folder : packs)
-        {
-            folder.deleteRecursively();
-            thumbnails().getChildFile (folder.getFileName() + ".png").deleteFile();
         }
     }
     std::vector<juce::File> packs;
@@ -372,7 +364,6 @@ TEST_F (BrowserLibraries, WithNoUserPackTheSaveOffersToMakeOneNamedUserAndSavesT
     EXPECT_FALSE (packView().isVisible());
 
     click (panel().confirmButton);
-    written.push_back (vamba::folders::preset_root().getChildFile ("User"));
     EXPECT_TRUE (vamba::folders::preset_root().getChildFile ("User/Fresh.orvelo").existsAsFile());
     ASSERT_NE (pack ("User"), nullptr);
     EXPECT_TRUE (pack ("User")->user_pack);
@@ -394,7 +385,6 @@ TEST_F (BrowserLibraries, ARefusedNewPackNameKeepsThePackQuestionOpenWithWhy)
     EXPECT_EQ (panel().note, "\"Factory\" is reserved");
 
     type_and_confirm ("Mine Too");
-    written.push_back (vamba::folders::preset_root().getChildFile ("Mine Too"));
     EXPECT_TRUE (vamba::folders::preset_root().getChildFile ("Mine Too/Fresh.orvelo").existsAsFile());
     EXPECT_FALSE (panel().isVisible());
 }

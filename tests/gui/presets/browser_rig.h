@@ -10,6 +10,7 @@
 #include "platform/folders.h"
 #include "presets/preset_file.h"
 #include "tests/gui/editor/editor_rig.h"
+#include "tests/presets/preset_test_helpers.h"
 #include "testing/gui_probe.h"
 
 namespace vamba::test
@@ -28,8 +29,9 @@ inline juce::File write_pack (Vamba& processor, const juce::String& pack, std::i
 /** An open editor on the desktop with the browser window where the browser overlay puts it, on a
     catalogue written by the test before the editor opened: the user packs "Aaa" (Alpha, Bravo),
     "Empty" (no presets), "Mine" (One, Three, Two) and "Zed" (Last), after the INIT preset and the
-    "Factory" pack when the program has written one. */
-struct Browser_Window_Rig : Prepared_Processor
+    "Factory" pack when the program has written one. The folders are emptied first, once, by the
+    virtual base: a test fixture that writes more before the editor opens derives from it too. */
+struct Browser_Window_Rig : virtual Fresh_Preset_Folders, Prepared_Processor
 {
     static constexpr juce::Point<int> windowOrigin { 114, 66 };
 
@@ -52,9 +54,6 @@ struct Browser_Window_Rig : Prepared_Processor
     {
         root().removeChildComponent (window);
         close_editor (processor, editor);
-        // Tests of one process share the preset root: what this one wrote goes with it.
-        for (const auto& folder : written)
-            folder.deleteRecursively();
     }
 
     /** A pack written for this test only (call reloadDatabase once the editor is open). */
@@ -124,6 +123,7 @@ struct Browser_Window_Rig : Prepared_Processor
     /** A left click in the middle of a component, through the editor's window. */
     void click (juce::Component& component) { pointer::click (component, component.getLocalBounds().getCentre().toFloat()); }
 
+    /** The pack folders the rig wrote. */
     std::vector<juce::File> written;
     std::unique_ptr<Editor> editor;
     gui::presets::PresetBrowserWindow* window = nullptr;

@@ -20,16 +20,6 @@ struct BrowserStateRig : ::testing::Test
     using PackInfo = presets::PresetDatabase::PackInfo;
     using PresetInfo = presets::PresetDatabase::PresetInfo;
 
-    struct CleanFolders
-    {
-        CleanFolders()
-        {
-            folders::preset_root().deleteRecursively();
-            folders::settings_folder().deleteRecursively();
-            folders::preset_root().createDirectory();
-        }
-    };
-
     /** The factory content written at start goes too: each test lists only what it writes. */
     BrowserStateRig()
     {
@@ -79,7 +69,7 @@ struct BrowserStateRig : ::testing::Test
         return false;
     }
 
-    CleanFolders clean;
+    Fresh_Preset_Folders clean;
     Prepared_Processor host;
     std::unique_ptr<Editor> editor = open_editor (host.processor);
 };

@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "presets/preset_file.h"
 #include "tests/gui/editor/editor_rig.h"
+#include "tests/presets/preset_test_helpers.h"
 #include "tests/gui/presets/desktop_pointer.h"
 
 namespace vamba::test
@@ -16,7 +17,7 @@ namespace vamba::test
 /** A prepared processor whose preset root holds packs written by the test (presets saved from the
     processor, images drawn here), an open editor with its browser controller, and a window on the
     display in which the browser components under test are placed. */
-struct Pack_Folders_Rig : Prepared_Processor
+struct Pack_Folders_Rig : Fresh_Preset_Folders, Prepared_Processor
 {
     /** A pack folder with `count` presets named "<name> 1", ... and, when `colour` is not
         transparent, an image of that colour (240 x 240 unless said) with a light band across its
