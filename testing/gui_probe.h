@@ -23,18 +23,4 @@ inline juce::Colour strongest_pixel (const juce::Image& image)
                 strongest = pixel;
     return strongest;
 }
-
-/** Runs the message loop until `done` holds or ten seconds pass; true when it held. */
-template <typename Condition>
-bool dispatch_until (Condition&& done)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() - start > 10000u)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
 } // namespace vamba::test

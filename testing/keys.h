@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "testing/display_focus.h"
+#include "testing/message_loop.h"
 
 namespace vamba::test
 {
@@ -16,7 +17,7 @@ inline bool press_key (juce::Component& window, const juce::KeyPress& key)
     auto* peer = window.getPeer();
     const bool used = peer != nullptr && peer->handleKeyPress (key);
     // What the key posted (a text field's Return and Escape actions) runs before the next key.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    run_messages_for (10);
     return used;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <chrono>
-
 #include <juce_events/juce_events.h>
 
 #include "gui/waveform_views/voice_previews.h"
+#include "testing/message_loop.h"
 
 namespace vamba::test
 {
@@ -12,19 +11,16 @@ namespace vamba::test
     clean, with a path); false when that takes longer than `seconds`. */
 inline bool wait_for_previews (gui::Voice_Previews& previews, double seconds = 20.0)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (std::chrono::steady_clock::now() < deadline)
+    const auto drawn = [&previews]
     {
-        auto drawn = true;
         for (auto& view : previews.voice_waveforms)
         {
             const juce::ScopedLock lock (view.path_lock);
-            drawn = drawn && ! view.dirty.load() && ! view.path.isEmpty();
+            if (view.dirty.load() || view.path.isEmpty())
+                return false;
         }
-        if (drawn)
-            return true;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    }
-    return false;
+        return true;
+    };
+    return run_messages_until (drawn, juce::roundToInt (seconds * 1000.0));
 }
 } // namespace vamba::test

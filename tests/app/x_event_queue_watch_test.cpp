@@ -3,8 +3,7 @@
 #include "app/x_event_queue_watch.h"
 #include "tests/app/app_windows.h"
 #include "tests/app/private_display.h"
-
-#include <functional>
+#include "testing/message_loop.h"
 
 namespace x_event_queue_watch_test
 {
@@ -21,15 +20,6 @@ struct Counting_Window : juce::Component
 
     void mouseUp (const juce::MouseEvent&) override { ++clicks; }
 };
-
-/** Runs the message loop until the condition holds or `seconds` have passed. */
-bool run_loop_until (const std::function<bool()>& condition, double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    while (! condition() && juce::Time::getMillisecondCounterHiRes() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return condition();
-}
 
 /** A press and a release of the left button in the middle of the window, as the server would send them. */
 void send_click (vamba::test::Display& x, ::Window window, juce::Point<int> at)
@@ -66,8 +56,8 @@ TEST (XEventQueueWatch, AClickThatXlibHasAlreadyReadIsHandledWithoutFurtherTraff
     window.setBounds (100, 100, 300, 200);
     window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     window.setVisible (true);
-    ASSERT_TRUE (run_loop_until ([&] { return window.paints > 0; }, 30.0)) << "the window never painted";
-    run_loop_until ([] { return false; }, 0.3); // mapped, painted and at rest
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return window.paints > 0; }, 30000)) << "the window never painted";
+    vamba::test::run_messages_for (300); // mapped, painted and at rest
 
     send_click (x, (::Window) (juce::pointer_sized_uint) window.getWindowHandle(), { 150, 100 });
     // The pointer's position is a question the framework's connection waits for: it reads the click,
@@ -76,6 +66,6 @@ TEST (XEventQueueWatch, AClickThatXlibHasAlreadyReadIsHandledWithoutFurtherTraff
 
     // Nothing else happens on this display, so without a wake the click waits for ever; the bound only
     // leaves a loaded machine time to schedule the process.
-    EXPECT_TRUE (run_loop_until ([&] { return window.clicks == 1; }, 5.0)) << "the click was not handled";
+    EXPECT_TRUE (vamba::test::run_messages_until ([&] { return window.clicks == 1; })) << "the click was not handled";
 }
 } // namespace x_event_queue_watch_test

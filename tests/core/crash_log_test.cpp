@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/crash_log.h"
+#include "testing/message_loop.h"
 
 namespace crash_log_test
 {
@@ -234,13 +235,8 @@ TEST (CrashAlert, IsShownOnTheMessageThreadWhenThereIsADisplay)
     poster.join();
     EXPECT_EQ (find_alert ("Crash detected!"), nullptr); // nothing shown before the message thread runs
 
-    auto* mm = juce::MessageManager::getInstance();
     juce::AlertWindow* alert = nullptr;
-    for (int i = 0; i < 100 && alert == nullptr; ++i)
-    {
-        mm->runDispatchLoopUntil (20);
-        alert = find_alert ("Crash detected!");
-    }
+    vamba::test::run_messages_until ([&] { return (alert = find_alert ("Crash detected!")) != nullptr; }, hasDisplay ? 10000 : 2000);
 
     if (! hasDisplay)
     {
@@ -256,6 +252,6 @@ TEST (CrashAlert, IsShownOnTheMessageThreadWhenThereIsADisplay)
             buttonTexts.add (button->getButtonText());
     EXPECT_EQ (buttonTexts, juce::StringArray ({ "Show Log File", "Cancel" }));
     alert->exitModalState (0);
-    mm->runDispatchLoopUntil (20);
+    vamba::test::run_messages_for (20);
 }
 } // namespace crash_log_test

@@ -10,6 +10,7 @@
 #include "core/param_values_json.h"
 #include "core/state.h"
 #include "platform/float_equality.h"
+#include "testing/message_loop.h"
 #include "testing/set_parameter.h"
 #include "tests/core/state_test_helpers.h"
 
@@ -398,8 +399,7 @@ TEST_F (StateBlockTest, TheMessageLoopRunsAQueuedLoad)
     std::thread host { [&] { state.deserialize (std::move (block)); } };
     host.join();
 
-    for (int i = 0; i < 200 && atDefaults(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    vamba::test::run_messages_until ([&] { return ! atDefaults(); });
     EXPECT_EQ (State::serialize (state), State::serialize (source));
 }
 

@@ -2,6 +2,7 @@
 #include "framework/attachments/parameter_attachment.h"
 #include "framework/attachments/slider_attachment.h"
 #include "testing/host_log.h"
+#include "testing/message_loop.h"
 #include "testing/test_processor.h"
 
 #include <gtest/gtest.h>
@@ -261,7 +262,7 @@ TEST (ButtonAttachment, RunsTheClickActionOnlyForAClick)
     EXPECT_EQ (click_actions, 0);
 
     button.triggerClick(); // asynchronous, like a click delivered by the message loop
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    vamba::test::run_messages_until ([&] { return click_actions > 0; });
     EXPECT_EQ (click_actions, 1);
     EXPECT_TRUE (f.toggle->get());
 }

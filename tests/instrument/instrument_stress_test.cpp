@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "instrument/processor.h"
+#include "testing/message_loop.h"
 #include "testing/set_parameter.h"
 #include "testing/test_signals.h"
 #include "tests/support/alloc_counter.h"
@@ -199,7 +200,7 @@ TEST (InstrumentStress, ABusyMinuteStaysFiniteTakesNoMemoryAndNeverClearsTheOutp
     int loadsApplied = 0;
     while (! audioDone.load())
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        vamba::test::run_messages_for (5);
         if (std::abs (marker.convertFrom0to1 (marker.getValue()) - savedMarker) < 0.01f)
         {
             ++loadsApplied;
@@ -213,7 +214,7 @@ TEST (InstrumentStress, ABusyMinuteStaysFiniteTakesNoMemoryAndNeverClearsTheOutp
     loader.join();
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     // Loads still queued run on the next ticks, before the instrument goes.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    vamba::test::run_messages_for (50);
 
     auto& instrument = dynamic_cast<vamba::Vamba&> (processor);
     std::uint32_t voiceGuardTrips = 0, nonFiniteVoiceBlocks = 0;

@@ -6,6 +6,7 @@
 
 #include "instrument/processor.h"
 #include "presets/preset_file.h"
+#include "testing/message_loop.h"
 #include "testing/set_parameter.h"
 
 namespace processor_threads_test
@@ -63,9 +64,7 @@ TEST (ProcessorThreads, APresetLoadFromAnotherThreadRunsOnTheMessageThread)
     EXPECT_FLOAT_EQ (pan.get(), -0.5f);
 
     // The message thread's next deferred-action tick loads it.
-    const auto start = juce::Time::getMillisecondCounter();
-    while (name() != "from host" && juce::Time::getMillisecondCounter() - start < 10000)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    vamba::test::run_messages_until ([&] { return name() == "from host"; });
     EXPECT_EQ (name(), "from host");
     EXPECT_FLOAT_EQ (pan.get(), 0.5f);
     EXPECT_FALSE (state.nonParams.preset_dirty_state.get());

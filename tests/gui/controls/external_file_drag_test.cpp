@@ -28,14 +28,14 @@ TEST (ExternalFileDrag, APressTheDisplayDidNotMakeStartsNoDrag)
     Prepared_Processor rig;
     auto editor = open_editor (rig.processor);
     show_on_desktop (*editor);
-    run_message_loop (50);
+    run_messages_for (50);
 
     // The display's pointer holds no button: the editor's press came from the test.
     bool dropped = false;
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("drag source.wav");
     EXPECT_FALSE (gui::start_external_file_drag (file, editor->root_editor, [&] { dropped = true; }));
     EXPECT_FALSE (gui::external_file_drag_in_progress());
-    run_message_loop (50);
+    run_messages_for (50);
     EXPECT_FALSE (dropped);
     close_editor (rig.processor, editor);
 }

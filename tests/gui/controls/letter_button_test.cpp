@@ -39,7 +39,7 @@ struct Solo_Button : vamba::test::Controls_Editor
     void click (juce::ModifierKeys mods)
     {
         vamba::test::click_canvas (*editor, button_bounds.getCentre().toFloat(), mods);
-        vamba::test::run_message_loop (20);
+        vamba::test::run_messages_for (20);
     }
 
     const juce::Rectangle<int> button_bounds { 400, 300, 32, 32 };

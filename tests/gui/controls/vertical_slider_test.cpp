@@ -211,7 +211,7 @@ TEST_F (Fader, TheNotesSwitchShowsForTheTuningParametersAndFlipsTheEditedVoicesB
         const auto before = pitch_states();
         signals = 0;
         slider.notes_switch.triggerClick();
-        vamba::test::run_message_loop (20);
+        vamba::test::run_messages_for (20);
         EXPECT_EQ (pitch_states(), before ^ bit) << id;
         EXPECT_EQ (signals, 1) << id;
     }

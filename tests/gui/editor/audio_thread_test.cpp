@@ -35,7 +35,7 @@ TEST (EditorOpen, TheAudioThreadTakesNoHeapMemoryWhileTheEditorRuns)
     auto& params = rig.processor.getState().params;
     for (int step = 0; ! audio.finished(); ++step)
     {
-        run_message_loop (25);
+        run_messages_for (25);
         setParameter (*params.mixer.master_gain, -6.0f + (float) (step % 5));
         setParameter (*params.drum_voices.kick_a.mixer.solo, 0.0f);
         rig.values().edit_voice = static_cast<Voice> (step % (int) num_voices);

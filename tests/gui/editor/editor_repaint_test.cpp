@@ -12,6 +12,7 @@
 #include "gui/sections/visualizer/visualizer.h"
 #include "testing/waveform_previews.h"
 #include "tests/gui/editor/editor_rig.h"
+#include "tests/gui/editor/snapshots.h"
 
 namespace vamba::test::editor_repaints
 {
@@ -36,7 +37,18 @@ struct Painted_Areas_Window : juce::Component
     juce::RectangleList<int> painted_within (int milliseconds)
     {
         painted.clear();
-        run_message_loop (milliseconds);
+        run_messages_for (milliseconds);
+        return painted;
+    }
+
+    /** Lets the timers tick and the display paint until something is painted and `done` holds, then
+        answers everything painted meanwhile, in window pixels (empty when that took too long). */
+    template <typename Condition>
+    juce::RectangleList<int> painted_until (Condition&& done)
+    {
+        painted.clear();
+        if (! run_messages_until ([&] { return ! painted.isEmpty() && done(); }))
+            return {};
         return painted;
     }
 
@@ -62,7 +74,7 @@ struct Settled_Editor
         // between passes, so a quiet spell alone does not prove it is done. Then a quiet spell
         // longer than that idle wait.
         EXPECT_TRUE (wait_for_previews (editor->root_editor.voice_previews)) << "previews not drawn";
-        EXPECT_TRUE (run_message_loop_until ([this] { return window->painted_within (500).isEmpty(); }, 20000))
+        EXPECT_TRUE (run_messages_until ([this] { return window->painted_within (500).isEmpty(); }, 20000))
             << "the editor never came to rest";
     }
 
@@ -110,7 +122,7 @@ TEST (EditorRepaints, ALitStepRepaintsItsHexagonOnly)
     voices.voices[voice_index (Voice::Snare_A)]->blockPeak.store (0.5f);
     voices.stepMasks[(size_t) step].store (1u << voice_index (Voice::Snare_A));
 
-    const auto painted = open.window->painted_within (200);
+    const auto painted = open.window->painted_until ([&] { return visualizer.get_step_colours (step).count == 1u; });
     ASSERT_FALSE (painted.isEmpty());
     const auto hexagon = open.window->window_area (visualizer, gui::Visualizer::step_area (step));
     EXPECT_TRUE (hexagon.contains (painted.getBounds())) << painted.getBounds().toString() << " outside " << hexagon.toString();
@@ -131,7 +143,7 @@ TEST (EditorRepaints, AMovingMeterRepaintsItsOwnBarOnly)
 
     voice.blockPeak.store (1.0f);
     voice.isActive.store (1);
-    const auto painted = open.window->painted_within (200);
+    const auto painted = open.window->painted_until ([&] { return fader.meter_level > 0.5f; });
     ASSERT_FALSE (painted.isEmpty());
     EXPECT_GT (fader.meter_level, 0.5f);
 
@@ -152,7 +164,7 @@ TEST (EditorRepaints, AFlashRepaintsItsPadWhenItLightsAndWhenItEnds)
 
     pad.count_hits (pad.last_count + 1);
     ASSERT_TRUE (pad.is_lit());
-    auto painted = open.window->painted_within (100);
+    auto painted = open.window->painted_until ([] { return true; });
     ASSERT_FALSE (painted.isEmpty());
     EXPECT_TRUE (pad_area.contains (painted.getBounds()));
 
@@ -169,6 +181,8 @@ TEST (EditorRepaints, AFlashRepaintsItsPadWhenItLightsAndWhenItEnds)
     }
     EXPECT_FALSE (pad.is_lit());
     painted.add (open.window->painted_within (100));
+    if (painted.isEmpty())
+        painted = open.window->painted_until ([] { return true; });
     EXPECT_FALSE (painted.isEmpty()) << "going dark";
     EXPECT_TRUE (pad_area.contains (painted.getBounds()));
 }
@@ -206,7 +220,7 @@ TEST (EditorRepaints, TheCanvasCopyShowsWhatPaintingItDirectlyShows)
 {
     Prepared_Processor rig;
     auto editor = open_editor (rig.processor);
-    run_message_loop (600); // the skins decode
+    ASSERT_TRUE (settle (editor->root_editor.context)); // the skins decoded, the previews drawn
 
     for (const auto width : { 1153, 1822 })
     {

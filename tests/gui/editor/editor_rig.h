@@ -7,6 +7,7 @@
 #include "gui/editor/rescaled_editor.h"
 #include "gui/editor/vamba_editor.h"
 #include "instrument/processor.h"
+#include "testing/message_loop.h"
 #include "testing/pointer.h"
 #include "testing/window_atoms.h"
 
@@ -71,26 +72,5 @@ inline void show_on_desktop (Editor& editor)
 inline void click_canvas (Editor& editor, juce::Point<float> canvas_point, juce::ModifierKeys button = pointer::left)
 {
     pointer::click (editor.root_editor, canvas_point, button);
-}
-
-/** Lets the message loop run timers and posted calls for a while. */
-inline void run_message_loop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-/** Runs the message loop until `done` holds or `limitMs` passes; true when it held. A loaded
-    machine can starve timers for a while, so tests wait for what they expect, not for a time. */
-template <typename Condition>
-bool run_message_loop_until (Condition&& done, int limitMs = 10000)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() - start > (juce::uint32) limitMs)
-            return false;
-        run_message_loop (10);
-    }
-    return true;
 }
 } // namespace vamba::test

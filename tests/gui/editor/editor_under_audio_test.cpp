@@ -68,13 +68,13 @@ TEST (EditorUnderAudio, OpensIsPlayedAndClosesAgainWhileTheAudioThreadPlays)
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (rig.processor.getActiveEditor(), editor.get());
         show_on_desktop (*editor);
-        run_message_loop (50);
+        run_messages_for (50);
 
         // A pad press plays its voice on the audio thread, and the counters see the hit.
         const auto v = voice_index (voice);
         const auto hits_before = counts[v];
         click_canvas (*editor, on_pad (voice));
-        EXPECT_TRUE (run_message_loop_until ([&] { return counts[v] > hits_before; }));
+        EXPECT_TRUE (run_messages_until ([&] { return counts[v] > hits_before; }));
         EXPECT_EQ (rig.values().edit_voice.get(), voice);
 
         // A fader of the pressed voice pushed to its top by hand.
@@ -95,10 +95,10 @@ TEST (EditorUnderAudio, OpensIsPlayedAndClosesAgainWhileTheAudioThreadPlays)
         EXPECT_GT (offered.back().getSize(), 0);
 
         // Previews render and pads repaint meanwhile; then the host closes the editor.
-        run_message_loop (100);
+        run_messages_for (100);
         close_editor (rig.processor, editor);
         EXPECT_EQ (rig.processor.getActiveEditor(), nullptr);
-        run_message_loop (20);
+        run_messages_for (20);
     }
 
     EXPECT_FALSE (audio.finished()); // the sessions ran while it played

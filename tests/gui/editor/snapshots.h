@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,6 +8,7 @@
 #include "gui/look/image_cache.h"
 #include "gui/waveform_views/waveform_view_background_thread.h"
 #include "testing/display_focus.h"
+#include "testing/message_loop.h"
 #include "tests/support/reference_images.h"
 
 namespace vamba::test
@@ -59,15 +58,10 @@ inline ::testing::AssertionResult settle (gui::Context& context, double seconds 
         return true;
     };
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (! still())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return ::testing::AssertionFailure() << "the skins or the waveform previews were not ready after " << seconds << " s";
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
+    if (! run_messages_until (still, juce::roundToInt (seconds * 1000.0)))
+        return ::testing::AssertionFailure() << "the skins or the waveform previews were not ready after " << seconds << " s";
     // The repaints and state updates the last decode or render posted.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    run_messages_for (20);
     if (typing_into != nullptr)
     {
         keep_keyboard_focus_in_this_process();

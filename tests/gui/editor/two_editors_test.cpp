@@ -35,13 +35,13 @@ TEST (TwoEditors, OpenAndCloseInEitherOrderWhileTheWaveformThreadWorks)
         auto a = open_editor (first.processor);
         show_on_desktop (*a);
         keep_the_waveform_thread_busy (*a);
-        run_message_loop (40);
+        run_messages_for (40);
 
         auto b = open_editor (second.processor);
         show_on_desktop (*b);
         keep_the_waveform_thread_busy (*b);
         keep_the_waveform_thread_busy (*a);
-        run_message_loop (30);
+        run_messages_for (30);
 
         auto& closes_first = order.first_closes_first ? a : b;
         auto& closes_last = order.first_closes_first ? b : a;
@@ -51,12 +51,12 @@ TEST (TwoEditors, OpenAndCloseInEitherOrderWhileTheWaveformThreadWorks)
         close_editor (owner_first.processor, closes_first);
         // The survivor keeps the thread, the cache and its previews working.
         keep_the_waveform_thread_busy (*closes_last);
-        run_message_loop (150);
+        run_messages_for (150);
         EXPECT_TRUE (closes_last->root_editor.voice_previews.voice_waveforms[0].thread->isThreadRunning());
         EXPECT_NE (closes_last->root_editor.context.get_image (gui::skin::Image_Tag::BG)->getWidth(), 0);
 
         close_editor (owner_last.processor, closes_last);
-        run_message_loop (30);
+        run_messages_for (30);
         EXPECT_FALSE (first.values().editor_open.load());
         EXPECT_FALSE (second.values().editor_open.load());
     }
@@ -73,7 +73,7 @@ TEST (TwoEditors, OneProcessorReopensItsEditorManyTimes)
         auto editor = open_editor (rig.processor);
         show_on_desktop (*editor);
         keep_the_waveform_thread_busy (*editor);
-        run_message_loop (opening * 20);
+        run_messages_for (opening * 20);
         ASSERT_EQ (rig.processor.getActiveEditor(), editor.get());
         EXPECT_TRUE (editor->root_editor.voice_previews.voice_waveforms[0].thread->isThreadRunning());
 

@@ -271,10 +271,7 @@ TEST_F (BrowserLibraries, ExportRunsOffTheMessageThreadWithTheWindowDisabledMean
     vamba::presets::export_pack (*pack ("Mine"), services);
     EXPECT_FALSE (window->isEnabled()) << "the controls wait while the archive is written";
     EXPECT_TRUE (panel().isVisible());
-    for (int i = 0; i < 1000 && ! finished; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    ASSERT_TRUE (finished);
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return finished; }));
     EXPECT_TRUE (onMessageThread);
     EXPECT_TRUE (window->isEnabled());
     EXPECT_FALSE (panel().isVisible());

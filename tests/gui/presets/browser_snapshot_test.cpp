@@ -33,7 +33,7 @@ TEST_F (BrowserSnapshot, ASearch)
     auto* search = find<PresetSearchComponent>();
     ASSERT_NE (search, nullptr);
     search->textField.insertTextAtCaret ("t");
-    ASSERT_TRUE (vamba::test::dispatch_until ([&] { return state().searchQuery == "t"; }));
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return state().searchQuery == "t"; }));
     EXPECT_TRUE (looks_like ("browser_search"));
 }
 

@@ -1,6 +1,7 @@
 #include "gui/look/palette.h"
 #include "gui/presets/confirm_cancel_panel.h"
 #include "testing/gui_probe.h"
+#include "testing/message_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_F (Panel, CancelRunsItsActionThenHidesThePanel)
         visibleDuringAction = panel.isVisible();
     };
     panel.cancelButton.triggerClick();
-    ASSERT_TRUE (vamba::test::dispatch_until ([&] { return runs > 0; }));
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return runs > 0; }));
     EXPECT_EQ (runs, 1);
     EXPECT_TRUE (visibleDuringAction);
     EXPECT_FALSE (panel.isVisible());

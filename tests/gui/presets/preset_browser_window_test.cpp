@@ -212,7 +212,7 @@ TEST_F (BrowserWindow, TypingSwapsTheIconForTheClearButtonAndSetsTheQuery)
     EXPECT_EQ (search->textField.getTextToShowWhenEmpty(), "Search by name");
 
     search->textField.insertTextAtCaret ("k");
-    ASSERT_TRUE (vamba::test::dispatch_until ([&] { return rebuilds > 0; }));
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return rebuilds > 0; }));
     EXPECT_FALSE (search->searchIcon.isVisible());
     EXPECT_TRUE (search->clearButton.isVisible());
     EXPECT_EQ (state().searchQuery, "k");
@@ -230,7 +230,7 @@ TEST_F (BrowserWindow, TheQueryKeepsEveryCharacterInUtf8)
 {
     auto* search = find<PresetSearchComponent>();
     search->textField.insertTextAtCaret (juce::String::fromUTF8 ("B\xc3\xa4ss 808"));
-    ASSERT_TRUE (vamba::test::dispatch_until ([&] { return ! state().searchQuery.empty(); }));
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return ! state().searchQuery.empty(); }));
     EXPECT_EQ (state().searchQuery, "B\xc3\xa4ss 808");
 }
 

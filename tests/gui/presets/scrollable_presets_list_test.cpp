@@ -167,7 +167,7 @@ TEST (ScrollablePresetsList, ArrowsStepPresetsOnlyWithoutModifiersAndPageKeysScr
         EXPECT_EQ (previous, c.previous) << c.key << " " << c.modifiers;
         EXPECT_EQ (next, c.next) << c.key << " " << c.modifiers;
         // The scrollbar tells the view of its move on the message loop.
-        EXPECT_EQ (run_message_loop_until ([&rig] { return rig.list.getViewPositionY() > 0; }, c.scrolls ? 10000 : 100), c.scrolls)
+        EXPECT_EQ (run_messages_until ([&rig] { return rig.list.getViewPositionY() > 0; }, c.scrolls ? 10000 : 100), c.scrolls)
             << c.key << " " << c.modifiers;
     }
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
-#include <functional>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,28 +8,10 @@
 #include "gui/waveform_views/voice_waveform.h"
 #include "instrument/plugin_factory.h"
 #include "instrument/processor.h"
+#include "testing/message_loop.h"
 
 namespace vamba::test
 {
-/** Runs the message loop until `done` answers true or `timeout_ms` has passed; answers `done`. */
-inline bool run_messages_until (const std::function<bool()>& done, int timeout_ms = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeout_ms;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
-/** Lets the message loop run for `ms` milliseconds. */
-inline void run_messages_for (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
 /** Stands where a pad will: the component a view repaints. */
 struct Pad_Stand_In : juce::Component
 {

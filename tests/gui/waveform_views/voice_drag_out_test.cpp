@@ -215,7 +215,7 @@ TEST (VoiceDragOut, EveryRenderOfTheSameSettingsGivesTheSameFile)
     // The pad's preview renders the same voice copy, without the chain, before anyone drags it.
     auto& preview = rig.previews().voice_waveforms[voice_index (Voice::Conga_Low)];
     preview.dirty.store (true);
-    ASSERT_TRUE (run_message_loop_until ([&preview] { return ! preview.dirty.load(); }));
+    ASSERT_TRUE (run_messages_until ([&preview] { return ! preview.dirty.load(); }));
 
     const auto render = [&rig] (int second) { return read_wav (rig.drag_out (Voice::Conga_Low, example_time + juce::RelativeTime::seconds (second))); };
     const auto first = render (0);

@@ -107,7 +107,7 @@ TEST (CalibrationLayout, ATallPageScrollsByWheelAndBar)
     EXPECT_EQ (view.getViewPositionX(), 0);
 
     view.scroll_bar.setCurrentRangeStart (300.4); // the bar tells its listeners asynchronously
-    run_message_loop (50);
+    run_messages_until ([&] { return view.getViewPositionY() == 300; });
     EXPECT_EQ (view.getViewPositionY(), 300);
 }
 

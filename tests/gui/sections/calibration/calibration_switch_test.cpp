@@ -63,7 +63,7 @@ TEST (CalibrationSwitch, TheReverbSyncSwitchIsLitExactlyWhileSyncIsOn)
 
     // The host switching it off is shown too.
     sync.setValueNotifyingHost (0.0f);
-    run_message_loop (100);
+    run_messages_until ([&] { return ! button.getToggleState(); });
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (calibration_switch_cases::corner_alpha (button), 0);
 }

@@ -15,7 +15,7 @@ struct Open_Edit_Section
     Open_Edit_Section()
     {
         show_on_desktop (*editor);
-        run_message_loop (50);
+        run_messages_for (50);
     }
 
     ~Open_Edit_Section() { close_editor (rig.processor, editor); }

@@ -33,7 +33,7 @@ struct Menus_Rig
         for (auto* link : { &menu->latest_version_link, &menu->manual_link, &menu->feature_link })
             link->opener = Opened_Targets::record;
         Opened_Targets::targets.clear();
-        run_message_loop (50);
+        run_messages_for (50);
     }
 
     ~Menus_Rig() { close_editor (rig.processor, editor); }

@@ -42,7 +42,7 @@ TEST (MixPageDragButton, ADragOutOfThePageLeavesTheEditorAsItWas)
     Mix_Page_Rig rig;
     rig.edit (Voice::Cowbell);
     rig.drag (*rig.page->drag_button, 200.0f, -300.0f, 6);
-    run_message_loop (50);
+    run_messages_for (50);
 
     EXPECT_EQ (rig.context().edit_voice->get(), Voice::Cowbell);
     EXPECT_TRUE (rig.page->isShowing());

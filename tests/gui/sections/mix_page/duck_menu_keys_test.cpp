@@ -28,8 +28,14 @@ namespace duck_menu_keys
         ASSERT_TRUE (rig.page->duck_menu->isVisible());
     }
 
-    /** Runs the message loop until the window has drawn what was asked of it. */
-    void let_the_window_paint() { run_message_loop (200); }
+    /** Lets the window draw whatever is pending, so what follows starts from a window at rest. */
+    void let_the_window_paint() { run_messages_for (200); }
+
+    /** Runs the message loop until the window has drawn the probed component again. */
+    bool paints_again (Paint_Probe& probe)
+    {
+        return run_messages_until ([&probe] { return probe.paints > 0; });
+    }
 } // namespace duck_menu_keys
 
 using namespace duck_menu_keys;
@@ -45,7 +51,7 @@ TEST (DuckMenuButton, ItsArrowIsDrawnAgainWhenAPressElsewhereClosesTheMenu)
     probe.paints = 0;
 
     click_canvas (*rig.editor, { 1300.0f, 700.0f }); // the bare canvas beside the bypass button
-    let_the_window_paint();
+    paints_again (probe);
 
     EXPECT_FALSE (rig.page->duck_menu->isVisible());
     EXPECT_GT (probe.paints, 0);
@@ -61,7 +67,7 @@ TEST (DuckMenu, EscapeClosesItAndTheArrowFollows)
     // The key follows the press at once, as a person's would: no other window takes the focus.
     open_duck_menu (rig);
     EXPECT_TRUE (press_key (*rig.editor, juce::KeyPress::escapeKey));
-    let_the_window_paint();
+    paints_again (probe);
 
     EXPECT_FALSE (rig.page->duck_menu->isVisible());
     EXPECT_GT (probe.paints, 0);

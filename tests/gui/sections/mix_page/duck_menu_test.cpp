@@ -203,7 +203,7 @@ TEST (DuckMenu, TheSummaryFollowsASwitchChangedByTheHostWhileTheMenuIsClosed)
     for (const auto& [source, value, summary] : steps)
     {
         rig.host_parameter (duck_switch_id (Voice::Tonal, source)).setValueNotifyingHost (value);
-        run_message_loop (60);
+        run_messages_until ([&] { return rig.page->duck_menu->summary() == summary; });
         EXPECT_EQ (rig.page->duck_menu->summary(), summary);
     }
 }

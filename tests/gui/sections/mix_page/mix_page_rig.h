@@ -54,7 +54,7 @@ struct Mix_Page_Rig
         page = find_page (root());
         if (page == nullptr)
             page = build_page();
-        run_message_loop (50);
+        run_messages_for (50);
     }
 
     ~Mix_Page_Rig() { close_editor (rig.processor, editor); }

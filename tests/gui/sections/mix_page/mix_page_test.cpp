@@ -200,7 +200,7 @@ TEST (MixPage, TheMuteButtonFollowsTheParameterFromElsewhere)
     Mix_Page_Rig rig;
     rig.edit (Voice::High_Hat_Closed_A);
     rig.strip (Voice::High_Hat_Closed_A).mute->setValueNotifyingHost (1.0f);
-    run_message_loop (60);
+    run_messages_until ([&] { return rig.page->mute_button->getToggleState(); });
     EXPECT_TRUE (rig.page->mute_button->getToggleState());
 
     rig.edit (Voice::High_Hat_Closed_B);

@@ -15,7 +15,9 @@ namespace solo_test
     {
         for (auto voice : voices)
             rig.strip (voice).solo->setValueNotifyingHost (1.0f);
-        run_message_loop (60);
+        // The page's button shows the edited voice's solo before the next click toggles it.
+        auto& edited = *rig.strip (rig.context().edit_voice->get()).solo;
+        run_messages_until ([&] { return rig.page->solo_button->getToggleState() == edited.get(); });
     }
 
     Voices soloed (Mix_Page_Rig& rig)

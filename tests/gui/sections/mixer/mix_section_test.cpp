@@ -92,7 +92,7 @@ TEST (MixSection, ItsMeterTimerTicksEveryTwentyFourMillisecondsAlsoWhileHidden)
                 return false;
         return true;
     };
-    EXPECT_TRUE (run_message_loop_until (all_risen));
+    EXPECT_TRUE (run_messages_until (all_risen));
     for (auto* strip : view.mixer->strips)
         EXPECT_GT (strip->meter_level, -0.5f) << enum_name (strip->voice);
 }

@@ -50,8 +50,13 @@ struct Mixer_View
         down throughout. */
     void click (juce::Component& component, juce::ModifierKeys keys = {}) { pointer::click (component, keys); }
 
-    /** Runs the message loop long enough for the parameter poll to bring host changes to the controls. */
-    static void let_controls_follow() { run_message_loop (80); }
+    /** Brings host changes to the controls: runs the parameter poll (whose timer may not have ticked
+        yet on a loaded machine), then the calls it posted. */
+    void let_controls_follow()
+    {
+        rig.processor.getState().getParameterListeners().updateBroadcastersFromMessageThread();
+        run_messages_for (10);
+    }
 
     /** The loudest sample on Main in the blocks after a hit of `v`, once the knobs' glides have settled. */
     float main_peak_of_a_hit (Voice v)

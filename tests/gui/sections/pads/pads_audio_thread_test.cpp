@@ -18,7 +18,7 @@ TEST (PadsAudioThread, TakesNoHeapMemoryWhilePadsArePressedAndFlash)
     for (size_t step = 0; ! audio.finished(); ++step)
     {
         click_canvas (*open.editor, on_pad (static_cast<Voice> (step % num_voices)));
-        run_message_loop (40);
+        run_messages_for (40);
     }
 
     EXPECT_EQ (audio.join(), 0u);

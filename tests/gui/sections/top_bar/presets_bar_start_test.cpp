@@ -34,7 +34,7 @@ TEST (PresetsBarAtStart, ShowsTheLoadedKitWithoutAStarUntilAnEdit)
 
     // What runs by itself after a start: the previews, the listeners' poll, the host's blocks.
     play_blocks (open.rig.processor, 100);
-    run_message_loop (300);
+    run_messages_for (300);
 
     for (auto* param : open.rig.processor.getParameters())
         EXPECT_TRUE (presets::matches_loaded_preset (state, *param)) << param->getName (64);
