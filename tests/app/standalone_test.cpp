@@ -15,6 +15,7 @@
 #include "tests/app/app_path.h"
 #include "tests/app/app_windows.h"
 #include "tests/app/child_process.h"
+#include "testing/isolated_home.h"
 
 // Runs the real application binary: with the virtual display (ctest runs under xvfb-run), without
 // one, and killed by a fatal signal. The binary's path comes from the build (VAMBA_APP_PATH).
@@ -30,9 +31,11 @@ using vamba::test::wait_for;
 /** One run of the application, its output kept in a file. */
 struct AppRun : vamba::test::ChildProcess
 {
-    bool start (bool withDisplay)
+    bool start (bool withDisplay, std::vector<std::string> extra = {})
     {
-        return ChildProcess::start ({ app_path().toStdString() }, vamba::test::environment_with (withDisplay ? std::vector<std::string> {} : std::vector<std::string> { vamba::test::no_display }));
+        if (! withDisplay)
+            extra.push_back (vamba::test::no_display);
+        return ChildProcess::start ({ app_path().toStdString() }, vamba::test::environment_with (extra));
     }
 };
 
@@ -50,6 +53,8 @@ struct StandaloneApp : testing::Test
 {
     void SetUp() override
     {
+        // Each test starts the application on a fresh machine, as a test of a process of its own does.
+        vamba::test::IsolatedHome::empty();
         if (app_path().isEmpty())
             GTEST_SKIP() << "the application's path is not known to this build";
     }
@@ -118,8 +123,12 @@ TEST_F (StandaloneApp, AFatalSignalIsRecordedAndTheNextStartAlerts)
     juce::File crashedLog;
     {
         AppRun app;
-        ASSERT_TRUE (app.start (false));
-        ASSERT_TRUE (wait_for ([&] { return new_log (logsBefore).loadFileAsString().contains ("Loaded plugin in"); }));
+        // No JACK server answers to its name, so the start-up says what it opened instead.
+        ASSERT_TRUE (app.start (false, { "JACK_DEFAULT_SERVER=vamba-test-no-server", "JACK_NO_START_SERVER=1" }));
+        // Killed once its audio devices are open, past the device scans: a process killed inside
+        // the JACK library's start-up would leave the library's lock on its shared records held,
+        // and every JACK client after it on this machine would wait on that lock for ever.
+        ASSERT_TRUE (wait_for ([&] { return new_log (logsBefore).loadFileAsString().contains ("No JACK server found"); }));
         crashedLog = new_log (logsBefore);
 
         kill (app.pid, SIGSEGV);

@@ -152,7 +152,9 @@ TEST (DrumVoices, EveryVoiceHasAScratchSliceOfItsOwn)
         ASSERT_NE (bytes, nullptr) << v;
         EXPECT_EQ (s.voiceScratch (v).get_bytes_used(), 16 + v);
         if (v > 0)
+        {
             EXPECT_EQ (s.voiceScratch (v - 1).get_bytes_used(), 16 + v - 1);
+        }
         const auto* base = s.scratchArena.get_memory_resource().data();
         EXPECT_GE (bytes, base + total - slice.get_total_num_bytes()) << v;
         EXPECT_LE (bytes + 16 + v, base + total) << v;

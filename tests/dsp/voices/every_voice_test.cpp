@@ -332,9 +332,13 @@ TEST_P (VoiceNaming, NamesItsHumanisedParametersAndCalibrationGroups)
         }
     }
     if (row.chainGroupCount > 0)
+    {
         EXPECT_EQ (chainGroups.size(), row.chainGroupCount);
+    }
     if (row.chainKnobs > 0)
+    {
         EXPECT_EQ (voice.effectsChain->getParams().size(), row.chainKnobs);
+    }
 }
 
 TEST_P (VoiceNaming, HitsHumaniseItsMainParametersAndNoCalibrationControl)
@@ -360,7 +364,9 @@ TEST_P (VoiceNaming, HitsHumaniseItsMainParametersAndNoCalibrationControl)
     for (const auto& group : voice.getVoiceTweakParameters())
         for (auto* p : group.params)
             if (auto* humanisable = dynamic_cast<vamba::FloatParameterBase*> (p))
+            {
                 EXPECT_EQ (humanisable->humanize_offset.load(), 0.0f) << p->paramID;
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryVoice, VoiceNaming, ::testing::ValuesIn (namingRows), rowName<NamingRow>);
@@ -446,7 +452,9 @@ TEST_P (VoiceHitLife, SoundsForItsHoldThenFallsSilentAtEveryRate)
         EXPECT_GT (life.peak, row.peakAbove);
         EXPECT_LE (life.peak, row.peakAtMost);
         if (row.reachesTheBound)
+        {
             EXPECT_EQ (life.peak, row.peakAtMost);
+        }
         EXPECT_GE (life.soundingSamples, dsp::DrumVoice::holdSeconds * rate);
         EXPECT_TRUE (life.fellSilent);
         EXPECT_LE (life.soundingSamples, row.silentWithinSeconds * rate);

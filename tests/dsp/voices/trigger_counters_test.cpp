@@ -61,7 +61,9 @@ TEST (TriggerCounters, TenPressesTenthOfASecondApartCountTen)
     EXPECT_EQ (emissions, polls);
     for (size_t v = 0; v < num_voices; ++v)
         if (v != Counted::pad)
+        {
             EXPECT_EQ (c.counters.trigger_counts[v], 0u) << v;
+        }
 }
 
 TEST (TriggerCounters, HitsBetweenTwoPollsCountOnce)

@@ -65,7 +65,9 @@ TEST (DelayLine, LinearReadsInterpolateBetweenNeighbours)
             line.pushSample (0, (float) n);
             const auto y = line.popSample (0);
             if ((float) n > delay + 1.0f)
+            {
                 ASSERT_FLOAT_EQ (y, (float) n - delay) << delay << " at " << n;
+            }
         }
     }
 }
@@ -82,7 +84,9 @@ TEST (DelayLine, LagrangeReadsReproduceACubic)
             line.pushSample (0, (float) cubic (n));
             const auto y = line.popSample (0);
             if ((float) n > delay + 3.0f)
+            {
                 ASSERT_NEAR (y, cubic ((double) n - delay), 2.0e-5 * std::abs (cubic ((double) n - delay)) + 1.0e-5) << delay << " at " << n;
+            }
         }
         line.reset();
         line.pushSample (0, 0.0f);
