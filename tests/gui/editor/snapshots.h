@@ -32,10 +32,9 @@ inline void show_carets_lit (juce::Component& component)
     blink in its lit half, where a soloed or muted voice shows its filled letter; the caller takes
     its pictures before it runs the loop again. A loaded machine may take long, hence the deadline
     rather than a wait of fixed length.
-    `typing_into`, when given, is the field the picture shows being typed into. Tests run side by
-    side on one virtual display, and another test's window may have taken the display's focus a
-    moment ago: the field takes it back last, with no event handled after, as the window a person
-    types into has it. */
+    `typing_into`, when given, is the field the picture shows being typed into: it is given the
+    keyboard focus last, with no event handled after, and the settle fails if it does not hold it,
+    so the picture never shows a field without its caret. */
 inline ::testing::AssertionResult settle (gui::Context& context, double seconds = 60.0, juce::Component* typing_into = nullptr)
 {
     const auto still = [&context]
