@@ -58,13 +58,25 @@ void EditVoiceValue::deserialize_json (const nlohmann::json& j)
 }
 
 ExtraState::ExtraState()
-    : preset_state ("preset_state", readInitialPreset()),
-      voice_preset_states ("voice_preset_states", initVoicePresets())
+    : voice_preset_states ("voice_preset_states", initVoicePresets())
 {
     addStateValues ({ &editor_size, &edit_voice, &voice_pitch_states, &preset_state, &preset_packs_state, &preset_dirty_state, &voice_preset_states });
 }
 
 ExtraState::~ExtraState() = default;
+
+PresetStateValue::PresetStateValue()
+    : chowdsp::StateValue<nlohmann::json> ("preset_state", ExtraState::readInitialPreset()),
+      initialPreset (defaultValue)
+{
+}
+
+void PresetStateValue::reset()
+{
+    if (initialPreset.is_null())
+        initialPreset = ExtraState::readInitialPreset();
+    set (initialPreset);
+}
 
 nlohmann::json ExtraState::readInitialPreset()
 {

@@ -47,6 +47,21 @@ public:
     void deserialize_json (const nlohmann::json& j) override;
 };
 
+/** "preset_state": the loaded preset's document. Its default is the initial preset, read when the
+    state is built; a state built before the program wrote a missing initial preset (the first start
+    on a machine) reads it at its first reset instead, so a reset gives the initial preset then too. */
+class PresetStateValue : public chowdsp::StateValue<nlohmann::json>
+{
+public:
+    PresetStateValue();
+    using chowdsp::StateValue<nlohmann::json>::operator=;
+
+    void reset() override;
+
+private:
+    nlohmann::json initialPreset;
+};
+
 /** The values that travel with the host's project besides the parameters, and the flags the
     editor and the preset library keep beside them. Message thread, except the two atomics. */
 class ExtraState : public chowdsp::NonParamState
@@ -65,7 +80,7 @@ public:
     /** Bit v set: voice v snaps its pitch to semitones. Read by the audio thread. */
     chowdsp::StateValue<std::atomic<uint32_t>> voice_pitch_states { "voice_pitch_states", 0u };
     /** The loaded preset's document; by default the initial preset, or null without one. */
-    chowdsp::StateValue<nlohmann::json> preset_state;
+    PresetStateValue preset_state;
     /** Per pack name an object with "is_active". */
     chowdsp::StateValue<nlohmann::json> preset_packs_state { "preset_packs_state", nullptr };
     chowdsp::StateValue<bool> preset_dirty_state { "preset_dirty_state", false };
