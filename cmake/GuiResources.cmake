@@ -42,7 +42,8 @@ set(vamba_gui_resource_files
     resources/fonts/Inter-Medium.otf
     resources/fonts/Manrope-SemiBold.ttf
     resources/fonts/Manrope-Regular.ttf
-    resources/fonts/Manrope-Medium.ttf)
+    resources/fonts/Manrope-Medium.ttf
+    resources/fonts/DejaVuSans.ttf)
 
 # The preset browser's set: its single-colour icons (drawn white, recoloured when painted) and the
 # stock pack image.

@@ -21,7 +21,7 @@ struct Font_Role_File
 };
 
 /** The one place that says which embedded font file serves each role. All four are freely licensed
-    (SIL Open Font License); their licences lie in resources/fonts/LICENSES. */
+    (SIL Open Font License); their licences lie in resources/fonts/LICENSES, with the fallback's. */
 inline constexpr std::array<Font_Role_File, 4> font_role_files { {
     { Font_Role::Editor_Text, "Inter-Medium.otf" },
     { Font_Role::Preset_Name, "Manrope-SemiBold.ttf" },
@@ -35,6 +35,10 @@ static_assert ([] {
             return false;
     return true;
 }(), "font_role_files lists the roles in their enumeration order");
+
+/** Draws what a role's font lacks (symbols such as "✓" typed into a name): DejaVu Sans, freely
+    licensed (Bitstream Vera licence, DejaVu changes in the public domain), from fonts-dejavu-core. */
+inline constexpr std::string_view fallback_font_file = "DejaVuSans.ttf";
 
 constexpr std::string_view font_file (Font_Role role) noexcept
 {

@@ -6,7 +6,8 @@
 
 namespace vamba::gui
 {
-/** A new typeface made from the embedded font file of `role`. Message thread. */
+/** A new typeface made from the embedded font file of `role`, drawing the characters that file
+    lacks from the embedded fallback font (`fallback_font_file`). Message thread. */
 juce::Typeface::Ptr make_typeface (Font_Role role);
 
 /** A font of the role's typeface at `height`. */
