@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/look/tooltips_map.h"
@@ -33,5 +35,14 @@ public:
 
 protected:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+private:
+    /** The frame shrunk to `pixels` for a small editor, made once per frame and size. */
+    const juce::Image& shrunk_frame (int frame, juce::Point<int> pixels);
+
+    /** The image the shrunk frames were made from, and their size in pixels. */
+    juce::Image shrunk_from;
+    juce::Point<int> shrunk_pixels;
+    std::array<juce::Image, num_frames> shrunk_frames;
 };
 } // namespace vamba::gui

@@ -8,6 +8,7 @@
 #include "gui/sections/master/lpf_hpf_slider.h"
 #include "tests/gui/editor/snapshots.h"
 #include "tests/gui/sections/master/master_rig.h"
+#include "testing/pictures.h"
 #include "tests/support/log_capture.h"
 
 namespace vamba::test
@@ -284,6 +285,63 @@ TEST_F (Master_Editor, Snapshots)
     ASSERT_TRUE (settle (context()));
     EXPECT_TRUE (matches_reference (picture_of (root(), section.getBounds()), "master_section_in_use"));
     EXPECT_TRUE (matches_reference (picture_of (root()), "master_section_in_editor"));
+}
+
+    /** What an ideal shrink of `frame` to `width` x `height` pixels shows: each pixel the mean of
+        the frame's pixels whose centres lie under it. */
+    juce::Colour area_mean (const juce::Image& frame, int x, int y, float frame_pixels_per_pixel)
+    {
+        const auto first_x = (int) std::ceil ((float) x * frame_pixels_per_pixel - 0.5f);
+        const auto end_x = (int) std::ceil ((float) (x + 1) * frame_pixels_per_pixel - 0.5f);
+        const auto first_y = (int) std::ceil ((float) y * frame_pixels_per_pixel - 0.5f);
+        const auto end_y = (int) std::ceil ((float) (y + 1) * frame_pixels_per_pixel - 0.5f);
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int fy = first_y; fy < std::min (end_y, frame.getHeight()); ++fy)
+            for (int fx = first_x; fx < std::min (end_x, frame.getWidth()); ++fx, ++n)
+            {
+                const auto c = frame.getPixelAt (fx, fy);
+                r += c.getRed();
+                g += c.getGreen();
+                b += c.getBlue();
+            }
+        return n == 0 ? juce::Colour() : juce::Colour ((juce::uint8) std::lround (r / n), (juce::uint8) std::lround (g / n), (juce::uint8) std::lround (b / n));
+    }
+
+TEST_F (Master_Editor, TheButtonLabelsStayLegibleAtTheSmallestEditorSize)
+{
+    auto& section = master();
+    ASSERT_TRUE (settle (context()));
+    // The smallest window, 364 x 219, shows the canvas at this scale.
+    constexpr float smallest = 364.0f / 1822.0f;
+    save_picture (picture_of (root(), section.getBounds(), smallest), "master_section_smallest");
+    save_picture (picture_of (root(), section.getBounds(), 1.0f), "master_section_scale_1");
+
+    for (size_t i = 0; i < section.buttons.size(); ++i)
+    {
+        auto& button = section.buttons[i];
+        ASSERT_NE (button.image, nullptr);
+        ASSERT_TRUE (button.image->isValid());
+        const auto frame_height = button.image->getHeight() / gui::Calibrate_Button::num_frames;
+        const auto frame = button.image->getClippedImage ({ 0, 0, button.image->getWidth(), frame_height });
+        const auto picture = picture_of (root(), button.getBounds() + section.getPosition(), smallest);
+        const auto frame_pixels_per_pixel = (float) button.image->getWidth() / ((float) button.getWidth() * smallest);
+
+        // The label lies inside the frame's rounded border: two pixels in from every edge.
+        double difference = 0;
+        int count = 0;
+        for (int y = 2; y < picture.getHeight() - 2; ++y)
+            for (int x = 2; x < picture.getWidth() - 2; ++x, ++count)
+            {
+                const auto shown = picture.getPixelAt (x, y);
+                const auto ideal = area_mean (frame, x, y, frame_pixels_per_pixel);
+                difference += std::abs (shown.getRed() - ideal.getRed()) + std::abs (shown.getGreen() - ideal.getGreen())
+                            + std::abs (shown.getBlue() - ideal.getBlue());
+            }
+        ASSERT_GT (count, 40) << i;
+        // A single resampling of the frame strays about 15 to 20 from it, breaking the label up.
+        EXPECT_LT (difference / (3.0 * count), 11.0) << "button " << i << ": the label's pixels stray from the image's own";
+    }
 }
 } // namespace master_section_test
 } // namespace vamba::test
