@@ -22,6 +22,8 @@ void draw_menu_entry_label (const Control_Context& context, juce::Graphics& g, s
 Circle_Button::Circle_Button (Control_Context& c, std::string_view text)
     : juce::Button (menu_text (text)), context (c), label (text)
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

@@ -17,6 +17,8 @@ namespace
 
 Icon_Button::Icon_Button (Control_Context& c, std::string_view icon_file) : juce::Button ({}), context (c), icon (load_svg (icon_file))
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

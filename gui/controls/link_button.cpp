@@ -23,6 +23,8 @@ Link_Button::Link_Button (Control_Context& c, std::string_view text)
       icon (load_svg ("Vamba_Icon_Browser.svg")),
       label (text)
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setEnabled (false);
 }

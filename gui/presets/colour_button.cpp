@@ -25,6 +25,8 @@ juce::Colour colourOfTag (vamba::presets::PresetColourTag tag) noexcept
 
 ColourButton::ColourButton() : juce::Button ({})
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

@@ -29,6 +29,8 @@ ConfirmCancelButton::ConfirmCancelButton (const juce::String& buttonText)
     : juce::Button (buttonText),
       icon (parse_svg (presets_gui_resources.open ("Icon_Right.svg")))
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
@@ -95,6 +97,12 @@ void ConfirmCancelPanel::takeFocus()
     {
         grabKeyboardFocus();
     }
+}
+
+void ConfirmCancelPanel::setVisible (bool shouldBeVisible)
+{
+    focusReturn.visibility_changing (*this, shouldBeVisible);
+    juce::Component::setVisible (shouldBeVisible);
 }
 
 bool ConfirmCancelPanel::confirm()

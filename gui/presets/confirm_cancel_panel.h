@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/controls/focus_return.h"
 #include "platform/signals.h"
 
 namespace vamba::gui::presets
@@ -40,6 +41,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    /** Closing gives the keyboard focus back to what had it when the panel opened. */
+    void setVisible (bool shouldBeVisible) override;
 
     /** Called once a request shows the panel: focuses the text field with its text selected when it
         is shown, else the panel, so Return and Escape answer the question. */
@@ -65,6 +68,8 @@ public:
     rocket::scoped_connection packConnection;
 
 private:
+    Focus_Return focusReturn;
+
     void textEditorTextChanged (juce::TextEditor&) override;
     /** Beside the field, so the message line under it stays free. */
     juce::Rectangle<int> limitNoteArea() const;

@@ -14,6 +14,8 @@ namespace
 
 EditPackPanel::EditPackButton::EditPackButton (const juce::String& label) : juce::Button (label)
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
 }
 
 void EditPackPanel::EditPackButton::paintButton (juce::Graphics& g, bool highlighted, bool)

@@ -30,6 +30,8 @@ namespace
 PackCellComponent::PackCellComponent (PresetsUIState& browserState, const PackInfo* record)
     : juce::Button ({}), pack (record), state (browserState)
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     addChildComponent (editPanel);
     editPanel.setBounds (editPanelBounds);
 

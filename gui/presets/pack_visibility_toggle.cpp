@@ -21,6 +21,8 @@ PackVisibilityToggle::PackVisibilityToggle (const bool& packShown)
       hiddenIcon (loadIcon (hiddenIconFile)),
       active (&packShown)
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
 }
 
 void PackVisibilityToggle::paintButton (juce::Graphics& g, bool, bool)

@@ -1,6 +1,7 @@
 #include "gui/presets/preset_browser_window.h"
 
 #include "gui/look/palette.h"
+#include "gui/context/context.h"
 #include "gui/presets/confirm_cancel_panel.h"
 #include "gui/presets/pack_selector.h"
 #include "gui/presets/preset_browser_control_bar.h"
@@ -120,6 +121,14 @@ PresetBrowserWindow::PresetBrowserWindow (PresetsUIState& state)
     };
     state.getChosenPack = [packView] { return packView->selector.chosenPack(); };
     state.setBusy = [this] (bool busy) { setEnabled (! busy); };
+    // Escape answers an open question with cancel, else closes the browser.
+    state.connections += state.context.on_escape.connect ([&state, confirmPanel] (bool& closed) {
+        if (! state.isShowingBrowser.get())
+            return;
+        if (! (confirmPanel->isShowing() && confirmPanel->cancel()))
+            state.isShowingBrowser = false;
+        closed = true;
+    });
     state.connections += state.databaseChanged.connect ([packView, &state] { packView->selector.followRescan (state); });
 }
 

@@ -24,6 +24,8 @@ namespace
 
 PresetCellComponent::PresetCellComponent() : juce::Button ({})
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     swatch.setName ("colour_tag_selector");

@@ -47,6 +47,8 @@ PresetSearchComponent::PresetSearchComponent (PresetsUIState& state, const juce:
     textField.setFont (juce::Font (SharedFontCache::getInstance().regular).withHeight (fontShareOfHeight * static_cast<float> (getHeight())));
     textField.setTextToShowWhenEmpty ("Search by name", juce::Colours::grey);
     textField.onTextChange = textChanged;
+    // Escape goes on to the editor, which closes the browser; Return asks nothing here.
+    textField.setEscapeAndReturnKeysConsumed (false);
 }
 
 PresetSearchComponent::~PresetSearchComponent() = default;

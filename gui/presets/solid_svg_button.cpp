@@ -10,6 +10,8 @@ SolidSVGButton::SolidSVGButton (const juce::String& svgFileName)
     : juce::Button (svgFileName),
       icon (parse_svg (presets_gui_resources.open (svgFileName.toStdString())))
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

@@ -120,6 +120,12 @@ Settings_Menu::Settings_Menu (Context& c)
 
 Settings_Menu::~Settings_Menu() = default;
 
+void Settings_Menu::setVisible (bool should_be_visible)
+{
+    focus_return.visibility_changing (*this, should_be_visible);
+    juce::Component::setVisible (should_be_visible);
+}
+
 void Settings_Menu::toggle()
 {
     if (isVisible())

@@ -2,6 +2,7 @@
 
 #include "dsp/params/velocity_mode.h"
 #include "gui/controls/circle_button.h"
+#include "gui/controls/focus_return.h"
 #include "gui/controls/link_button.h"
 #include "gui/sections/menus/routing_menu.h"
 #include "gui/sections/menus/swing_menu.h"
@@ -31,6 +32,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** Closing gives the keyboard focus back to what had it when this opened. */
+    void setVisible (bool should_be_visible) override;
 
     Context& context;
     /** The top bar's settings button, set by the top bar: a press on it is left to its own toggle. */
@@ -63,6 +66,8 @@ private:
     void click_swing();
     void click_velocity();
     void pressed_somewhere (const juce::MouseEvent& e);
+
+    Focus_Return focus_return;
 
     JUCE_DECLARE_NON_COPYABLE (Settings_Menu)
 };

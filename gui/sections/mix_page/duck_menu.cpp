@@ -78,6 +78,12 @@ void Duck_Menu::visibilityChanged()
         button->repaint();
 }
 
+void Duck_Menu::setVisible (bool should_be_visible)
+{
+    focus_return.visibility_changing (*this, should_be_visible);
+    juce::Component::setVisible (should_be_visible);
+}
+
 Duck_Menu::~Duck_Menu()
 {
     for (auto row = row_attachments.rbegin(); row != row_attachments.rend(); ++row)

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/attachments/parameter_attachment.h"
+#include "gui/controls/focus_return.h"
 
 namespace vamba::gui
 {
@@ -44,6 +45,8 @@ public:
     void resized() override;
     /** The button's arrow shows whether the menu is open, however it opened or closed. */
     void visibilityChanged() override;
+    /** Closing gives the keyboard focus back to what had it when this opened. */
+    void setVisible (bool should_be_visible) override;
 
     /** Refreshes the summary when a row's switch changes anywhere: one captured pointer. */
     struct Row_Changed
@@ -69,6 +72,7 @@ private:
     /** The longest summary, a seven-letter name and "+16", has 12 characters. */
     std::array<char, 16> summary_buffer {};
     std::string_view summary_text;
+    Focus_Return focus_return;
 
     JUCE_DECLARE_NON_COPYABLE (Duck_Menu)
 };

@@ -31,6 +31,8 @@ namespace
 
 Duck_Menu_Button::Duck_Menu_Button (Control_Context& c, Duck_Menu& m) : juce::Button ("Duck_Menu_Button"), context (c), menu (m)
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     menu.button = this;
     onClick = [this] { toggle_menu(); };

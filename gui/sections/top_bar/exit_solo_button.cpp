@@ -13,6 +13,8 @@ namespace
 
 Exit_Solo_Button::Exit_Solo_Button (Control_Context& c) : juce::Button ({}), context (c)
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

@@ -9,6 +9,8 @@ namespace vamba::gui
 Midi_Button::Midi_Button (Control_Context& c)
     : juce::Button ({}), context (c), icon_on (load_svg ("Vamba_Icon_Midi_On.svg")), icon_off (load_svg ("Vamba_Icon_Midi_Off.svg"))
 {
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

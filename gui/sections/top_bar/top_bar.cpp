@@ -81,6 +81,14 @@ Top_Bar::Top_Bar (Context& c, presets::PresetsUIState& presets_state)
             if (confirm_button.isVisible() && event.eventComponent != &confirm_button)
                 show_reset_icon();
         }));
+    context.connections.append (context.on_escape.connect (
+        [this] (bool& closed)
+        {
+            if (! confirm_button.isVisible())
+                return;
+            show_reset_icon();
+            closed = true;
+        }));
 
     addAndMakeVisible (presets_bar);
 

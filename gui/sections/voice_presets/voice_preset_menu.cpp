@@ -173,6 +173,12 @@ Voice_Preset_Menu::~Voice_Preset_Menu()
     setViewedComponent (nullptr, false);
 }
 
+void Voice_Preset_Menu::setVisible (bool should_be_visible)
+{
+    focus_return.visibility_changing (*this, should_be_visible);
+    juce::Viewport::setVisible (should_be_visible);
+}
+
 void Voice_Preset_Menu::refresh_list()
 {
     content.reset_rows();

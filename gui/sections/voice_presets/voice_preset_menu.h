@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/controls/focus_return.h"
 #include "gui/controls/icon_button.h"
 
 namespace vamba::presets
@@ -70,10 +71,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** Closing gives the keyboard focus back to what had it when this opened. */
+    void setVisible (bool should_be_visible) override;
 
     Context& context;
     vamba::presets::VoicePresets& voice_presets;
     std::vector<juce::File> files;
     Internal content;
+    Focus_Return focus_return;
 };
 } // namespace vamba::gui

@@ -63,6 +63,12 @@ Voice_Preset_Save_Dialog::~Voice_Preset_Save_Dialog()
     name_editor.setInputFilter (nullptr, false);
 }
 
+void Voice_Preset_Save_Dialog::setVisible (bool should_be_visible)
+{
+    focus_return.visibility_changing (*this, should_be_visible);
+    juce::Component::setVisible (should_be_visible);
+}
+
 void Voice_Preset_Save_Dialog::open()
 {
     pending_overwrite.clear();

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/controls/focus_return.h"
 #include "gui/controls/icon_button.h"
 
 namespace vamba::presets
@@ -42,6 +43,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** Closing gives the keyboard focus back to what had it when this opened. */
+    void setVisible (bool should_be_visible) override;
 
     Control_Context& context;
     vamba::presets::VoicePresets& voice_presets;
@@ -51,5 +54,6 @@ public:
     Name_Input_Filter name_filter;
     /** Full path of the file whose overwrite waits for a second confirm; empty when none does. */
     juce::String pending_overwrite;
+    Focus_Return focus_return;
 };
 } // namespace vamba::gui

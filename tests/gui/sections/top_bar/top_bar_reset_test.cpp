@@ -4,6 +4,8 @@
 #include <string>
 
 #include "gui/presets/presets_ui_state.h"
+#include "testing/isolated_home.h"
+#include "testing/keys.h"
 #include "tests/gui/sections/top_bar/top_bar_rig.h"
 
 namespace vamba::test
@@ -79,7 +81,7 @@ TEST (TopBarReset, CheckAfterResetReturnsEverythingButTheMasterLevel)
     EXPECT_TRUE (values.preset_packs_state.get().is_null());
     for (const auto& name : values.voice_preset_states.get())
         EXPECT_EQ (name, "init");
-    EXPECT_EQ (values.preset_state.get(), values.preset_state.defaultValue);
+    EXPECT_EQ (values.preset_state.get(), state::ExtraState::readInitialPreset()) << "the initial preset";
     EXPECT_FALSE (values.export_with_fx.get()) << "not registered: kept";
 
     EXPECT_TRUE (bar.reset_button.isVisible());
@@ -117,6 +119,44 @@ TEST (TopBarReset, APressElsewhereBetweenTheStepsResetsNothing)
         EXPECT_EQ (edit_voice.get(), Voice::Snare_A) << press.elsewhere;
         open.editor->root_editor.presets_state.isShowingBrowser = false;
     }
+}
+TEST (TopBarReset, EscapeDisarmsTheResetAndResetsNothing)
+{
+    Open_Top_Bar open;
+    auto& bar = open.bar();
+    auto* kick_level = open.rig.processor.getParameters()[0];
+    const auto moved = away_from_default (*kick_level);
+    kick_level->setValueNotifyingHost (moved);
+
+    open.click (bar.reset_button);
+    ASSERT_TRUE (bar.confirm_button.isVisible());
+    EXPECT_TRUE (press_key (*open.editor, juce::KeyPress::escapeKey));
+    EXPECT_TRUE (bar.reset_button.isVisible());
+    EXPECT_FALSE (bar.confirm_button.isVisible());
+    EXPECT_FLOAT_EQ (kick_level->getValue(), moved);
+
+    // With nothing armed or open, Escape is left to the host.
+    EXPECT_FALSE (press_key (*open.editor, juce::KeyPress::escapeKey));
+    EXPECT_TRUE (bar.reset_button.isVisible());
+}
+
+TEST (TopBarReset, GivesTheInitialPresetInTheFirstSessionOnAMachine)
+{
+    // A machine the program never ran on: the state is built before the initial preset is written.
+    IsolatedHome::empty();
+    Open_Top_Bar open;
+    auto& bar = open.bar();
+    auto& values = open.rig.values();
+    ASSERT_TRUE (values.preset_state.defaultValue.is_null()) << "built before the initial preset existed";
+    open.rig.processor.getParameters()[0]->setValueNotifyingHost (0.9f);
+
+    open.click (bar.reset_button);
+    open.click (bar.confirm_button);
+
+    EXPECT_EQ (values.preset_state.get().value ("name", ""), "INIT");
+    EXPECT_FALSE (values.preset_dirty_state.get());
+    EXPECT_TRUE (run_messages_until ([&bar] { return bar.presets_bar.preset_text == "INIT"; }, 2000))
+        << "the presets bar shows \"" << bar.presets_bar.preset_text << "\"";
 }
 } // namespace top_bar_reset_test
 } // namespace vamba::test
