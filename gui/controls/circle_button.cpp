@@ -22,8 +22,10 @@ void draw_menu_entry_label (const Control_Context& context, juce::Graphics& g, s
 Circle_Button::Circle_Button (Control_Context& c, std::string_view text)
     : juce::Button (menu_text (text)), context (c), label (text)
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

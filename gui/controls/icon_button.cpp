@@ -17,8 +17,10 @@ namespace
 
 Icon_Button::Icon_Button (Control_Context& c, std::string_view icon_file) : juce::Button ({}), context (c), icon (load_svg (icon_file))
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

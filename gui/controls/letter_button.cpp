@@ -19,8 +19,10 @@ namespace
 
 Letter_Button::Letter_Button (Control_Context& c, std::string_view letter_text) : juce::Button ({}), context (c), letter (letter_text)
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setClickingTogglesState (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     context.connections.append (context.on_blink.connect ([this] {

@@ -23,8 +23,10 @@ Link_Button::Link_Button (Control_Context& c, std::string_view text)
       icon (load_svg ("Vamba_Icon_Browser.svg")),
       label (text)
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setEnabled (false);
 }

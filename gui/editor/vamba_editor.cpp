@@ -167,6 +167,10 @@ Vamba_Editor::~Vamba_Editor()
 
 void Vamba_Editor::mouseDown (const juce::MouseEvent& event)
 {
+    // A press anywhere in the editor brings the keys here when they were elsewhere (buttons take
+    // none), so Escape reaches the open popups; a text field or list the press focused keeps them.
+    if (! hasKeyboardFocus (true))
+        grabKeyboardFocus();
     context.on_mouse_down (event);
 }
 

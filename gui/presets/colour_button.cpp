@@ -25,8 +25,10 @@ juce::Colour colourOfTag (vamba::presets::PresetColourTag tag) noexcept
 
 ColourButton::ColourButton() : juce::Button ({})
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

@@ -29,8 +29,10 @@ ConfirmCancelButton::ConfirmCancelButton (const juce::String& buttonText)
     : juce::Button (buttonText),
       icon (parse_svg (presets_gui_resources.open ("Icon_Right.svg")))
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

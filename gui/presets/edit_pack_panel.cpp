@@ -14,8 +14,10 @@ namespace
 
 EditPackPanel::EditPackButton::EditPackButton (const juce::String& label) : juce::Button (label)
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void EditPackPanel::EditPackButton::paintButton (juce::Graphics& g, bool highlighted, bool)

@@ -30,7 +30,8 @@ namespace
 PackCellComponent::PackCellComponent (PresetsUIState& browserState, const PackInfo* record)
     : juce::Button ({}), pack (record), state (browserState)
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return. A click
+    // passes the focus to the list around it, which steps through its rows with the arrow keys.
     setWantsKeyboardFocus (false);
     addChildComponent (editPanel);
     editPanel.setBounds (editPanelBounds);

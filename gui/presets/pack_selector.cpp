@@ -103,6 +103,8 @@ PackSelectionView::PackSelectionView()
     setScrollBarsShown (true, false, false, false);
     setScrollBarThickness (0);
     setLookAndFeel (&lnf);
+    // A pack picked with the mouse leaves the keys with the question above it: Return confirms.
+    setWantsKeyboardFocus (false);
 }
 
 PackSelectionView::~PackSelectionView()

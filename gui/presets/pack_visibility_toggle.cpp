@@ -21,8 +21,10 @@ PackVisibilityToggle::PackVisibilityToggle (const bool& packShown)
       hiddenIcon (loadIcon (hiddenIconFile)),
       active (&packShown)
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void PackVisibilityToggle::paintButton (juce::Graphics& g, bool, bool)

@@ -1,7 +1,7 @@
 #include "gui/presets/preset_browser_window.h"
 
-#include "gui/look/palette.h"
 #include "gui/context/context.h"
+#include "gui/look/palette.h"
 #include "gui/presets/confirm_cancel_panel.h"
 #include "gui/presets/pack_selector.h"
 #include "gui/presets/preset_browser_control_bar.h"

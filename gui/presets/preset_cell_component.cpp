@@ -24,7 +24,8 @@ namespace
 
 PresetCellComponent::PresetCellComponent() : juce::Button ({})
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a button holding the keyboard focus would be pressed by a later Return. A click
+    // passes the focus to the list around it, which steps through its rows with the arrow keys.
     setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 

@@ -10,8 +10,10 @@ SolidSVGButton::SolidSVGButton (const juce::String& svgFileName)
     : juce::Button (svgFileName),
       icon (parse_svg (presets_gui_resources.open (svgFileName.toStdString())))
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

@@ -8,8 +8,10 @@ namespace vamba::gui
 {
 Calibrate_Button::Calibrate_Button (Control_Context& c) : juce::Button ({}), context (c)
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 Calibrate_Button::~Calibrate_Button() = default;
@@ -34,11 +36,12 @@ void Calibrate_Button::paintButton (juce::Graphics& g, bool, bool down)
     const auto frame_height = image->getHeight() / num_frames;
     const auto frame = frame_for (down, getToggleState());
 
-    // The skins are drawn at twice their size: an editor shrunk to less than half of it would skip
-    // most of the image's pixels and break up the label in it, so the frame is shrunk smoothly first.
+    // The skins are drawn at twice their size. In an editor at less than half its size, one
+    // resampling would skip most of the image's pixels and break up the label in it, so the frame
+    // is shrunk smoothly first; larger editors draw it as it is, as sharp as before.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const juce::Point<int> pixels { juce::roundToInt ((float) getWidth() * scale), juce::roundToInt ((float) getHeight() * scale) };
-    if (pixels.x > 0 && pixels.y > 0 && 2 * pixels.x < image->getWidth())
+    if (pixels.x > 0 && pixels.y > 0 && 4 * pixels.x < image->getWidth())
     {
         const auto& shrunk = shrunk_frame (frame, pixels);
         g.drawImage (shrunk, 0, 0, getWidth(), getHeight(), 0, 0, shrunk.getWidth(), shrunk.getHeight());

@@ -31,8 +31,10 @@ namespace
 
 Duck_Menu_Button::Duck_Menu_Button (Control_Context& c, Duck_Menu& m) : juce::Button ("Duck_Menu_Button"), context (c), menu (m)
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     menu.button = this;
     onClick = [this] { toggle_menu(); };

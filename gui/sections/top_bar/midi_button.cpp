@@ -9,8 +9,10 @@ namespace vamba::gui
 Midi_Button::Midi_Button (Control_Context& c)
     : juce::Button ({}), context (c), icon_on (load_svg ("Vamba_Icon_Midi_On.svg")), icon_off (load_svg ("Vamba_Icon_Midi_Off.svg"))
 {
-    // Mouse only: a button holding the keyboard focus would be pressed by a later Return.
+    // Mouse only: a click leaves the keyboard focus where it is (a text field keeps it), and a
+    // button holding it would be pressed by a later Return.
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

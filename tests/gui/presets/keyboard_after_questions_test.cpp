@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/presets/confirm_cancel_panel.h"
+#include "gui/presets/pack_cell_component.h"
+#include "gui/presets/pack_selector.h"
 #include "gui/presets/preset_packs_menu.h"
 #include "gui/presets/presets_editor_overlay.h"
 #include "gui/presets/preset_search_component.h"
@@ -22,6 +24,18 @@ namespace keyboard_after_questions
             if (auto* found = dynamic_cast<Wanted*> (child); found != nullptr && (id.isEmpty() || child->getComponentID() == id))
                 return found;
             if (auto* found = find_below<Wanted> (*child, id))
+                return found;
+        }
+        return nullptr;
+    }
+
+    gui::presets::PackCellComponent* find_pack_cell (juce::Component& parent, std::string_view name)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* cell = dynamic_cast<gui::presets::PackCellComponent*> (child); cell != nullptr && cell->pack != nullptr && cell->pack->name == name)
+                return cell;
+            if (auto* found = find_pack_cell (*child, name))
                 return found;
         }
         return nullptr;
@@ -49,6 +63,7 @@ namespace keyboard_after_questions
 } // namespace keyboard_after_questions
 
 using keyboard_after_questions::find_below;
+using keyboard_after_questions::find_pack_cell;
 using keyboard_after_questions::open_modal_windows;
 using keyboard_after_questions::Questions;
 
@@ -117,6 +132,26 @@ TEST_F (Preset_Packs, AQuestionGivesTheFocusBackToTheSearchFieldItWasOpenedFrom)
     EXPECT_TRUE (root().getChildFile ("Zy1/a1.orvelo").existsAsFile()) << "Escape deleted nothing";
     EXPECT_FALSE (root().getChildFile ("Zy1/a2.orvelo").existsAsFile()) << "Return deleted";
     EXPECT_TRUE (browser().isShowingBrowser.get());
+}
+
+TEST_F (Preset_Packs, ReturnConfirmsAPackPickedWithTheMouse)
+{
+    Questions questions { *open };
+    open->click (*bar().save_button);
+    questions.type ("Picked");
+    questions.key (juce::KeyPress::returnKey);
+    auto* view = find_below<gui::presets::PackSelectionView> (open->editor->root_editor);
+    ASSERT_NE (view, nullptr);
+    ASSERT_TRUE (view->isShowing());
+
+    auto* zy3 = find_pack_cell (view->selector, "Zy3");
+    ASSERT_NE (zy3, nullptr) << "the pack chooser offers Zy3";
+    open->click (*zy3);
+    EXPECT_EQ (questions.panel().message, "Zy3");
+
+    EXPECT_TRUE (questions.key (juce::KeyPress::returnKey));
+    EXPECT_FALSE (questions.panel().isShowing());
+    EXPECT_TRUE (root().getChildFile ("Zy3/Picked.orvelo").existsAsFile());
 }
 
 TEST_F (Preset_Packs, EscapeClosesTheBrowserAfterAnOpenQuestion)

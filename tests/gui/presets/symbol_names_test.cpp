@@ -6,6 +6,7 @@
 #include "testing/keys.h"
 #include "testing/pictures.h"
 #include "tests/gui/sections/top_bar/preset_packs_rig.h"
+#include "tests/support/reference_images.h"
 
 namespace vamba::test
 {
@@ -54,7 +55,10 @@ TEST_F (Preset_Packs, ACheckMarkTypedIntoAKitNameIsDrawnWhereverTheNameShows)
     const auto name = "Kit " + check_mark;
     type_text (*open->editor, name);
     EXPECT_EQ (panel->textField.getText(), name);
+    // The smallest window shows the canvas at this scale.
+    constexpr float smallest = 364.0f / 1822.0f;
     save_picture (*panel, "symbol_name_save_field");
+    save_picture (picture_of (*panel, {}, smallest), "symbol_name_save_field_smallest");
 
     struct Place
     {
@@ -79,5 +83,7 @@ TEST_F (Preset_Packs, ACheckMarkTypedIntoAKitNameIsDrawnWhereverTheNameShows)
     EXPECT_TRUE (run_messages_until ([&] { return bar().preset_text == name.toStdString(); }, 2000)) << bar().preset_text;
     save_picture (open->bar(), "symbol_name_presets_bar");
     save_picture (*open->editor->root_editor.presets_overlay.window, "symbol_name_browser");
+    save_picture (picture_of (open->bar(), {}, smallest), "symbol_name_presets_bar_smallest");
+    save_picture (picture_of (*open->editor->root_editor.presets_overlay.window, {}, smallest), "symbol_name_browser_smallest");
 }
 } // namespace vamba::test
