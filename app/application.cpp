@@ -85,7 +85,7 @@ void StandaloneFilterApp::initialise (const juce::String&)
 
     if (auto* state = application::state_of (activeHolder()))
     {
-        if (check.stored_state_follows)
+        if (check.stored_state_readable)
             application::log_restored_kit (*state);
         kitAutosave = std::make_unique<KitAutosave> (*activeHolder(), *settings, state->nonParams);
     }

@@ -20,12 +20,18 @@ namespace settings_file
         return backup.exists() ? backup.getNonexistentSibling() : backup;
     }
 
-    /** Whether the text is a plug-in state block: base-64 of a JSON document in either of its forms. */
-    bool is_state_block (const juce::String& text)
+    /** The plug-in state block held in base-64 text, as the holder decodes it; empty when none. */
+    juce::MemoryBlock decoded (const juce::String& text)
     {
         juce::MemoryBlock block;
-        if (! block.fromBase64Encoding (text) || block.getSize() == 0)
-            return false;
+        if (! block.fromBase64Encoding (text))
+            block.reset();
+        return block;
+    }
+
+    /** Whether the bytes are a state document in either of its forms. */
+    bool is_state_document (const juce::MemoryBlock& block)
+    {
         try
         {
             const auto document = chowdsp::JSONUtils::fromBytes (block.getData(), block.getSize());
@@ -85,18 +91,18 @@ SettingsCheck check_settings_file (juce::PropertiesFile& settings)
     if (! settings.containsKey ("filterState"))
         return check;
 
-    if (settings_file::is_state_block (settings.getValue ("filterState")))
-    {
-        check.stored_state_follows = true;
+    const auto block = settings_file::decoded (settings.getValue ("filterState"));
+    check.stored_state_follows = block.getSize() > 0;
+    check.stored_state_readable = check.stored_state_follows && settings_file::is_state_document (block);
+    if (check.stored_state_readable)
         return check;
-    }
 
     const auto backup = settings_file::backup_for (file);
-    if (file.copyFileTo (backup))
-        check.log_lines.add ("Unreadable stored plug-in state, settings file kept as " + backup.getFullPathName() + ": starting with the default kit");
-    else
-        check.log_lines.add ("Unreadable stored plug-in state: starting with the default kit");
-    settings.removeValue ("filterState");
+    const auto kept = file.copyFileTo (backup);
+    const auto outcome = check.stored_state_follows ? juce::String ("resetting to the defaults") : juce::String ("starting with the default kit");
+    check.log_lines.add ("Unreadable stored plug-in state" + (kept ? ", settings file kept as " + backup.getFullPathName() : juce::String()) + ": " + outcome);
+    if (! check.stored_state_follows)
+        settings.removeValue ("filterState");
     return check;
 }
 } // namespace vamba

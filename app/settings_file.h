@@ -15,14 +15,19 @@ bool write_settings_file (juce::PropertiesFile& settings);
 struct SettingsCheck
 {
     juce::StringArray log_lines;
-    /** A readable stored plug-in state ("filterState") will replace the default kit. */
+    /** The holder will hand a stored plug-in state ("filterState") to the processor, which replaces
+        the default kit with it, or resets everything when it cannot read it. */
     bool stored_state_follows = false;
+    /** That stored state is a state document the processor can read. */
+    bool stored_state_readable = false;
 };
 
 /** Checks the properties file the framework has just read. A file that could not be read (a
     truncated or otherwise damaged one) is moved aside as "<name>.bak" (a free "<name>.bak(2)" ...
-    when that exists) and the settings start from nothing. A stored plug-in state that is not
-    base-64 text of a state document is dropped, the whole file first copied aside the same way, so
-    the default kit stands rather than a reset one. Message thread, before the holder reads them. */
+    when that exists) and the settings start from nothing. A stored plug-in state that is not a
+    state document is kept too, in a copy of the whole file made the same way: one that is not even
+    base-64 text, which the holder would pass over in silence, is dropped so that the default kit
+    stands; any other goes on to the processor, whose load reports it and resets to the defaults.
+    Message thread, before the holder reads the settings. */
 SettingsCheck check_settings_file (juce::PropertiesFile& settings);
 } // namespace vamba

@@ -100,9 +100,9 @@ TEST_F (AppKit, WhatWasChangedIsThereAfterAKill)
     EXPECT_NEAR (again.window.width, width, 1);
     EXPECT_NEAR (again.window.height, height, 1);
     // The stored kit is named, and the default preset, which it replaces, neither loads nor shows.
-    ASSERT_TRUE (again.log.wait_for_line ("Restored kit: Analog Tight")) << again.log.text();
+    ASSERT_TRUE (again.log.wait_for_line ("Restored kit: Analog Tight (with unsaved changes)")) << again.log.text();
     EXPECT_EQ (again.log.count ("Loading default preset"), 0) << again.log.text();
-    EXPECT_EQ (again.log.count ("Successfully loaded preset"), 0) << again.log.text();
+    EXPECT_EQ (again.log.count ("Successfully loaded preset: Analog Tight"), 0) << again.log.text();
 
     // Still bypassed; a click on the overlay lifts it.
     EXPECT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (again)) < 0.5 * playing; })) << "the bypass was lost";
@@ -122,17 +122,27 @@ struct Damage
     const char* what;
     juce::String contents;
     const char* log_line;
-    /** The window's stored position still counts. */
+    /** The rest of the file still counts: the window opens at its stored position. */
     bool settings_kept;
+    /** The default kit stands, or else the processor's load reports the state and resets everything. */
+    bool default_kit;
 };
 
-const juce::String stored_position = R"(<VALUE name="windowX" val="10"/><VALUE name="windowY" val="20"/>)";
+const juce::String file_start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"windowX\" val=\"10\"/><VALUE name=\"windowY\" val=\"20\"/>";
+
+/** A state block whose bytes are no state document, in the holder's base-64 form. */
+juce::String not_a_state()
+{
+    const juce::String text { "not a plug-in state" };
+    return juce::MemoryBlock { text.toRawUTF8(), (size_t) text.getNumBytesAsUTF8() }.toBase64Encoding();
+}
 
 const Damage damages[] = {
-    { "a truncated settings file", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + stored_position + "<VALUE name=\"filterSt",
-      "Unreadable settings file kept as ", false },
-    { "a stored state that is no state", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + stored_position + "<VALUE name=\"filterState\" val=\"AAAA\"/></PROPERTIES>",
-      "Unreadable stored plug-in state, settings file kept as ", true },
+    { "a truncated settings file", file_start + "<VALUE name=\"filterSt", "Unreadable settings file kept as ", false, true },
+    { "a stored state that is no base-64", file_start + "<VALUE name=\"filterState\" val=\"AAAA\"/></PROPERTIES>",
+      "Unreadable stored plug-in state, settings file kept as ", true, true },
+    { "a stored state that is no state document", file_start + "<VALUE name=\"filterState\" val=\"" + not_a_state() + "\"/></PROPERTIES>",
+      "Unreadable stored plug-in state, settings file kept as ", true, false },
 };
 
 TEST_F (AppKit, ADamagedSettingsFileIsKeptAsideAndTheDefaultsStand)
@@ -143,24 +153,18 @@ TEST_F (AppKit, ADamagedSettingsFileIsKeptAsideAndTheDefaultsStand)
         vamba::test::IsolatedHome::empty();
         const auto file = vamba::folders::standalone_properties_file();
         ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (file.replaceWithText (damage.contents));
+        ASSERT_TRUE (file.replaceWithText (damage.contents, false, false, "\n"));
 
         App_Run app;
         ASSERT_TRUE (app.start (no_jack)) << app.process.output();
         const auto backup = file.getSiblingFile ("Vamba.settings.bak");
         EXPECT_TRUE (app.log.wait_for_line (damage.log_line + backup.getFullPathName())) << app.log.text();
         EXPECT_EQ (backup.loadFileAsString(), damage.contents);
-        EXPECT_EQ (app.log.count ("Loading default preset: "), 1) << app.log.text();
         EXPECT_EQ (app.log.count ("Restored kit: "), 0) << app.log.text();
-        if (damage.settings_kept)
-        {
-            EXPECT_EQ (app.window.x, 10);
-            EXPECT_EQ (app.window.y, 20);
-        }
-        else
-        {
-            EXPECT_EQ (app.window.x, screen_width / 2 - app.window.width / 2);
-        }
+        EXPECT_EQ (app.log.count ("Loading default preset: "), damage.default_kit ? 1 : 0) << app.log.text();
+        EXPECT_EQ (app.log.count ("Resetting plugin state..."), damage.default_kit ? 0 : 1) << app.log.text();
+        EXPECT_EQ (app.window.x, damage.settings_kept ? 10 : screen_width / 2 - app.window.width / 2);
+        EXPECT_EQ (app.window.y, damage.settings_kept ? 20 : screen_height / 2 - app.window.height / 2);
 
         ASSERT_TRUE (app.close_by_its_button());
         EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
