@@ -207,18 +207,30 @@ namespace
     }
 } // namespace
 
-PresetDatabase::PresetDatabase() = default;
+PresetDatabase::PresetDatabase()
+{
+    // A tag set in one window must survive a crash and another window's writes: it goes to the
+    // file when it is set, not when the catalogue is next rescanned.
+    preset_info_changed.connect ([this] (const PresetInfo&) { save_preset_metadata (*this); });
+}
 
 PresetDatabase::~PresetDatabase()
 {
     try
     {
-        if (! packs.empty())
-            save_preset_metadata (*this);
+        save_preset_metadata (*this);
     }
     catch (...)
     {
     }
+}
+
+void PresetDatabase::carry_metadata (const juce::File& from, const juce::File& to)
+{
+    if (from == to)
+        return;
+    metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString() });
+    save_preset_metadata (*this);
 }
 
 bool PresetDatabase::is_current (const PackInfo* pack) const noexcept
@@ -236,9 +248,9 @@ bool PresetDatabase::is_current (const PresetInfo* preset) const noexcept
 
 void PresetDatabase::load_from_directory (const juce::File& root)
 {
-    // Colour tags edited since the last scan live only in the records until written here.
-    if (! packs.empty())
-        save_preset_metadata (*this);
+    // Edits not written yet (a failed write, a record changed without announcing it) are written
+    // before the records that hold them are replaced.
+    save_preset_metadata (*this);
 
     try
     {
@@ -246,7 +258,7 @@ void PresetDatabase::load_from_directory (const juce::File& root)
         // tables are sized from this very listing, so a file that appears meanwhile cannot push a
         // record past their end.
         const auto listing = list_catalogue (root);
-        const auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
+        auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
 
         // The scan before the current one is superseded twice over: its memory takes the new scan.
         auto& next = arenas[1 - current_arena];
@@ -267,6 +279,7 @@ void PresetDatabase::load_from_directory (const juce::File& root)
 
         packs = newPacks;
         current_arena = 1 - current_arena;
+        stored_metadata = std::move (metadata);
     }
     catch (const std::exception& e)
     {
