@@ -216,7 +216,11 @@ void save_preset_metadata (PresetDatabase& database)
             return;
 
         auto edits = changed_metadata_entries (database, false);
-        if (edits.empty() && database.metadata_moves.empty())
+        // A pack or preset removed since the file was read leaves it, even when nothing else changed.
+        bool holdsGonePaths = false;
+        for (const auto& entry : database.stored_metadata.items())
+            holdsGonePaths = holdsGonePaths || ! metadata_path_still_there (entry.key());
+        if (edits.empty() && database.metadata_moves.empty() && ! holdsGonePaths)
             return;
 
         size_t records = database.stored_metadata.size() + 2;
@@ -253,13 +257,16 @@ void save_preset_metadata (PresetDatabase& database)
             throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
 
         // What this instance wrote is what it knows now; entries other instances hold stay theirs.
+        auto& stored = database.stored_metadata;
         for (const auto& edit : edits)
         {
-            auto& known = database.stored_metadata[edit.path];
-            if (! known.is_object())
-                known = nlohmann::json::object();
-            known[std::string { edit.member }] = edit.value;
+            auto& entry = stored[edit.path];
+            if (! entry.is_object())
+                entry = nlohmann::json::object();
+            entry[std::string { edit.member }] = edit.value;
         }
+        for (auto entry = stored.begin(); entry != stored.end();)
+            entry = metadata_path_still_there (entry.key()) ? std::next (entry) : stored.erase (entry);
         database.metadata_moves.clear();
     }
     catch (const std::exception& e)

@@ -150,6 +150,28 @@ TEST_F (ColourTagsTest, TheEntryOfAPresetThatIsReallyGoneLeavesAtTheNextWrite)
     EXPECT_EQ (stored_colour (path_of (snare)), "orange");
 }
 
+TEST_F (ColourTagsTest, ADeletedPackLeavesTheFileAtTheRescanThatFollows)
+{
+    write_preset (root().getChildFile ("Keep"), "Pad.orvelo", "Pad");
+    browser.rescan_now();
+    tag (browser.database, "Kick", PresetColourTag::red);
+    tag (browser.database, "Pad", PresetColourTag::yellow);
+
+    vamba::presets::delete_pack (*browser.pack ("Drums"), browser.services());
+    browser.confirm();
+    ASSERT_EQ (browser.pack ("Drums"), nullptr);
+
+    const auto document = on_disk();
+    for (const auto& gone : { root().getChildFile ("Drums"), kick, snare })
+        EXPECT_FALSE (document.contains (path_of (gone))) << path_of (gone);
+    EXPECT_EQ (stored_colour (path_of (root().getChildFile ("Keep/Pad.orvelo"))), "yellow");
+
+    // A new pack of the old name starts without the old tags.
+    write_preset (root().getChildFile ("Drums"), "Kick.orvelo", "Kick");
+    browser.rescan_now();
+    EXPECT_EQ (record (browser.database, "Kick")->colour, PresetColourTag::grey);
+}
+
 TEST_F (ColourTagsTest, TwoInstancesOnOneHomeKeepEachOthersTags)
 {
     // Two windows: each its own process, so each its own database over the same files.
