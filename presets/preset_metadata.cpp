@@ -107,6 +107,15 @@ namespace
         return std::nullopt;
     }
 
+    /** Whether the key still names something on disk; the INIT pack's empty key always does. */
+    bool metadata_path_still_there (const std::string& key)
+    {
+        if (key.empty())
+            return true;
+        const std::filesystem::path path { key };
+        std::error_code error;
+        return path.is_absolute() && std::filesystem::exists (std::filesystem::symlink_status (path, error));
+    }
     /** One member of one entry that the database sets. */
     struct MetadataEdit
     {
@@ -148,6 +157,9 @@ namespace
                 add_metadata_edit_if_changed (edits, database.stored_metadata, preset.path, colour_tag, std::move (colour), greyText, everything);
             }
         }
+        // A record of a scan older than the disk (its pack renamed or removed by another window)
+        // has nothing left to tag.
+        std::erase_if (edits, [] (const MetadataEdit& edit) { return ! metadata_path_still_there (edit.path); });
         return edits;
     }
 
@@ -175,15 +187,6 @@ namespace
             document[key] = std::move (value);
     }
 
-    /** Whether the key still names something on disk; the INIT pack's empty key always does. */
-    bool metadata_path_still_there (const std::string& key)
-    {
-        if (key.empty())
-            return true;
-        const std::filesystem::path path { key };
-        std::error_code error;
-        return path.is_absolute() && std::filesystem::exists (std::filesystem::symlink_status (path, error));
-    }
 } // namespace
 
 nlohmann::json read_preset_metadata (int64_t maxBytes)

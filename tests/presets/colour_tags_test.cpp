@@ -197,6 +197,27 @@ TEST_F (ColourTagsTest, TwoInstancesOnOneHomeKeepEachOthersTags)
     EXPECT_EQ (stored_colour (path_of (snare)), "yellow");
 }
 
+TEST_F (ColourTagsTest, AWindowThatMissedARenameKeepsTheMovedTags)
+{
+    write_preset (root().getChildFile ("Keep"), "Pad.orvelo", "Pad");
+    browser.rescan_now();
+    tag (browser.database, "Kick", PresetColourTag::red);
+    {
+        PresetDatabase stale;
+        stale.load_from_directory (root());
+        rename ("Drums", "Beats");
+
+        // Its records still name the old folder.
+        tag (stale, "Pad", PresetColourTag::yellow);
+        tag (stale, "Snare", PresetColourTag::orange);
+    }
+    const auto document = on_disk();
+    EXPECT_EQ (stored_colour (path_of (root().getChildFile ("Beats/Kick.orvelo"))), "red");
+    EXPECT_EQ (stored_colour (path_of (root().getChildFile ("Keep/Pad.orvelo"))), "yellow");
+    for (const auto& gone : { root().getChildFile ("Drums"), kick, snare })
+        EXPECT_FALSE (document.contains (path_of (gone))) << path_of (gone);
+}
+
 TEST_F (ColourTagsTest, BothInstancesEndingLeavesBothTags)
 {
     {
