@@ -281,12 +281,14 @@ void PresetDatabase::load_from_directory (const juce::File& root)
     // before the records that hold them are replaced.
     save_preset_metadata (*this);
 
+    std::unordered_set<std::string> listed_paths;
     try
     {
         // Listed once, before the metadata is read: its size cap follows the catalogue, and the
         // tables are sized from this very listing, so a file that appears meanwhile cannot push a
         // record past their end.
         const auto listing = list_catalogue (root);
+        listed_paths = listing.paths();
         auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
 
         // The scan before the current one is superseded twice over: its memory takes the new scan.
@@ -322,7 +324,7 @@ void PresetDatabase::load_from_directory (const juce::File& root)
         return;
     }
 
-    save_preset_metadata (*this);
+    save_preset_metadata (*this, listed_paths);
     database_changed();
 }
 
@@ -332,6 +334,21 @@ size_t CatalogueListing::entries() const
     for (const auto& pack : packs)
         count += pack.presets.size();
     return count;
+}
+
+std::unordered_set<std::string> CatalogueListing::paths() const
+{
+    std::unordered_set<std::string> paths;
+    paths.reserve (entries());
+    for (const auto& pack : packs)
+    {
+        paths.insert (pack.folder.getFullPathName().toStdString());
+        for (const auto& preset : pack.presets)
+            paths.insert (preset.getFullPathName().toStdString());
+    }
+    if (const auto initial = constants::getSettingsFolderPath().getChildFile ("INIT.orvelo"); initial.existsAsFile())
+        paths.insert (initial.getFullPathName().toStdString());
+    return paths;
 }
 
 const std::vector<juce::File>& CatalogueListing::presets_of (std::string_view packPath) const

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -118,6 +119,10 @@ struct CatalogueListing
 
     /** The records a scan of this listing makes at most: packs and presets, INIT included. */
     size_t entries() const;
+
+    /** The full paths of the pack folders, of their preset files (readable or not) and of the
+        initial preset when it is there: every path a metadata entry may keep. */
+    std::unordered_set<std::string> paths() const;
 
     /** The preset files of the pack folder with this full path; none for another path. */
     const std::vector<juce::File>& presets_of (std::string_view packPath) const;

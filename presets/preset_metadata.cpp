@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -141,7 +142,15 @@ namespace
         edits.push_back ({ std::string { path }, member, std::move (value), fillOnly });
     }
 
-    std::vector<MetadataEdit> changed_metadata_entries (const PresetDatabase& database, bool everything)
+    /** Whether a path still names a listed entry, or, without a listing, anything on disk. */
+    bool metadata_path_exists (const std::string& path, const std::unordered_set<std::string>* listed)
+    {
+        if (path.empty())
+            return true;
+        return listed != nullptr ? listed->contains (path) : metadata_path_still_there (path);
+    }
+
+    std::vector<MetadataEdit> changed_metadata_entries (const PresetDatabase& database, bool everything, const std::unordered_set<std::string>* listed)
     {
         static const nlohmann::json noUserPack = false;
         static const nlohmann::json greyText = "grey";
@@ -159,7 +168,7 @@ namespace
         }
         // A record of a scan older than the disk (its pack renamed or removed by another window)
         // has nothing left to tag.
-        std::erase_if (edits, [] (const MetadataEdit& edit) { return ! metadata_path_still_there (edit.path); });
+        std::erase_if (edits, [listed] (const MetadataEdit& edit) { return ! metadata_path_exists (edit.path, listed); });
         return edits;
     }
 
@@ -211,19 +220,21 @@ PresetColourTag stored_colour (const nlohmann::json& metadata, std::string_view 
     return colour;
 }
 
-void save_preset_metadata (PresetDatabase& database)
+namespace
 {
-    try
+    void save_metadata_changes (PresetDatabase& database, const std::unordered_set<std::string>* listed)
     {
         if (database.packs.empty() && database.metadata_moves.empty())
             return;
 
-        auto edits = changed_metadata_entries (database, false);
-        // A pack or preset removed since the file was read leaves it, even when nothing else changed.
-        bool holdsGonePaths = false;
-        for (const auto& entry : database.stored_metadata.items())
-            holdsGonePaths = holdsGonePaths || ! metadata_path_still_there (entry.key());
-        if (edits.empty() && database.metadata_moves.empty() && ! holdsGonePaths)
+        auto edits = changed_metadata_entries (database, false, listed);
+        // After a rescan, entries of packs and presets removed since leave the file even when
+        // nothing else changed.
+        bool holdsUnlisted = false;
+        if (listed != nullptr)
+            for (const auto& entry : database.stored_metadata.items())
+                holdsUnlisted = holdsUnlisted || ! metadata_path_exists (entry.key(), listed);
+        if (edits.empty() && database.metadata_moves.empty() && ! holdsUnlisted)
             return;
 
         size_t records = database.stored_metadata.size() + 2;
@@ -236,7 +247,7 @@ void save_preset_metadata (PresetDatabase& database)
         {
             // Nothing of what the file held is left to keep: the records refill it.
             document = nlohmann::json::object();
-            edits = changed_metadata_entries (database, true);
+            edits = changed_metadata_entries (database, true, listed);
         }
 
         for (const auto& edit : edits)
@@ -249,9 +260,9 @@ void save_preset_metadata (PresetDatabase& database)
         }
         for (const auto& move : database.metadata_moves)
             move_metadata_entries (*document, move.from, move.to);
-
-        for (auto entry = document->begin(); entry != document->end();)
-            entry = metadata_path_still_there (entry.key()) ? std::next (entry) : document->erase (entry);
+        if (listed != nullptr)
+            for (auto entry = document->begin(); entry != document->end();)
+                entry = metadata_path_exists (entry.key(), listed) ? std::next (entry) : document->erase (entry);
 
         const auto file = preset_metadata_file();
         // The writer creates no folders.
@@ -268,17 +279,36 @@ void save_preset_metadata (PresetDatabase& database)
                 entry = nlohmann::json::object();
             entry[std::string { edit.member }] = edit.value;
         }
-        for (auto entry = stored.begin(); entry != stored.end();)
-            entry = metadata_path_still_there (entry.key()) ? std::next (entry) : stored.erase (entry);
+        if (listed != nullptr)
+            for (auto entry = stored.begin(); entry != stored.end();)
+                entry = metadata_path_exists (entry.key(), listed) ? std::next (entry) : stored.erase (entry);
         database.metadata_moves.clear();
     }
-    catch (const std::exception& e)
+
+    void save_metadata_logging_failures (PresetDatabase& database, const std::unordered_set<std::string>* listed)
     {
-        chowdsp::log ("Error saving preset metadata: {}", e.what());
+        try
+        {
+            save_metadata_changes (database, listed);
+        }
+        catch (const std::exception& e)
+        {
+            chowdsp::log ("Error saving preset metadata: {}", e.what());
+        }
+        catch (...)
+        {
+            chowdsp::log ("Error saving preset metadata: unknown exception");
+        }
     }
-    catch (...)
-    {
-        chowdsp::log ("Error saving preset metadata: unknown exception");
-    }
+} // namespace
+
+void save_preset_metadata (PresetDatabase& database)
+{
+    save_metadata_logging_failures (database, nullptr);
+}
+
+void save_preset_metadata (PresetDatabase& database, const std::unordered_set<std::string>& listed)
+{
+    save_metadata_logging_failures (database, &listed);
 }
 } // namespace vamba::presets

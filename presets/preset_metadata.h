@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
@@ -24,13 +26,18 @@ juce::File preset_metadata_file();
     folder moves in `metadata_moves`. They are applied onto the file as it stands now, so what
     other instances (another window on the same home) wrote meanwhile stays; a default value the
     database only fills in (a grey preset, a pack that is no user pack) never replaces a stored
-    entry. Entries of paths that no longer exist are dropped (the INIT pack's empty key stays); a
-    preset whose header cannot be read keeps its entry while its file is there. When the file is
-    missing or unusable (set aside, see read_preset_metadata), every record is written. The file is
-    replaced in one step: UTF-16 with byte-order mark, 4-space indent; nothing is written when
-    nothing changed. On failure "Error saving preset metadata: ..." is logged and the changes stay
-    for the next call. Never throws. */
+    entry, and a record whose file is gone (an older scan than the disk) writes nothing. When the
+    file is missing or unusable (set aside, see read_preset_metadata), every record is written.
+    The file is replaced in one step: UTF-16 with byte-order mark, 4-space indent; nothing is
+    written when nothing changed. On failure "Error saving preset metadata: ..." is logged and the
+    changes stay for the next call. Never throws. */
 void save_preset_metadata (PresetDatabase& database);
+
+/** The same, after a rescan that listed `listed` (the full paths of the pack folders, of every
+    "*.orvelo" file in them, readable or not, and of the initial preset): entries of any other
+    path leave the file, and a file holding such entries is written even when nothing else
+    changed. A preset whose header cannot be read keeps its entry while its file is listed. */
+void save_preset_metadata (PresetDatabase& database, const std::unordered_set<std::string>& listed);
 
 /** The metadata document as an object keyed by full path, read only when the file is a regular
     file of at most maxBytes. An entry that is not an object, or whose "pack_user_tag" is not a

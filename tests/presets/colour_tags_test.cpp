@@ -139,12 +139,13 @@ TEST_F (ColourTagsTest, APresetThatFailsToScanKeepsItsTagUntilItReadsAgain)
     EXPECT_EQ (record (browser.database, "Snare")->colour, PresetColourTag::red);
 }
 
-TEST_F (ColourTagsTest, TheEntryOfAPresetThatIsReallyGoneLeavesAtTheNextWrite)
+TEST_F (ColourTagsTest, TheEntryOfAPresetThatIsReallyGoneLeavesAtTheNextRescan)
 {
     tag (browser.database, "Kick", PresetColourTag::red);
+    tag (browser.database, "Snare", PresetColourTag::orange);
     ASSERT_TRUE (kick.deleteFile());
 
-    tag (browser.database, "Snare", PresetColourTag::orange);
+    browser.rescan_now();
 
     EXPECT_FALSE (on_disk().contains (path_of (kick)));
     EXPECT_EQ (stored_colour (path_of (snare)), "orange");
