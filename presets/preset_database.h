@@ -60,8 +60,8 @@ public:
 
     /** The full rescan of the preset root: writes its pending metadata changes, reads the file,
         lists the packs and their presets, writes the entries of new records the file lacks (and
-        the user flags it forces) and emits database_changed. Failures are logged; nothing reaches
-        the caller. */
+        the user flags it forces), drops the entries of paths it no longer lists and emits
+        database_changed. Failures are logged; nothing reaches the caller. */
     void load_from_directory (const juce::File& root);
 
     /** A folder the program moved (a renamed pack): its metadata entry and those of the presets
