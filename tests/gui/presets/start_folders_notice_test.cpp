@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/presets/confirm_cancel_panel.h"
+#include "gui/presets/presets_ui_state.h"
 #include "platform/folders.h"
 #include "tests/gui/editor/editor_rig.h"
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "gui/controls/icon_button.h"
@@ -66,49 +67,60 @@ TEST (VoicePresetFailures, ARefusedNameIsExplainedUnderTheField)
     rig.save_as (juce::String::repeatedString ("a", 129));
     EXPECT_EQ (rig.dialog().note, "the name is too long");
 
-    // A name that is taken clears the reason and saves.
-    rig.save_as ("fine");
+    // A name that is taken saves and closes the dialog.
+    const auto fine = rig.file (Voice::Snare_B, "a fine name");
+    fine.deleteFile();
+    rig.save_as ("a fine name");
     EXPECT_FALSE (rig.dialog().isVisible());
-    EXPECT_TRUE (rig.file (Voice::Snare_B, "fine").existsAsFile());
+    EXPECT_TRUE (fine.existsAsFile());
+    EXPECT_TRUE (fine.deleteFile());
 }
 
 TEST (VoicePresetFailures, AWriteThatFailsKeepsTheDialogOpenWithTheReason)
 {
     Voice_Preset_Failures rig;
+    // The voice folders are shared by the tests of the process: the name must be new here.
+    const auto file = rig.file (Voice::Kick_A, "on a full disk");
+    file.deleteFile();
     const auto label_before = rig.box().label;
     {
         const presets::ScopedUserFileFailure full_disk { ENOSPC };
-        rig.save_as ("punch");
+        rig.save_as ("on a full disk");
     }
     EXPECT_TRUE (rig.dialog().isVisible());
     EXPECT_EQ (rig.dialog().note, "Can't save: no space left on the device");
-    EXPECT_FALSE (rig.file (Voice::Kick_A, "punch").exists());
+    EXPECT_FALSE (file.exists());
     EXPECT_EQ (rig.box().label, label_before);
 }
 
 TEST (VoicePresetFailures, AWriteProtectedVoicePresetIsNotReplaced)
 {
     Voice_Preset_Failures rig;
-    const auto file = rig.file (Voice::Kick_A, "mine");
+    const auto file = rig.file (Voice::Kick_A, "kept as it is");
+    file.deleteFile();
     ASSERT_TRUE (file.replaceWithText ("kept"));
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
 
-    rig.save_as ("mine");
+    rig.save_as ("kept as it is");
     EXPECT_TRUE (rig.dialog().isVisible());
     EXPECT_TRUE (rig.dialog().pending_overwrite.isEmpty()) << "no overwrite question for it";
-    EXPECT_EQ (rig.dialog().note, "mine is write-protected");
+    EXPECT_EQ (rig.dialog().note, "kept as it is is write-protected");
     EXPECT_EQ (file.loadFileAsString(), "kept");
+    EXPECT_TRUE (file.deleteFile());
 }
 
 TEST (VoicePresetFailures, AVoicePresetThatCantBeLoadedIsSaidWithItsReason)
 {
     Voice_Preset_Failures rig;
-    rig.edit (Voice::Block);
-    ASSERT_TRUE (rig.file (Voice::Block, "broken").replaceWithText ("{ not json"));
+    rig.edit (Voice::Cowbell);
+    const auto broken = rig.file (Voice::Cowbell, "broken");
+    ASSERT_TRUE (broken.replaceWithText ("{ not json"));
 
     rig.click (*rig.box().menu_button);
-    ASSERT_EQ (rig.menu().files.size(), 2u);
-    pointer::click (rig.menu().content, { 100.0f, 35.0f + 17.0f });
+    const auto& files = rig.menu().files;
+    const auto row = std::find (files.begin(), files.end(), broken);
+    ASSERT_NE (row, files.end());
+    pointer::click (rig.menu().content, { 100.0f, 35.0f * (float) std::distance (files.begin(), row) + 17.0f });
 
     EXPECT_TRUE (rig.dialog().isVisible());
     EXPECT_FALSE (rig.menu().isVisible());
@@ -123,6 +135,7 @@ TEST (VoicePresetFailures, AVoicePresetThatCantBeLoadedIsSaidWithItsReason)
     EXPECT_TRUE (rig.dialog().name_editor.isVisible());
     EXPECT_TRUE (rig.dialog().notice_title.isEmpty());
     EXPECT_TRUE (rig.dialog().note.isEmpty());
+    EXPECT_TRUE (broken.deleteFile());
 }
 } // namespace voice_preset_failures_test
 } // namespace vamba::test
