@@ -173,7 +173,8 @@ void Voice_Preset_Save_Dialog::paint (juce::Graphics& g)
     g.setColour (voice_preset_save_dialog_text_colour);
     g.setFont (context.font.withHeight (voice_preset_save_dialog_text_height));
     if (notice_title.isNotEmpty())
-        g.drawFittedText (notice_title, question_area, juce::Justification::centred, 2);
+        // Wrapped onto a second line rather than squeezed: a long preset name stays readable.
+        g.drawFittedText (notice_title, question_area, juce::Justification::centred, 2, 1.0f);
     else if (pending_overwrite.isEmpty())
         g.drawText ("Please name your preset", prompt_area, juce::Justification::centred, true);
     else
