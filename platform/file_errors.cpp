@@ -9,13 +9,13 @@ namespace vamba::file_errors
 {
 namespace
 {
-    struct ErrorReason
+    struct FileErrorReason
     {
         int error;
         const char* reason;
     };
 
-    const ErrorReason error_reasons[] = {
+    const FileErrorReason file_error_reasons[] = {
         { ENOSPC, "no space left on the device" },
         { EDQUOT, "the disk quota is used up" },
         { EACCES, "permission denied" },
@@ -35,7 +35,7 @@ namespace
 
 juce::String reason_for (int error)
 {
-    for (const auto& [known, reason] : error_reasons)
+    for (const auto& [known, reason] : file_error_reasons)
         if (known == error)
             return reason;
     return juce::String (std::strerror (error)).toLowerCase();

@@ -35,7 +35,7 @@ namespace
     }
 
     /** A failure's second line: the reason first, then where. */
-    juce::String reason_at (const juce::String& reason, const juce::File& where)
+    juce::String reason_then_place (const juce::String& reason, const juce::File& where)
     {
         return reason + ": " + where.getFullPathName();
     }
@@ -54,7 +54,7 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
         if (const auto made = file_errors::create_folder (folder); made.failed())
         {
             chowdsp::log ("Can't create folder {}: {}", folder.getFullPathName(), made.getErrorMessage());
-            startProblem = reason_at (made.getErrorMessage(), folder);
+            startProblem = reason_then_place (made.getErrorMessage(), folder);
             break;
         }
     }
@@ -122,7 +122,7 @@ void PresetsUIState::deletePreset (const juce::File& file, const juce::String& n
     {
         // Nothing changed: the browser stays on the preset it shows.
         chowdsp::log ("Can't delete preset {}: {}", file.getFullPathName(), deleted.getErrorMessage());
-        showNotice ("Can't delete preset " + name, reason_at (deleted.getErrorMessage(), file.getParentDirectory()));
+        showNotice ("Can't delete preset " + name, reason_then_place (deleted.getErrorMessage(), file.getParentDirectory()));
         return;
     }
 
@@ -293,7 +293,7 @@ void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::Strin
     if (const auto made = file_errors::create_folder (folder); made.failed())
     {
         chowdsp::log ("Can't create folder {}: {}", folder.getFullPathName(), made.getErrorMessage());
-        showNotice ("Can't save preset " + presetName, reason_at (made.getErrorMessage(), folder));
+        showNotice ("Can't save preset " + presetName, reason_then_place (made.getErrorMessage(), folder));
         return;
     }
     const auto target = vamba::presets::preset_file_for_name (folder, presetName);
@@ -306,7 +306,7 @@ void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::Strin
     // A file the person made read-only stays as it is: no overwrite question for it.
     if (vamba::presets::is_write_protected (*target))
     {
-        showNotice ("Can't save preset " + presetName, reason_at (presetName + " is write-protected", folder));
+        showNotice ("Can't save preset " + presetName, reason_then_place (presetName + " is write-protected", folder));
         return;
     }
 
@@ -329,6 +329,6 @@ void PresetsUIState::saveToFile (const juce::File& file)
     const auto saved = vamba::presets::save_preset_to_file (state, file.getParentDirectory(), file);
     reloadDatabase();
     if (saved.failed())
-        showNotice ("Can't save preset " + file.getFileNameWithoutExtension(), reason_at (saved.getErrorMessage(), file.getParentDirectory()));
+        showNotice ("Can't save preset " + file.getFileNameWithoutExtension(), reason_then_place (saved.getErrorMessage(), file.getParentDirectory()));
 }
 } // namespace vamba::gui::presets

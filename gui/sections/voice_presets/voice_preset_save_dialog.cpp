@@ -17,8 +17,8 @@ namespace
     const juce::Colour empty_text = colours::panelTextColour.withAlpha ((juce::uint8) 0x99);
     constexpr float voice_preset_save_dialog_text_height = 28.0f;
     // A refusal's reason: the warm red the browser's confirm panel uses for its notes.
-    const juce::Colour note_colour { 0xFFFF6B5Bu };
-    constexpr float note_text_height = 22.0f;
+    const juce::Colour voice_preset_note_colour { 0xFFFF6B5Bu };
+    constexpr float voice_preset_note_text_height = 22.0f;
 
     const juce::Rectangle<int> prompt_area { 0, 20, 411, 28 };
     const juce::Rectangle<int> question_area { 0, 20, 411, 56 };
@@ -26,8 +26,8 @@ namespace
     const juce::Rectangle<int> confirm_place { 322, 106, 21, 21 };
     const juce::Rectangle<int> close_place { 352, 109, 17, 17 };
     // Under the buttons, wrapped at spaces: a reason is never cut off.
-    const juce::Rectangle<int> note_area { 10, 135, 391, 84 };
-    constexpr int note_lines = 3;
+    const juce::Rectangle<int> voice_preset_note_area { 10, 135, 391, 84 };
+    constexpr int voice_preset_note_lines = 3;
 } // namespace
 
 Voice_Preset_Save_Dialog::Voice_Preset_Save_Dialog (Control_Context& c, vamba::presets::VoicePresets& presets)
@@ -182,9 +182,9 @@ void Voice_Preset_Save_Dialog::paint (juce::Graphics& g)
 
     if (note.isNotEmpty())
     {
-        g.setColour (note_colour);
-        g.setFont (context.font.withHeight (note_text_height));
-        g.drawFittedText (note, note_area, juce::Justification::centredTop, note_lines, 1.0f);
+        g.setColour (voice_preset_note_colour);
+        g.setFont (context.font.withHeight (voice_preset_note_text_height));
+        g.drawFittedText (note, voice_preset_note_area, juce::Justification::centredTop, voice_preset_note_lines, 1.0f);
     }
 }
 
