@@ -223,7 +223,7 @@ TEST_F (PresetFileTest, EveryNameTheFileSystemTakesCanBeSaved)
     {
         EXPECT_EQ (vamba::presets::is_valid_preset_name (name), saved) << name.getNumBytesAsUTF8();
         const juce::File file { pack().getFullPathName() + "/" + name + ".orvelo" };
-        EXPECT_EQ (vamba::presets::save_preset_to_file (state(), pack(), file), saved) << name.getNumBytesAsUTF8();
+        EXPECT_EQ (vamba::presets::save_preset_to_file (state(), pack(), file).wasOk(), saved) << name.getNumBytesAsUTF8();
         EXPECT_EQ (file.existsAsFile(), saved) << name.getNumBytesAsUTF8();
     }
     EXPECT_EQ (pack().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 4);
