@@ -82,11 +82,8 @@ public:
     vamba::presets::VoicePresets& voice_presets;
     std::vector<juce::File> files;
     Internal content;
-<<<<<<< HEAD
-    Focus_Return focus_return;
-=======
     /** Shows a failure of a load or a delete where the person looks; installed by the box. */
     std::function<void (const juce::String& title, const juce::String& reason)> on_problem;
->>>>>>> main
+    Focus_Return focus_return;
 };
 } // namespace vamba::gui
