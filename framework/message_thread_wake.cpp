@@ -19,12 +19,20 @@ Message_Thread_Wake::Message_Thread_Wake()
     if (descriptor < 0)
         return;
 
-    juce::LinuxEventLoop::registerFdCallback (descriptor, [this] (int) { on_readable(); });
+    self = std::make_shared<Message_Thread_Wake*> (this);
+    juce::LinuxEventLoop::registerFdCallback (descriptor,
+                                              [weak = std::weak_ptr<Message_Thread_Wake*> (self)] (int)
+                                              {
+                                                  if (const auto alive = weak.lock(); alive != nullptr && *alive != nullptr)
+                                                      (*alive)->on_readable();
+                                              });
     registered = true;
 }
 
 Message_Thread_Wake::~Message_Thread_Wake()
 {
+    if (self != nullptr)
+        *self = nullptr;
     if (descriptor < 0)
         return;
     if (registered)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "platform/signals.h"
 
@@ -47,6 +48,10 @@ private:
 
     int descriptor = -1;
     bool registered = false;
+    /** What the message loop's callback reaches this through: cleared on destruction, because the
+        loop may already hold the callback of a wake that an earlier callback of the same round
+        destroys. */
+    std::shared_ptr<Message_Thread_Wake*> self;
     std::atomic<bool> armed { false };
 };
 } // namespace vamba
