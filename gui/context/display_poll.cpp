@@ -1,5 +1,6 @@
 #include "gui/context/display_poll.h"
 
+#include "framework/message_thread_wake.h"
 #include "instrument/editor_link.h"
 
 namespace vamba::gui

@@ -12,6 +12,7 @@
 #include "gui/sections/pads/pads_section.h"
 #include "gui/sections/visualizer/visualizer.h"
 #include "gui/sections/visualizer/visualizer_layout.h"
+#include "framework/message_thread_wake.h"
 #include "instrument/editor_link.h"
 #include "testing/waveform_previews.h"
 #include "tests/gui/editor/editor_rig.h"
