@@ -4,19 +4,27 @@ namespace chowdsp
 {
 DeferredAction::DeferredAction()
 {
-    startTimer (timerIntervalMilliseconds);
+    if (! wake.can_wake())
+    {
+        startTimer (timerIntervalMilliseconds);
+        return;
+    }
+    onWake = wake.woken.connect ([this] { timerCallback(); });
+    wake.arm();
 }
 
 DeferredAction::~DeferredAction()
 {
+    onWake.disconnect();
     stopTimer();
 }
 
 void DeferredAction::timerCallback()
 {
     messageThread.set_current_thread();
+    wake.arm();
 
-    // Idle cost: one compare-and-exchange per tick.
+    // Nothing queued: one compare-and-exchange.
     auto expected = true;
     if (! pending.compare_exchange_strong (expected, false, std::memory_order_acq_rel))
         return;

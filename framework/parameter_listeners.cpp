@@ -1,5 +1,7 @@
 #include "framework/parameter_listeners.h"
 
+#include <algorithm>
+
 #include "platform/float_equality.h"
 
 namespace chowdsp
@@ -33,11 +35,18 @@ ParameterListeners::ParameterListeners (ParamHolder& parameters, juce::AudioProc
                 base.addListener (this);
         });
 
+    if (listeningToParameters && wake.can_wake())
+    {
+        onWake = wake.woken.connect ([this] { timerCallback(); });
+        wake.arm();
+        intervalMilliseconds = std::max (intervalMilliseconds, restingIntervalMilliseconds);
+    }
     startTimer (intervalMilliseconds);
 }
 
 ParameterListeners::~ParameterListeners()
 {
+    onWake.disconnect();
     stopTimer();
 
     if (listeningToParameters)
@@ -48,9 +57,13 @@ ParameterListeners::~ParameterListeners()
 
 void ParameterListeners::parameterValueChanged (int parameterIndex, float newValue)
 {
-    // Off the message thread the change waits for the poll.
+    // Off the message thread the poll broadcasts the change; the wake runs it at once. Lock-free,
+    // as a host may set parameters on its audio thread.
     if (! messageThread.is_message_thread())
+    {
+        wake.notify();
         return;
+    }
 
     if (parameterIndex < 0 || (size_t) parameterIndex >= numParameters)
         return;
@@ -63,6 +76,7 @@ void ParameterListeners::timerCallback()
 {
     // The timer runs on the message thread; keep the thread test current should that thread change.
     messageThread.set_current_thread();
+    wake.arm();
     updateBroadcastersFromMessageThread();
 }
 

@@ -8,6 +8,7 @@
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include "framework/message_thread_check.h"
+#include "framework/message_thread_wake.h"
 #include "framework/param_holder.h"
 #include "platform/fixed_size_function.h"
 #include "platform/signals.h"
@@ -24,13 +25,19 @@ enum class BroadcastThread
 /** Tells subscribers that a parameter changed. Each parameter has a message-thread signal and an
     audio-thread signal. A change made on the message thread with notification reaches the
     message-thread subscribers before the setter returns and the audio-thread subscribers at the
-    next callAudioThreadBroadcasters() (the top of the next audio block). Changes made on other
-    threads or without notification are found by a poll on the message thread. */
+    next callAudioThreadBroadcasters() (the top of the next audio block). A change made with
+    notification on another thread wakes the message loop, which runs the poll at once; changes
+    made without notification are found by a slow poll (`restingIntervalMilliseconds`). Without
+    a processor to listen to, or without a message loop to wake, the poll runs at the given
+    interval as the only way to find changes. */
 class ParameterListeners : public juce::Timer,
                            private juce::AudioProcessorParameter::Listener
 {
 public:
     static constexpr int defaultIntervalMilliseconds = 20;
+    /** The poll's period while changes made elsewhere wake it: a backstop for changes made
+        without notification. */
+    static constexpr int restingIntervalMilliseconds = 500;
 
     /** Walks the tree. With a processor, a parameter's slot is its processor index and the
         broadcaster listens to every parameter; without one, the slot is its walk position and only
@@ -112,6 +119,10 @@ private:
     std::atomic<bool> audioRunning { false };
 
     const bool listeningToParameters;
+
+    /** A change with notification off the message thread wakes the poll; armed after every poll. */
+    vamba::Message_Thread_Wake wake;
+    rocket::scoped_connection onWake;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterListeners)
 };

@@ -15,6 +15,7 @@ Editor_Link::Editor_Link (const juce::AudioProcessor& processor_in,
                           dsp::DrumVoices& voices_in,
                           dsp::Mixer& mixer_in,
                           Trigger_Counters& trigger_counters,
+                          Message_Thread_Wake& display_wake_in,
                           presets::VoicePresets& voice_presets_in,
                           state::State& state_in,
                           const std::atomic<double>& host_tempo_in)
@@ -22,6 +23,7 @@ Editor_Link::Editor_Link (const juce::AudioProcessor& processor_in,
       voices (voices_in),
       mixer (mixer_in),
       counters (trigger_counters),
+      wake (display_wake_in),
       presets (voice_presets_in),
       state (state_in),
       tempo (host_tempo_in)
@@ -95,6 +97,15 @@ uint32_t Editor_Link::step_mask (int step) const noexcept
     return voices.stepMasks[(size_t) step].load (std::memory_order_acquire);
 }
 
+bool Editor_Link::anything_to_show() const noexcept
+{
+    for (const auto* voice : voices.voices)
+        if (voice != nullptr && (voice->isActive.load (std::memory_order_acquire) != 0 || voice->triggered.load (std::memory_order_acquire)))
+            return true;
+    // The visualiser's rings start above -60 dB: below it the published level shows nothing.
+    return mixer.get_output_level_db() > -60.0f;
+}
+
 float Editor_Link::output_level_db() const noexcept
 {
     return mixer.get_output_level_db();
@@ -108,6 +119,11 @@ double Editor_Link::host_tempo() const noexcept
 const std::array<uint64_t, num_voices>& Editor_Link::trigger_counts() const noexcept
 {
     return counters.trigger_counts;
+}
+
+void Editor_Link::keep_counting() noexcept
+{
+    counters.keep_polling();
 }
 
 rocket::signal<void()>& Editor_Link::counts_updated() noexcept

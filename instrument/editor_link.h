@@ -45,6 +45,7 @@ struct Random_Param;
 namespace vamba
 {
 class Trigger_Counters;
+class Message_Thread_Wake;
 
 /** What the editor may ask of the audio side, and all it may ask: the editor never holds a voice.
     Pad presses go through lock-free request slots that the audio block empties at its start; the
@@ -66,6 +67,7 @@ public:
                  dsp::DrumVoices& voices,
                  dsp::Mixer& mixer,
                  Trigger_Counters& trigger_counters,
+                 Message_Thread_Wake& display_wake,
                  presets::VoicePresets& voice_presets,
                  state::State& state,
                  const std::atomic<double>& host_tempo);
@@ -98,6 +100,18 @@ public:
     const std::array<uint64_t, num_voices>& trigger_counts() const noexcept;
     /** Emitted after every poll of the hit counters, whether or not a count changed. */
     rocket::signal<void()>& counts_updated() noexcept;
+    /** From a listener of `counts_updated`: something still moves, so poll again at the next
+        period even if no voice is hit (the polls otherwise rest while nothing happens). */
+    void keep_counting() noexcept;
+
+    /** Lets a view that polls the published values rest: the view stops its timer, arms the wake
+        and looks once more; the end of an audio block with something to show (a hit, a sounding
+        voice, an output above -60 dB) then emits the wake's `woken` on the message thread. Its
+        `can_wake` is false without a message loop, and views then keep polling. */
+    Message_Thread_Wake& display_wake() noexcept { return wake; }
+    /** Whether anything published asks to be shown: a sounding voice, a raised hit flag or an
+        output above -60 dB. What the views check after arming the wake. Any thread. */
+    bool anything_to_show() const noexcept;
 
     /** Load and save the sound of one voice. */
     presets::VoicePresets& voice_presets() noexcept { return presets; }
@@ -123,6 +137,7 @@ private:
     dsp::DrumVoices& voices;
     dsp::Mixer& mixer;
     Trigger_Counters& counters;
+    Message_Thread_Wake& wake;
     presets::VoicePresets& presets;
     state::State& state;
     const std::atomic<double>& tempo;

@@ -43,9 +43,9 @@ Vamba::Vamba()
       swing (state.params.swing),
       voices (state.params.drum_voices, humaniser),
       mixer (*this, state.params.mixer, voices.voices, state.getParameterListeners(), state.nonParams.editor_open),
-      trigger_counters (voices.voices),
+      trigger_counters (voices.voices, &display_wake),
       voice_presets (voices.voices, state.nonParams),
-      editor_link (*this, voices, mixer, trigger_counters, voice_presets, state, host_tempo)
+      editor_link (*this, voices, mixer, trigger_counters, display_wake, voice_presets, state, host_tempo)
 {
     // No installer makes the data folders; without them nothing the program saves would persist.
     if (const auto folders = folders::create_data_folders(); folders.failed())
@@ -250,6 +250,11 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
 
     // The reverb, the master and bus chains, the master level, the meter and the guard.
     mixer.end_block (buffer, get_host_tempo());
+
+    // While everything that shows the audio side rests, the first block with something to show
+    // wakes it; otherwise one relaxed load.
+    if (display_wake.is_armed() && editor_link.anything_to_show())
+        display_wake.notify();
 
     // The instrument plays MIDI; it sends none on.
     midi.clear();

@@ -138,6 +138,9 @@ private:
     dsp::DrumVoices voices;
     /** Built after the voices it reads and destroyed before them. */
     dsp::Mixer mixer;
+    /** Notified at the end of a block that has something to show (a hit, a sounding voice, an
+        output above the meters' floor) while the counters and the editor's moving views rest. */
+    Message_Thread_Wake display_wake;
     /** Built after the voices (and the mixer) and destroyed before them: its ticks read the voices. */
     Trigger_Counters trigger_counters;
     /** The per-voice presets; built after the voices whose parameters they list. */

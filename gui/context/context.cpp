@@ -36,8 +36,6 @@ Context::Context (Vamba& p, juce::AudioProcessorEditor& e, juce::Component& root
 
     font = make_font (Font_Role::Editor_Text, 14.0f);
 
-    startTimer (blink_timer_id, blink_period_ms);
-
     // The editor's first child, so every section lies above it.
     tooltip = arena.allocate<Tooltip> (*this);
     tooltip->setName ("Tooltip");
@@ -70,6 +68,17 @@ void Context::timerCallback (int timerId)
         return;
 
     blink_on = ! blink_on;
+    blink_kept = false;
     on_blink();
+    // Nothing shows blinking: the blink rests until something drawn blinking keeps it again.
+    if (! blink_kept)
+        stopTimer (blink_timer_id);
+}
+
+void Context::keep_blinking()
+{
+    blink_kept = true;
+    if (! isTimerRunning (blink_timer_id))
+        startTimer (blink_timer_id, blink_period_ms);
 }
 } // namespace vamba::gui

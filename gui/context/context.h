@@ -31,8 +31,8 @@ enum class Master_Calibrate : uint32_t
 /** The editor-wide hub every section takes by reference: besides what the shared controls reach
     (its base), the processor, the root editor, the component arena every editor component lives
     in, the scratch memory of handlers, the calibration page's state, the GUI-only state values,
-    the pop-up signals and the blink's timer. One per open editor, built first by the root editor and
-    destroyed after it. Message thread. */
+    the pop-up signals and the blink's timer, which runs only while something blinks. One per
+    open editor, built first by the root editor and destroyed after it. Message thread. */
 class Context : public Control_Context,
                 public juce::MultiTimer
 {
@@ -46,7 +46,10 @@ public:
     Context (Vamba& processor, juce::AudioProcessorEditor& editor, juce::Component& root_editor, Image_Cache::Job_Poster post_decoding);
     ~Context() override;
 
+    /** The blink: turns `blink_on` and emits `on_blink`; stops when nothing kept it. */
     void timerCallback (int timerId) override;
+    /** Starts the blink when it rests (its first turn half a second later). */
+    void keep_blinking() override;
 
     Vamba& processor;
     /** What the sections reach of the audio side. */
@@ -79,6 +82,9 @@ public:
     chowdsp::StateValue<bool> midi_mode { "midi_mode", false };
 
 private:
+    /** Whether something kept the blink during the current turn. */
+    bool blink_kept = false;
+
     /** No tooltip shows while a calibration page is open. */
     bool tooltips_held_back() const noexcept override;
 

@@ -60,9 +60,14 @@ public:
     /** The process-wide cache of decoded skin images, shared by every open editor. */
     juce::SharedResourcePointer<Image_Cache> image_cache;
 
-    /** Turns every half second; what blinks redraws on the signal and reads `blink_on`. */
+    /** Turns every half second while something blinks; what blinks redraws on the signal and
+        reads `blink_on`. */
     rocket::signal<void()> on_blink;
     bool blink_on = false;
+    /** Called by what blinks whenever it is drawn blinking and on every `on_blink` while it shows
+        blinking: keeps the blink turning, and starts it when it rests. A turn that nothing keeps
+        is the last. */
+    virtual void keep_blinking() {}
 
     Tooltip* tooltip = nullptr;
     chowdsp::StateValue<bool>* show_tooltips;

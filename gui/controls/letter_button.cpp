@@ -26,8 +26,11 @@ Letter_Button::Letter_Button (Control_Context& c, std::string_view letter_text) 
     setClickingTogglesState (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     context.connections.append (context.on_blink.connect ([this] {
-        if (getToggleState())
-            repaint();
+        if (! getToggleState())
+            return;
+        repaint();
+        if (isShowing())
+            context.keep_blinking();
     }));
 }
 
@@ -67,6 +70,9 @@ void Letter_Button::paintButton (juce::Graphics& g, bool highlighted, bool)
                                               1.0f,
                                               std::max (static_cast<float> (getWidth()) - 2.0f, 0.0f),
                                               std::max (static_cast<float> (getHeight()) - 2.0f, 0.0f) };
+    // Drawn on, it blinks: the blink turns while a button on is seen.
+    if (getToggleState())
+        context.keep_blinking();
     const auto lit = is_lit();
     const auto text = juce::Colour (lit ? lit_text_colour : (highlighted ? hover_text_colour : text_colour));
 

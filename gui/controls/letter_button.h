@@ -14,8 +14,9 @@ namespace vamba::gui
 class Control_Context;
 
 /** The mute/solo box: a toggle bound to one bool parameter, drawn as its letter in a rounded box,
-    filled in its colour and blinking once a second while on. The modifier keys of the press that
-    clicked it are kept for its click action and cleared when the click is over. Message thread. */
+    filled in its colour and blinking once a second while on (drawn on, it keeps the context's
+    blink turning). The modifier keys of the press that clicked it are kept for its click action
+    and cleared when the click is over. Message thread. */
 class Letter_Button : public juce::Button
 {
 public:

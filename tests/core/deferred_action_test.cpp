@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/deferred_action.h"
+#include "testing/message_loop.h"
 
 namespace deferred_action_test
 {
@@ -93,6 +94,22 @@ TEST_F (DeferredActionTest, AnActionMayCallAgainAndRunsAtOnce)
 
     deferred.timerCallback();
     EXPECT_EQ (order, (std::vector<int> { 1, 2, 3 }));
+}
+
+// Nothing ticks while nothing is asked: a call from another thread, the audio thread's kind too,
+// wakes the message loop, which runs the action.
+TEST_F (DeferredActionTest, ACallFromAnotherThreadWakesTheMessageLoopWithNoTimerRunning)
+{
+    EXPECT_FALSE (deferred.isTimerRunning());
+    auto runs = 0;
+    for (const auto fromAudioThread : { false, true, false })
+    {
+        const auto before = runs;
+        onWorker ([&] { EXPECT_TRUE (deferred.call ([&runs] { ++runs; }, fromAudioThread)); });
+        EXPECT_EQ (runs, before);
+        EXPECT_TRUE (vamba::test::run_messages_until ([&] { return runs == before + 1; })) << fromAudioThread;
+    }
+    EXPECT_FALSE (deferred.isTimerRunning());
 }
 
 TEST (DeferredAction, DestroyingItDropsQueuedActionsUnrun)

@@ -1,5 +1,6 @@
 #include "framework/parameter_listeners.h"
 #include "tests/support/alloc_counter.h"
+#include "testing/message_loop.h"
 #include "testing/test_processor.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +57,37 @@ struct Tree
     std::optional<chowdsp::ParameterListeners> listeners;
 };
 
-TEST (ParameterListeners, PollsEveryTwentyMilliseconds)
+TEST (ParameterListeners, PollsEveryTwentyMillisecondsWithoutAProcessorAndRestsWithOne)
+{
+    // Listening to a processor's parameters, changes made elsewhere wake the poll: it only backs
+    // up changes made without notification.
+    Tree listening { true };
+    EXPECT_TRUE (listening.listeners->isTimerRunning());
+    EXPECT_EQ (listening.listeners->getTimerInterval(), 500);
+    EXPECT_EQ (listening.listeners->getNumParameters(), 3u);
+
+    Tree polling { false };
+    EXPECT_TRUE (polling.listeners->isTimerRunning());
+    EXPECT_EQ (polling.listeners->getTimerInterval(), 20);
+}
+
+TEST (ParameterListeners, AChangeOffTheMessageThreadWakesTheMessageLoopToBroadcastIt)
 {
     Tree tree { true };
-    EXPECT_TRUE (tree.listeners->isTimerRunning());
-    EXPECT_EQ (tree.listeners->getTimerInterval(), 20);
-    EXPECT_EQ (tree.listeners->getNumParameters(), 3u);
+    Counter message;
+    tree.connect (message, *tree.b, chowdsp::BroadcastThread::Message);
+    // No poll at all: only the wake can bring the change.
+    tree.listeners->stopTimer();
+
+    for (const auto value : { 0.3f, 0.7f })
+    {
+        const auto before = message.count;
+        std::thread other { [&] { tree.b->setValueNotifyingHost (value); } };
+        other.join();
+        EXPECT_EQ (message.count, before);
+        EXPECT_TRUE (vamba::test::run_messages_until ([&] { return message.count == before + 1; })) << value;
+        EXPECT_EQ (tree.b->get(), value);
+    }
 }
 
 TEST (ParameterListeners, MessageThreadSetReachesMessageListenersAtOnceAndAudioListenersAtTheNextBlock)

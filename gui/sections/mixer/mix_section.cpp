@@ -18,7 +18,7 @@ namespace
     constexpr int strip_height = 336;
 } // namespace
 
-Mix_Section::Mix_Section (Context& c) : juce::Component ("Mix_Section"), context (c)
+Mix_Section::Mix_Section (Context& c) : juce::Component ("Mix_Section"), Display_Poll (c.link, meter_period_ms), context (c)
 {
     if (auto* entries = context.arena.get_allocator().allocate<Voice_Mix_Section*> (num_voices))
         strips = { entries, num_voices };
@@ -33,14 +33,9 @@ Mix_Section::Mix_Section (Context& c) : juce::Component ("Mix_Section"), context
     }
 
     context.connections.append (context.mix_mode.changeBroadcaster.connect ([this] { setVisible (context.mix_mode.get()); }));
-
-    startTimer (meter_period_ms);
 }
 
-Mix_Section::~Mix_Section()
-{
-    stopTimer();
-}
+Mix_Section::~Mix_Section() = default;
 
 void Mix_Section::resized()
 {
@@ -54,10 +49,12 @@ void Mix_Section::resized()
     }
 }
 
-void Mix_Section::timerCallback()
+bool Mix_Section::tick()
 {
+    auto settled = true;
     for (auto* strip : strips)
         if (strip != nullptr)
-            strip->meter_update();
+            settled = strip->meter_update() && settled;
+    return settled;
 }
 } // namespace vamba::gui

@@ -134,7 +134,7 @@ void Voice_Mix_Section::solo_clicked()
         context.link.exit_solo();
 }
 
-void Voice_Mix_Section::meter_update()
+bool Voice_Mix_Section::meter_update()
 {
     const auto& gain = *strip_of (context, voice).gain;
 
@@ -145,5 +145,11 @@ void Voice_Mix_Section::meter_update()
     // Compared with the level the fader shows, so the bar always settles where the meter does.
     if (std::abs (fader->meter_level - meter_level) > meter_repaint_step)
         fader->show_meter_level (meter_level);
+
+    // Silent, the level only closes in on 0 from the side of the shown one: once the shown level
+    // is within a repaint step of 0 and the level between the two, no later tick repaints.
+    const auto shown = fader->meter_level;
+    return ! active && std::abs (shown) <= meter_repaint_step && shown * meter_level >= 0.0f
+           && std::abs (meter_level) <= std::abs (shown);
 }
 } // namespace vamba::gui

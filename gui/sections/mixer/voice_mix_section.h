@@ -27,8 +27,9 @@ public:
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
 
-    /** One meter tick: follows the voice's published block peak after the fader. */
-    void meter_update();
+    /** One meter tick: follows the voice's published block peak after the fader. Returns whether
+        the meter has settled: its voice silent and the bar where no later tick would move it. */
+    bool meter_update();
 
     /** What the strip writes above its fader: the fader's value text while the pointer is on the
         fader, else the voice's mixer name. */

@@ -68,7 +68,14 @@ void Pads_Section::update_selection()
 void Pads_Section::count_hits()
 {
     const auto& counts = context.link.trigger_counts();
+    auto flashing = false;
     for (auto& pad : pads)
+    {
         pad.count_hits (counts[voice_index (pad.voice)]);
+        flashing = flashing || pad.flash >= 0.0;
+    }
+    // A flash runs down tick by tick: the counters keep polling until the last one is out.
+    if (flashing)
+        context.link.keep_counting();
 }
 } // namespace vamba::gui

@@ -24,7 +24,8 @@ public:
 
     /** Selects exactly the edited voice's pad: it shows the dice, the others their edit icons. */
     void update_selection();
-    /** One tick of the trigger counters: flashes the pads of the voices hit since the last one. */
+    /** One tick of the trigger counters: flashes the pads of the voices hit since the last one, and
+        asks for the next tick while a flash runs. */
     void count_hits();
 
     Pad& pad (Voice voice) const;

@@ -90,15 +90,15 @@ juce::Rectangle<int> Visualizer::step_area (int step) noexcept
 
 Visualizer::Visualizer (Context& c)
     : juce::Component ("Visualizer"),
+      Display_Poll (c.link, timer_period_ms),
       context (c)
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (timer_period_ms);
 }
 
 Visualizer::~Visualizer() = default;
 
-void Visualizer::timerCallback()
+bool Visualizer::tick()
 {
     const auto db = context.link.output_level_db();
     level = layout::smoothed_level (level, layout::level_target (db));
@@ -117,6 +117,15 @@ void Visualizer::timerCallback()
         steps[(size_t) step] = lit;
         repaint (step_area (step));
     }
+
+    // A level below the first ring's (and falling, as nothing sounds) never lights one; a louder
+    // target later is taken at once, whatever the level was, so it need not fall any further.
+    if (rings != 0)
+        return false;
+    for (const auto& lit : steps)
+        if (lit.count != 0)
+            return false;
+    return true;
 }
 
 void Visualizer::resized()

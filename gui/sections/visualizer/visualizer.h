@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "dsp/params/voice.h"
+#include "gui/context/display_poll.h"
 #include "gui/sections/visualizer/visualizer_layout.h"
 
 namespace vamba::gui
@@ -17,10 +18,11 @@ class Context;
     colours of the voices sounding from a hit on that step (each as strong as its voice's level),
     and up to four fading rings inside the centre hexagon for the main output's level. It reads only
     what the audio thread publishes once per block, polled by its own 20 ms timer, and takes no
-    mouse input. A tick repaints only the hexagons and the rings whose look has changed, so a
-    still picture costs nothing to keep on screen. */
+    mouse input. A tick repaints only the hexagons and the rings whose look has changed. Once the
+    picture is still (no ring, no lit step) and nothing is published to show, the timer stops and
+    the audio side's wake starts it again with the next sound, so a still picture costs nothing. */
 class Visualizer : public juce::Component,
-                   public juce::Timer
+                   public Display_Poll
 {
 public:
     static constexpr int timer_period_ms = 20;
@@ -54,10 +56,11 @@ public:
     juce::Rectangle<int> rings_area() const noexcept { return rings_bounds; }
     static juce::Rectangle<int> step_area (int step) noexcept;
 
-    /** One tick: takes the published output level, masks and peaks, and repaints what they change. */
-    void timerCallback() override;
-
 private:
+    /** One tick: takes the published output level, masks and peaks, and repaints what they change.
+        At rest when no ring and no step is lit. */
+    bool tick() override;
+
     void paint_rings (juce::Graphics& g) const;
     void paint_steps (juce::Graphics& g) const;
 

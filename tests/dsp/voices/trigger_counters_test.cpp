@@ -1,6 +1,7 @@
 #include "dsp/voices/trigger_counters.h"
 
 #include "dsp/voices/drum_voices.h"
+#include "testing/message_loop.h"
 #include "testing/voice_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@ using namespace vamba;
 /** The voice set, its counters, and a pad press rendered as the processor renders a block. */
 struct Counted
 {
-    Counted()
+    /** `resting`: the counters rest on `wake` while nothing is hit, as the processor's do. */
+    explicit Counted (bool resting = false) : counters (set.voices, resting ? &wake : nullptr)
     {
         const auto need = set.voices[pad]->prepareToPlay (48000.0, blockSize);
         set.sizeScratch (need);
@@ -33,7 +35,8 @@ struct Counted
     dsp::DrumVoicesParams params { nullptr };
     dsp::DrumHumanizer humanizer;
     dsp::DrumVoices set { params, humanizer };
-    Trigger_Counters counters { set.voices };
+    Message_Thread_Wake wake;
+    Trigger_Counters counters;
     juce::MidiBuffer midi;
 };
 
@@ -85,5 +88,59 @@ TEST (TriggerCounters, HitsBetweenTwoPollsCountOnce)
     c.counters.timerCallback();
     EXPECT_EQ (emissions, 1);
     EXPECT_EQ (c.counters.trigger_counts[Counted::pad], 1u);
+}
+// While nothing is hit and no listener asks for more, the counters stop polling and arm the wake;
+// the block that hits a voice notifies it, and the hit is counted without waiting for a period.
+TEST (TriggerCounters, RestWhileNothingIsHitAndCountTheNextHitWhenWoken)
+{
+    Counted c { true };
+    ASSERT_TRUE (c.wake.can_wake());
+    int emissions = 0;
+    c.counters.counts_updated.connect ([&] { ++emissions; });
+    ASSERT_TRUE (c.counters.is_polling());
+
+    c.counters.timerCallback();
+    EXPECT_EQ (emissions, 1);
+    EXPECT_FALSE (c.counters.is_polling());
+    EXPECT_TRUE (c.wake.is_armed());
+
+    for (uint64_t hit = 1; hit <= 2; ++hit)
+    {
+        c.press();
+        c.renderBlock();
+        EXPECT_TRUE (c.wake.notify()) << "the audio side finds the wake armed";
+        EXPECT_TRUE (vamba::test::run_messages_until ([&] { return c.counters.trigger_counts[Counted::pad] == hit; })) << hit;
+        // Polling again; the next poll without a hit rests once more.
+        c.counters.timerCallback();
+        EXPECT_FALSE (c.counters.is_polling()) << hit;
+    }
+}
+
+// A listener that still has something moving (a pad's flash) keeps the polls going without hits.
+TEST (TriggerCounters, KeepPollingWhileAListenerAsks)
+{
+    Counted c { true };
+    int asks = 3;
+    c.counters.counts_updated.connect ([&] {
+        if (asks-- > 0)
+            c.counters.keep_polling();
+    });
+
+    for (int poll = 0; poll < 3; ++poll)
+    {
+        c.counters.timerCallback();
+        EXPECT_TRUE (c.counters.is_polling()) << poll;
+    }
+    c.counters.timerCallback();
+    EXPECT_FALSE (c.counters.is_polling());
+}
+
+// Without a wake the counters poll for ever, as they must when nothing could wake them.
+TEST (TriggerCounters, WithoutAWakeNeverRest)
+{
+    Counted c;
+    for (int poll = 0; poll < 3; ++poll)
+        c.counters.timerCallback();
+    EXPECT_TRUE (c.counters.is_polling());
 }
 } // namespace trigger_counters_test

@@ -71,7 +71,7 @@ TEST (GuiContext, TwoEditorsShareOneImageCacheAndOneWaveformThread)
     EXPECT_EQ (log.starting_with ("Clearing image cache...").size(), 1u);
 }
 
-TEST (GuiContext, TheBlinkTurnsEveryHalfSecondAndIgnoresOtherTimers)
+TEST (GuiContext, TheBlinkTurnsEveryHalfSecondWhileKeptAndIgnoresOtherTimers)
 {
     Prepared_Processor rig;
     auto editor = open_editor (rig.processor);
@@ -79,7 +79,10 @@ TEST (GuiContext, TheBlinkTurnsEveryHalfSecondAndIgnoresOtherTimers)
     int blinks = 0;
     auto counting = context.on_blink.connect ([&] { ++blinks; });
 
+    // Nothing blinks in a new editor: the blink rests until something drawn blinking keeps it.
     EXPECT_FALSE (context.blink_on);
+    EXPECT_FALSE (context.isTimerRunning (100));
+    context.keep_blinking();
     EXPECT_TRUE (context.isTimerRunning (100));
     EXPECT_EQ (context.getTimerInterval (100), 500);
 
@@ -92,6 +95,9 @@ TEST (GuiContext, TheBlinkTurnsEveryHalfSecondAndIgnoresOtherTimers)
     context.timerCallback (100);
     EXPECT_FALSE (context.blink_on);
     EXPECT_EQ (blinks, 2);
+
+    // A turn that nothing kept is the last.
+    EXPECT_FALSE (context.isTimerRunning (100));
     close_editor (rig.processor, editor);
 }
 

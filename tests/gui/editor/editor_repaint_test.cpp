@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "gui/sections/mixer/level_slider.h"
@@ -10,6 +11,9 @@
 #include "gui/sections/pads/pad.h"
 #include "gui/sections/pads/pads_section.h"
 #include "gui/sections/visualizer/visualizer.h"
+#include "gui/sections/visualizer/visualizer_layout.h"
+#include "framework/message_thread_wake.h"
+#include "instrument/editor_link.h"
 #include "testing/waveform_previews.h"
 #include "tests/gui/editor/editor_rig.h"
 #include "tests/gui/editor/snapshots.h"
@@ -98,9 +102,136 @@ struct Settled_Editor
     std::unique_ptr<Painted_Areas_Window> window;
 };
 
+/** What of the editor still ticks: every component of it whose timer runs, by name, the context's
+    blink and the processor's hit counters, which drive the pads' flashes. */
+juce::StringArray running_timers (Settled_Editor& open)
+{
+    juce::StringArray running;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& component)
+    {
+        if (auto* timer = dynamic_cast<juce::Timer*> (&component); timer != nullptr && timer->isTimerRunning())
+            running.add (component.getName().isEmpty() ? juce::String ("unnamed") : component.getName());
+        for (auto* child : component.getChildren())
+            visit (*child);
+    };
+    visit (*open.editor);
+    if (open.editor->root_editor.context.isTimerRunning (gui::Context::blink_timer_id))
+        running.add ("blink");
+    if (open.rig.processor.get_trigger_counters().is_polling())
+        running.add ("hit counters");
+    return running;
+}
+
+/** Runs the message loop, with a silent audio block every 10 ms as a host with a stopped
+    transport sends, until nothing of the editor ticks; answers what still ticked if that took
+    longer than `limit_ms`. */
+juce::StringArray run_until_at_rest (Settled_Editor& open, int limit_ms = 20000)
+{
+    juce::AudioBuffer<float> buffer (open.rig.processor.getTotalNumOutputChannels(), 512);
+    juce::MidiBuffer midi;
+    run_messages_until (
+        [&]
+        {
+            open.rig.processor.processBlock (buffer, midi);
+            return running_timers (open).isEmpty();
+        },
+        limit_ms);
+    return running_timers (open);
+}
+
+/** One audio block with a hit of `voice`, as a host plays it. */
+void play_a_hit (Settled_Editor& open, Voice voice)
+{
+    juce::AudioBuffer<float> buffer (open.rig.processor.getTotalNumOutputChannels(), 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, vamba::constants::voice_notes[voice_index (voice)], (juce::uint8) 120), 0);
+    open.rig.processor.processBlock (buffer, midi);
+}
+
+// At rest nothing of the editor ticks: not the meters, the visualiser, the blink or the hit
+// counters; the window paints nothing for a second, and silent blocks wake nothing.
+TEST (EditorRepaints, AtRestNoTimerOfTheEditorRuns)
+{
+    for (const auto mixer_view : { false, true })
+    {
+        Settled_Editor open { mixer_view };
+        const auto running = run_until_at_rest (open);
+        EXPECT_TRUE (running.isEmpty()) << "mixer view " << mixer_view << ": " << running.joinIntoString (", ");
+        EXPECT_TRUE (open.window->painted_within (1000).isEmpty()) << "mixer view " << mixer_view;
+
+        juce::AudioBuffer<float> buffer (open.rig.processor.getTotalNumOutputChannels(), 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 20; ++block)
+        {
+            open.rig.processor.processBlock (buffer, midi);
+            run_messages_for (10);
+        }
+        EXPECT_TRUE (running_timers (open).isEmpty()) << "mixer view " << mixer_view << ": " << running_timers (open).joinIntoString (", ");
+    }
+}
+
+// From rest, a hit moves what a person watches: the voice's meter bar rises, the visualiser lights
+// a step and the pad flashes; once the sound has died away everything comes to rest again, and
+// the next hit wakes it once more.
+TEST (EditorRepaints, AHitAfterRestMovesTheMeterTheVisualiserAndThePadUntilAllRestAgain)
+{
+    Settled_Editor open { true };
+    auto& mixer = open.section<gui::Mix_Section>();
+    auto& visualizer = open.section<gui::Visualizer>();
+    auto& pad = open.section<gui::Pads_Section>().pad (Voice::Clap);
+    auto& fader = *mixer.strips[voice_index (Voice::Clap)]->fader;
+    const auto bar = open.window->window_area (fader, fader.getLocalBounds());
+
+    const auto any_step_lit = [&]
+    {
+        for (int step = 0; step < gui::visualizer_layout::num_steps; ++step)
+            if (visualizer.get_step_colours (step).count > 0)
+                return true;
+        return false;
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto running = run_until_at_rest (open);
+        ASSERT_TRUE (running.isEmpty()) << "round " << round << ": " << running.joinIntoString (", ");
+        ASSERT_LT (fader.meter_level, 0.01f);
+        ASSERT_FALSE (pad.is_lit());
+
+        play_a_hit (open, Voice::Clap);
+        const auto painted = open.window->painted_until ([&] { return fader.meter_level > 0.5f && any_step_lit() && pad.is_lit(); });
+        ASSERT_FALSE (painted.isEmpty()) << "round " << round << ": bar " << fader.meter_level << ", step lit " << any_step_lit() << ", pad lit " << pad.is_lit();
+        EXPECT_TRUE (painted.intersects (bar)) << "round " << round;
+    }
+}
+
+// A soloed voice's letter box blinks while it shows; switched off, the blink rests again.
+TEST (EditorRepaints, ASoloedStripBlinksAndTheBlinkRestsOnceNothingIsOn)
+{
+    Settled_Editor open { true };
+    auto& strip = *open.section<gui::Mix_Section>().strips[voice_index (Voice::Tom_Low)];
+    auto& solo = *strip.solo_button;
+    auto& context = open.editor->root_editor.context;
+    ASSERT_TRUE (run_until_at_rest (open).isEmpty());
+
+    auto& parameter = *open.rig.processor.get_editor_link().voice_parameters (Voice::Tom_Low).mixer->solo;
+    parameter.setValueNotifyingHost (1.0f);
+    const auto box = open.window->window_area (solo, solo.getLocalBounds());
+    // Lit, then dark, then lit again: the box is drawn each time.
+    for (const auto lit : { true, false, true })
+    {
+        const auto painted = open.window->painted_until ([&] { return solo.is_lit() == lit; });
+        ASSERT_FALSE (painted.isEmpty()) << lit;
+        EXPECT_TRUE (painted.intersects (box)) << lit;
+    }
+
+    parameter.setValueNotifyingHost (0.0f);
+    EXPECT_TRUE (run_messages_until ([&] { return ! context.isTimerRunning (gui::Context::blink_timer_id); }));
+    EXPECT_TRUE (run_until_at_rest (open).isEmpty());
+}
+
 // A window left open with nothing playing draws nothing more once it has settled: the visualiser
-// (20 ms), the meters (24 ms) and the pads (33 ms) keep ticking, but none of them has anything new
-// to show. Half a second covers more than twenty ticks of each.
+// (20 ms), the meters (24 ms) and the pads (33 ms) have nothing new to show, whether they still
+// tick or already rest. Half a second covers more than twenty ticks of each.
 TEST (EditorRepaints, NothingMovesNothingIsPainted)
 {
     for (const auto mixer_view : { false, true })
@@ -121,6 +252,8 @@ TEST (EditorRepaints, ALitStepRepaintsItsHexagonOnly)
     constexpr int step = 5;
     voices.voices[voice_index (Voice::Snare_A)]->blockPeak.store (0.5f);
     voices.stepMasks[(size_t) step].store (1u << voice_index (Voice::Snare_A));
+    // As the end of an audio block does, for views that rest.
+    open.rig.processor.get_editor_link().display_wake().notify();
 
     const auto painted = open.window->painted_until ([&] { return visualizer.get_step_colours (step).count == 1u; });
     ASSERT_FALSE (painted.isEmpty());
@@ -143,6 +276,8 @@ TEST (EditorRepaints, AMovingMeterRepaintsItsOwnBarOnly)
 
     voice.blockPeak.store (1.0f);
     voice.isActive.store (1);
+    // As the end of an audio block does, for views that rest.
+    open.rig.processor.get_editor_link().display_wake().notify();
     const auto painted = open.window->painted_until ([&] { return fader.meter_level > 0.5f; });
     ASSERT_FALSE (painted.isEmpty());
     EXPECT_GT (fader.meter_level, 0.5f);
