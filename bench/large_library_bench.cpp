@@ -45,6 +45,14 @@ double process_cpu_ms()
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
 }
 
+/** CPU time of the calling thread, in ms. */
+double thread_cpu_ms()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
 double ms_since (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
@@ -332,7 +340,16 @@ void LargePackImportStall (benchmark::State& state)
     std::unique_ptr<Editor> editor { dynamic_cast<Editor*> (processor->createEditorIfNeeded()) };
     auto& browser = editor->root_editor.presets_state;
 
-    double longestStallMs = 0.0, importMs = 0.0;
+    // Each slice of the message loop is timed by the clock and by the message thread's own CPU
+    // time: on a machine shared with other work the clock also counts waiting for a core.
+    double longestStallMs = 0.0, longestStallCpuMs = 0.0, importMs = 0.0;
+    const auto slice = [&] (auto&& run) {
+        const auto wall = std::chrono::steady_clock::now();
+        const auto cpu = thread_cpu_ms();
+        const auto idleMs = run();
+        longestStallMs = std::max (longestStallMs, ms_since (wall) - idleMs);
+        longestStallCpuMs = std::max (longestStallCpuMs, thread_cpu_ms() - cpu);
+    };
     for (auto _ : state)
     {
         // The import on the calling thread: what the window used to wait for.
@@ -351,10 +368,16 @@ void LargePackImportStall (benchmark::State& state)
             finished = true;
         };
 
-        // Each slice of the message loop is timed, the rescan and the list rebuild included.
+        // The rescan and the list rebuild are part of it, and what they post after.
         const auto started = std::chrono::steady_clock::now();
-        vamba::presets::import_packs (services);
-        longestStallMs = std::max (longestStallMs, ms_since (started));
+        slice ([&] {
+            vamba::presets::import_packs (services);
+            return 0.0;
+        });
+        const auto dispatch = [] {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            return 5.0;
+        };
         while (! finished)
         {
             if (ms_since (started) > 600'000.0)
@@ -362,20 +385,18 @@ void LargePackImportStall (benchmark::State& state)
                 state.SkipWithError ("the import did not finish");
                 break;
             }
-            const auto slice = std::chrono::steady_clock::now();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            longestStallMs = std::max (longestStallMs, ms_since (slice) - 5.0);
+            slice (dispatch);
         }
-        // What the list rebuild after the rescan posts.
         const auto settle = std::chrono::steady_clock::now();
         while (ms_since (settle) < 200.0)
-        {
-            const auto slice = std::chrono::steady_clock::now();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            longestStallMs = std::max (longestStallMs, ms_since (slice) - 5.0);
-        }
+            slice (dispatch);
     }
+    // The rescan the import ends with, alone: the part of the stall that is the database's.
+    const auto cpu = thread_cpu_ms();
+    browser.reloadDatabase();
+    state.counters["rescan_cpu_ms"] = benchmark::Counter (thread_cpu_ms() - cpu);
     state.counters["longest_message_thread_stall_ms"] = benchmark::Counter (longestStallMs);
+    state.counters["longest_stall_cpu_ms"] = benchmark::Counter (longestStallCpuMs);
     state.counters["import_ms"] = benchmark::Counter (importMs);
 
     processor->editorBeingDeleted (editor.get());
@@ -385,3 +406,4 @@ void LargePackImportStall (benchmark::State& state)
 }
 BENCHMARK (LargePackImportStall)->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace large_library_bench
+

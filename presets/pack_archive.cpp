@@ -95,33 +95,43 @@ namespace
         }
 
         const auto archive = run->archives[run->next++];
-        // An archive that would be refused anyway is refused before anything is asked.
-        if (const auto checked = check_pack_archive (archive); checked.failed())
-        {
-            refuse_archive (*run, archive, checked.getErrorMessage());
-            import_next (run);
-            return;
-        }
-
         const auto packName = archive.getFileName().upToLastOccurrenceOf (".", false, false);
-        const auto packFolder = pack_folder_for_name (packName);
-        if (! packFolder.has_value() || ! (packFolder->exists() || packFolder->isSymbolicLink()))
-        {
-            import_archive (run, archive, false);
-            return;
-        }
 
-        // The person's pack of that name goes only when they say so.
-        const auto count = packFolder->isDirectory() ? presets_in (*packFolder) : 0;
-        PackRequest question;
-        question.title = "A pack named \"" + packName + "\" already exists.";
-        question.text = "Replace its " + juce::String (count) + (count == 1 ? " preset?" : " presets?");
-        question.on_confirm = [run, archive] (const PackAnswer&) { import_archive (run, archive, true); };
-        question.on_cancel = [run, archive] {
-            chowdsp::log ("Import of pack archive {} cancelled: the pack exists", archive.getFullPathName());
-            import_next (run);
+        // Looked at on the worker too (the listing of a large archive or pack takes a while): an
+        // archive that would be refused anyway is refused before anything is asked, and a pack of
+        // its name is counted for the question.
+        auto found = std::make_shared<int> (-1); // the presets of the pack of that name; -1: none
+        auto look = [archive, packName, found] (const std::atomic<bool>&) {
+            if (const auto checked = check_pack_archive (archive); checked.failed())
+                return checked;
+            if (const auto folder = pack_folder_for_name (packName); folder.has_value() && (folder->exists() || folder->isSymbolicLink()))
+                *found = folder->isDirectory() ? presets_in (*folder) : 0;
+            return juce::Result::ok();
         };
-        run->services.ask (std::move (question));
+        run_pack_work (run->services, std::move (look), [run, archive, packName, found] (const juce::Result& checked) {
+            if (checked.failed())
+            {
+                refuse_archive (*run, archive, checked.getErrorMessage());
+                import_next (run);
+                return;
+            }
+            if (*found < 0)
+            {
+                import_archive (run, archive, false);
+                return;
+            }
+
+            // The person's pack of that name goes only when they say so.
+            PackRequest question;
+            question.title = "A pack named \"" + packName + "\" already exists.";
+            question.text = "Replace its " + juce::String (*found) + (*found == 1 ? " preset?" : " presets?");
+            question.on_confirm = [run, archive] (const PackAnswer&) { import_archive (run, archive, true); };
+            question.on_cancel = [run, archive] {
+                chowdsp::log ("Import of pack archive {} cancelled: the pack exists", archive.getFullPathName());
+                import_next (run);
+            };
+            run->services.ask (std::move (question));
+        });
     }
 } // namespace
 

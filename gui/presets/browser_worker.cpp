@@ -33,6 +33,12 @@ bool BrowserWorker::start (vamba::presets::StoppableWork work, Done done)
             result = juce::Result::fail (e.what());
         }
 
+        // Ended before the result is posted: its handler may start the next work at once.
+        {
+            const std::lock_guard lock { mutex };
+            running.store (false, std::memory_order_release);
+            ended.notify_all();
+        }
         // Posted before the thread ends, while the worker (and so the message manager, which
         // outlives every browser) is still there: the destructor joins this thread.
         juce::MessageManager::callAsync ([done, result, alive]
@@ -40,10 +46,6 @@ bool BrowserWorker::start (vamba::presets::StoppableWork work, Done done)
             if (! alive.expired())
                 done (result);
         });
-
-        const std::lock_guard lock { mutex };
-        running.store (false, std::memory_order_release);
-        ended.notify_all();
     });
     return true;
 }
