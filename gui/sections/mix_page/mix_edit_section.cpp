@@ -1,5 +1,6 @@
 #include "gui/sections/mix_page/mix_edit_section.h"
 
+#include "dsp/params/voice_mixer_params.h"
 #include "gui/context/context.h"
 #include "gui/controls/letter_button.h"
 #include "gui/controls/rotary_slider.h"
