@@ -15,6 +15,7 @@
 #include "instrument/processor.h"
 #include "platform/folders.h"
 #include "presets/pack_archive.h"
+#include "presets/pack_archive_reader.h"
 #include "presets/pack_archive_writer.h"
 #include "presets/preset_database.h"
 #include "presets/preset_file.h"
@@ -41,6 +42,14 @@ double process_cpu_ms()
 {
     timespec t {};
     clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+/** CPU time of the calling thread, in ms. */
+double thread_cpu_ms()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
 }
 
@@ -255,11 +264,13 @@ void LargePackExportStall (benchmark::State& state)
         benchmark::DoNotOptimize (vamba::presets::write_pack_archive (vamba::presets::archive_contents_of (*pack), outbox));
         writeMs = ms_since (written);
 
+        // The export into a folder holding the archive would ask first: the archive goes.
+        outbox.getChildFile ("Export Test.zorvelo").deleteFile();
         auto services = vamba::gui::presets::packServicesFor (browser);
         services.choose = [outbox] (const vamba::presets::ChooserRequest&, std::function<void (const juce::Array<juce::File>&)> onChosen) { onChosen ({ outbox }); };
         bool finished = false;
         auto inner = services.run_in_background;
-        services.run_in_background = [inner, &finished] (std::function<juce::Result()> work, std::function<void (const juce::Result&)> done) {
+        services.run_in_background = [inner, &finished] (vamba::presets::StoppableWork work, std::function<void (const juce::Result&)> done) {
             inner (std::move (work), [done, &finished] (const juce::Result& result) {
                 done (result);
                 finished = true;
@@ -292,4 +303,107 @@ void LargePackExportStall (benchmark::State& state)
     outbox.deleteRecursively();
 }
 BENCHMARK (LargePackExportStall)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+/** Importing an archive of 4,000 full presets through the browser's own services, up to and with
+    the rescan that lists the new pack: the longest time the message thread is held (target: at most
+    100 ms, so the window keeps redrawing), against the time the import takes on its own. */
+void LargePackImportStall (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI messageManager;
+    constexpr int numPresets = 4000;
+    auto processor = std::make_unique<vamba::Vamba>();
+
+    // The archive, made from a pack that is then removed: the import brings it back.
+    const juce::File outbox { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vamba-bench-import") };
+    outbox.createDirectory();
+    {
+        vamba::presets::PackArchiveContents contents;
+        contents.name = "Import Test";
+        const auto folder = vamba::folders::preset_root().getChildFile (contents.name);
+        folder.createDirectory();
+        for (int i = 0; i < numPresets; ++i)
+        {
+            const auto name = "Preset " + juce::String (i + 1).paddedLeft ('0', 4);
+            const auto file = folder.getChildFile (name + ".orvelo");
+            vamba::presets::write_preset_file (file, vamba::presets::make_preset_document (processor->getState(), name));
+            contents.presets.push_back (file);
+        }
+        if (const auto written = vamba::presets::write_pack_archive (contents, outbox); written.failed())
+        {
+            state.SkipWithError (written.getErrorMessage().toRawUTF8());
+            return;
+        }
+        folder.deleteRecursively();
+    }
+    const auto archive = outbox.getChildFile ("Import Test.zorvelo");
+
+    std::unique_ptr<Editor> editor { dynamic_cast<Editor*> (processor->createEditorIfNeeded()) };
+    auto& browser = editor->root_editor.presets_state;
+
+    // Each slice of the message loop is timed by the clock and by the message thread's own CPU
+    // time: on a machine shared with other work the clock also counts waiting for a core.
+    double longestStallMs = 0.0, longestStallCpuMs = 0.0, importMs = 0.0;
+    const auto slice = [&] (auto&& run) {
+        const auto wall = std::chrono::steady_clock::now();
+        const auto cpu = thread_cpu_ms();
+        const auto idleMs = run();
+        longestStallMs = std::max (longestStallMs, ms_since (wall) - idleMs);
+        longestStallCpuMs = std::max (longestStallCpuMs, thread_cpu_ms() - cpu);
+    };
+    for (auto _ : state)
+    {
+        // The import on the calling thread: what the window used to wait for.
+        const auto imported = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize (vamba::presets::import_pack_archive (archive));
+        importMs = ms_since (imported);
+        vamba::folders::preset_root().getChildFile ("Import Test").deleteRecursively();
+        browser.reloadDatabase();
+
+        auto services = vamba::gui::presets::packServicesFor (browser);
+        services.choose = [archive] (const vamba::presets::ChooserRequest&, std::function<void (const juce::Array<juce::File>&)> onChosen) { onChosen ({ archive }); };
+        bool finished = false;
+        auto rescan = services.rescan;
+        services.rescan = [rescan, &finished] {
+            rescan();
+            finished = true;
+        };
+
+        // The rescan and the list rebuild are part of it, and what they post after.
+        const auto started = std::chrono::steady_clock::now();
+        slice ([&] {
+            vamba::presets::import_packs (services);
+            return 0.0;
+        });
+        const auto dispatch = [] {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            return 5.0;
+        };
+        while (! finished)
+        {
+            if (ms_since (started) > 600'000.0)
+            {
+                state.SkipWithError ("the import did not finish");
+                break;
+            }
+            slice (dispatch);
+        }
+        const auto settle = std::chrono::steady_clock::now();
+        while (ms_since (settle) < 200.0)
+            slice (dispatch);
+    }
+    // The rescan the import ends with, alone: the part of the stall that is the database's.
+    const auto cpu = thread_cpu_ms();
+    browser.reloadDatabase();
+    state.counters["rescan_cpu_ms"] = benchmark::Counter (thread_cpu_ms() - cpu);
+    state.counters["longest_message_thread_stall_ms"] = benchmark::Counter (longestStallMs);
+    state.counters["longest_stall_cpu_ms"] = benchmark::Counter (longestStallCpuMs);
+    state.counters["import_ms"] = benchmark::Counter (importMs);
+
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    vamba::folders::preset_root().getChildFile ("Import Test").deleteRecursively();
+    outbox.deleteRecursively();
+}
+BENCHMARK (LargePackImportStall)->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace large_library_bench
+

@@ -98,4 +98,15 @@ bool write_file_atomically (const juce::File& target, const void* data, size_t n
     (void) syncFolder (target.getParentDirectory());
     return true;
 }
+bool is_atomic_write_temporary_name (std::string_view fileName)
+{
+    constexpr std::string_view suffix = ".tmp";
+    constexpr size_t hexDigits = 16;
+    if (fileName.size() != 1 + hexDigits + suffix.size() || fileName.front() != '.' || fileName.substr (1 + hexDigits) != suffix)
+        return false;
+    for (const auto c : fileName.substr (1, hexDigits))
+        if (! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
 } // namespace vamba

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include <juce_core/juce_core.h>
 
@@ -14,4 +15,8 @@ namespace vamba
     Returns whether the target now holds the bytes; on failure the target is as it was and no
     temporary file is left behind. Message thread or any worker thread, never the audio thread. */
 bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes);
+
+/** Whether a file name is one the writer above gives its temporary files: a dot, 16 lower-case
+    hexadecimal digits, ".tmp". Such a file outlives its write only when the process was killed. */
+bool is_atomic_write_temporary_name (std::string_view fileName);
 } // namespace vamba

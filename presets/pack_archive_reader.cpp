@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/folder_listing.h"
+#include "presets/import_folders.h"
 #include "presets/pack_images.h"
 #include "presets/pack_names.h"
 #include "presets/preset_database.h"
@@ -41,35 +42,6 @@ namespace
         int64_t cap;
         bool image;
     };
-
-    /** Deletes the scratch folder with everything in it, whatever way the import ends. */
-    struct ScratchFolder
-    {
-        juce::File folder;
-        bool keep = false; // set when it holds the only copy of a pack that could not be put back
-
-        ~ScratchFolder()
-        {
-            if (folder == juce::File() || keep)
-                return;
-            std::error_code error;
-            std::filesystem::remove_all (pack_archive_reader_path_of (folder), error);
-            folder.getParentDirectory().deleteFile(); // "tmp_op" goes when nothing else is in it
-        }
-    };
-
-    /** A folder of the settings folder's "tmp_op" made under a fresh name that nobody else holds. */
-    juce::Result make_scratch_folder (ScratchFolder& scratch)
-    {
-        const auto parent = folders::settings_folder().getChildFile ("tmp_op");
-        if (const auto made = parent.createDirectory(); made.failed())
-            return juce::Result::fail ("no scratch folder: " + made.getErrorMessage());
-        auto pattern = (parent.getFullPathName() + "/import_XXXXXX").toStdString();
-        if (::mkdtemp (pattern.data()) == nullptr)
-            return juce::Result::fail ("no scratch folder in " + parent.getFullPathName());
-        scratch.folder = juce::File { juce::String::fromUTF8 (pattern.c_str()) };
-        return juce::Result::ok();
-    }
 
     bool leads_outside (const juce::String& path)
     {
@@ -180,40 +152,128 @@ namespace
         return false;
     }
 
-    /** Puts the new pack folder in place of the old one, if any. The old one is first moved aside
-        into the scratch folder and moved back when the new one cannot take its place. */
-    juce::Result swap_in (const juce::File& newPack, const juce::File& packFolder, ScratchFolder& scratch)
+    bool import_stopped (const std::atomic<bool>* stop)
+    {
+        return stop != nullptr && stop->load (std::memory_order_acquire);
+    }
+
+    /** Whether anything stands at the path, a broken link included. */
+    bool anything_stands_at (const juce::File& file)
     {
         std::error_code error;
-        const auto hadOld = std::filesystem::exists (std::filesystem::symlink_status (pack_archive_reader_path_of (packFolder), error));
-        const auto aside = pack_archive_reader_path_of (scratch.folder.getChildFile ("replaced"));
+        return std::filesystem::exists (std::filesystem::symlink_status (pack_archive_reader_path_of (file), error));
+    }
+
+    /** Puts the new pack folder in place of the old one, if any. The new pack first moves into a
+        staging folder beside its place (copied there when the scratch folder is on another file
+        system than the preset root), so that the old pack, kept until then, only moves within its
+        own folder: aside into the staging folder, and back when the new one cannot take its place. */
+    juce::Result swap_in (const juce::File& newPack, const juce::File& packFolder, const std::atomic<bool>* stop)
+    {
+        ImportFolder staging;
+        if (const auto made = staging.make (packFolder.getParentDirectory(), import_staging_prefix); made.failed())
+            return made;
+
+        const auto incoming = staging.folder.getChildFile ("pack");
+        if (const auto moved = rename_entry (newPack, incoming); moved == std::errc::cross_device_link)
+        {
+            if (const auto copied = copy_folder_files (newPack, incoming, stop); copied.failed())
+                return copied;
+        }
+        else if (moved)
+        {
+            return juce::Result::fail ("the pack can't be put in place: " + juce::String (moved.message()));
+        }
+        if (import_stopped (stop))
+            return juce::Result::fail ("the import was stopped");
+
+        const auto hadOld = anything_stands_at (packFolder);
+        const auto aside = staging.folder.getChildFile ("replaced").getChildFile (packFolder.getFileName());
         if (hadOld)
         {
-            std::filesystem::rename (pack_archive_reader_path_of (packFolder), aside, error);
-            if (error)
-                return juce::Result::fail ("the pack " + packFolder.getFileName() + " can't be replaced: " + juce::String (error.message()));
+            aside.getParentDirectory().createDirectory();
+            if (const auto moved = rename_entry (packFolder, aside))
+                return juce::Result::fail ("the pack " + packFolder.getFileName() + " can't be replaced: " + juce::String (moved.message()));
         }
 
-        std::filesystem::rename (pack_archive_reader_path_of (newPack), pack_archive_reader_path_of (packFolder), error);
-        if (error)
+        if (const auto moved = rename_entry (incoming, packFolder))
         {
-            const auto message = juce::String (error.message());
-            if (hadOld)
+            const auto message = juce::String (moved.message());
+            if (hadOld && rename_entry (aside, packFolder))
             {
-                std::filesystem::rename (aside, pack_archive_reader_path_of (packFolder), error);
-                if (error)
-                {
-                    scratch.keep = true;
-                    return juce::Result::fail ("the pack can't be put in place (" + message + "); the old one is kept in " + scratch.folder.getFullPathName());
-                }
+                staging.keep = true;
+                return juce::Result::fail ("the pack can't be put in place (" + message + "); the old one is kept in " + aside.getFullPathName());
             }
             return juce::Result::fail ("the pack can't be put in place: " + message);
         }
+        return juce::Result::ok(); // the staging folder goes, with the replaced pack
+    }
+    /** Extracts the taken entries into the scratch folder, checks them and swaps the new pack in. */
+    juce::Result install_extracted (juce::ZipFile& zip, const std::vector<TakenEntry>& taken, const juce::File& packFolder, ImportFolder& scratch, const juce::File& scratchParent,
+                          const PackArchiveLimits& limits, juce::String* imageRefusal, const PackImportControl& control)
+    {
+        if (const auto made = scratch.make (scratchParent, import_scratch_prefix); made.failed())
+            return made;
+        const auto newPack = scratch.folder.getChildFile ("pack");
+        if (const auto made = newPack.createDirectory(); made.failed())
+            return made;
+
+        std::vector<juce::File> presets;
+        std::optional<juce::File> image;
+        int64_t total = 0;
+        for (const auto& entry : taken)
+        {
+            if (import_stopped (control.stop))
+                return juce::Result::fail ("the import was stopped");
+            const auto target = (entry.image ? scratch.folder : newPack).getChildFile (entry.name);
+            if (const auto extracted = extract_entry (zip, entry, target, total, limits.total_bytes); extracted.failed())
+                return extracted;
+            if (entry.image)
+                image = target;
+            else
+                presets.push_back (target);
+        }
+
+        if (! has_readable_preset (presets))
+            return juce::Result::fail ("it holds no preset");
+
+        // Asked about before the import started, or not at all when there was no such pack then.
+        if (! control.replace_existing && anything_stands_at (packFolder))
+            return juce::Result::fail ("a pack named \"" + packFolder.getFileName() + "\" already exists");
+
+        folders::preset_root().createDirectory();
+        if (const auto swapped = swap_in (newPack, packFolder, control.stop); swapped.failed())
+            return swapped;
+
+        const auto packName = packFolder.getFileName();
+        if (image.has_value())
+            if (const auto copied = copy_pack_image (*image, packName, limits.image_bytes); copied.failed())
+            {
+                chowdsp::log ("Image of imported pack {} not copied: {}", packName, copied.getErrorMessage());
+                if (imageRefusal != nullptr)
+                    *imageRefusal = copied.getErrorMessage();
+            }
         return juce::Result::ok();
     }
 } // namespace
 
-juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits, juce::String* imageRefusal)
+juce::Result check_pack_archive (const juce::File& archive, const PackArchiveLimits& limits)
+{
+    const auto packName = archive.getFileName().upToLastOccurrenceOf (".", false, false);
+    if (const auto check = check_pack_name (packName); check.failed())
+        return check;
+    if (! pack_folder_for_name (packName).has_value())
+        return juce::Result::fail ("\"" + packName + "\" can't name a pack folder");
+
+    auto stream = std::make_unique<RegularFileInputStream> (archive, limits.archive_bytes);
+    if (! stream->openedOk())
+        return stream->getStatus();
+    juce::ZipFile zip (*stream);
+    std::vector<TakenEntry> taken;
+    return choose_entries (zip, packName, limits, taken);
+}
+
+juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits, juce::String* imageRefusal, const PackImportControl& control)
 {
     const auto packName = archive.getFileName().upToLastOccurrenceOf (".", false, false);
     if (const auto check = check_pack_name (packName); check.failed())
@@ -231,41 +291,13 @@ juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLi
     if (const auto chosen = choose_entries (zip, packName, limits, taken); chosen.failed())
         return chosen;
 
-    ScratchFolder scratch;
-    if (const auto made = make_scratch_folder (scratch); made.failed())
-        return made;
-    const auto newPack = scratch.folder.getChildFile ("pack");
-    if (const auto made = newPack.createDirectory(); made.failed())
-        return made;
-
-    std::vector<juce::File> presets;
-    std::optional<juce::File> image;
-    int64_t total = 0;
-    for (const auto& entry : taken)
+    const auto scratchParent = folders::settings_folder().getChildFile ("tmp_op");
+    auto result = juce::Result::ok();
     {
-        const auto target = (entry.image ? scratch.folder : newPack).getChildFile (entry.name);
-        if (const auto extracted = extract_entry (zip, entry, target, total, limits.total_bytes); extracted.failed())
-            return extracted;
-        if (entry.image)
-            image = target;
-        else
-            presets.push_back (target);
+        ImportFolder scratch;
+        result = install_extracted (zip, taken, *packFolder, scratch, scratchParent, limits, imageRefusal, control);
     }
-
-    if (! has_readable_preset (presets))
-        return juce::Result::fail ("it holds no preset");
-
-    folders::preset_root().createDirectory();
-    if (const auto swapped = swap_in (newPack, *packFolder, scratch); swapped.failed())
-        return swapped;
-
-    if (image.has_value())
-        if (const auto copied = copy_pack_image (*image, packName, limits.image_bytes); copied.failed())
-        {
-            chowdsp::log ("Image of imported pack {} not copied: {}", packName, copied.getErrorMessage());
-            if (imageRefusal != nullptr)
-                *imageRefusal = copied.getErrorMessage();
-        }
-    return juce::Result::ok();
+    scratchParent.deleteFile(); // "tmp_op" goes when nothing else is in it
+    return result;
 }
 } // namespace vamba::presets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <juce_core/juce_core.h>
@@ -24,7 +25,8 @@ struct PackArchiveLimits
     top-level "*.orvelo" entries become the pack's presets, the image named after the pack its
     image. Everything is extracted first into a fresh scratch folder of the settings folder, entry
     by entry within the limits, and checked (at least one preset whose header reads); only then is
-    the existing pack of that name replaced. A refused or damaged archive changes nothing and
+    the existing pack of that name replaced, in place once the new one is whole beside it (copied
+    there where the preset root lies on another file system than the settings folder). A refused or damaged archive changes nothing and
     answers a failure whose message says why. Entries in subfolders, folders and other files are
     left out; an entry that names a path outside the archive's top level, or a link, refuses the
     archive.
@@ -32,5 +34,19 @@ struct PackArchiveLimits
     The pack image is anyone's file too: when it is no PNG or JPEG the browser can show (damaged,
     cut short, larger than 4096 pixels on a side or 16 million in all) the pack is installed without
     it, and `imageRefusal`, when given, receives the person's message ("Can't use image: ..."). */
-juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits = {}, juce::String* imageRefusal = nullptr);
+struct PackImportControl
+{
+    /** Whether a pack of the archive's name may be replaced (the person was asked). When false,
+        an import finding one refuses and changes nothing. */
+    bool replace_existing = true;
+    /** Looked at between files: once set, the import ends, changing nothing. */
+    const std::atomic<bool>* stop = nullptr;
+};
+
+juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits = {}, juce::String* imageRefusal = nullptr, const PackImportControl& control = {});
+
+/** What import_pack_archive checks before it writes anything: the name, and the archive's listing
+    within the limits. Cheap (the entries are not read), so it can answer before the person is
+    asked anything about the archive. */
+juce::Result check_pack_archive (const juce::File& archive, const PackArchiveLimits& limits = {});
 } // namespace vamba::presets

@@ -15,15 +15,41 @@ namespace
     constexpr int deflate_level = 9;
     constexpr size_t write_buffer_bytes = 16384;
 
+    /** An entry's bytes that stop reading once the stop flag is set: the archive builder then
+        ends its writing with a failure. */
+    class StoppableEntryStream : public juce::MemoryInputStream
+    {
+    public:
+        StoppableEntryStream (juce::MemoryBlock bytes, const std::atomic<bool>* stopFlag)
+            : juce::MemoryInputStream (std::move (bytes)), stop (stopFlag)
+        {
+        }
+
+        int read (void* destination, int howMany) override
+        {
+            if (stop != nullptr && stop->load (std::memory_order_acquire))
+                return -1;
+            return juce::MemoryInputStream::read (destination, howMany);
+        }
+
+    private:
+        const std::atomic<bool>* stop;
+    };
+
     /** Adds the file, read whole now (so a file that changes meanwhile cannot break the archive
         half-way), under its file name alone. */
-    juce::Result add_entry (juce::ZipFile::Builder& builder, const juce::File& file, int64_t maxBytes)
+    juce::Result add_entry (juce::ZipFile::Builder& builder, const juce::File& file, int64_t maxBytes, const std::atomic<bool>* stop)
     {
         juce::MemoryBlock bytes;
         if (const auto result = read_regular_file (file, maxBytes, bytes); result.failed())
             return result;
-        builder.addEntry (new juce::MemoryInputStream (std::move (bytes)), deflate_level, file.getFileName(), file.getLastModificationTime());
+        builder.addEntry (new StoppableEntryStream (std::move (bytes), stop), deflate_level, file.getFileName(), file.getLastModificationTime());
         return juce::Result::ok();
+    }
+
+    bool writer_stopped (const std::atomic<bool>* stop)
+    {
+        return stop != nullptr && stop->load (std::memory_order_acquire);
     }
 } // namespace
 
@@ -38,8 +64,9 @@ PackArchiveContents archive_contents_of (const PresetDatabase::PackInfo& pack)
     return contents;
 }
 
-juce::Result write_pack_archive (const PackArchiveContents& contents, const juce::File& folder)
+juce::Result write_pack_archive (const PackArchiveContents& contents, const juce::File& folder, const std::atomic<bool>* stop)
 {
+    const auto stoppedResult = juce::Result::fail ("the export was stopped");
     if (! folder.isDirectory())
         return juce::Result::fail (folder.getFullPathName() + " is not a folder");
     const auto target = child_inside (folder, contents.name + pack_archive_extension);
@@ -48,13 +75,17 @@ juce::Result write_pack_archive (const PackArchiveContents& contents, const juce
 
     juce::ZipFile::Builder builder;
     for (const auto& preset : contents.presets)
-        if (const auto added = add_entry (builder, preset, file_limits::preset_bytes); added.failed())
+    {
+        if (writer_stopped (stop))
+            return stoppedResult;
+        if (const auto added = add_entry (builder, preset, file_limits::preset_bytes, stop); added.failed())
             return added;
+    }
 
     // The rescan gives every pack an image, but one deleted since must not cost the presets.
     if (contents.image.existsAsFile())
     {
-        if (const auto added = add_entry (builder, contents.image, pack_image_max_bytes); added.failed())
+        if (const auto added = add_entry (builder, contents.image, pack_image_max_bytes, stop); added.failed())
             chowdsp::log ("Pack image left out of the archive: {}", added.getErrorMessage());
     }
 
@@ -65,6 +96,8 @@ juce::Result write_pack_archive (const PackArchiveContents& contents, const juce
             return juce::Result::fail (target->getFileName() + " can't be written in " + folder.getFullPathName());
         const auto written = builder.writeToStream (*stream, nullptr);
         stream->flush();
+        if (writer_stopped (stop))
+            return stoppedResult; // the temporary file goes with `temporary`
         if (! written || stream->getStatus().failed())
             return juce::Result::fail (target->getFileName() + " can't be written: " + stream->getStatus().getErrorMessage());
     }

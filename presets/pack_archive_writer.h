@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -22,6 +23,8 @@ PackArchiveContents archive_contents_of (const PresetDatabase::PackInfo& pack);
 /** Writes "<name>.zorvelo" into the folder: the preset files, then the image, each under its file
     name alone, deflated at level 9 with its modification time. The archive is written to a
     temporary file that replaces the target only when every entry went in; a missing image is left
-    out. A failure names what went wrong and leaves any earlier archive in place. */
-juce::Result write_pack_archive (const PackArchiveContents& contents, const juce::File& folder);
+    out. A failure names what went wrong and leaves any earlier archive in place. `stop`, when
+    given, is looked at between files (and between chunks of one): once set, the writing ends with
+    a failure, leaving nothing behind. */
+juce::Result write_pack_archive (const PackArchiveContents& contents, const juce::File& folder, const std::atomic<bool>* stop = nullptr);
 } // namespace vamba::presets

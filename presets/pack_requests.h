@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -28,8 +29,10 @@ struct PackRequest
     bool show_text_input = false;
     bool show_cancel = true;
     bool show_confirm = true;
-    /** Run once when the person presses confirm; cancel drops it. Empty: confirm only closes. */
+    /** Run once when the person presses confirm. Empty: confirm only closes. */
     std::function<void (const PackAnswer&)> on_confirm;
+    /** Run once, after the panel has closed, when the person presses cancel. */
+    std::function<void()> on_cancel;
 };
 
 /** What a file chooser is asked for: a title, where it starts (none: the chooser's default),
@@ -46,6 +49,10 @@ struct ChooserRequest
     it was cancelled). */
 using ChooserSink = std::function<void (const ChooserRequest&, std::function<void (const juce::Array<juce::File>&)>)>;
 
+/** Work that runs off the message thread and looks at `stop` between files: once it is set (the
+    browser is closing), the work ends early, leaving nothing half-done behind. */
+using StoppableWork = std::function<juce::Result (const std::atomic<bool>& stop)>;
+
 /** What the pack operations need of the browser: the confirm panel (`ask`), a file chooser, the
     rescan of the shared database, and the go-to-pack signal. Operations keep a copy of these
     services in their callbacks. */
@@ -59,14 +66,22 @@ struct PackServices
     /** The shared database, read after a create's rescan to find the new pack. */
     PresetDatabase* database = nullptr;
     std::function<void (const PresetDatabase::PackInfo&)> pack_selected;
-    /** Runs `work` off the message thread with the browser's controls disabled meanwhile, then
-        `done` with its result on the message thread (not at all when the browser is gone by
-        then). Empty: the work runs at once, on the calling thread. */
-    std::function<void (std::function<juce::Result()> work, std::function<void (const juce::Result&)> done)> run_in_background;
+    /** Runs `work` on the browser's own worker thread with the browser's controls disabled
+        meanwhile, then `done` with its result on the message thread (not at all when the browser
+        is gone by then: closing it stops the work). Empty: the work runs at once, on the calling
+        thread. */
+    std::function<void (StoppableWork work, std::function<void (const juce::Result&)> done)> run_in_background;
 };
+
+/** Runs the work through `run_in_background`, or at once when the services have none. */
+void run_pack_work (const PackServices& services, StoppableWork work, std::function<void (const juce::Result&)> done);
 
 /** A notice: a title and a message; either button only closes the panel. */
 PackRequest pack_notice (juce::String title, juce::String text);
+
+/** The question before a file is replaced: "are you sure you want to overwrite "<name>"?", with
+    cancel and confirm. */
+PackRequest overwrite_question (const juce::String& fileName);
 
 /** A chooser sink that shows the platform's own dialog, keeps it alive in `holder` until it
     answers (the next chooser replaces it), with `parent` as its parent component. The holder must

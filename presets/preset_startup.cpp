@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/folder_listing.h"
+#include "presets/import_folders.h"
 #include "presets/preset_loader.h"
 #include "presets/unsaved_changes.h"
 
@@ -34,6 +35,9 @@ std::optional<juce::File> default_preset_file (const juce::File& root)
 void initializePresets (PresetDatabase& database, state::State& state)
 {
     const auto root = folders::preset_root();
+    // What a killed import or write left would otherwise stay for good (and a staging folder
+    // would be listed as a pack).
+    remove_import_leftovers();
     database.load_from_directory (root);
 
     if (! database.packs.empty() && ! database.packs.front().presets.empty())

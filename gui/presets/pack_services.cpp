@@ -28,7 +28,19 @@ vamba::presets::PackServices packServicesFor (PresetsUIState& state)
         if (! state.showConfirmCancel)
             return;
 
-        state.showConfirmCancel (setup_of (state, request), [onConfirm = std::move (request.on_confirm)] (const PresetsUIState::ConfirmCancelReturn& answer) {
+        auto setup = setup_of (state, request);
+        if (request.on_cancel)
+        {
+            // The panel hides itself after its cancel action: what comes next (another question)
+            // is shown once it has.
+            setup.onCancel = [onCancel = std::move (request.on_cancel), alive = std::weak_ptr<const bool> (state.alive)] {
+                juce::MessageManager::callAsync ([onCancel, alive] {
+                    if (! alive.expired())
+                        onCancel();
+                });
+            };
+        }
+        state.showConfirmCancel (setup, [onConfirm = std::move (request.on_confirm)] (const PresetsUIState::ConfirmCancelReturn& answer) {
             if (! onConfirm)
                 return;
 
@@ -42,31 +54,25 @@ vamba::presets::PackServices packServicesFor (PresetsUIState& state)
                          } });
         });
     };
-    services.choose = vamba::presets::native_file_chooser (state.fileChooser, state.parent);
+    services.choose = state.chooseFiles ? state.chooseFiles : vamba::presets::native_file_chooser (state.fileChooser, state.parent);
     services.rescan = [&state] { state.reloadDatabase(); };
     services.database = &state.database.get();
     services.pack_selected = [&state] (const vamba::presets::PresetDatabase::PackInfo& pack) { state.packSelected (pack); };
-    services.run_in_background = [&state, alive = std::weak_ptr<const bool> (state.alive)] (std::function<juce::Result()> work,
-                                                                                             std::function<void (const juce::Result&)> done) {
+    services.run_in_background = [&state] (vamba::presets::StoppableWork work, std::function<void (const juce::Result&)> done) {
         if (state.setBusy)
             state.setBusy (true);
-        const auto launched = juce::Thread::launch ([work = std::move (work), done, alive, &state] {
-            const auto result = work();
-            // Back on the message thread, where the controller is destroyed too: checking that it
-            // is alive and using it cannot race.
-            juce::MessageManager::callAsync ([done, result, alive, &state] {
-                if (alive.expired())
-                    return;
-                if (state.setBusy)
-                    state.setBusy (false);
-                done (result);
-            });
+        // The result comes back on the message thread, and only while the controller (which owns
+        // and joins the worker) exists.
+        const auto started = state.packWork.start (std::move (work), [&state, done] (const juce::Result& result) {
+            if (state.setBusy)
+                state.setBusy (false);
+            done (result);
         });
-        if (! launched)
+        if (! started)
         {
             if (state.setBusy)
                 state.setBusy (false);
-            done (juce::Result::fail ("no thread could be started for the work"));
+            done (juce::Result::fail ("another pack operation is still running"));
         }
     };
     return services;

@@ -60,9 +60,11 @@ namespace
             packView.setVisible (true);
         }
 
-        panel.onCancel = [&panel, &packView] {
+        panel.onCancel = [&panel, &packView, onCancel = request.onCancel] {
             panel.setVisible (false);
             packView.setVisible (false);
+            if (onCancel)
+                onCancel();
         };
 
         if (request.showConfirm)

@@ -75,6 +75,8 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
 
 PresetsUIState::~PresetsUIState()
 {
+    // A pack export or import still running ends (or is stopped) before anything it reports to goes.
+    packWork.finish (packWork.closeGrace);
     chowdsp::log ("Presets Component Arena stats: Components Allocated: {}, Bytes Allocated: {}, Bytes Used: {}",
                   componentArena.get_num_components(),
                   componentArena.get_bytes_allocated(),
@@ -314,7 +316,7 @@ void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::Strin
     {
         ConfirmCancelSetup overwrite;
         overwrite.owner = this;
-        overwrite.title = "are you sure you want to overwrite \"" + target->getFileNameWithoutExtension() + "\"?";
+        overwrite.title = vamba::presets::overwrite_question (target->getFileNameWithoutExtension()).title;
         overwrite.showCancel = true;
         overwrite.showConfirm = true;
         showConfirmCancel (overwrite, [this, file = *target] (const ConfirmCancelReturn&) { saveToFile (file); });

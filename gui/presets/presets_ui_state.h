@@ -12,8 +12,10 @@
 #include "framework/memory/component_arena.h"
 #include "framework/memory/small_vector.h"
 #include "framework/state_value.h"
+#include "gui/presets/browser_worker.h"
 #include "gui/presets/pack_image_cache.h"
 #include "platform/signals.h"
+#include "presets/pack_requests.h"
 #include "presets/preset_colour_tag.h"
 #include "presets/preset_database.h"
 #include "presets/search_filter.h"
@@ -62,6 +64,8 @@ public:
         /** With the pack choice: the folder of the pack the chooser opens on, whose name the
             second line then shows; the first user pack when empty or no longer offered. */
         std::string packFolder;
+        /** Runs when the person cancels, once the panel is hidden; empty: cancel only closes. */
+        std::function<void()> onCancel;
     };
 
     /** The confirm panel's answer. */
@@ -158,6 +162,11 @@ public:
     rocket::scoped_connection_container connections;
     /** The file chooser of the pack operation in progress, kept until it answers. */
     std::shared_ptr<juce::FileChooser> fileChooser;
+    /** Shows the pack operations' file choosers; empty: the platform's own dialog (in
+        `fileChooser`). Tests answer the choosers here. */
+    vamba::presets::ChooserSink chooseFiles;
+    /** The thread the pack exports and imports run on; closing the browser ends and joins it. */
+    BrowserWorker packWork;
     /** The browser window and all its components; cleared first when the controller goes. */
     chowdsp::ComponentArena<8192, 32> componentArena;
 

@@ -113,6 +113,8 @@ TEST_F (PackArchiveTest, ExportingTwiceReplacesTheFirstArchive)
     write_preset (root().getChildFile ("Drums"), "c-hat.orvelo", "Hat");
     browser.rescan_now();
     export_through_browser ("Drums");
+    ASSERT_EQ (browser.requests.back().title, "are you sure you want to overwrite \"Drums.zorvelo\"?");
+    browser.confirm();
     EXPECT_EQ (entries_of (archive).size(), 4u);
     EXPECT_EQ (files_in (outbox()), std::vector<std::string> { "Drums.zorvelo" });
 }
@@ -152,7 +154,9 @@ TEST_F (PackArchiveTest, AFailedExportIsReportedInThePanelAndLeavesTheEarlierArc
     root().getChildFile ("Drums").getChildFile ("a-snare.orvelo").deleteFile(); // gone since the scan
 
     export_through_browser ("Drums");
-    ASSERT_EQ (browser.requests.size(), 3u);
+    browser.confirm(); // replace the earlier archive
+    // The panel, the overwrite question, the panel again for the writing, then the failure.
+    ASSERT_EQ (browser.requests.size(), 5u);
     EXPECT_EQ (browser.requests.back().title, "Can't export pack: Drums");
     EXPECT_TRUE (browser.requests.back().text.contains ("a-snare.orvelo")) << browser.requests.back().text;
     EXPECT_EQ (browser.panels_hidden, 2);
@@ -210,9 +214,15 @@ TEST_F (PackArchiveTest, ImportingOverAnExistingPackReplacesAllOfItsPresets)
     const auto archive = export_through_browser ("Drums");
     root().getChildFile ("Drums/a-snare.orvelo").deleteFile();
     write_preset (root().getChildFile ("Drums"), "old.orvelo", "Old");
+    browser.requests.clear();
 
     import_through_browser ({ archive });
+    ASSERT_EQ (browser.requests.size(), 1u);
+    EXPECT_EQ (browser.requests[0].title, "A pack named \"Drums\" already exists.");
+    EXPECT_EQ (browser.requests[0].text, "Replace its 2 presets?");
+    browser.confirm();
     EXPECT_EQ (files_in (root().getChildFile ("Drums")), (std::vector<std::string> { "a-snare.orvelo", "b-kick.orvelo" }));
+    EXPECT_EQ (browser.rescans, 1);
 }
 
 TEST_F (PackArchiveTest, AnArchiveRenamedImportsUnderItsNewNameWithoutTheOtherPacksImage)

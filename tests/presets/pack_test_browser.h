@@ -60,6 +60,15 @@ struct PackBrowserStandIn
             request.on_confirm ({ text, [this] { ++panels_hidden; } });
     }
 
+    /** Presses cancel on the newest request. */
+    void cancel()
+    {
+        ASSERT_FALSE (requests.empty());
+        const auto request = requests.back();
+        if (request.on_cancel)
+            request.on_cancel();
+    }
+
     const presets::PresetDatabase::PackInfo* pack (const std::string& name) const
     {
         for (const auto& p : database.packs)

@@ -260,7 +260,7 @@ TEST_F (BrowserLibraries, ExportRunsOffTheMessageThreadWithTheWindowDisabledMean
     services.choose = [outbox] (const vamba::presets::ChooserRequest&, std::function<void (const juce::Array<juce::File>&)> onChosen) { onChosen ({ outbox }); };
     bool finished = false, onMessageThread = false;
     auto inner = services.run_in_background;
-    services.run_in_background = [inner, &finished, &onMessageThread] (std::function<juce::Result()> work, std::function<void (const juce::Result&)> done) {
+    services.run_in_background = [inner, &finished, &onMessageThread] (vamba::presets::StoppableWork work, std::function<void (const juce::Result&)> done) {
         inner (std::move (work), [done, &finished, &onMessageThread] (const juce::Result& result) {
             onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
             done (result);
