@@ -29,7 +29,8 @@ if [ "$count" = 0 ]; then
 fi
 
 # Most units share one set of flags: parsing JUCE's and the test framework's headers once into a
-# precompiled header for them halves the check's time. The rest parse their own.
+# precompiled header for them, with the templates those headers use already instantiated, takes
+# more than half off the check's time. The rest parse their own.
 flags_of() {
     local flags=${1#* } # without the compiler
     echo "${flags% -o * -c *}"
@@ -56,7 +57,7 @@ done
 check() { [ $# = 0 ] || printf '%s\0' "$@" | xargs -0 -r -n1 -P "$jobs" sh -c 'bash "$1" > "${1%.sh}.log" 2>&1 || touch "${1%.sh}.failed"' check; }
 
 # The precompiled header is built while the units that do without it are checked.
-(cd "$build" && eval "exec clang++-14 $shared_flags -x c++-header $(printf %q "$build/tests/test_headers.h") -o $(printf %q "$work/tests.pch")") > "$work/pch.log" 2>&1 &
+(cd "$build" && eval "exec clang++-14 $shared_flags -fpch-instantiate-templates -x c++-header $(printf %q "$build/tests/test_headers.h") -o $(printf %q "$work/tests.pch")") > "$work/pch.log" 2>&1 &
 pch_job=$!
 check "${plain_units[@]}"
 if ! wait "$pch_job"; then
