@@ -1,11 +1,45 @@
 #include "app/application.h"
 
 #include "app/jack_devices.h"
+#include "app/settings_file.h"
+#include "core/diagnostics.h"
+#include "core/plugin_base.h"
+#include "core/state.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/preset_startup.h"
 
 namespace vamba
 {
+namespace application
+{
+    state::State* state_of (juce::StandalonePluginHolder* holder)
+    {
+        auto* plugin = holder != nullptr ? dynamic_cast<chowdsp::PluginBase<state::State>*> (holder->processor.get()) : nullptr;
+        return plugin != nullptr ? &plugin->getState() : nullptr;
+    }
+
+    /** The device the holder opened, with the rate and block size the processor now runs at. */
+    void log_audio_device (juce::StandalonePluginHolder& holder)
+    {
+        if (auto* device = holder.deviceManager.getCurrentAudioDevice())
+            chowdsp::log ("Audio device: {} ({}) at {} kHz with block size {}",
+                          device->getName().toStdString(),
+                          device->getTypeName().toStdString(),
+                          chowdsp::PluginDiagnosticInfo::formatSampleRateKHz (device->getCurrentSampleRate()).toStdString(),
+                          device->getCurrentBufferSizeSamples());
+        else
+            chowdsp::log ("No audio device open: running silent");
+    }
+
+    void log_restored_kit (const state::State& state)
+    {
+        const auto preset = state.nonParams.preset_state.get();
+        const auto name = preset.is_object() && preset.contains ("name") && preset["name"].is_string() ? preset["name"].get<std::string>() : std::string ("---");
+        chowdsp::log ("Restored kit: {}{}", name, state.nonParams.preset_dirty_state.get() ? " (with unsaved changes)" : "");
+    }
+} // namespace application
+
 StandaloneFilterApp::StandaloneFilterApp()
 {
     appProperties.setStorageParameters (properties_options());
@@ -22,6 +56,8 @@ juce::PropertiesFile::Options StandaloneFilterApp::properties_options()
     // On Linux the framework puts the file in a folder of this name below the home folder; an
     // absolute folder name places it in the user's configuration folder instead.
     options.folderName = folders::standalone_properties_folder().getFullPathName();
+    // The application writes the file itself, through the atomic writer (write_settings_file).
+    options.millisecondsBeforeSaving = -1;
     return options;
 }
 
@@ -30,21 +66,65 @@ void StandaloneFilterApp::initialise (const juce::String&)
     quitSignals = std::make_unique<QuitSignalListener> ([this] { systemRequestedQuit(); });
     xEventQueueWatch = std::make_unique<XEventQueueWatch>();
 
+    auto* settings = appProperties.getUserSettings();
+    const auto check = check_settings_file (*settings);
+    presets::set_stored_state_follows (check.stored_state_follows);
+
     mainWindow.reset (createWindow());
 
     if (mainWindow != nullptr)
         mainWindow->setVisible (true);
     else
         pluginHolder.reset (createPluginHolder());
+
+    presets::set_stored_state_follows (false);
+
+    // The holder's processor has made the logger by now.
+    for (const auto& line : check.log_lines)
+        chowdsp::log ("{}", line.toStdString());
+
+    if (auto* state = application::state_of (activeHolder()))
+    {
+        if (check.stored_state_readable)
+            application::log_restored_kit (*state);
+        kitAutosave = std::make_unique<KitAutosave> (*activeHolder(), *settings, state->nonParams);
+    }
+}
+
+juce::StandalonePluginHolder* StandaloneFilterApp::activeHolder() const noexcept
+{
+    return mainWindow != nullptr ? mainWindow->getPluginHolder() : pluginHolder.get();
+}
+
+void StandaloneFilterApp::save_before_quit()
+{
+    if (mainWindow != nullptr)
+        mainWindow->store_position();
+    if (auto* h = activeHolder())
+        h->saveAudioDeviceState();
+
+    if (kitAutosave != nullptr)
+        kitAutosave->save_now();
+    else if (auto* settings = appProperties.getUserSettings(); settings->needsToBeSaved())
+        write_settings_file (*settings);
 }
 
 void StandaloneFilterApp::shutdown()
 {
+    save_before_quit();
+    kitAutosave = nullptr;
     quitSignals = nullptr;
     pluginHolder = nullptr;
     mainWindow = nullptr;
     xEventQueueWatch = nullptr;
-    appProperties.saveIfNeeded();
+
+    // The teardown stores the same position and device setup again; anything it changed still goes out.
+    if (auto* settings = appProperties.getUserSettings(); settings->needsToBeSaved())
+    {
+        write_settings_file (*settings);
+        // This is the file's one writer: the framework's own, when it closes the file, writes nothing.
+        settings->setNeedsToBeSaved (false);
+    }
 }
 
 void StandaloneFilterApp::systemRequestedQuit()
@@ -96,6 +176,7 @@ juce::StandalonePluginHolder* StandaloneFilterApp::createPluginHolder()
         else
             chowdsp::log ("No JACK server found and no audio device opened: running silent");
     }
+    application::log_audio_device (*holder);
     return holder;
 }
 } // namespace vamba

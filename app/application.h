@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/kit_autosave.h"
 #include "app/main_window.h"
 #include "app/quit_signals.h"
 #include "app/x_event_queue_watch.h"
@@ -40,10 +41,18 @@ public:
     VambaStandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }
 
 private:
+    /** The holder in use: the window's, or the one running without a window. */
+    juce::StandalonePluginHolder* activeHolder() const noexcept;
+
+    /** Puts what is only known at quit (window position, device setup, kit) into the settings and
+        writes the file while the processor's log is still open to report a failure. */
+    void save_before_quit();
+
     juce::ApplicationProperties appProperties;
     std::unique_ptr<VambaStandaloneFilterWindow> mainWindow;
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
     std::unique_ptr<QuitSignalListener> quitSignals;
     std::unique_ptr<XEventQueueWatch> xEventQueueWatch;
+    std::unique_ptr<KitAutosave> kitAutosave;
 };
 } // namespace vamba

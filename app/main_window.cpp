@@ -33,20 +33,17 @@ VambaStandaloneFilterWindow::VambaStandaloneFilterWindow (juce::StandalonePlugin
     decoratorConstrainer.contentComponent = content;
     setContentOwned (content, true); // the window takes the editor's size plus title bar and frame
 
-    const auto position = placement (pluginHolder->settings.get(), getWidth(), getHeight());
-    setBoundsConstrained ({ position.x, position.y, getWidth(), getHeight() });
-
+    // Resizable first: the resizable frame adds to the window's size, which the placement must know.
     if (auto* editor = getEditor())
         setResizable (editor->isResizable(), false); // no corner resizer of the window's own
+
+    const auto position = placement (pluginHolder->settings.get(), getWidth(), getHeight());
+    setBoundsConstrained ({ position.x, position.y, getWidth(), getHeight() });
 }
 
 VambaStandaloneFilterWindow::~VambaStandaloneFilterWindow()
 {
-    if (auto* settings = pluginHolder->settings.get())
-    {
-        settings->setValue ("windowX", getX());
-        settings->setValue ("windowY", getY());
-    }
+    store_position();
 
     pluginHolder->stopPlaying();
     clearContentComponent();
@@ -54,6 +51,15 @@ VambaStandaloneFilterWindow::~VambaStandaloneFilterWindow()
     pluginHolder = nullptr;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void VambaStandaloneFilterWindow::store_position()
+{
+    if (auto* settings = pluginHolder->settings.get())
+    {
+        settings->setValue ("windowX", getX());
+        settings->setValue ("windowY", getY());
+    }
 }
 
 juce::Point<int> VambaStandaloneFilterWindow::placement (juce::PropertySet* settings, int w, int h)

@@ -24,6 +24,9 @@ public:
         then the holder (which deletes the processor and stores the device setup). */
     ~VambaStandaloneFilterWindow() override;
 
+    /** Sets "windowX" and "windowY" to the window's left and top edges (no settings, nothing). */
+    void store_position();
+
     void resized() override;
 
     /** Stores the plug-in state under "filterState", then asks the application to quit. */

@@ -9,6 +9,7 @@
 #include "instrument/processor.h"
 #include "platform/folders.h"
 #include "presets/preset_database.h"
+#include "presets/preset_metadata.h"
 #include "testing/isolated_home.h"
 
 namespace
@@ -149,4 +150,33 @@ void BM_ProcessorStartUp (benchmark::State& state)
         vamba::Vamba processor;
 }
 BENCHMARK (BM_ProcessorStartUp)->DenseRange (0, (int) StartUpCase::packNamedTilde)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+/** One colour tag set in the browser with `presets` presets in 30 packs, each already tagged in
+    the metadata file: the whole read, merge and atomic write of the file that follows the click. */
+void BM_SetOneColourTag (benchmark::State& state)
+{
+    const auto root = vamba::folders::preset_root();
+    root.deleteRecursively();
+    vamba::folders::settings_folder().getChildFile ("custom_tags").deleteRecursively();
+    for (int i = 0; i < (int) state.range (0); ++i)
+    {
+        const auto pack = root.getChildFile ("Pack " + juce::String (i % 30));
+        pack.createDirectory();
+        const auto name = "Preset " + std::to_string (i);
+        const auto text = "{\r\n    \"name\": \"" + name + "\",\r\n    \"plugin\": \"vamba\",\r\n    \"preset_id\": \"1\",\r\n}";
+        pack.getChildFile (name + ".orvelo").replaceWithText (text);
+    }
+
+    vamba::presets::PresetDatabase database;
+    database.load_from_directory (root);
+    auto& preset = database.packs[1].presets[0];
+    int tag = 0;
+    for (auto _ : state)
+    {
+        preset.colour = static_cast<vamba::presets::PresetColourTag> (++tag % 4);
+        database.preset_info_changed (preset);
+    }
+    state.SetLabel (juce::String (vamba::presets::preset_metadata_file().getSize() / 1024).toStdString() + " kB file");
+}
+BENCHMARK (BM_SetOneColourTag)->Arg (3000)->Arg (10000)->Unit (benchmark::kMillisecond);
 } // namespace

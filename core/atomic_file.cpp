@@ -58,6 +58,18 @@ namespace
         }
         return true;
     }
+
+    /** The rename lives in the folder's own record, which the file's flush does not cover: until the
+        folder is flushed too, a power cut can bring back the old file, or no file at all. */
+    bool syncFolder (const juce::File& folder)
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const auto synced = ::fsync (fd) == 0;
+        ::close (fd);
+        return synced;
+    }
 } // namespace
 
 bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes)
@@ -81,6 +93,9 @@ bool write_file_atomically (const juce::File& target, const void* data, size_t n
         ::unlink (temporary.c_str());
         return false;
     }
+    // The target holds the bytes now; a folder that cannot be flushed only leaves the step less
+    // durable, so it is no failure of the write.
+    (void) syncFolder (target.getParentDirectory());
     return true;
 }
 } // namespace vamba

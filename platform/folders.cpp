@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/file_errors.h"
+
 namespace vamba::folders
 {
 namespace
@@ -36,8 +38,8 @@ juce::Result create_data_folders()
 {
     juce::StringArray failures;
     for (const auto& folder : { preset_root(), settings_folder(), renders_folder() })
-        if (const auto created = folder.createDirectory(); created.failed() || ! folder.isDirectory())
-            failures.add (folder.getFullPathName() + " (" + (created.failed() ? created.getErrorMessage() : juce::String ("not a folder")) + ")");
+        if (const auto created = file_errors::create_folder (folder); created.failed())
+            failures.add (folder.getFullPathName() + " (" + created.getErrorMessage() + ")");
 
     if (failures.isEmpty())
         return juce::Result::ok();

@@ -113,7 +113,15 @@ void rename_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
     request.title = "Rename pack " + place_of (pack).name + " to";
     request.show_text_input = true;
     request.on_confirm = [services, place = place_of (pack)] (const PackAnswer& answer)
-    { finish (services, rename_pack_to (place, answer.text), "Can't rename pack " + place.name + " to " + answer.text); };
+    {
+        const auto result = rename_pack_to (place, answer.text);
+        // The metadata is keyed by full paths: the pack's flag and its presets' colour tags move
+        // with the folder, before the rescan reads them.
+        if (result.wasOk() && services.database != nullptr)
+            if (const auto to = pack_folder_for_name (answer.text))
+                services.database->carry_metadata (place.folder, *to);
+        finish (services, result, "Can't rename pack " + place.name + " to " + answer.text);
+    };
     services.ask (std::move (request));
 }
 

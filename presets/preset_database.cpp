@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
+#include "core/json_utils.h"
 #include "core/regular_file.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -189,36 +191,75 @@ namespace
         pack.presets = kept;
     }
 
-    std::string trimmed_and_stripped (std::string line)
+    std::string trimmed_header_line (const std::string& line)
     {
         const auto isSpace = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
         const auto first = std::find_if_not (line.begin(), line.end(), isSpace);
         const auto last = std::find_if_not (line.rbegin(), line.rend(), isSpace).base();
-        std::string result;
-        for (auto it = first; it < last; ++it)
-            if (*it != '"' && *it != ',')
-                result += *it;
-        return result;
+        return first < last ? std::string { first, last } : std::string {};
     }
 
     bool starts_with (const std::string& text, std::string_view prefix)
     {
         return text.size() >= prefix.size() && std::string_view { text }.substr (0, prefix.size()) == prefix;
     }
+
+    /** The value of a header line as the writer puts it, `"key": "text",`, with the text's JSON
+        escapes decoded, so a name holding quotes, commas or backslashes reads as it was saved.
+        A line of another form (written by hand) is read the old way: trimmed, every double quote
+        and comma removed, then "key: " and the rest. Nothing when the line has neither form. */
+    std::optional<std::string> header_value (const std::string& line, std::string_view key)
+    {
+        const auto text = trimmed_header_line (line);
+        if (starts_with (text, "\"" + std::string { key } + "\":"))
+        {
+            const auto withoutComma = text.back() == ',' ? text.substr (0, text.size() - 1) : text;
+            try
+            {
+                const auto member = chowdsp::JSONUtils::parse ("{" + withoutComma + "}");
+                if (member.size() == 1 && member.begin().value().is_string())
+                    return member.begin().value().get<std::string>();
+            }
+            catch (const std::exception&)
+            {
+            }
+        }
+
+        std::string stripped;
+        for (const auto c : text)
+            if (c != '"' && c != ',')
+                stripped += c;
+        const auto prefix = std::string { key } + ": ";
+        if (! starts_with (stripped, prefix))
+            return std::nullopt;
+        return stripped.substr (prefix.size());
+    }
 } // namespace
 
-PresetDatabase::PresetDatabase() = default;
+PresetDatabase::PresetDatabase()
+{
+    // A tag set in one window must survive a crash and another window's writes: it goes to the
+    // file when it is set, not when the catalogue is next rescanned.
+    preset_info_changed.connect ([this] (const PresetInfo&) { save_preset_metadata (*this); });
+}
 
 PresetDatabase::~PresetDatabase()
 {
     try
     {
-        if (! packs.empty())
-            save_preset_metadata (*this);
+        save_preset_metadata (*this);
     }
     catch (...)
     {
     }
+}
+
+void PresetDatabase::carry_metadata (const juce::File& from, const juce::File& to)
+{
+    if (from == to)
+        return;
+    metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString() });
+    save_preset_metadata (*this);
 }
 
 bool PresetDatabase::is_current (const PackInfo* pack) const noexcept
@@ -236,17 +277,19 @@ bool PresetDatabase::is_current (const PresetInfo* preset) const noexcept
 
 void PresetDatabase::load_from_directory (const juce::File& root)
 {
-    // Colour tags edited since the last scan live only in the records until written here.
-    if (! packs.empty())
-        save_preset_metadata (*this);
+    // Edits not written yet (a failed write, a record changed without announcing it) are written
+    // before the records that hold them are replaced.
+    save_preset_metadata (*this);
 
+    std::unordered_set<std::string> listed_paths;
     try
     {
         // Listed once, before the metadata is read: its size cap follows the catalogue, and the
         // tables are sized from this very listing, so a file that appears meanwhile cannot push a
         // record past their end.
         const auto listing = list_catalogue (root);
-        const auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
+        listed_paths = listing.paths();
+        auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
 
         // The scan before the current one is superseded twice over: its memory takes the new scan.
         auto& next = arenas[1 - current_arena];
@@ -267,6 +310,7 @@ void PresetDatabase::load_from_directory (const juce::File& root)
 
         packs = newPacks;
         current_arena = 1 - current_arena;
+        stored_metadata = std::move (metadata);
     }
     catch (const std::exception& e)
     {
@@ -280,7 +324,7 @@ void PresetDatabase::load_from_directory (const juce::File& root)
         return;
     }
 
-    save_preset_metadata (*this);
+    save_preset_metadata (*this, listed_paths);
     database_changed();
 }
 
@@ -290,6 +334,21 @@ size_t CatalogueListing::entries() const
     for (const auto& pack : packs)
         count += pack.presets.size();
     return count;
+}
+
+std::unordered_set<std::string> CatalogueListing::paths() const
+{
+    std::unordered_set<std::string> paths;
+    paths.reserve (entries());
+    for (const auto& pack : packs)
+    {
+        paths.insert (pack.folder.getFullPathName().toStdString());
+        for (const auto& preset : pack.presets)
+            paths.insert (preset.getFullPathName().toStdString());
+    }
+    if (const auto initial = constants::getSettingsFolderPath().getChildFile ("INIT.orvelo"); initial.existsAsFile())
+        paths.insert (initial.getFullPathName().toStdString());
+    return paths;
 }
 
 const std::vector<juce::File>& CatalogueListing::presets_of (std::string_view packPath) const
@@ -367,21 +426,16 @@ void load_preset_info (const juce::File& file, PresetDatabase::PresetInfo& info,
         }
     }
 
-    const auto name = trimmed_and_stripped (lines[1]);
-    const auto plugin = trimmed_and_stripped (lines[2]);
-    const auto id = trimmed_and_stripped (lines[3]);
-
-    constexpr std::string_view namePrefix = "name: ";
-    constexpr std::string_view pluginPrefix = "plugin: ";
-    constexpr std::string_view idPrefix = "preset_id: ";
-    if (! starts_with (name, namePrefix) || ! starts_with (plugin, pluginPrefix) || ! starts_with (id, idPrefix))
+    const auto name = header_value (lines[1], "name");
+    const auto plugin = header_value (lines[2], "plugin");
+    const auto id = header_value (lines[3], "preset_id");
+    if (! name.has_value() || ! plugin.has_value() || ! id.has_value())
         throw std::runtime_error ("Failed to parse preset file: " + file.getFullPathName().toStdString());
 
-    const auto tag = plugin.substr (pluginPrefix.size());
-    if (tag != "vamba")
-        throw std::runtime_error ("Incorrect plugin tag: " + tag);
+    if (*plugin != "vamba")
+        throw std::runtime_error ("Incorrect plugin tag: " + *plugin);
 
-    info.name = copy_to_arena (arena, std::string_view { name }.substr (namePrefix.size()));
-    info.preset_id = copy_to_arena (arena, std::string_view { id }.substr (idPrefix.size()));
+    info.name = copy_to_arena (arena, std::string_view { *name });
+    info.preset_id = copy_to_arena (arena, std::string_view { *id });
 }
 } // namespace vamba::presets

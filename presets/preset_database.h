@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -49,17 +50,24 @@ public:
         PackInfo* previous = nullptr;
     };
 
-    /** An empty catalogue; nothing is scanned until load_from_directory. */
+    /** An empty catalogue; nothing is scanned until load_from_directory. A colour edit announced
+        through preset_info_changed reaches the metadata file at once (save_preset_metadata). */
     PresetDatabase();
 
-    /** Writes the metadata file when a scan has happened, so colour tags edited since the last
-        rescan survive. Lets no exception escape. */
+    /** Writes what it changed in the metadata file and has not written yet (a failed write, a
+        record edited without announcing it). Lets no exception escape. */
     ~PresetDatabase();
 
-    /** The full rescan of the preset root: writes the metadata of the current records, reads it
-        back, lists the packs and their presets, writes the metadata of the new records and emits
+    /** The full rescan of the preset root: writes its pending metadata changes, reads the file,
+        lists the packs and their presets, writes the entries of new records the file lacks (and
+        the user flags it forces), drops the entries of paths it no longer lists and emits
         database_changed. Failures are logged; nothing reaches the caller. */
     void load_from_directory (const juce::File& root);
+
+    /** A folder the program moved (a renamed pack): its metadata entry and those of the presets
+        inside it move to the new path in the metadata file now, so their flags and colour tags
+        follow them; the rescan that follows reads them there. */
+    void carry_metadata (const juce::File& from, const juce::File& to);
 
     /** The records and texts of the current scan, and of the one before it. A record pointer kept
         from the scan just replaced stays readable, with its old values, until the next rescan;
@@ -77,6 +85,18 @@ public:
     bool is_current (const PresetInfo* preset) const noexcept;
 
     std::span<PackInfo> packs;
+
+    /** The metadata as this instance last read or wrote it, by path: records that differ from it
+        are the entries this instance changed, the only ones it writes over what is stored. */
+    nlohmann::json stored_metadata = nlohmann::json::object();
+
+    struct FolderMove
+    {
+        std::string from, to;
+    };
+    /** Folder moves not yet applied to the metadata file (its write failed). */
+    std::vector<FolderMove> metadata_moves;
+
     rocket::signal<void()> database_changed;
     /** Emitted by whoever edits a record's colour in place. */
     rocket::signal<void (const PresetInfo&)> preset_info_changed;
@@ -99,6 +119,10 @@ struct CatalogueListing
 
     /** The records a scan of this listing makes at most: packs and presets, INIT included. */
     size_t entries() const;
+
+    /** The full paths of the pack folders, of their preset files (readable or not) and of the
+        initial preset when it is there: every path a metadata entry may keep. */
+    std::unordered_set<std::string> paths() const;
 
     /** The preset files of the pack folder with this full path; none for another path. */
     const std::vector<juce::File>& presets_of (std::string_view packPath) const;

@@ -10,6 +10,7 @@
 #include "presets/folder_listing.h"
 #include "presets/preset_file_name.h"
 #include "presets/preset_loader.h"
+#include "presets/user_files.h"
 
 namespace vamba::presets
 {
@@ -109,7 +110,7 @@ bool write_preset_file (const juce::File& file, const nlohmann::json& document)
     return vamba::write_file_atomically (file, text.data(), text.size());
 }
 
-bool save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file)
+juce::Result save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file)
 {
     chowdsp::log ("Saving preset to file: {}", file.getFullPathName());
     try
@@ -122,15 +123,18 @@ bool save_preset_to_file (state::State& state, const juce::File& packFolder, con
             throw std::invalid_argument ("not a preset file directly in " + packFolder.getFullPathName().toStdString());
 
         const auto document = make_preset_document (state, name);
-        if (! write_preset_file (file, document))
-            throw std::runtime_error ("the file could not be written");
+        const auto text = preset_file_text (document);
+        if (const auto written = write_user_file (file, text.data(), text.size()); written.failed())
+            throw std::runtime_error (written.getErrorMessage().toStdString());
 
-        return loadPreset (state, document);
+        if (! loadPreset (state, document))
+            throw std::runtime_error ("the saved preset could not be loaded");
+        return juce::Result::ok();
     }
     catch (const std::exception& e)
     {
         chowdsp::log ("Unable to save preset file {}: {}", file.getFullPathName(), e.what());
-        return false;
+        return juce::Result::fail (juce::String::fromUTF8 (e.what()));
     }
 }
 

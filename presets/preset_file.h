@@ -33,10 +33,11 @@ bool write_preset_file (const juce::File& file, const nlohmann::json& document);
     extension), and, when the file was written, applies the saved document so it becomes the loaded
     preset. Logs "Saving preset to file: ...". The file must be a direct child of the pack folder,
     an existing folder, with a valid preset name (see is_valid_preset_name) and the preset
-    extension. On any failure (such a target refused, a write that did not complete) it logs,
-    applies nothing, leaves the modified flag alone and answers false. The caller rescans the
-    database afterwards. Message thread. */
-bool save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file);
+    extension. A write-protected file (see is_write_protected) is not replaced. On any failure (such
+    a target refused, a write that did not complete) it logs, applies nothing, leaves the modified
+    flag alone and answers the reason ("no space left on the device", "<name> is write-protected",
+    ...). The caller rescans the database afterwards. Message thread. */
+juce::Result save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file);
 
 /** Writes the settings folder's "INIT.orvelo" from the parameters' defaults when it does not
     exist (creating the folder), and never touches an existing one. Answers whether it exists now. */

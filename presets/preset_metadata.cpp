@@ -1,8 +1,15 @@
 #include "presets/preset_metadata.h"
 
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "core/file_limits.h"
 #include "core/json_utils.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -49,53 +56,151 @@ bool is_valid_metadata_entry (const nlohmann::json& entry)
     return flag == entry.end() || flag->is_boolean();
 }
 
-nlohmann::json read_preset_metadata (int64_t maxBytes)
+namespace
 {
-    const auto file = preset_metadata_file();
-    // Normal until the first colour tag or user pack is stored: nothing to read, nothing wrong.
-    if (! file.exists())
+    /** The document, or nothing when there is no file or it cannot be used (then set aside). */
+    std::optional<nlohmann::json> read_metadata_document (int64_t maxBytes)
     {
-        chowdsp::log ("No preset metadata file yet: {}", file.getFullPathName());
-        return nlohmann::json::object();
+        const auto file = preset_metadata_file();
+        // Normal until the first colour tag or user pack is stored: nothing to read, nothing wrong.
+        if (! file.exists())
+        {
+            chowdsp::log ("No preset metadata file yet: {}", file.getFullPathName());
+            return std::nullopt;
+        }
+
+        try
+        {
+            // The program writes this file as UTF-16: bytes that are not Unicode text are damage, and
+            // reading them as another encoding would silently lose the tags of non-ASCII paths.
+            auto metadata = chowdsp::JSONUtils::fromFile (file, maxBytes, chowdsp::JSONUtils::TextCheck::unicodeOnly);
+            if (metadata.is_null())
+                return nlohmann::json::object();
+            if (! metadata.is_object())
+                throw std::runtime_error ("unexpected layout in " + file.getFullPathName().toStdString() + ": not an object");
+
+            // A damaged entry costs only its own pack's or preset's tag.
+            size_t dropped = 0;
+            for (auto entry = metadata.begin(); entry != metadata.end();)
+            {
+                if (is_valid_metadata_entry (*entry))
+                {
+                    ++entry;
+                    continue;
+                }
+                entry = metadata.erase (entry);
+                ++dropped;
+            }
+            if (dropped > 0)
+                chowdsp::log ("Ignored {} malformed preset metadata entries in {}", dropped, file.getFullPathName());
+            return metadata;
+        }
+        catch (const std::exception& e)
+        {
+            chowdsp::log ("Error loading preset metadata: {}", e.what());
+        }
+        catch (...)
+        {
+            chowdsp::log ("Error loading preset metadata: unknown exception");
+        }
+
+        keep_as_backup (file);
+        return std::nullopt;
     }
 
-    try
+    /** Whether the key still names something on disk; the INIT pack's empty key always does. */
+    bool metadata_path_still_there (const std::string& key)
     {
-        // The program writes this file as UTF-16: bytes that are not Unicode text are damage, and
-        // reading them as another encoding would silently lose the tags of non-ASCII paths.
-        auto metadata = chowdsp::JSONUtils::fromFile (file, maxBytes, chowdsp::JSONUtils::TextCheck::unicodeOnly);
-        if (metadata.is_null())
-            return nlohmann::json::object();
-        if (! metadata.is_object())
-            throw std::runtime_error ("unexpected layout in " + file.getFullPathName().toStdString() + ": not an object");
+        if (key.empty())
+            return true;
+        const std::filesystem::path path { key };
+        std::error_code error;
+        return path.is_absolute() && std::filesystem::exists (std::filesystem::symlink_status (path, error));
+    }
+    /** One member of one entry that the database sets. */
+    struct MetadataEdit
+    {
+        std::string path;
+        std::string_view member;
+        nlohmann::json value;
+        /** Only where the file has no such member: a default the database merely fills in. */
+        bool fill_only = false;
+    };
 
-        // A damaged entry costs only its own pack's or preset's tag.
-        size_t dropped = 0;
-        for (auto entry = metadata.begin(); entry != metadata.end();)
+    /** Adds the edit when the record's value differs from what the database last read or wrote
+        for it; with `everything`, whatever it last knew. */
+    void add_metadata_edit_if_changed (std::vector<MetadataEdit>& edits, const nlohmann::json& stored, std::string_view path, std::string_view member, nlohmann::json value, const nlohmann::json& defaultValue, bool everything)
+    {
+        const nlohmann::json* known = nullptr;
+        if (const auto entry = stored.find (std::string { path }); entry != stored.end() && entry->is_object())
+            if (const auto found = entry->find (std::string { member }); found != entry->end())
+                known = &*found;
+
+        if (! everything && known != nullptr && *known == value)
+            return;
+        const auto fillOnly = ! everything && known == nullptr && value == defaultValue;
+        edits.push_back ({ std::string { path }, member, std::move (value), fillOnly });
+    }
+
+    /** Whether a path still names a listed entry, or, without a listing, anything on disk. */
+    bool metadata_path_exists (const std::string& path, const std::unordered_set<std::string>* listed)
+    {
+        if (path.empty())
+            return true;
+        return listed != nullptr ? listed->contains (path) : metadata_path_still_there (path);
+    }
+
+    std::vector<MetadataEdit> changed_metadata_entries (const PresetDatabase& database, bool everything, const std::unordered_set<std::string>* listed)
+    {
+        static const nlohmann::json noUserPack = false;
+        static const nlohmann::json greyText = "grey";
+
+        std::vector<MetadataEdit> edits;
+        for (const auto& pack : database.packs)
         {
-            if (is_valid_metadata_entry (*entry))
+            add_metadata_edit_if_changed (edits, database.stored_metadata, pack.path, pack_user_tag, pack.user_pack, noUserPack, everything);
+            for (const auto& preset : pack.presets)
+            {
+                nlohmann::json colour;
+                to_json (colour, preset.colour);
+                add_metadata_edit_if_changed (edits, database.stored_metadata, preset.path, colour_tag, std::move (colour), greyText, everything);
+            }
+        }
+        // A record of a scan older than the disk (its pack renamed or removed by another window)
+        // has nothing left to tag.
+        std::erase_if (edits, [listed] (const MetadataEdit& edit) { return ! metadata_path_exists (edit.path, listed); });
+        return edits;
+    }
+
+    /** The folder's own entry and those of everything inside it go under the new folder. */
+    void move_metadata_entries (nlohmann::json& document, const std::string& from, const std::string& to)
+    {
+        if (from.empty() || from == to)
+            return;
+        const auto inside = from + static_cast<char> (juce::File::getSeparatorChar());
+        std::vector<std::pair<std::string, nlohmann::json>> moved;
+        for (auto entry = document.begin(); entry != document.end();)
+        {
+            const auto& key = entry.key();
+            if (key == from || key.starts_with (inside))
+            {
+                moved.emplace_back (to + key.substr (from.size()), std::move (entry.value()));
+                entry = document.erase (entry);
+            }
+            else
             {
                 ++entry;
-                continue;
             }
-            entry = metadata.erase (entry);
-            ++dropped;
         }
-        if (dropped > 0)
-            chowdsp::log ("Ignored {} malformed preset metadata entries in {}", dropped, file.getFullPathName());
-        return metadata;
-    }
-    catch (const std::exception& e)
-    {
-        chowdsp::log ("Error loading preset metadata: {}", e.what());
-    }
-    catch (...)
-    {
-        chowdsp::log ("Error loading preset metadata: unknown exception");
+        for (auto& [key, value] : moved)
+            document[key] = std::move (value);
     }
 
-    keep_as_backup (file);
-    return nlohmann::json::object();
+} // namespace
+
+nlohmann::json read_preset_metadata (int64_t maxBytes)
+{
+    return read_metadata_document (maxBytes).value_or (nlohmann::json::object());
 }
 
 bool stored_user_pack (const nlohmann::json& metadata, std::string_view path)
@@ -115,36 +220,95 @@ PresetColourTag stored_colour (const nlohmann::json& metadata, std::string_view 
     return colour;
 }
 
-void save_preset_metadata (const PresetDatabase& database)
+namespace
 {
-    try
+    void save_metadata_changes (PresetDatabase& database, const std::unordered_set<std::string>* listed)
     {
+        if (database.packs.empty() && database.metadata_moves.empty())
+            return;
+
+        auto edits = changed_metadata_entries (database, false, listed);
+        // After a rescan, entries of packs and presets removed since leave the file even when
+        // nothing else changed.
+        bool holdsUnlisted = false;
+        if (listed != nullptr)
+            for (const auto& entry : database.stored_metadata.items())
+                holdsUnlisted = holdsUnlisted || ! metadata_path_exists (entry.key(), listed);
+        if (edits.empty() && database.metadata_moves.empty() && ! holdsUnlisted)
+            return;
+
+        size_t records = database.stored_metadata.size() + 2;
+        for (const auto& pack : database.packs)
+            records += 1 + pack.presets.size();
+
+        // Read again right before writing: another instance may have written since this one read.
+        auto document = read_metadata_document (file_limits::metadata_bytes ((int64_t) records));
+        if (! document.has_value())
+        {
+            // Nothing of what the file held is left to keep: the records refill it.
+            document = nlohmann::json::object();
+            edits = changed_metadata_entries (database, true, listed);
+        }
+
+        for (const auto& edit : edits)
+        {
+            auto& entry = (*document)[edit.path];
+            if (! entry.is_object())
+                entry = nlohmann::json::object();
+            if (! edit.fill_only || ! entry.contains (edit.member))
+                entry[std::string { edit.member }] = edit.value;
+        }
+        for (const auto& move : database.metadata_moves)
+            move_metadata_entries (*document, move.from, move.to);
+        if (listed != nullptr)
+            for (auto entry = document->begin(); entry != document->end();)
+                entry = metadata_path_exists (entry.key(), listed) ? std::next (entry) : document->erase (entry);
+
         const auto file = preset_metadata_file();
         // The writer creates no folders.
         file.getParentDirectory().createDirectory();
-
-        auto document = nlohmann::json::object();
-        for (const auto& pack : database.packs)
-        {
-            document[std::string { pack.path }] = { { std::string { pack_user_tag }, pack.user_pack } };
-            for (const auto& preset : pack.presets)
-            {
-                nlohmann::json colour;
-                to_json (colour, preset.colour);
-                document[std::string { preset.path }] = { { std::string { colour_tag }, colour } };
-            }
-        }
-
-        if (! chowdsp::JSONUtils::toFile (document, file, 4, ' '))
+        if (! chowdsp::JSONUtils::toFile (*document, file, 4, ' '))
             throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
+
+        // What this instance wrote is what it knows now; entries other instances hold stay theirs.
+        auto& stored = database.stored_metadata;
+        for (const auto& edit : edits)
+        {
+            auto& entry = stored[edit.path];
+            if (! entry.is_object())
+                entry = nlohmann::json::object();
+            entry[std::string { edit.member }] = edit.value;
+        }
+        if (listed != nullptr)
+            for (auto entry = stored.begin(); entry != stored.end();)
+                entry = metadata_path_exists (entry.key(), listed) ? std::next (entry) : stored.erase (entry);
+        database.metadata_moves.clear();
     }
-    catch (const std::exception& e)
+
+    void save_metadata_logging_failures (PresetDatabase& database, const std::unordered_set<std::string>* listed)
     {
-        chowdsp::log ("Error saving preset metadata: {}", e.what());
+        try
+        {
+            save_metadata_changes (database, listed);
+        }
+        catch (const std::exception& e)
+        {
+            chowdsp::log ("Error saving preset metadata: {}", e.what());
+        }
+        catch (...)
+        {
+            chowdsp::log ("Error saving preset metadata: unknown exception");
+        }
     }
-    catch (...)
-    {
-        chowdsp::log ("Error saving preset metadata: unknown exception");
-    }
+} // namespace
+
+void save_preset_metadata (PresetDatabase& database)
+{
+    save_metadata_logging_failures (database, nullptr);
+}
+
+void save_preset_metadata (PresetDatabase& database, const std::unordered_set<std::string>& listed)
+{
+    save_metadata_logging_failures (database, &listed);
 }
 } // namespace vamba::presets

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
@@ -19,11 +21,23 @@ inline constexpr std::string_view colour_tag = "colour_tag";
 /** The settings folder's "custom_tags/presets_metadata.json". */
 juce::File preset_metadata_file();
 
-/** Writes the metadata file from the database's current records: one entry per pack record (the
-    INIT pack under the empty key) and one per preset, nothing else; UTF-16 with byte-order mark,
-    4-space indent. The file is replaced in one step, so a failed write leaves the old one. Failures
-    are logged as "Error saving preset metadata: ...". Never throws. */
-void save_preset_metadata (const PresetDatabase& database);
+/** Brings the metadata file up to date with what this database instance changed since it last
+    read or wrote it: the records whose flag or colour differs from `stored_metadata`, then the
+    folder moves in `metadata_moves`. They are applied onto the file as it stands now, so what
+    other instances (another window on the same home) wrote meanwhile stays; a default value the
+    database only fills in (a grey preset, a pack that is no user pack) never replaces a stored
+    entry, and a record whose file is gone (an older scan than the disk) writes nothing. When the
+    file is missing or unusable (set aside, see read_preset_metadata), every record is written.
+    The file is replaced in one step: UTF-16 with byte-order mark, 4-space indent; nothing is
+    written when nothing changed. On failure "Error saving preset metadata: ..." is logged and the
+    changes stay for the next call. Never throws. */
+void save_preset_metadata (PresetDatabase& database);
+
+/** The same, after a rescan that listed `listed` (the full paths of the pack folders, of every
+    "*.orvelo" file in them, readable or not, and of the initial preset): entries of any other
+    path leave the file, and a file holding such entries is written even when nothing else
+    changed. A preset whose header cannot be read keeps its entry while its file is listed. */
+void save_preset_metadata (PresetDatabase& database, const std::unordered_set<std::string>& listed);
 
 /** The metadata document as an object keyed by full path, read only when the file is a regular
     file of at most maxBytes. An entry that is not an object, or whose "pack_user_tag" is not a

@@ -8,6 +8,16 @@
 
 namespace vamba::presets
 {
+namespace preset_startup
+{
+    bool storedStateFollows = false;
+} // namespace preset_startup
+
+void set_stored_state_follows (bool follows) noexcept
+{
+    preset_startup::storedStateFollows = follows;
+}
+
 std::optional<juce::File> default_preset_file (const juce::File& root)
 {
     const auto factory = root.getChildFile ("Factory");
@@ -31,6 +41,9 @@ void initializePresets (PresetDatabase& database, state::State& state)
                                                                 (int) database.packs.front().presets.front().path.size()) });
 
     install_unsaved_changes_listeners (state);
+
+    if (preset_startup::storedStateFollows)
+        return;
 
     if (! root.getChildFile ("Factory").isDirectory())
     {

@@ -14,6 +14,12 @@ namespace vamba::presets
     unsaved-changes listeners, then loads the default preset. Message thread. */
 void initializePresets (PresetDatabase& database, state::State& state);
 
+/** Said by a host that restores a stored kit right after it builds the processor (the standalone
+    application with a readable stored state): the processors built meanwhile neither load nor log
+    the default preset, which the stored kit replaces whole (a stored kit that fails to load resets
+    everything to the defaults, not to the default preset). Message thread. */
+void set_stored_state_follows (bool follows) noexcept;
+
 /** The default preset: of the "*.orvelo" files directly in the root's "Factory" folder, the first
     by full path ignoring case. Nothing when the folder is missing or holds none. */
 std::optional<juce::File> default_preset_file (const juce::File& root);

@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "presets/folder_listing.h"
 #include "presets/preset_file_name.h"
+#include "presets/user_files.h"
 
 namespace vamba::presets
 {
@@ -199,17 +200,21 @@ void VoicePresets::write_missing_initial_presets()
     }
 }
 
-bool VoicePresets::save_preset (Voice voice, const juce::File& file)
+juce::Result VoicePresets::save_preset (Voice voice, const juce::File& file)
 {
     chowdsp::log ("Saving preset for voice {} to file {}", name_of (voice), file.getFullPathName());
-    const auto written = chowdsp::JSONUtils::toFile (chowdsp::ParamHolderJson::serialize_json (group (voice)), file);
-    if (! written)
+    // The same bytes the shared JSON writer makes (FF FE, compact UTF-16), written so that a
+    // failure comes back with its reason.
+    juce::MemoryBlock bytes;
+    chowdsp::JSONUtils::toMemoryBlock (chowdsp::ParamHolderJson::serialize_json (group (voice)), bytes);
+    const auto written = write_user_file (file, bytes.getData(), bytes.getSize());
+    if (written.failed())
     {
-        chowdsp::log ("Unable to write voice preset file {}", file.getFullPathName());
-        return false;
+        chowdsp::log ("Unable to write voice preset file {}: {}", file.getFullPathName(), written.getErrorMessage());
+        return written;
     }
     update_voice_preset_state (voice, file);
-    return true;
+    return written;
 }
 
 bool VoicePresets::load_preset (Voice voice, const juce::File& file)
@@ -255,6 +260,25 @@ std::optional<juce::File> VoicePresets::file_for_name (Voice voice, const juce::
     return file;
 }
 
+juce::String VoicePresets::name_refusal (const juce::String& typed_name)
+{
+    // The reasons of the full presets' name check, then the ones only voice-preset names have.
+    if (const auto checked = check_preset_name (typed_name); checked.failed())
+        return checked.getErrorMessage();
+    if (typed_name.startsWithChar ('~'))
+        return "a name can't begin with \"~\"";
+    if (typed_name.length() > max_voice_preset_name_length)
+        return "the name is too long";
+    constexpr const char* not_in_file_names = "\"#@,;:<>*^|?";
+    for (auto p = juce::CharPointer_UTF8 (not_in_file_names); ! p.isEmpty(); ++p)
+        if (typed_name.containsChar (*p))
+            return "a name can't hold \"" + juce::String::charToString (*p) + "\"";
+    const auto stem = typed_name.containsChar ('.') ? typed_name.upToLastOccurrenceOf (".", false, false) : typed_name;
+    if (stem.trim().isEmpty())
+        return "a voice preset needs a name before its last \".\"";
+    return "\"" + typed_name + "\" can't name a file";
+}
+
 juce::Result VoicePresets::delete_preset (Voice voice, const juce::File& file) const
 {
     if (is_initial (file))
@@ -274,8 +298,8 @@ juce::Result VoicePresets::delete_preset (Voice voice, const juce::File& file) c
     if (initial.has_value() && *initial == *real)
         return juce::Result::fail ("the initial voice preset is never deleted");
 
-    if (::unlink (real->c_str()) != 0)
-        return juce::Result::fail (file.getFullPathName() + " can't be deleted");
+    if (const auto deleted = delete_user_file (juce::File (juce::String::fromUTF8 (real->c_str()))); deleted.failed())
+        return deleted;
     return juce::Result::ok();
 }
 

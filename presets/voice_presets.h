@@ -55,8 +55,9 @@ public:
     void write_missing_initial_presets();
 
     /** Writes the voice's values to the file (replacing it in one step) and, only when the file
-        was written, records its name for the voice. Answers whether it was written. */
-    bool save_preset (Voice voice, const juce::File& file);
+        was written, records its name for the voice. A write-protected file is not replaced. Answers
+        success, or the reason nothing was written ("no space left on the device", ...). */
+    juce::Result save_preset (Voice voice, const juce::File& file);
 
     /** Reads the file into the voice's parameters (defaults for the ones it lacks) and records its
         name. A file that cannot be read, is not a JSON object or holds a value of the wrong type
@@ -72,6 +73,13 @@ public:
         refused by the preset-name validator (empty, ".", "..", hidden, a path), is blank, or would
         not land directly in the voice's folder. */
     std::optional<juce::File> file_for_name (Voice voice, const juce::String& typed_name) const;
+
+    /** The longest name a voice preset may have, in characters: a legal file name's limit. */
+    static constexpr int max_voice_preset_name_length = 128;
+
+    /** Why file_for_name refuses a name, for the person who typed it ("the name is too long",
+        "a name can't begin with \".\"", ...). Only meaningful for a refused name. */
+    static juce::String name_refusal (const juce::String& typed_name);
 
     /** Deletes a voice preset the voice's menu lists: only a regular file (not a link) whose real
         path lies inside the voice-preset folder, and never the initial voice preset ("init").

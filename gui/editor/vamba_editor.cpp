@@ -80,6 +80,9 @@ struct Vamba_Editor::Browser
     Browser (state::State& state_in, Vamba_Editor& root, Context& context)
         : ui_state (state_in, &root, context)
     {
+        // The browser's window can show notices now: a failure of the start is said as the
+        // editor opens.
+        ui_state.showStartProblems();
     }
 
     presets::PresetsUIState ui_state;

@@ -21,8 +21,8 @@ public:
     explicit ColourPanel (bool withNoColourButton);
 
     /** Binds the chooser to `record`: each tag swatch then sets the record's tag, hides the chooser
-        and announces the record through the database's preset-info signal. The tag lives only in
-        the record until the library next writes its metadata. */
+        and announces the record through the database's preset-info signal, on which the database
+        writes the tag to the metadata file. */
     void connectToPreset (const vamba::presets::PresetDatabase& database, vamba::presets::PresetDatabase::PresetInfo* record);
 
     void paint (juce::Graphics& g) override;

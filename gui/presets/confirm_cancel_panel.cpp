@@ -3,6 +3,7 @@
 #include "gui/look/gui_resources.h"
 #include "gui/look/palette.h"
 #include "gui/look/svg_drawable.h"
+#include "gui/presets/path_shortening.h"
 #include "gui/presets/shared_font_cache.h"
 #include "gui/presets/text_field_style.h"
 
@@ -152,8 +153,10 @@ void ConfirmCancelPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white);
     g.setFont (regularFont (30.0f));
     g.drawText (title, x0, 15, 626, 75, juce::Justification::centred, true);
-    g.setFont (regularFont (26.0f));
-    g.drawText (message, x0, 15, 626, 150, juce::Justification::centred, true);
+    const auto messageFont = regularFont (26.0f);
+    g.setFont (messageFont);
+    // A path in the line (a notice's folder) loses whole leading folders rather than being cut.
+    g.drawText (shortenPathToFit (message, messageFont, 626.0f), x0, 15, 626, 150, juce::Justification::centred, true);
 
     if (note.isNotEmpty())
     {

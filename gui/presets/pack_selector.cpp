@@ -75,14 +75,22 @@ void PackSelector::followRescan (PresetsUIState& state)
     const auto* chosen = chosenPack();
     const auto chosenFolder = chosen != nullptr ? std::string (chosen->path) : std::string();
     setupCells (state);
-    if (chosenFolder.empty())
+    selectFolder (chosenFolder);
+}
+
+void PackSelector::selectFolder (std::string_view folder)
+{
+    if (folder.empty())
         return;
     for (auto* cell : cells)
     {
-        if (cell->pack->path != chosenFolder)
+        if (cell->pack->path != folder)
             continue;
         for (auto* other : cells)
+        {
+            other->setToggleState (false, juce::dontSendNotification);
             other->active = false;
+        }
         cell->setToggleState (true, juce::dontSendNotification);
         cell->active = true;
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +31,9 @@ public:
     /** After a rescan: rebuilds the cards from the new records and selects again the pack that
         was selected (by its folder), so no card keeps a record of an earlier scan. */
     void followRescan (PresetsUIState& state);
+
+    /** Selects the card of the pack with this folder; nothing changes when no card has it. */
+    void selectFolder (std::string_view folder);
 
     /** The pack of the first selected card, or null. */
     const vamba::presets::PresetDatabase::PackInfo* chosenPack() const;

@@ -61,20 +61,16 @@ namespace
         // The confirmation names the file as it is now; stepping presets meanwhile changes nothing.
         const auto file = juce::File (juce::String::fromUTF8 (current->path.data(), static_cast<int> (current->path.size())));
 
+        const auto name = juce::String::fromUTF8 (current->name.data(), static_cast<int> (current->name.size()));
+
         PresetsUIState::ConfirmCancelSetup question;
         question.owner = &state;
-        question.title = "Delete preset " + juce::String::fromUTF8 (current->name.data(), static_cast<int> (current->name.size()));
+        question.title = "Delete preset " + name;
         question.message = "are you sure you want to delete this preset?";
         question.showCancel = true;
         question.showConfirm = true;
 
-        state.showConfirmCancel (question, [&state, file] (const PresetsUIState::ConfirmCancelReturn&) {
-            file.deleteFile();
-            state.reloadDatabase();
-            const auto& packs = state.database->packs;
-            if (! packs.empty() && ! packs.front().presets.empty())
-                state.loadPreset (packs.front().presets.front());
-        });
+        state.showConfirmCancel (question, [&state, file, name] (const PresetsUIState::ConfirmCancelReturn&) { state.deletePreset (file, name); });
     }
 
     void askForPresetName (PresetsUIState& state)

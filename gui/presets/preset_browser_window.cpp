@@ -50,6 +50,11 @@ namespace
         if (request.showPackChoice && request.owner != nullptr)
         {
             packView.selector.setupCells (*request.owner);
+            // The second line and the selected card name one pack, the one a confirm saves to.
+            packView.selector.selectFolder (request.packFolder);
+            const auto* chosen = packView.selector.chosenPack();
+            panel.message = chosen != nullptr ? juce::String::fromUTF8 (chosen->name.data(), static_cast<int> (chosen->name.size())) : juce::String {};
+            panel.repaint();
             packView.toFront (false);
             packView.setVisible (true);
         }

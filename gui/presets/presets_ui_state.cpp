@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/state.h"
+#include "core/file_limits.h"
+#include "platform/file_errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/preset_file.h"
@@ -10,6 +12,7 @@
 #include "presets/pack_names.h"
 #include "presets/pack_operations.h"
 #include "presets/preset_loader.h"
+#include "presets/user_files.h"
 
 namespace vamba::gui::presets
 {
@@ -30,6 +33,12 @@ namespace
             return {};
         return found->get_ref<const std::string&>();
     }
+
+    /** A failure's second line: the reason first, then where. */
+    juce::String reason_then_place (const juce::String& reason, const juce::File& where)
+    {
+        return reason + ": " + where.getFullPathName();
+    }
 } // namespace
 
 PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* parentComponent, Context& editorContext)
@@ -38,6 +47,17 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
       parent (parentComponent)
 {
     searchFilter.index.resetEntries (100, 1000);
+
+    // Without these folders nothing is listed or kept; the browser says so once its window stands.
+    for (const auto& folder : { folders::preset_root(), folders::settings_folder() })
+    {
+        if (const auto made = file_errors::create_folder (folder); made.failed())
+        {
+            chowdsp::log ("Can't create folder {}: {}", folder.getFullPathName(), made.getErrorMessage());
+            startProblem = reason_then_place (made.getErrorMessage(), folder);
+            break;
+        }
+    }
 
     reloadDatabase();
     updateCurrentPreset();
@@ -85,7 +105,53 @@ void PresetsUIState::reloadDatabase() const
 
 void PresetsUIState::loadPreset (const PresetInfo& preset)
 {
-    vamba::presets::loadPreset (state, juce::File { to_juce (preset.path) });
+    const juce::File file { to_juce (preset.path) };
+    if (vamba::presets::loadPreset (state, file))
+        return;
+
+    // Asked for from the browser or the presets bar: the browser opens to say why.
+    const auto reason = vamba::presets::reason_file_did_not_load (file, file_limits::preset_bytes);
+    chowdsp::log ("Can't load preset {}: {}", to_juce (preset.name), reason);
+    isShowingBrowser.set (true);
+    showNotice ("Can't load preset " + to_juce (preset.name), reason);
+}
+
+void PresetsUIState::deletePreset (const juce::File& file, const juce::String& name)
+{
+    if (const auto deleted = vamba::presets::delete_user_file (file); deleted.failed())
+    {
+        // Nothing changed: the browser stays on the preset it shows.
+        chowdsp::log ("Can't delete preset {}: {}", file.getFullPathName(), deleted.getErrorMessage());
+        showNotice ("Can't delete preset " + name, reason_then_place (deleted.getErrorMessage(), file.getParentDirectory()));
+        return;
+    }
+
+    reloadDatabase();
+    const auto& packs = database->packs;
+    if (! packs.empty() && ! packs.front().presets.empty())
+        loadPreset (packs.front().presets.front());
+}
+
+void PresetsUIState::showStartProblems()
+{
+    if (startProblem.isEmpty())
+        return;
+    isShowingBrowser.set (true);
+    showNotice ("Can't create the preset folders", startProblem);
+    startProblem.clear();
+}
+
+void PresetsUIState::showNotice (const juce::String& title, const juce::String& message)
+{
+    if (! showConfirmCancel)
+        return;
+    ConfirmCancelSetup notice;
+    notice.owner = this;
+    notice.title = title;
+    notice.message = message;
+    notice.showCancel = true;
+    notice.showConfirm = true;
+    showConfirmCancel (notice, [] (const ConfirmCancelReturn&) {});
 }
 
 void PresetsUIState::updateCurrentPreset()
@@ -175,6 +241,8 @@ void PresetsUIState::savePreset (const juce::String& name)
     packQuestion.owner = this;
     packQuestion.title = "Select where to save your preset";
     packQuestion.message = pack != nullptr ? to_juce (pack->name) : juce::String {};
+    // The chooser opens on the pack the second line names, so Enter saves where it says.
+    packQuestion.packFolder = pack != nullptr ? std::string (pack->path) : std::string {};
     packQuestion.showCancel = true;
     packQuestion.showConfirm = true;
     packQuestion.showPackChoice = true;
@@ -222,11 +290,23 @@ void PresetsUIState::askNewPackFor (const juce::String& presetName, const juce::
 
 void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::String& presetName)
 {
-    folder.createDirectory();
+    if (const auto made = file_errors::create_folder (folder); made.failed())
+    {
+        chowdsp::log ("Can't create folder {}: {}", folder.getFullPathName(), made.getErrorMessage());
+        showNotice ("Can't save preset " + presetName, reason_then_place (made.getErrorMessage(), folder));
+        return;
+    }
     const auto target = vamba::presets::preset_file_for_name (folder, presetName);
     if (! target.has_value())
     {
         askPresetName (presetName, "\"" + presetName + "\" can't name a file");
+        return;
+    }
+
+    // A file the person made read-only stays as it is: no overwrite question for it.
+    if (vamba::presets::is_write_protected (*target))
+    {
+        showNotice ("Can't save preset " + presetName, reason_then_place (presetName + " is write-protected", folder));
         return;
     }
 
@@ -248,15 +328,7 @@ void PresetsUIState::saveToFile (const juce::File& file)
 {
     const auto saved = vamba::presets::save_preset_to_file (state, file.getParentDirectory(), file);
     reloadDatabase();
-    if (! saved && showConfirmCancel)
-    {
-        ConfirmCancelSetup notice;
-        notice.owner = this;
-        notice.title = "Can't save preset " + file.getFileNameWithoutExtension();
-        notice.message = "it can't be written in " + file.getParentDirectory().getFullPathName();
-        notice.showCancel = true;
-        notice.showConfirm = true;
-        showConfirmCancel (notice, [] (const ConfirmCancelReturn&) {});
-    }
+    if (saved.failed())
+        showNotice ("Can't save preset " + file.getFileNameWithoutExtension(), reason_then_place (saved.getErrorMessage(), file.getParentDirectory()));
 }
 } // namespace vamba::gui::presets

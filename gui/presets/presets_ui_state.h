@@ -59,6 +59,9 @@ public:
         juce::String text;
         /** Why the last answer was refused, shown under the text field; empty for none. */
         juce::String note;
+        /** With the pack choice: the folder of the pack the chooser opens on, whose name the
+            second line then shows; the first user pack when empty or no longer offered. */
+        std::string packFolder;
     };
 
     /** The confirm panel's answer. */
@@ -84,8 +87,15 @@ public:
     bool isPackActive (const PackInfo& pack) const;
     /** Rescans the preset root into the shared database; every open controller follows its signal. */
     void reloadDatabase() const;
-    /** Loads the record's file; the current preset follows through "preset_state". */
+    /** Loads the record's file; the current preset follows through "preset_state". A file that
+        can't be loaded opens the browser with "Can't load preset <name>" and the reason. */
     void loadPreset (const PresetInfo& preset);
+    /** Deletes a preset file, rescans and loads the INIT preset. A file that can't be deleted is
+        reported with the reason, and the browser stays where it was. */
+    void deletePreset (const juce::File& file, const juce::String& name);
+    /** Once the browser window can show notices: opens the browser to say that the data folders
+        could not be created at start (the reason and the folder), if so. */
+    void showStartProblems();
     /** Asks for the name of a preset to save, the field holding `typed` and the reason of an
         earlier refusal under it; confirm goes on with savePreset. */
     void askPresetName (const juce::String& typed = {}, const juce::String& note = {});
@@ -152,6 +162,12 @@ public:
     chowdsp::ComponentArena<8192, 32> componentArena;
 
 private:
+    /** Why a data folder could not be made when the editor opened (reason and folder); empty when
+        they all stand or the notice was shown. */
+    juce::String startProblem;
+
+    /** A notice in the confirm panel: a title and a second line, dismissed by either button. */
+    void showNotice (const juce::String& title, const juce::String& message);
     /** Sets the record whose "preset_id" is the loaded document's; when none matches, keeps the
         record only if it belongs to the current scan (`keepWhenMissing`), otherwise clears it. */
     void findCurrentPreset (bool keepWhenMissing);

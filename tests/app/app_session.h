@@ -2,9 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 #include <string>
 
 #include "gui/sections/pads/pad_layout.h"
@@ -37,7 +35,7 @@ struct App_Run
     /** Closes the window by its close button, as a person does, and waits for the process to end. */
     bool close_by_its_button()
     {
-        return window.click_window (window.close_button()) && process.wait_end (60.0);
+        return window.read_geometry() && window.click_window (window.close_button()) && process.wait_end (60.0);
     }
 };
 
@@ -81,23 +79,32 @@ struct Windowed_App_Test : testing::Test
         return wait_for ([&] { return mean_difference (picture (run), before) > 0.00125; }, 60.0);
     }
 
-    /** The window's picture once it holds still: the same in two looks half a second apart (the
-        skins decoded, the previews drawn, the last repaint done); invalid if it never does. */
+    /** Waits until the application has handled every event sent to its window so far (a drag's
+        last steps, a click), then reads the window's geometry: its size and position as they settled. */
+    bool settled_geometry (App_Run& run)
+    {
+        return x->wait_events_handled ((::Window) run.window.id.getLargeIntValue()) && run.window.read_geometry();
+    }
+
+    /** The window's picture once it holds still: the same in three looks, the application having
+        handled its events between each look and the next (the skins decoded, the previews drawn,
+        the last repaint done); invalid if it never does. */
     juce::Image still_picture (const App_Run& run)
     {
+        constexpr int same_looks = 3;
         auto previous = picture (run);
-        juce::Image still;
+        int same = 1;
         wait_for ([&]
                   {
-                      std::this_thread::sleep_for (std::chrono::milliseconds (500));
+                      if (! x->wait_events_handled ((::Window) run.window.id.getLargeIntValue()))
+                          return false;
                       auto now = picture (run);
-                      if (now.isValid() && mean_difference (now, previous) == 0.0)
-                          still = now;
+                      same = now.isValid() && mean_difference (now, previous) == 0.0 ? same + 1 : 1;
                       previous = now;
-                      return still.isValid();
+                      return same >= same_looks;
                   },
                   60.0);
-        return still;
+        return same >= same_looks ? previous : juce::Image();
     }
 };
 } // namespace vamba::test

@@ -2,9 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/child_process.h"
@@ -80,27 +78,37 @@ struct App_Window
         return { frame + juce::roundToInt (canvas.x * scale()), frame + title_bar + juce::roundToInt (canvas.y * scale()) };
     }
 
+    /** Moves the pointer to a window point and waits until the display has it there, so that a
+        press or a further move sent next comes after it. */
     bool move_to (juce::Point<int> p) const
     {
-        return xdotool ({ "mousemove", "--window", id.toStdString(), std::to_string (p.x), std::to_string (p.y) });
+        return xdotool ({ "mousemove", "--window", id.toStdString(), std::to_string (p.x), std::to_string (p.y) })
+               && wait_for ([&] { return pointer_at (p); }, 30.0);
+    }
+
+    /** Whether the pointer stands at that window point (the window where it was last read). */
+    bool pointer_at (juce::Point<int> p) const
+    {
+        juce::String shell;
+        if (! xdotool ({ "getmouselocation", "--shell" }, &shell))
+            return false;
+        juce::StringPairArray location;
+        for (const auto& line : juce::StringArray::fromLines (shell))
+            if (line.contains ("="))
+                location.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+        return location["X"].getIntValue() == x + p.x && location["Y"].getIntValue() == y + p.y;
     }
 
     /** A press and release of the left button at a point of the window. */
     bool click_window (juce::Point<int> p) const
     {
-        if (! move_to (p))
-            return false;
-        hand_pace();
-        return xdotool ({ "click", "1" });
+        return move_to (p) && xdotool ({ "click", "1" });
     }
-
-    /** A hand's pace between pointer events, not a wait for a result: the framework takes a press
-        that follows a move at once, or a whole drag that follows a press at once, as something else. */
-    static void hand_pace() { std::this_thread::sleep_for (std::chrono::milliseconds (50)); }
 
     bool click (juce::Point<float> canvas) const { return click_window (to_window (canvas)); }
 
-    /** A left-button drag between two window points, in steps as a hand moves. */
+    /** A left-button drag between two window points, in steps as a hand moves, each step sent once
+        the pointer has reached the one before. */
     bool drag_window (juce::Point<int> from, juce::Point<int> to) const
     {
         if (! move_to (from))
@@ -108,11 +116,7 @@ struct App_Window
         bool moved = xdotool ({ "mousedown", "1" });
         constexpr int steps = 8;
         for (int i = 1; i <= steps; ++i)
-        {
-            hand_pace();
             moved = move_to (from + (to - from) * i / steps) && moved;
-        }
-        hand_pace();
         return xdotool ({ "mouseup", "1" }) && moved;
     }
 

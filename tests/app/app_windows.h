@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/app/child_process.h"
+
 namespace vamba::test
 {
 /** The few Xlib calls the application tests make, loaded at run time (the framework loads Xlib the same way). */
@@ -30,6 +32,8 @@ struct Xlib
     VAMBA_XLIB_FN (XSync);
     VAMBA_XLIB_FN (XSetErrorHandler);
     VAMBA_XLIB_FN (XGetImage);
+    VAMBA_XLIB_FN (XSetInputFocus);
+    VAMBA_XLIB_FN (XGetInputFocus);
 #undef VAMBA_XLIB_FN
 };
 
@@ -40,7 +44,7 @@ struct Display
 {
     Xlib x;
     ::Display* display = nullptr;
-    Atom protocols = 0, deleteWindow = 0, pidAtom = 0;
+    Atom protocols = 0, deleteWindow = 0, takeFocus = 0, pidAtom = 0;
 
     Display()
     {
@@ -52,6 +56,8 @@ struct Display
         x.XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; }); // windows may go away while we look
         protocols = x.XInternAtom (display, "WM_PROTOCOLS", False);
         deleteWindow = x.XInternAtom (display, "WM_DELETE_WINDOW", False);
+        // The framework looks this one up only if it exists when it starts.
+        takeFocus = x.XInternAtom (display, "WM_TAKE_FOCUS", False);
         pidAtom = x.XInternAtom (display, "_NET_WM_PID", False);
         x.XFlush (display);
     }
@@ -106,6 +112,32 @@ struct Display
         if (children != nullptr)
             x.XFree (children);
         return found;
+    }
+
+    /** Waits until the window's client has handled every event that reached it before this call:
+        the keyboard focus is put on the root, the window is asked to take it (WM_TAKE_FOCUS), and
+        since a client handles its events in order, the focus is back on the window only once
+        everything before the request has been handled (a drag's last steps, a click). */
+    bool wait_events_handled (Window window, double seconds = 60.0)
+    {
+        x.XSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) takeFocus;
+        event.xclient.data.l[1] = CurrentTime;
+        x.XSendEvent (display, window, False, NoEventMask, &event);
+        x.XSync (display, False);
+        return wait_for ([&]
+                         {
+                             Window focus {};
+                             int revert = 0;
+                             x.XGetInputFocus (display, &focus, &revert);
+                             return focus == window;
+                         },
+                         seconds);
     }
 
     void request_close (Window window)

@@ -85,8 +85,12 @@ TEST_F (JackOutput, WithoutAStoredSetupTheApplicationPlaysThroughTheRunningServe
         const auto properties = vamba::folders::standalone_properties_file();
         ASSERT_TRUE (! properties.exists() || properties.deleteFile());
 
+        vamba::test::Run_Log log;
         ChildProcess app;
         ASSERT_TRUE (start_app (app, start.withDisplay));
+
+        // The start-up names the device with the rate and block size the server runs at.
+        EXPECT_TRUE (log.wait_for_line ("Audio device: system (JACK) at 48.0 kHz with block size 512")) << log.text();
 
         // The instrument's stereo "Main" output: two output ports of the "Vamba" client, each
         // connected to one of the server's playback ports.

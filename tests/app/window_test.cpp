@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "dsp/params/voice.h"
 #include "tests/app/app_session.h"
 #include "tests/support/reference_images.h"
@@ -35,17 +32,6 @@ juce::String edit_voice_line (Voice voice)
     return "New edit voice: " + juce::String (std::string (vamba::enum_name (voice)));
 }
 
-/** Reads the window's geometry twice, half a second apart: true when it held still. The application
-    may still be working through a drag's last steps after the pointer has stopped. */
-bool read_settled_geometry (vamba::test::App_Window& window)
-{
-    if (! window.read_geometry())
-        return false;
-    const auto width = window.width, height = window.height;
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
-    return window.read_geometry() && window.width == width && window.height == height;
-}
-
 using Window = vamba::test::Windowed_App_Test;
 
 TEST_F (Window, OpensAtItsDefaultSizeAndAgainAtTheSizeItWasLeftAt)
@@ -62,7 +48,8 @@ TEST_F (Window, OpensAtItsDefaultSizeAndAgainAtTheSizeItWasLeftAt)
         // The resize corner dragged 240 pixels right and down: the editor keeps its proportions.
         const auto corner = app.window.to_window (resize_corner);
         ASSERT_TRUE (app.window.drag_window (corner, corner + juce::Point<int> { 240, 240 }));
-        ASSERT_TRUE (wait_for ([&] { return read_settled_geometry (app.window) && app.window.editor_width() > 1153 + 120; })) << app.window.width;
+        ASSERT_TRUE (settled_geometry (app)) << "the drag was never handled";
+        ASSERT_GT (app.window.editor_width(), 1153 + 120);
         EXPECT_NEAR (app.window.editor_height(), app.window.editor_width() * 1098.0 / 1822.0, 1.0);
         width = app.window.width;
         height = app.window.height;

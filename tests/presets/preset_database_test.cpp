@@ -81,7 +81,7 @@ TEST_F (PresetDatabaseTest, ReadsHeadersSortsByNameAndChainsWithinAPack)
     ASSERT_EQ (database.packs.size(), 3u);
     ASSERT_EQ (database.packs[0].presets.size(), 1u);
     EXPECT_EQ (database.packs[0].presets[0].name, "INIT");
-    EXPECT_EQ (preset_names (database.packs[1]), (std::vector<std::string> { "a trailing ", "b \\quoted\\" }));
+    EXPECT_EQ (preset_names (database.packs[1]), (std::vector<std::string> { "a trailing ", "b, \"quoted\"" }));
     EXPECT_EQ (database.packs[2].presets[0].preset_id, "ffffffffffffffffffffffffffffffff");
 
     const auto& pack = database.packs[1];
@@ -91,6 +91,39 @@ TEST_F (PresetDatabaseTest, ReadsHeadersSortsByNameAndChainsWithinAPack)
     EXPECT_EQ (pack.presets[0].pack, &pack);
     EXPECT_EQ (database.packs[2].presets[0].previous, nullptr);
     EXPECT_FALSE (log.contains ("Failed to scan"));
+}
+
+TEST_F (PresetDatabaseTest, ReadsTheNameLineAsTheWriterEscapesItAndHandWrittenLinesAsBefore)
+{
+    struct NameLineCase
+    {
+        const char* line;
+        const char* name;
+    };
+    const NameLineCase cases[] {
+        { R"(    "name": "say \"hi\"",)", R"(say "hi")" },
+        { R"(    "name": "x, y",)", "x, y" },
+        { R"(    "name": "caf\u00e9 \\ \/",)", "caf\xc3\xa9 \\ /" },
+        { R"(    "name": "  spaced  ",)", "  spaced  " },
+        { R"(    "name": "no comma after")", "no comma after" },
+        // Not the writer's form: read as it always was, without quotes and commas.
+        { R"(name: hand, "written")", "hand written" },
+        { R"(    "name": "unterminated,)", "unterminated" },
+        { R"(    "name": 5,)", "5" },
+    };
+    const auto pack = root().getChildFile ("Lines");
+    for (const auto& [line, name] : cases)
+    {
+        pack.deleteRecursively();
+        pack.createDirectory();
+        const std::string text = std::string ("{\r\n") + line + "\r\n    \"plugin\": \"vamba\",\r\n    \"preset_id\": \"1\",\r\n}";
+        pack.getChildFile ("p.orvelo").replaceWithData (text.data(), text.size());
+
+        PresetDatabase database;
+        database.load_from_directory (root());
+        ASSERT_EQ (database.packs.size(), 2u) << line;
+        EXPECT_EQ (preset_names (database.packs[1]), std::vector<std::string> { name }) << line;
+    }
 }
 
 TEST_F (PresetDatabaseTest, SkipsAndLogsFilesWithBadHeaders)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -83,6 +84,35 @@ TEST_F (PresetFileTest, WritesTheLayoutTheHeaderScanReads)
     ASSERT_EQ (database.packs[1].presets.size(), 1u);
     EXPECT_EQ (database.packs[1].presets[0].name, "My.Kit");
     EXPECT_EQ (database.packs[1].presets[0].preset_id, id);
+}
+
+TEST_F (PresetFileTest, TypedNamesWithPunctuationAreListedExactlyAsTyped)
+{
+    pack().createDirectory();
+    const char* const typed[] {
+        R"(say "hi")", "x, y", "it's", R"("quoted")", R"(a,b,"c",)", "trailing comma,", "  spaced  ", "name: inside",
+        "{braces} [brackets]", "100% #1 & more!?", "semi;colon=equals", "tab-less `tick` ~tilde", "caf\xc3\xa9 \xe2\x80\x9c" "curly\xe2\x80\x9d \xe2\x80\x99" "s",
+        "My.Kit.", "~home",
+    };
+    for (const auto* name : typed)
+    {
+        const auto typedName = juce::String::fromUTF8 (name);
+        // The file the browser's save makes of a typed name.
+        const auto file = vamba::presets::preset_file_for_name (pack(), typedName);
+        ASSERT_TRUE (file.has_value()) << name;
+        ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), *file)) << name;
+        EXPECT_EQ (state().nonParams.preset_state.get().at ("name"), name);
+    }
+
+    vamba::presets::PresetDatabase database;
+    database.load_from_directory (root());
+    ASSERT_EQ (database.packs.size(), 2u);
+    std::vector<std::string> listed;
+    for (const auto& preset : database.packs[1].presets)
+        listed.emplace_back (preset.name);
+    std::vector<std::string> expected (std::begin (typed), std::end (typed));
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (listed, expected);
 }
 
 TEST_F (PresetFileTest, EverySaveMakesANewIdentifierAndAppliesTheDocument)
@@ -193,7 +223,7 @@ TEST_F (PresetFileTest, EveryNameTheFileSystemTakesCanBeSaved)
     {
         EXPECT_EQ (vamba::presets::is_valid_preset_name (name), saved) << name.getNumBytesAsUTF8();
         const juce::File file { pack().getFullPathName() + "/" + name + ".orvelo" };
-        EXPECT_EQ (vamba::presets::save_preset_to_file (state(), pack(), file), saved) << name.getNumBytesAsUTF8();
+        EXPECT_EQ (vamba::presets::save_preset_to_file (state(), pack(), file).wasOk(), saved) << name.getNumBytesAsUTF8();
         EXPECT_EQ (file.existsAsFile(), saved) << name.getNumBytesAsUTF8();
     }
     EXPECT_EQ (pack().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 4);

@@ -49,6 +49,24 @@ TEST_F (PresetStartupTest, DefaultPresetIsTheFirstFactoryFileIgnoringCase)
     EXPECT_FALSE (log.contains ("No default preset"));
 }
 
+TEST_F (PresetStartupTest, AStoredStateToFollowLeavesTheDefaultPresetAlone)
+{
+    ASSERT_TRUE (vamba::presets::write_missing_initial_preset (state().params));
+    write_preset (root().getChildFile ("Factory"), "a.orvelo", "a");
+
+    vamba::presets::set_stored_state_follows (true);
+    vamba::test::CapturedLog log;
+    vamba::presets::initializePresets (database, state());
+    vamba::presets::set_stored_state_follows (false);
+
+    // The initial preset stands until the stored state replaces it; the listeners are in place.
+    EXPECT_EQ (loaded_name(), "INIT");
+    EXPECT_FALSE (log.contains ("Loading default preset"));
+    EXPECT_FALSE (log.contains ("Successfully loaded preset: a"));
+    setParameter (*state().params.drum_voices.kick_a.mixer.pan, 0.5f);
+    EXPECT_TRUE (state().nonParams.preset_dirty_state.get());
+}
+
 TEST_F (PresetStartupTest, EmptyFactoryLoadsNothing)
 {
     root().getChildFile ("Factory").createDirectory();

@@ -41,6 +41,12 @@ Voice_Preset_Box::Voice_Preset_Box (Context& c, vamba::presets::VoicePresets& pr
     save_button->onClick = [this] { save_clicked(); };
     previous_button->onClick = [this] { menu.next_preset (false); };
     next_button->onClick = [this] { menu.next_preset (true); };
+    // A load or a delete that failed is said in the dialog's place, over the page.
+    menu.on_problem = [this] (const juce::String& title, const juce::String& reason)
+    {
+        close_popups();
+        save_dialog.show_notice (title, reason);
+    };
 
     auto& values = context.state.nonParams;
     context.connections.append (context.edit_voice->changeBroadcaster.connect ([this] { menu.refresh_list(); }));

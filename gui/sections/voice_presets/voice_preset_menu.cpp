@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/file_limits.h"
 #include "core/state.h"
 #include "gui/context/context.h"
 #include "gui/look/palette.h"
 #include "platform/log.h"
+#include "presets/user_files.h"
 #include "presets/voice_presets.h"
 
 namespace vamba::gui
@@ -145,10 +147,14 @@ void Voice_Preset_Menu::Internal::confirm_clicked()
     const auto voice = context.edit_voice->get();
     const auto name = vamba::constants::voice_names[voice_index (voice)];
     chowdsp::log ("Deleting voice preset file: \"{}\" for voice: {}", file.getFullPathName(), name);
-    if (const auto deleted = menu.voice_presets.delete_preset (voice, file); deleted.failed())
-        chowdsp::log ("Unable to delete voice preset file {}: {}", file.getFullPathName(), deleted.getErrorMessage());
+    const auto deleted = menu.voice_presets.delete_preset (voice, file);
     menu.refresh_list();
     repaint();
+    if (deleted.failed())
+    {
+        chowdsp::log ("Unable to delete voice preset file {}: {}", file.getFullPathName(), deleted.getErrorMessage());
+        menu.report ("Can't delete preset " + display_name (file), deleted.getErrorMessage());
+    }
 }
 
 void Voice_Preset_Menu::Internal::cancel_clicked()
@@ -183,8 +189,17 @@ void Voice_Preset_Menu::refresh_list()
 
 void Voice_Preset_Menu::load_row (int row)
 {
-    if (row >= 0 && row < (int) files.size())
-        voice_presets.load_preset (context.edit_voice->get(), files[(size_t) row]);
+    if (row < 0 || row >= (int) files.size())
+        return;
+    const auto& file = files[(size_t) row];
+    if (! voice_presets.load_preset (context.edit_voice->get(), file))
+        report ("Can't load preset " + display_name (file), vamba::presets::reason_file_did_not_load (file, file_limits::preset_bytes));
+}
+
+void Voice_Preset_Menu::report (const juce::String& title, const juce::String& reason)
+{
+    if (on_problem)
+        on_problem (title, reason);
 }
 
 void Voice_Preset_Menu::next_preset (bool forward)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,8 +66,11 @@ public:
         round; the first file when the loaded one is not in the list. */
     void next_preset (bool forward);
 
-    /** Loads the file of a row. */
+    /** Loads the file of a row; a file that can't be loaded is reported with its reason. */
     void load_row (int row);
+
+    /** Hands a failure (a title and its reason) to on_problem. */
+    void report (const juce::String& title, const juce::String& reason);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -75,5 +79,7 @@ public:
     vamba::presets::VoicePresets& voice_presets;
     std::vector<juce::File> files;
     Internal content;
+    /** Shows a failure of a load or a delete where the person looks; installed by the box. */
+    std::function<void (const juce::String& title, const juce::String& reason)> on_problem;
 };
 } // namespace vamba::gui

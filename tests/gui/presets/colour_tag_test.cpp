@@ -2,6 +2,10 @@
 
 #include "gui/presets/colour_button.h"
 #include "gui/presets/colour_panel.h"
+#include "core/json_utils.h"
+#include "platform/folders.h"
+#include "presets/preset_metadata.h"
+#include "tests/presets/preset_test_helpers.h"
 #include "tests/gui/presets/desktop_pointer.h"
 
 namespace vamba::test
@@ -90,6 +94,30 @@ TEST (ColourTag, ChooserSetsTheBoundRecordsTagHidesAndAnnounces)
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (record.colour, PresetColourTag::grey);
     EXPECT_EQ (announced.size(), 4u);
+}
+
+TEST (ColourTag, ChoosingATagWritesItToTheMetadataFileAtOnce)
+{
+    Gui_Session session;
+    Fresh_Preset_Folders fresh;
+    const auto kick = PresetFolders::write_preset (vamba::folders::preset_root().getChildFile ("Drums"), "Kick.orvelo", "Kick");
+    PresetDatabase database;
+    database.load_from_directory (vamba::folders::preset_root());
+    ASSERT_EQ (database.packs.size(), 2u);
+    ASSERT_EQ (database.packs[1].presets.size(), 1u);
+
+    Desktop_Pointer pointer { 300, 100 };
+    ColourPanel panel { false };
+    pointer.place (panel, { 0, 0, 135, 44 });
+    panel.setVisible (true);
+    panel.connectToPreset (database, &database.packs[1].presets[0]);
+    pointer.click (pointer.at (panel.buttons[2], { 13.0f, 13.0f }));
+
+    // Read while the database still lives: a crash now would lose nothing.
+    juce::FileInputStream stream (vamba::presets::preset_metadata_file());
+    ASSERT_TRUE (stream.openedOk());
+    const auto stored = chowdsp::JSONUtils::fromInputStream (stream);
+    EXPECT_EQ (stored.at (kick.getFullPathName().toStdString()), (nlohmann::json { { "colour_tag", "orange" } }));
 }
 
 TEST (ColourTag, AnUnboundChooserWritesNoRecord)

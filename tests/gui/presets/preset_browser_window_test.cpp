@@ -29,7 +29,7 @@ struct BrowserWindow : ::testing::Test, vamba::test::Browser_Window_Rig
     /** A request of this browser with a title and what it shows. */
     PresetsUIState::ConfirmCancelSetup ask (const char* title, Shown shown)
     {
-        return { &state(), title, {}, shown.showTextInput, shown.showCancel, shown.showConfirm, shown.showPackChoice, {}, {} };
+        return { &state(), title, {}, shown.showTextInput, shown.showCancel, shown.showConfirm, shown.showPackChoice, {}, {}, {} };
     }
 };
 

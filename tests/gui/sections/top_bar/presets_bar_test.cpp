@@ -143,4 +143,23 @@ TEST_F (PresetsBar, SaveOpensTheBrowserAndAsksForTheName)
     answer ({ "", nullptr });
     EXPECT_TRUE (root().getChildFile ("Zy3").getChildFile ("My Sound.orvelo").existsAsFile());
 }
+
+TEST_F (PresetsBar, ANameWithPunctuationIsShownAndListedAsTyped)
+{
+    gui::presets::PresetsUIState::ConfirmCancelCallback answer;
+    browser().showConfirmCancel = [&] (const auto&, auto callback) { answer = std::move (callback); };
+    const auto* zy3 = preset ("c1").pack;
+    browser().getChosenPack = [zy3] { return zy3; };
+
+    for (const auto* typed : { R"(say "hi")", "x, y", "it's \"done\", ok", "a,b;c: d" })
+    {
+        open->click (*bar().save_button);
+        ASSERT_TRUE (answer) << typed;
+        answer ({ typed, nullptr }); // the name
+        answer ({ "", nullptr });    // the pack
+        EXPECT_EQ (current_name(), typed);
+        EXPECT_EQ (bar().preset_text, typed);
+        EXPECT_EQ (preset (typed).pack->name, "Zy3");
+    }
+}
 } // namespace vamba::test
