@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and any named as arguments (the
-# ThreadSanitizer build adds its compiler); runs apt-get update only when something is missing.
+# ThreadSanitizer build adds its runtime); runs apt-get update only when something is missing.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config ccache lld
+    clang-14 jq
     juce-modules-source
     nlohmann-json3-dev libfmt-dev libspdlog-dev
     libconcurrentqueue-dev libreaderwriterqueue-dev

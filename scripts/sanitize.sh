@@ -7,8 +7,13 @@ cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 
 bash scripts/deps.sh
-[ -f build-sanitize/build.ninja ] ||
-    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAMBA_SANITIZE=ON
+
+# Instrumented code runs several times slower: each test gets a longer time limit, set again on a
+# folder configured before it was raised.
+timeout=1200
+grep -qx "VAMBA_TEST_TIMEOUT:STRING=$timeout" build-sanitize/CMakeCache.txt 2>/dev/null ||
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAMBA_SANITIZE=ON \
+        -DVAMBA_TEST_TIMEOUT=$timeout
 cmake --build build-sanitize --target vamba_tests -j "$jobs"
 
 # The first error ends the test's process with a stack; leaks are checked when each process exits.

@@ -9,13 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 
-# The compiler and its ThreadSanitizer runtime come with the rest.
-bash scripts/deps.sh clang-14 libclang-rt-14-dev
+# Its compiler comes with the rest (scripts/clang-check.sh needs it too); ThreadSanitizer's runtime
+# is added.
+bash scripts/deps.sh libclang-rt-14-dev
 
-# Instrumented code runs several times slower: each test gets a longer time limit.
-[ -f build-tsan/build.ninja ] ||
+# Instrumented code runs several times slower: each test gets a longer time limit, set again on a
+# folder configured before it was raised.
+timeout=1200
+grep -qx "VAMBA_TEST_TIMEOUT:STRING=$timeout" build-tsan/CMakeCache.txt 2>/dev/null ||
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DVAMBA_TSAN=ON -DVAMBA_TEST_TIMEOUT=1200
+        -DVAMBA_TSAN=ON -DVAMBA_TEST_TIMEOUT=$timeout
 
 if [ "${ALL:-0}" = 1 ]; then
     cmake --build build-tsan --target vamba_tests -j "$jobs"

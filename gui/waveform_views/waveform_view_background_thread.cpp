@@ -64,7 +64,7 @@ void WaveformViewBackgroundThread::run()
         const bool rendered = render_dirty_views();
         const bool did_work = ran_jobs || rendered;
         idle_passes = did_work ? 0 : idle_passes + 1;
-        wait (wait_after_pass (did_work, idle_passes));
+        wait (wait_override_ms > 0 ? wait_override_ms : wait_after_pass (did_work, idle_passes));
     }
 }
 

@@ -40,6 +40,10 @@ public:
     static constexpr int busy_wait_ms = 10, short_idle_wait_ms = 25, medium_idle_wait_ms = 100, long_idle_wait_ms = 300;
     /** The idle waits grow after this many idle passes: short up to the first, medium up to the second. */
     static constexpr int short_idle_passes = 25, medium_idle_passes = 100;
+    /** When above zero, every wait between passes lasts this long instead: a test sets it before
+        the thread starts, far past its own bounds, so a job that runs or a stop that ends within
+        them was woken and not let through by a wait running out. */
+    int wait_override_ms = 0;
 
     /** Logs "Starting Waveform View Background Thread"; the thread is not started here. */
     WaveformViewBackgroundThread();

@@ -97,18 +97,22 @@ TEST (WaveformThread, WakingOrStoppingEndsAnIdleWaitAtOnce)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     const Thread_Holder thread;
+    // Every wait lasts ten minutes, far past the bounds below: only a wake lets a job or a stop
+    // through within them.
+    thread->wait_override_ms = 10 * 60 * 1000;
+    std::atomic<bool> first_ran { false };
+    thread->post_job ([&first_ran] { first_ran = true; });
     thread->startThread (juce::Thread::Priority::low);
-    // Idle for 26 passes of 25 ms: from then on the thread waits 100 ms between passes.
-    test::run_messages_for (26 * 25 + 100);
+    // The first pass runs that job; then the thread waits.
+    ASSERT_TRUE (test::run_messages_until ([&] { return first_ran.load(); }));
 
     std::atomic<bool> ran { false };
     thread->post_job ([&ran] { ran = true; });
     thread->notify();
-    EXPECT_TRUE (test::run_messages_until ([&] { return ran.load(); }, 90));
+    EXPECT_TRUE (test::run_messages_until ([&] { return ran.load(); }));
 
-    const auto asked = juce::Time::getMillisecondCounterHiRes();
-    thread->stopThread (10000);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - asked, 90.0);
+    // True only when the thread ended within the ten seconds.
+    EXPECT_TRUE (thread->stopThread (10000));
 }
 } // namespace waveform_view_background_thread_test
 } // namespace vamba::gui

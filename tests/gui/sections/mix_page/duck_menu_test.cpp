@@ -200,11 +200,11 @@ TEST (DuckMenu, TheSummaryFollowsASwitchChangedByTheHostWhileTheMenuIsClosed)
         { Voice::Cowbell, 0.0f, "hat op" },
         { Voice::High_Hat_Open, 0.0f, "none" },
     };
-    for (const auto& [source, value, summary] : steps)
+    for (const auto& step : steps)
     {
-        rig.host_parameter (duck_switch_id (Voice::Tonal, source)).setValueNotifyingHost (value);
-        run_messages_until ([&] { return rig.page->duck_menu->summary() == summary; });
-        EXPECT_EQ (rig.page->duck_menu->summary(), summary);
+        rig.host_parameter (duck_switch_id (Voice::Tonal, step.source)).setValueNotifyingHost (step.value);
+        run_messages_until ([&] { return rig.page->duck_menu->summary() == step.summary; });
+        EXPECT_EQ (rig.page->duck_menu->summary(), step.summary);
     }
 }
 
