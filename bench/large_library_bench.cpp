@@ -367,6 +367,11 @@ void LargePackImportStall (benchmark::State& state)
             rescan();
             finished = true;
         };
+        auto rescanWith = services.rescan_with;
+        services.rescan_with = [rescanWith, &finished] (vamba::presets::CatalogueSnapshot snapshot) {
+            rescanWith (std::move (snapshot));
+            finished = true;
+        };
 
         // The rescan and the list rebuild are part of it, and what they post after.
         const auto started = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/folder_listing.h"
 #include "presets/pack_archive_reader.h"
@@ -53,6 +54,32 @@ namespace
 
     void import_next (const std::shared_ptr<ImportRun>& run);
 
+    /** The rescan after the imports: reading thousands of new presets' headers would hold up the
+        message thread, so the preset root is read on the browser's worker and only the records are
+        built on the message thread. Then `then`. */
+    void rescan_then (const PackServices& services, std::function<void()> then)
+    {
+        if (! services.rescan_with)
+        {
+            services.rescan();
+            then();
+            return;
+        }
+        auto snapshot = std::make_shared<CatalogueSnapshot>();
+        auto read = [snapshot] (const std::atomic<bool>&) {
+            *snapshot = read_catalogue (folders::preset_root());
+            return juce::Result::ok();
+        };
+        run_pack_work (services, std::move (read), [services, snapshot, then] (const juce::Result& readOk) {
+            // Refused (another operation runs on the worker): read here instead.
+            if (readOk.failed())
+                services.rescan();
+            else
+                services.rescan_with (std::move (*snapshot));
+            then();
+        });
+    }
+
     void refuse_archive (ImportRun& run, const juce::File& archive, const juce::String& why)
     {
         chowdsp::log ("Can't import pack archive {}: {}", archive.getFullPathName(), why);
@@ -84,13 +111,14 @@ namespace
     {
         if (run->next >= run->archives.size())
         {
-            run->services.rescan();
-            if (run->refused.size() == 1)
-                run->services.ask (pack_notice ("Can't import pack", run->refused[0]));
-            else if (run->refused.size() > 1)
-                run->services.ask (pack_notice ("Can't import " + juce::String (run->refused.size()) + " packs", run->refused.joinIntoString ("\n")));
-            else if (! run->withoutImage.isEmpty())
-                run->services.ask (pack_notice ("Pack imported without its image", run->withoutImage.joinIntoString ("\n")));
+            rescan_then (run->services, [run] {
+                if (run->refused.size() == 1)
+                    run->services.ask (pack_notice ("Can't import pack", run->refused[0]));
+                else if (run->refused.size() > 1)
+                    run->services.ask (pack_notice ("Can't import " + juce::String (run->refused.size()) + " packs", run->refused.joinIntoString ("\n")));
+                else if (! run->withoutImage.isEmpty())
+                    run->services.ask (pack_notice ("Pack imported without its image", run->withoutImage.joinIntoString ("\n")));
+            });
             return;
         }
 

@@ -63,6 +63,9 @@ struct PackServices
     std::function<void (PackRequest)> ask;
     ChooserSink choose;
     std::function<void()> rescan;
+    /** The rescan from a snapshot of the preset root read off the message thread
+        (read_catalogue): only the records are built where it is called. Empty: `rescan` serves. */
+    std::function<void (CatalogueSnapshot)> rescan_with;
     /** The shared database, read after a create's rescan to find the new pack. */
     PresetDatabase* database = nullptr;
     std::function<void (const PresetDatabase::PackInfo&)> pack_selected;

@@ -36,11 +36,6 @@ namespace
         return { bytes, text.size() };
     }
 
-    std::string_view copy_to_arena (chowdsp::ChainedArenaAllocator& arena, const juce::String& text)
-    {
-        return copy_to_arena (arena, std::string_view { text.toRawUTF8(), text.getNumBytesAsUTF8() });
-    }
-
     /** Zeroed records from the arena, constructed in place. */
     template <typename Record>
     std::span<Record> allocate_records (chowdsp::ChainedArenaAllocator& arena, size_t count)
@@ -54,13 +49,13 @@ namespace
     /** Byte order of the names (unsigned bytes: std::string_view compares like memcmp). */
     bool name_before (std::string_view a, std::string_view b) { return a < b; }
 
-    bool pack_before (const PackInfo& a, const PackInfo& b)
+    bool pack_before (std::string_view a, std::string_view b)
     {
-        const auto aFactory = a.name == factory_pack_name;
-        const auto bFactory = b.name == factory_pack_name;
+        const auto aFactory = a == factory_pack_name;
+        const auto bFactory = b == factory_pack_name;
         if (aFactory != bFactory)
             return aFactory;
-        return name_before (a.name, b.name);
+        return name_before (a, b);
     }
 
     /** The default pack image, read at most once per rescan and only when a pack needs it. */
@@ -129,15 +124,14 @@ namespace
         }
     }
 
-    void log_corrupt_file (const juce::File& file, const char* error)
+    void log_corrupt_file (std::string_view path, std::string_view error)
     {
-        chowdsp::log ("Failed to scan corrupt preset file: {}, Error: {}", file.getFullPathName(), error);
+        chowdsp::log ("Failed to scan corrupt preset file: {}, Error: {}", path, error);
     }
 
-    void scan_initial_preset (PackInfo& initPack, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
+    void fill_initial_preset (PackInfo& initPack, const std::optional<CatalogueSnapshot::Preset>& file, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
     {
-        const auto file = constants::getSettingsFolderPath().getChildFile ("INIT.orvelo");
-        if (! file.existsAsFile())
+        if (! file.has_value())
         {
             chowdsp::log ("WARNING: INIT preset is missing!");
             return;
@@ -146,43 +140,40 @@ namespace
         auto presets = allocate_records<PresetInfo> (arena, 1);
         auto& preset = presets[0];
         preset.pack = &initPack;
-        preset.path = copy_to_arena (arena, file.getFullPathName());
+        preset.path = copy_to_arena (arena, std::string_view { file->path });
         initPack.presets = presets;
 
-        try
+        if (file->header_read)
         {
-            load_preset_info (file, preset, arena);
+            preset.name = copy_to_arena (arena, std::string_view { file->name });
+            preset.preset_id = copy_to_arena (arena, std::string_view { file->preset_id });
         }
-        catch (const std::exception& e)
+        else
         {
             // Listed all the same, without name or identifier.
-            log_corrupt_file (file, e.what());
+            log_corrupt_file (file->path, file->error);
         }
         preset.colour = stored_colour (metadata, preset.path);
     }
 
-    void scan_pack_presets (PackInfo& pack, const std::vector<juce::File>& files, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
+    /** The presets whose header was read, in preset order; the others are logged and left out. */
+    void fill_pack_presets (PackInfo& pack, const std::vector<CatalogueSnapshot::Preset>& files, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
     {
-        auto presets = allocate_records<PresetInfo> (arena, (size_t) files.size());
+        auto presets = allocate_records<PresetInfo> (arena, files.size());
         size_t count = 0;
         for (const auto& file : files)
         {
-            auto& preset = presets[count];
-            preset = PresetInfo {};
-            preset.pack = &pack;
-            preset.path = copy_to_arena (arena, file.getFullPathName());
-            try
+            if (! file.header_read)
             {
-                load_preset_info (file, preset, arena);
-            }
-            catch (const std::exception& e)
-            {
-                log_corrupt_file (file, e.what());
-                preset = PresetInfo {};
+                log_corrupt_file (file.path, file.error);
                 continue;
             }
+            auto& preset = presets[count++];
+            preset.pack = &pack;
+            preset.path = copy_to_arena (arena, std::string_view { file.path });
+            preset.name = copy_to_arena (arena, std::string_view { file.name });
+            preset.preset_id = copy_to_arena (arena, std::string_view { file.preset_id });
             preset.colour = stored_colour (metadata, preset.path);
-            ++count;
         }
 
         auto kept = presets.first (count);
@@ -190,6 +181,8 @@ namespace
         chain_presets (kept);
         pack.presets = kept;
     }
+
+    CatalogueSnapshot::Preset read_preset_file (const juce::File& file);
 
     std::string trimmed_header_line (const std::string& line)
     {
@@ -278,30 +271,40 @@ bool PresetDatabase::is_current (const PresetInfo* preset) const noexcept
 void PresetDatabase::load_from_directory (const juce::File& root)
 {
     // Edits not written yet (a failed write, a record changed without announcing it) are written
-    // before the records that hold them are replaced.
+    // before the records that hold them are replaced, and before the file is read.
     save_preset_metadata (*this);
+    build_records (read_catalogue (root));
+}
 
-    std::unordered_set<std::string> listed_paths;
+void PresetDatabase::apply_catalogue (CatalogueSnapshot snapshot)
+{
+    save_preset_metadata (*this);
+    build_records (std::move (snapshot));
+}
+
+void PresetDatabase::build_records (CatalogueSnapshot snapshot)
+{
+    if (snapshot.failure.has_value())
+    {
+        // Only running out of memory gets here; the previous catalogue stays.
+        chowdsp::log ("Error scanning presets: {}", *snapshot.failure);
+        return;
+    }
+
     try
     {
-        // Listed once, before the metadata is read: its size cap follows the catalogue, and the
-        // tables are sized from this very listing, so a file that appears meanwhile cannot push a
-        // record past their end.
-        const auto listing = list_catalogue (root);
-        listed_paths = listing.paths();
-        auto metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) listing.entries()));
+        // The records follow the file as it stands now.
+        if (FileStamp::of (preset_metadata_file()) != snapshot.metadata_stamp)
+            snapshot.metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) snapshot.entries));
+        const auto& metadata = snapshot.metadata;
 
         // The scan before the current one is superseded twice over: its memory takes the new scan.
         auto& next = arenas[1 - current_arena];
         next.clear();
-        auto newPacks = scan_packs (listing, next, metadata);
-        for (auto& pack : newPacks)
-        {
-            if (pack.name.empty() && pack.path.empty())
-                scan_initial_preset (pack, next, metadata);
-            else
-                scan_pack_presets (pack, listing.presets_of (pack.path), next, metadata);
-        }
+        auto newPacks = scan_packs (snapshot, next, metadata);
+        fill_initial_preset (newPacks[0], snapshot.initial_preset, next, metadata);
+        for (size_t i = 1; i < newPacks.size(); ++i)
+            fill_pack_presets (newPacks[i], snapshot.packs[i - 1].presets, next, metadata);
 
         if (newPacks.size() > 1)
             for (auto& pack : newPacks.subspan (1))
@@ -310,11 +313,10 @@ void PresetDatabase::load_from_directory (const juce::File& root)
 
         packs = newPacks;
         current_arena = 1 - current_arena;
-        stored_metadata = std::move (metadata);
+        stored_metadata = std::move (snapshot.metadata);
     }
     catch (const std::exception& e)
     {
-        // Only running out of memory gets here; the previous catalogue stays.
         chowdsp::log ("Error scanning presets: {}", e.what());
         return;
     }
@@ -324,8 +326,71 @@ void PresetDatabase::load_from_directory (const juce::File& root)
         return;
     }
 
-    save_preset_metadata (*this, listed_paths);
+    save_preset_metadata (*this, snapshot.listed_paths);
     database_changed();
+}
+
+FileStamp FileStamp::of (const juce::File& file)
+{
+    const std::filesystem::path path { file.getFullPathName().toStdString() };
+    std::error_code error;
+    FileStamp stamp;
+    stamp.exists = std::filesystem::exists (path, error);
+    if (! stamp.exists)
+        return stamp;
+    stamp.modified = (int64_t) std::filesystem::last_write_time (path, error).time_since_epoch().count();
+    stamp.size = std::filesystem::is_regular_file (path, error) ? std::filesystem::file_size (path, error) : 0;
+    return stamp;
+}
+
+CatalogueSnapshot read_catalogue (const juce::File& root)
+{
+    CatalogueSnapshot snapshot;
+    try
+    {
+        // Listed once, before the metadata is read: its size cap follows the catalogue, and the
+        // tables are sized from this very listing, so a file that appears meanwhile cannot push a
+        // record past their end.
+        const auto listing = list_catalogue (root);
+        snapshot.listed_paths = listing.paths();
+        snapshot.entries = listing.entries();
+        // Stamped before it is read: a write in between makes the records phase read it again.
+        snapshot.metadata_stamp = FileStamp::of (preset_metadata_file());
+        snapshot.metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) snapshot.entries));
+
+        const auto thumbnailsFolder = constants::getSettingsFolderPath().getChildFile ("thumbnails");
+        const ThumbnailIndex thumbnails { thumbnailsFolder };
+        DefaultThumbnail fallbackImage { thumbnailsFolder };
+        snapshot.packs.reserve (listing.packs.size());
+        for (const auto& listed : listing.packs)
+        {
+            auto& pack = snapshot.packs.emplace_back();
+            const auto name = listed.folder.getFileName();
+            pack.name = name.toStdString();
+            pack.path = listed.folder.getFullPathName().toStdString();
+            pack.image_path = image_for_pack (name, thumbnails, thumbnailsFolder, fallbackImage).toStdString();
+        }
+        std::sort (snapshot.packs.begin(), snapshot.packs.end(), [] (const CatalogueSnapshot::Pack& a, const CatalogueSnapshot::Pack& b) { return pack_before (a.name, b.name); });
+
+        if (const auto initial = constants::getSettingsFolderPath().getChildFile ("INIT.orvelo"); initial.existsAsFile())
+            snapshot.initial_preset = read_preset_file (initial);
+        for (auto& pack : snapshot.packs)
+        {
+            const auto& files = listing.presets_of (pack.path);
+            pack.presets.reserve (files.size());
+            for (const auto& file : files)
+                pack.presets.push_back (read_preset_file (file));
+        }
+    }
+    catch (const std::exception& e)
+    {
+        snapshot.failure = e.what();
+    }
+    catch (...)
+    {
+        snapshot.failure = "unknown exception";
+    }
+    return snapshot;
 }
 
 size_t CatalogueListing::entries() const
@@ -370,72 +435,96 @@ CatalogueListing list_catalogue (const juce::File& root)
     return listing;
 }
 
-std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueListing& listing, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
+std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueSnapshot& snapshot, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata)
 {
-    const auto thumbnailsFolder = constants::getSettingsFolderPath().getChildFile ("thumbnails");
-    const ThumbnailIndex thumbnails { thumbnailsFolder };
-    DefaultThumbnail fallbackImage { thumbnailsFolder };
-
-    auto packs = allocate_records<PackInfo> (arena, listing.packs.size() + 1);
-    for (size_t i = 0; i < listing.packs.size(); ++i)
+    auto packs = allocate_records<PackInfo> (arena, snapshot.packs.size() + 1);
+    for (size_t i = 0; i < snapshot.packs.size(); ++i)
     {
-        const auto& folder = listing.packs[i].folder;
+        const auto& folder = snapshot.packs[i];
         auto& pack = packs[i + 1];
-        const auto name = folder.getFileName();
-        pack.name = copy_to_arena (arena, name);
-        pack.path = copy_to_arena (arena, folder.getFullPathName());
+        pack.name = copy_to_arena (arena, std::string_view { folder.name });
+        pack.path = copy_to_arena (arena, std::string_view { folder.path });
         pack.user_pack = stored_user_pack (metadata, pack.path);
-        pack.image_path = copy_to_arena (arena, image_for_pack (name, thumbnails, thumbnailsFolder, fallbackImage));
+        pack.image_path = copy_to_arena (arena, std::string_view { folder.image_path });
     }
-
-    std::sort (packs.begin() + 1, packs.end(), pack_before);
     chain_packs (packs);
     return packs;
 }
 
-void load_preset_info (const juce::File& file, PresetDatabase::PresetInfo& info, chowdsp::ChainedArenaAllocator& arena)
+namespace
 {
-    // Four lines, each up to its line feed. Only a regular file within the preset size cap is
-    // read: a FIFO or a device would block the scan or never end.
-    std::string lines[4];
+    struct PresetHeader
     {
-        RegularFileInputStream stream (file, file_limits::preset_bytes);
-        if (! stream.openedOk())
-            throw std::runtime_error (stream.getStatus().getErrorMessage().toStdString());
+        std::string name, preset_id;
+    };
+
+    PresetHeader read_preset_header (const juce::File& file)
+    {
+        // Four lines, each up to its line feed. Only a regular file within the preset size cap is
+        // read: a FIFO or a device would block the scan or never end.
+        std::string lines[4];
         {
-            // The header lines of a real preset are short; a file that has none (or a device that
-            // never ends) is read no further than this.
-            constexpr int maxHeaderBytes = 1 << 20;
-            char buffer[4096];
-            size_t line = 0;
-            int total = 0;
-            while (line < 4 && total < maxHeaderBytes)
+            RegularFileInputStream stream (file, file_limits::preset_bytes);
+            if (! stream.openedOk())
+                throw std::runtime_error (stream.getStatus().getErrorMessage().toStdString());
             {
-                const auto numRead = stream.read (buffer, (int) sizeof (buffer));
-                if (numRead <= 0)
-                    break;
-                total += numRead;
-                for (int i = 0; i < numRead && line < 4; ++i)
+                // The header lines of a real preset are short; a file that has none (or a device that
+                // never ends) is read no further than this.
+                constexpr int maxHeaderBytes = 1 << 20;
+                char buffer[4096];
+                size_t line = 0;
+                int total = 0;
+                while (line < 4 && total < maxHeaderBytes)
                 {
-                    if (buffer[i] == '\n')
-                        ++line;
-                    else
-                        lines[line] += buffer[i];
+                    const auto numRead = stream.read (buffer, (int) sizeof (buffer));
+                    if (numRead <= 0)
+                        break;
+                    total += numRead;
+                    for (int i = 0; i < numRead && line < 4; ++i)
+                    {
+                        if (buffer[i] == '\n')
+                            ++line;
+                        else
+                            lines[line] += buffer[i];
+                    }
                 }
             }
         }
+
+        const auto name = header_value (lines[1], "name");
+        const auto plugin = header_value (lines[2], "plugin");
+        const auto id = header_value (lines[3], "preset_id");
+        if (! name.has_value() || ! plugin.has_value() || ! id.has_value())
+            throw std::runtime_error ("Failed to parse preset file: " + file.getFullPathName().toStdString());
+
+        if (*plugin != "vamba")
+            throw std::runtime_error ("Incorrect plugin tag: " + *plugin);
+        return { std::move (*name), std::move (*id) };
     }
 
-    const auto name = header_value (lines[1], "name");
-    const auto plugin = header_value (lines[2], "plugin");
-    const auto id = header_value (lines[3], "preset_id");
-    if (! name.has_value() || ! plugin.has_value() || ! id.has_value())
-        throw std::runtime_error ("Failed to parse preset file: " + file.getFullPathName().toStdString());
+    CatalogueSnapshot::Preset read_preset_file (const juce::File& file)
+    {
+        CatalogueSnapshot::Preset preset;
+        preset.path = file.getFullPathName().toStdString();
+        try
+        {
+            auto header = read_preset_header (file);
+            preset.name = std::move (header.name);
+            preset.preset_id = std::move (header.preset_id);
+            preset.header_read = true;
+        }
+        catch (const std::exception& e)
+        {
+            preset.error = e.what();
+        }
+        return preset;
+    }
+} // namespace
 
-    if (*plugin != "vamba")
-        throw std::runtime_error ("Incorrect plugin tag: " + *plugin);
-
-    info.name = copy_to_arena (arena, std::string_view { *name });
-    info.preset_id = copy_to_arena (arena, std::string_view { *id });
+void load_preset_info (const juce::File& file, PresetDatabase::PresetInfo& info, chowdsp::ChainedArenaAllocator& arena)
+{
+    const auto header = read_preset_header (file);
+    info.name = copy_to_arena (arena, std::string_view { header.name });
+    info.preset_id = copy_to_arena (arena, std::string_view { header.preset_id });
 }
 } // namespace vamba::presets

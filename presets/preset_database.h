@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@
 
 namespace vamba::presets
 {
+struct CatalogueSnapshot;
+
 /** The catalogue of every preset the instrument can load: the packs (folders of the preset root)
     with their presets, and the initial preset of the settings folder as record 0. One instance per
     process, shared through juce::SharedResourcePointer. Records and their texts live in arenas: a
@@ -64,6 +68,12 @@ public:
         database_changed. Failures are logged; nothing reaches the caller. */
     void load_from_directory (const juce::File& root);
 
+    /** The same rescan from what read_catalogue read of the preset root, maybe on another thread:
+        builds the records from it without reading any preset file. The metadata is read again
+        only when its file changed after the snapshot read it (written by this rescan's own first
+        step, or by another window meanwhile). */
+    void apply_catalogue (CatalogueSnapshot snapshot);
+
     /** A folder the program moved (a renamed pack): its metadata entry and those of the presets
         inside it move to the new path in the metadata file now, so their flags and colour tags
         follow them; the rescan that follows reads them there. */
@@ -101,6 +111,10 @@ public:
     /** Emitted by whoever edits a record's colour in place. */
     rocket::signal<void (const PresetInfo&)> preset_info_changed;
 
+private:
+    /** Everything of the rescan after its first metadata write. */
+    void build_records (CatalogueSnapshot snapshot);
+
     JUCE_DECLARE_NON_COPYABLE (PresetDatabase)
 };
 
@@ -132,10 +146,59 @@ struct CatalogueListing
     out, and logged). */
 CatalogueListing list_catalogue (const juce::File& root);
 
-/** The pack table of a listing: record 0 the INIT pack (no presets yet), then the pack folders,
-    "Factory" first and the others by name, chained, with user flags and images. Never throws for a
-    bad folder. */
-std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueListing& listing, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata);
+/** Size, time and presence of a file, to tell whether it was replaced since it was read. */
+struct FileStamp
+{
+    bool exists = false;
+    int64_t modified = 0;
+    uintmax_t size = 0;
+
+    static FileStamp of (const juce::File& file);
+    bool operator== (const FileStamp&) const = default;
+};
+
+/** What a rescan reads from disk, in plain strings: the pack folders with their images and the
+    header of every preset file, the initial preset and the metadata document. Nothing in it points
+    into a database. */
+struct CatalogueSnapshot
+{
+    struct Preset
+    {
+        std::string path;
+        std::string name, preset_id;
+        bool header_read = false;
+        /** Why the header could not be read. */
+        std::string error;
+    };
+    struct Pack
+    {
+        std::string name, path, image_path;
+        /** In the order the file system lists them. */
+        std::vector<Preset> presets;
+    };
+    /** "Factory" first, the others by name. */
+    std::vector<Pack> packs;
+    /** None when the settings folder holds no "INIT.orvelo" file. */
+    std::optional<Preset> initial_preset;
+
+    nlohmann::json metadata = nlohmann::json::object();
+    FileStamp metadata_stamp;
+    /** What CatalogueListing::entries and paths gave. */
+    size_t entries = 0;
+    std::unordered_set<std::string> listed_paths;
+
+    /** Set when the reading itself failed (out of memory): the rescan then keeps the catalogue. */
+    std::optional<std::string> failure;
+};
+
+/** Reads what a rescan of the root needs: lists the catalogue, reads the metadata and every
+    preset's header, finds the pack images (copying the default image where one is missing).
+    Touches no database: any thread may call it. Never throws. */
+CatalogueSnapshot read_catalogue (const juce::File& root);
+
+/** The pack table of a snapshot: record 0 the INIT pack (no presets yet), then the pack folders in
+    the snapshot's order, chained, with user flags from the metadata and images. */
+std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueSnapshot& snapshot, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata);
 
 /** Reads the name and identifier from lines 2 to 4 of a preset file without parsing the document.
     Throws std::runtime_error when the lines are not what the preset writer puts there, or when the

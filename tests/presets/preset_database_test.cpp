@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/json_utils.h"
@@ -278,5 +279,76 @@ TEST_F (PresetDatabaseTest, WrongShapedMetadataIsKeptAsBackupAndScanGoesOn)
         for (const auto& entry : rewritten)
             EXPECT_TRUE (vamba::presets::is_valid_metadata_entry (entry)) << content;
     }
+}
+/** Every field of every record, pointers as the position they point to, so two databases compare. */
+std::vector<std::string> describe_records (const PresetDatabase& database)
+{
+    const auto position = [] (const auto* record, const auto& table) -> std::string {
+        if (record == nullptr)
+            return "-";
+        if (table.empty() || record < table.data() || record >= table.data() + table.size())
+            return "elsewhere";
+        return std::to_string (record - table.data());
+    };
+    std::vector<std::string> lines;
+    for (const auto& pack : database.packs)
+    {
+        lines.push_back (std::string { pack.name } + "|" + std::string { pack.path } + "|" + std::string { pack.image_path } + "|" + (pack.user_pack ? "user" : "not user")
+                         + "|" + position (pack.next, database.packs) + "|" + position (pack.previous, database.packs));
+        for (const auto& preset : pack.presets)
+            lines.push_back ("  " + std::string { preset.name } + "|" + std::string { preset.path } + "|" + std::string { preset.preset_id } + "|"
+                             + std::to_string ((int) preset.colour) + "|" + position (preset.pack, database.packs) + "|" + position (preset.next, pack.presets) + "|"
+                             + position (preset.previous, pack.presets));
+    }
+    return lines;
+}
+
+TEST_F (PresetDatabaseTest, CatalogueReadOnAnotherThreadGivesTheRecordsOfARescan)
+{
+    struct PresetCase
+    {
+        const char* pack;
+        const char* file;
+        const char* name;
+        const char* plugin;
+    };
+    const PresetCase presets[] {
+        { "Factory", "kick.orvelo", "Kick", "vamba" },    { "Factory", "snare.orvelo", "Snare", "vamba" },
+        { "alpha", "b.orvelo", "b", "vamba" },            { "alpha", "a.orvelo", "a", "vamba" },
+        { "alpha", "foreign.orvelo", "x", "otherplug" },  { "Zebra", "z.orvelo", "z", "vamba" },
+    };
+    for (const auto& preset : presets)
+        write_preset (root().getChildFile (preset.pack), preset.file, preset.name, preset.plugin);
+    root().getChildFile ("Empty").createDirectory();
+    write_preset (settings(), "INIT.orvelo", "INIT");
+
+    const auto metadataFile = vamba::presets::preset_metadata_file();
+    metadataFile.getParentDirectory().createDirectory();
+    const nlohmann::json stored {
+        { root().getChildFile ("Factory").getFullPathName().toStdString(), { { "pack_user_tag", true } } },
+        { root().getChildFile ("alpha/a.orvelo").getFullPathName().toStdString(), { { "colour_tag", "red" } } },
+    };
+    ASSERT_TRUE (chowdsp::JSONUtils::toFile (stored, metadataFile, 4));
+
+    vamba::presets::CatalogueSnapshot snapshot;
+    std::thread reader ([&snapshot, folder = root()] { snapshot = vamba::presets::read_catalogue (folder); });
+    reader.join();
+
+    vamba::test::CapturedLog log;
+    PresetDatabase applied;
+    applied.apply_catalogue (std::move (snapshot));
+    const auto foreign = root().getChildFile ("alpha/foreign.orvelo").getFullPathName().toStdString();
+    EXPECT_TRUE (log.contains ("Failed to scan corrupt preset file: " + foreign + ", Error: Incorrect plugin tag: otherplug"));
+
+    PresetDatabase scanned;
+    scanned.load_from_directory (root());
+
+    EXPECT_EQ (pack_names (applied), (std::vector<std::string> { "", "Factory", "Empty", "Zebra", "alpha" }));
+    ASSERT_EQ (applied.packs.size(), 5u);
+    EXPECT_EQ (preset_names (applied.packs[0]), std::vector<std::string> { "INIT" });
+    EXPECT_EQ (preset_names (applied.packs[4]), (std::vector<std::string> { "a", "b" }));
+    EXPECT_TRUE (applied.packs[1].user_pack);
+    EXPECT_EQ (applied.packs[4].presets[0].colour, PresetColourTag::red);
+    EXPECT_EQ (describe_records (applied), describe_records (scanned));
 }
 } // namespace preset_database_test
