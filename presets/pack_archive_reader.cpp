@@ -255,15 +255,28 @@ namespace
             }
         return juce::Result::ok();
     }
+
+    /** The pack an archive installs, named by the archive's file name without its extension, and
+        its folder; a name that can't name a pack folder refuses the archive. */
+    juce::Result pack_of (const juce::File& archive, juce::String& packName, juce::File& packFolder)
+    {
+        packName = archive.getFileName().upToLastOccurrenceOf (".", false, false);
+        if (const auto check = check_pack_name (packName); check.failed())
+            return check;
+        const auto folder = pack_folder_for_name (packName);
+        if (! folder.has_value())
+            return juce::Result::fail ("\"" + packName + "\" can't name a pack folder");
+        packFolder = *folder;
+        return juce::Result::ok();
+    }
 } // namespace
 
 juce::Result check_pack_archive (const juce::File& archive, const PackArchiveLimits& limits)
 {
-    const auto packName = archive.getFileName().upToLastOccurrenceOf (".", false, false);
-    if (const auto check = check_pack_name (packName); check.failed())
-        return check;
-    if (! pack_folder_for_name (packName).has_value())
-        return juce::Result::fail ("\"" + packName + "\" can't name a pack folder");
+    juce::String packName;
+    juce::File packFolder;
+    if (const auto named = pack_of (archive, packName, packFolder); named.failed())
+        return named;
 
     auto stream = std::make_unique<RegularFileInputStream> (archive, limits.archive_bytes);
     if (! stream->openedOk())
@@ -275,12 +288,10 @@ juce::Result check_pack_archive (const juce::File& archive, const PackArchiveLim
 
 juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits, juce::String* imageRefusal, const PackImportControl& control)
 {
-    const auto packName = archive.getFileName().upToLastOccurrenceOf (".", false, false);
-    if (const auto check = check_pack_name (packName); check.failed())
-        return check;
-    const auto packFolder = pack_folder_for_name (packName);
-    if (! packFolder.has_value())
-        return juce::Result::fail ("\"" + packName + "\" can't name a pack folder");
+    juce::String packName;
+    juce::File packFolder;
+    if (const auto named = pack_of (archive, packName, packFolder); named.failed())
+        return named;
 
     auto stream = std::make_unique<RegularFileInputStream> (archive, limits.archive_bytes);
     if (! stream->openedOk())
@@ -295,7 +306,7 @@ juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLi
     auto result = juce::Result::ok();
     {
         ImportFolder scratch;
-        result = install_extracted (zip, taken, *packFolder, scratch, scratchParent, limits, imageRefusal, control);
+        result = install_extracted (zip, taken, packFolder, scratch, scratchParent, limits, imageRefusal, control);
     }
     scratchParent.deleteFile(); // "tmp_op" goes when nothing else is in it
     return result;

@@ -23,4 +23,28 @@ inline juce::Colour strongest_pixel (const juce::Image& image)
                 strongest = pixel;
     return strongest;
 }
+/** The first component of type Wanted in the tree below `parent`, depth first; null when there is none. */
+template <typename Wanted>
+Wanted* find_in (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Wanted*> (child))
+            return found;
+        if (auto* found = find_in<Wanted> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+/** The outline `text` draws in `font`, its baseline at y 0, as a path's text: two drawings of the
+    same glyphs give the same text. */
+inline juce::String outline_of (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.toString();
+}
 } // namespace vamba::test

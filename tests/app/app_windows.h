@@ -121,14 +121,7 @@ struct Display
     bool wait_events_handled (Window window, double seconds = 60.0)
     {
         x.XSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime);
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = protocols;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) takeFocus;
-        event.xclient.data.l[1] = CurrentTime;
-        x.XSendEvent (display, window, False, NoEventMask, &event);
+        send_protocol_message (window, takeFocus);
         x.XSync (display, False);
         return wait_for ([&]
                          {
@@ -142,15 +135,21 @@ struct Display
 
     void request_close (Window window)
     {
+        send_protocol_message (window, deleteWindow);
+        x.XFlush (display);
+    }
+
+    /** A window manager's protocol message (WM_PROTOCOLS) to the window's client. */
+    void send_protocol_message (Window window, Atom protocol)
+    {
         XEvent event {};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
         event.xclient.message_type = protocols;
         event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) deleteWindow;
+        event.xclient.data.l[0] = (long) protocol;
         event.xclient.data.l[1] = CurrentTime;
         x.XSendEvent (display, window, False, NoEventMask, &event);
-        x.XFlush (display);
     }
 };
 } // namespace vamba::test

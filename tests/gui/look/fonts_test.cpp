@@ -1,6 +1,7 @@
 #include "gui/look/fallback_typeface.h"
 #include "gui/look/fonts.h"
 #include "gui/look/gui_resources.h"
+#include "testing/gui_probe.h"
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 namespace fonts_test
 {
 using vamba::gui::Font_Role;
+using vamba::test::outline_of;
 
 struct RoleCase
 {
@@ -48,16 +50,6 @@ TEST (Fonts, EveryRoleMakesATypefaceThatDrawsText)
         EXPECT_FALSE (outline.isEmpty()) << family;
     }
 }
-
-    /** The outline `text` draws in `font`, its baseline at y 0. */
-    juce::String outline_of (const juce::Font& font, const juce::String& text)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        juce::Path outline;
-        glyphs.createPath (outline);
-        return outline.toString();
-    }
 
     juce::Typeface::Ptr plain_typeface (std::string_view file)
     {

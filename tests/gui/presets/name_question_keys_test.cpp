@@ -4,6 +4,7 @@
 #include "gui/presets/preset_packs_menu.h"
 #include "gui/presets/solid_svg_button.h"
 #include "platform/folders.h"
+#include "testing/gui_probe.h"
 #include "testing/keys.h"
 #include "testing/pictures.h"
 #include "tests/gui/sections/top_bar/preset_packs_rig.h"
@@ -12,20 +13,6 @@ namespace vamba::test
 {
 namespace name_question_keys
 {
-    /** The first component of that type in the tree below `parent`; null when there is none. */
-    template <typename Wanted>
-    Wanted* find_in (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* found = dynamic_cast<Wanted*> (child))
-                return found;
-            if (auto* found = find_in<Wanted> (*child))
-                return found;
-        }
-        return nullptr;
-    }
-
     /** The browser's questions as a person meets them: opened by a click in the window, answered
         from the keyboard. */
     struct NameQuestionKeys : Preset_Packs

@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 #include "presets/import_folders.h"
 #include "presets/pack_archive.h"
+#include "testing/gui_probe.h"
 #include "testing/keys.h"
 #include "tests/gui/sections/top_bar/preset_packs_rig.h"
 #include "tests/presets/pack_test_zip.h"
@@ -44,19 +45,6 @@ namespace pack_archive_dialog
             return -1;
         }
         return std::rename (from, to);
-    }
-
-    template <typename Wanted>
-    Wanted* find_in (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* found = dynamic_cast<Wanted*> (child))
-                return found;
-            if (auto* found = find_in<Wanted> (*child))
-                return found;
-        }
-        return nullptr;
     }
 
     std::vector<std::string> names_in (const juce::File& folder)

@@ -3,6 +3,7 @@
 #include "gui/presets/confirm_cancel_panel.h"
 #include "gui/presets/presets_editor_overlay.h"
 #include "gui/presets/shared_font_cache.h"
+#include "testing/gui_probe.h"
 #include "testing/keys.h"
 #include "testing/pictures.h"
 #include "tests/gui/sections/top_bar/preset_packs_rig.h"
@@ -12,42 +13,17 @@ namespace vamba::test
 {
 namespace symbol_names
 {
-    /** The outline `text` draws in `font`. */
-    juce::String outline_of (const juce::Font& font, const juce::String& text)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        juce::Path outline;
-        glyphs.createPath (outline);
-        return outline.toString();
-    }
-
-    template <typename Wanted>
-    Wanted* find_below (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* found = dynamic_cast<Wanted*> (child))
-                return found;
-            if (auto* found = find_below<Wanted> (*child))
-                return found;
-        }
-        return nullptr;
-    }
-
     const juce::String check_mark = juce::String::charToString ((juce::juce_wchar) 0x2713);
     // Unassigned in Unicode: every font shows its missing-glyph box for it.
     const juce::String unassigned = juce::String::charToString ((juce::juce_wchar) 0x0378);
 } // namespace symbol_names
 
 using symbol_names::check_mark;
-using symbol_names::find_below;
-using symbol_names::outline_of;
 using symbol_names::unassigned;
 
 TEST_F (Preset_Packs, ACheckMarkTypedIntoAKitNameIsDrawnWhereverTheNameShows)
 {
-    auto* panel = find_below<gui::presets::ConfirmCancelPanel> (open->editor->root_editor);
+    auto* panel = find_in<gui::presets::ConfirmCancelPanel> (open->editor->root_editor);
     ASSERT_NE (panel, nullptr);
     browser().getChosenPack = [this] { return preset ("c1").pack; };
     open->click (*bar().save_button);
