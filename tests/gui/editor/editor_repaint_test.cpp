@@ -157,6 +157,9 @@ TEST (EditorRepaints, AtRestNoTimerOfTheEditorRuns)
         Settled_Editor open { mixer_view };
         const auto running = run_until_at_rest (open);
         EXPECT_TRUE (running.isEmpty()) << "mixer view " << mixer_view << ": " << running.joinIntoString (", ");
+        // The last tick's own repaint may still be on its way (a slow build shows it late); after it
+        // lands, nothing may paint.
+        open.window->painted_within (200);
         EXPECT_TRUE (open.window->painted_within (1000).isEmpty()) << "mixer view " << mixer_view;
 
         juce::AudioBuffer<float> buffer (open.rig.processor.getTotalNumOutputChannels(), 512);
