@@ -63,19 +63,22 @@ juce::Image* Image_Cache::get (skin::Image_Tag tag, juce::Component& requester, 
     }
 
     // The job may outlive the requesting editor (another editor keeps the background thread
-    // running), so it holds a safe pointer and repaints only an editor that still exists. The cache
-    // itself outlives every job: the editors stop their background work, and with the last of them
-    // the thread and its queued jobs, before they release the cache.
-    post ([editor = juce::Component::SafePointer<juce::Component> (&requester), image, file_name, open = open_resource]
+    // running) and even the cache (the last editor closed while it decoded), so it hands its image
+    // to the message thread, which stores it only in a cache that still exists and repaints only an
+    // editor that still exists. It takes no message-thread lock: the framework's lock can let this
+    // thread go on, and leave the lock's scope, while the message thread still signals it.
+    post ([cache = juce::WeakReference<Image_Cache> (this), editor = juce::Component::SafePointer<juce::Component> (&requester),
+           image, file_name, open = open_resource]
           {
-              auto decoded = decode (open, file_name);
-              // Gives up when the thread is being stopped: the message thread then waits for it.
-              const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
-              if (! lock.lockWasGained())
-                  return;
-              *image = std::move (decoded);
-              if (editor != nullptr)
-                  editor->repaint();
+              juce::MessageManager::callAsync (
+                  [cache, editor, image, decoded = decode (open, file_name)]() mutable
+                  {
+                      if (cache == nullptr)
+                          return;
+                      *image = std::move (decoded);
+                      if (editor != nullptr)
+                          editor->repaint();
+                  });
           });
     return image;
 }

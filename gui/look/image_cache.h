@@ -99,5 +99,8 @@ public:
     /** Where the images' files come from: the GUI resource set. */
     Resource_Opener open_resource;
     std::array<std::unique_ptr<juce::Image>, skin::num_image_tags> slots;
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Image_Cache)
 };
 } // namespace vamba::gui

@@ -14,7 +14,6 @@
 #include "gui/sections/visualizer/visualizer_layout.h"
 #include "framework/message_thread_wake.h"
 #include "instrument/editor_link.h"
-#include "testing/waveform_previews.h"
 #include "tests/gui/editor/editor_rig.h"
 #include "tests/gui/editor/snapshots.h"
 
@@ -74,10 +73,12 @@ struct Settled_Editor
     {
         editor->root_editor.context.mix_mode.set (mixer_view);
         window = std::make_unique<Painted_Areas_Window> (*editor);
-        // Every preview drawn first: on a loaded machine the waveform thread can idle for 300 ms
-        // between passes, so a quiet spell alone does not prove it is done. Then a quiet spell
-        // longer than that idle wait.
-        EXPECT_TRUE (wait_for_previews (editor->root_editor.voice_previews)) << "previews not drawn";
+        // Every skin decoded and every preview drawn first: a slow build decodes one skin image
+        // for longer than the quiet spell, and on a loaded machine the waveform thread can idle for
+        // 300 ms between passes, so a quiet spell alone does not prove it is done. Then a quiet
+        // spell longer than that idle wait.
+        EXPECT_TRUE (run_messages_until ([this] { return skins_and_previews_ready (editor->root_editor.context); }, 60000))
+            << "skins or previews not ready";
         EXPECT_TRUE (run_messages_until ([this] { return window->painted_within (500).isEmpty(); }, 20000))
             << "the editor never came to rest";
     }
@@ -313,7 +314,8 @@ TEST (EditorRepaints, AFlashRepaintsItsPadWhenItLightsAndWhenItEnds)
         pad.count_hits (pad.last_count);
         const auto painted_meanwhile = open.window->painted_within (40);
         if (pad.is_lit())
-            EXPECT_TRUE (painted_meanwhile.isEmpty()) << "tick " << ticks;
+            EXPECT_TRUE (painted_meanwhile.isEmpty())
+                << "tick " << ticks << ": painted " << painted_meanwhile.getBounds().toString() << ", the pad is at " << pad_area.toString();
         else
             painted = painted_meanwhile;
     }

@@ -27,6 +27,28 @@ inline void show_carets_lit (juce::Component& component)
         show_carets_lit (*child);
 }
 
+/** Whether the editor's picture can hold still: every skin image decoded and every pad's waveform
+    preview drawn, with the waveform thread between passes. */
+inline bool skins_and_previews_ready (gui::Context& context)
+{
+    for (size_t tag = 0; tag < gui::skin::num_image_tags; ++tag)
+        if (! context.get_image (static_cast<gui::skin::Image_Tag> (tag))->isValid())
+            return false;
+    // Not while the waveform thread is in a pass: it takes a view's dirty flag before it
+    // renders the view's new path.
+    auto& previews = static_cast<gui::Vamba_Editor&> (context.root_editor).voice_previews; // every context here is a root editor's
+    const juce::ScopedTryLock no_pass (previews.voice_waveforms[0].thread->render_lock);
+    if (! no_pass.isLocked())
+        return false;
+    for (auto& view : previews.voice_waveforms)
+    {
+        const juce::ScopedLock lock (view.path_lock);
+        if (view.dirty.load() || view.path.isEmpty())
+            return false;
+    }
+    return true;
+}
+
 /** Runs the message loop until the editor's picture holds still: every skin image decoded, every
     pad's waveform preview drawn, and the repaints and calls they post delivered. Then puts the
     blink in its lit half, where a soloed or muted voice shows its filled letter; the caller takes
@@ -37,27 +59,7 @@ inline void show_carets_lit (juce::Component& component)
     so the picture never shows a field without its caret. */
 inline ::testing::AssertionResult settle (gui::Context& context, double seconds = 60.0, juce::Component* typing_into = nullptr)
 {
-    const auto still = [&context]
-    {
-        for (size_t tag = 0; tag < gui::skin::num_image_tags; ++tag)
-            if (! context.get_image (static_cast<gui::skin::Image_Tag> (tag))->isValid())
-                return false;
-        // Not while the waveform thread is in a pass: it takes a view's dirty flag before it
-        // renders the view's new path.
-        auto& previews = static_cast<gui::Vamba_Editor&> (context.root_editor).voice_previews; // every context here is a root editor's
-        const juce::ScopedTryLock no_pass (previews.voice_waveforms[0].thread->render_lock);
-        if (! no_pass.isLocked())
-            return false;
-        for (auto& view : previews.voice_waveforms)
-        {
-            const juce::ScopedLock lock (view.path_lock);
-            if (view.dirty.load() || view.path.isEmpty())
-                return false;
-        }
-        return true;
-    };
-
-    if (! run_messages_until (still, juce::roundToInt (seconds * 1000.0)))
+    if (! run_messages_until ([&context] { return skins_and_previews_ready (context); }, juce::roundToInt (seconds * 1000.0)))
         return ::testing::AssertionFailure() << "the skins or the waveform previews were not ready after " << seconds << " s";
     // The repaints and state updates the last decode or render posted.
     run_messages_for (20);

@@ -198,13 +198,32 @@ TEST_F (ImageCache, AJobOutlivingItsEditorStoresTheImageAndRepaintsNothingDestro
 
     auto* slider = closing->get (Image_Tag::Slider_Base);
     wake_thread();
-    // The job decodes, then waits for the message thread, which is busy closing the first editor.
+    // The job decodes and hands its image over while the message thread is busy closing the first
+    // editor.
     juce::Thread::sleep (100);
     closing.reset();
 
     // AddressSanitizer watches the job's repaint.
     ASSERT_TRUE (test::run_messages_until ([&] { return slider->isValid(); }));
     EXPECT_EQ (staying.get (Image_Tag::Slider_Base), slider);
+}
+
+TEST_F (ImageCache, AJobOutlivingTheLastEditorStoresNothing)
+{
+    auto closing = std::make_unique<Cache_User> (*processor);
+    closing->get (Image_Tag::Slider_Base);
+    wake_thread();
+    // The job decodes and hands its image over while the message thread is busy closing the last
+    // editor, which frees the cache; AddressSanitizer watches the handing over.
+    for (int waited = 0; waited < 10000 && Test_Skin::opened_files().empty(); waited += 5)
+        juce::Thread::sleep (5);
+    ASSERT_EQ (Test_Skin::opened_files().size(), 1u);
+    juce::Thread::sleep (100);
+    closing.reset();
+    test::run_messages_for (100);
+
+    Cache_User next (*processor);
+    EXPECT_FALSE (next.get (Image_Tag::Slider_Base)->isValid());
 }
 
 TEST_F (ImageCache, AFileThatIsMissingOrDoesNotDecodeLeavesANullImage)

@@ -9,6 +9,9 @@ using vamba::test::BrowserStateRig;
 /** The editor with the browser open over it: the veils darken everything but the top bar. */
 TEST_F (BrowserStateRig, SnapshotOfTheOpenBrowser)
 {
+    // The previews drawn for the kit the editor opened with, then for the loaded one: a noisy
+    // voice's preview goes on from its last, so the picture depends on how often it was drawn.
+    ASSERT_TRUE (vamba::test::settle (editor->root_editor.context));
     write_preset ("Factory", "Tight Kit", "11111111111111111111111111111111");
     write_preset ("Factory", "Deep Sub", "22222222222222222222222222222222");
     write_preset ("My Pack", "Crunch", "33333333333333333333333333333333");
