@@ -269,44 +269,46 @@ namespace
         packFolder = *folder;
         return juce::Result::ok();
     }
+
+    /** An archive opened for reading, its pack named and the entries it would install chosen. */
+    struct Opened_Archive
+    {
+        juce::Result open (const juce::File& archive, const PackArchiveLimits& limits)
+        {
+            if (const auto named = pack_of (archive, packName, packFolder); named.failed())
+                return named;
+            stream = std::make_unique<RegularFileInputStream> (archive, limits.archive_bytes);
+            if (! stream->openedOk())
+                return stream->getStatus();
+            zip = std::make_unique<juce::ZipFile> (*stream);
+            return choose_entries (*zip, packName, limits, taken);
+        }
+
+        juce::String packName;
+        juce::File packFolder;
+        std::unique_ptr<RegularFileInputStream> stream;
+        std::unique_ptr<juce::ZipFile> zip; // reads `stream`, so goes first
+        std::vector<TakenEntry> taken;
+    };
 } // namespace
 
 juce::Result check_pack_archive (const juce::File& archive, const PackArchiveLimits& limits)
 {
-    juce::String packName;
-    juce::File packFolder;
-    if (const auto named = pack_of (archive, packName, packFolder); named.failed())
-        return named;
-
-    auto stream = std::make_unique<RegularFileInputStream> (archive, limits.archive_bytes);
-    if (! stream->openedOk())
-        return stream->getStatus();
-    juce::ZipFile zip (*stream);
-    std::vector<TakenEntry> taken;
-    return choose_entries (zip, packName, limits, taken);
+    Opened_Archive opened;
+    return opened.open (archive, limits);
 }
 
 juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLimits& limits, juce::String* imageRefusal, const PackImportControl& control)
 {
-    juce::String packName;
-    juce::File packFolder;
-    if (const auto named = pack_of (archive, packName, packFolder); named.failed())
-        return named;
-
-    auto stream = std::make_unique<RegularFileInputStream> (archive, limits.archive_bytes);
-    if (! stream->openedOk())
-        return stream->getStatus();
-    juce::ZipFile zip (*stream);
-
-    std::vector<TakenEntry> taken;
-    if (const auto chosen = choose_entries (zip, packName, limits, taken); chosen.failed())
+    Opened_Archive opened;
+    if (const auto chosen = opened.open (archive, limits); chosen.failed())
         return chosen;
 
     const auto scratchParent = folders::settings_folder().getChildFile ("tmp_op");
     auto result = juce::Result::ok();
     {
         ImportFolder scratch;
-        result = install_extracted (zip, taken, packFolder, scratch, scratchParent, limits, imageRefusal, control);
+        result = install_extracted (*opened.zip, opened.taken, opened.packFolder, scratch, scratchParent, limits, imageRefusal, control);
     }
     scratchParent.deleteFile(); // "tmp_op" goes when nothing else is in it
     return result;
