@@ -32,8 +32,18 @@ struct Painted_Areas_Window : juce::Component
     }
 
     ~Painted_Areas_Window() override { removeChildComponent (&editor); }
+    /** The display maps the window, which a slow build may see long after it was shown, in the
+        middle of a test's watch; the framework tells it as being brought to the front, and then
+        paints the whole window for the display. That paint is the display's, not the editor's. */
+    void broughtToFront() override { display_paint_due = true; }
 
-    void paint (juce::Graphics& g) override { painted.add (g.getClipBounds()); }
+    void paint (juce::Graphics& g) override
+    {
+        if (display_paint_due && g.getClipBounds() == getLocalBounds())
+            display_paint_due = false;
+        else
+            painted.add (g.getClipBounds());
+    }
 
     /** Lets the timers tick and the display paint for `milliseconds`, then answers what was painted
         meanwhile, in window pixels. */
@@ -63,6 +73,7 @@ struct Painted_Areas_Window : juce::Component
 
     Editor& editor;
     juce::RectangleList<int> painted;
+    bool display_paint_due = false;
 };
 
 /** The editor of a prepared processor in a window on the (virtual) display, at its default size,
@@ -241,7 +252,9 @@ TEST (EditorRepaints, NothingMovesNothingIsPainted)
     for (const auto mixer_view : { false, true })
     {
         Settled_Editor open { mixer_view };
-        EXPECT_TRUE (open.window->painted_within (500).isEmpty()) << "mixer view " << mixer_view;
+        const auto painted = open.window->painted_within (500);
+        EXPECT_TRUE (painted.isEmpty()) << "mixer view " << mixer_view << ": painted " << painted.getBounds().toString()
+                                        << " while these ticked: " << running_timers (open).joinIntoString (", ");
     }
 }
 
