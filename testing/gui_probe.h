@@ -23,15 +23,16 @@ inline juce::Colour strongest_pixel (const juce::Image& image)
                 strongest = pixel;
     return strongest;
 }
-/** The first component of type Wanted in the tree below `parent`, depth first; null when there is none. */
+/** The first component of type Wanted in the tree below `parent`, depth first, with the component
+    ID `id` when one is given; null when there is none. */
 template <typename Wanted>
-Wanted* find_in (juce::Component& parent)
+Wanted* find_in (juce::Component& parent, const juce::String& id = {})
 {
     for (auto* child : parent.getChildren())
     {
-        if (auto* found = dynamic_cast<Wanted*> (child))
+        if (auto* found = dynamic_cast<Wanted*> (child); found != nullptr && (id.isEmpty() || child->getComponentID() == id))
             return found;
-        if (auto* found = find_in<Wanted> (*child))
+        if (auto* found = find_in<Wanted> (*child, id))
             return found;
     }
     return nullptr;

@@ -104,20 +104,7 @@ struct Browser_Window_Rig : virtual Fresh_Preset_Folders, Prepared_Processor
     template <typename T = juce::Component>
     T* find (const juce::String& componentId = {})
     {
-        return find_in<T> (*window, componentId);
-    }
-
-    template <typename T>
-    static T* find_in (juce::Component& parent, const juce::String& componentId)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* match = dynamic_cast<T*> (child); match != nullptr && (componentId.isEmpty() || child->getComponentID() == componentId))
-                return match;
-            if (auto* deeper = find_in<T> (*child, componentId))
-                return deeper;
-        }
-        return nullptr;
+        return test::find_in<T> (*window, componentId);
     }
 
     /** A left click in the middle of a component, through the editor's window. */

@@ -7,6 +7,7 @@
 #include "gui/presets/presets_editor_overlay.h"
 #include "gui/presets/preset_search_component.h"
 #include "platform/folders.h"
+#include "testing/gui_probe.h"
 #include "testing/isolated_home.h"
 #include "testing/keys.h"
 #include "tests/gui/sections/top_bar/preset_packs_rig.h"
@@ -15,20 +16,6 @@ namespace vamba::test
 {
 namespace keyboard_after_questions
 {
-    /** The first component of that type (and component ID, when one is given) below `parent`. */
-    template <typename Wanted>
-    Wanted* find_below (juce::Component& parent, const juce::String& id = {})
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* found = dynamic_cast<Wanted*> (child); found != nullptr && (id.isEmpty() || child->getComponentID() == id))
-                return found;
-            if (auto* found = find_below<Wanted> (*child, id))
-                return found;
-        }
-        return nullptr;
-    }
-
     gui::presets::PackCellComponent* find_pack_cell (juce::Component& parent, std::string_view name)
     {
         for (auto* child : parent.getChildren())
@@ -50,7 +37,7 @@ namespace keyboard_after_questions
 
         gui::presets::ConfirmCancelPanel& panel()
         {
-            auto* found = find_below<gui::presets::ConfirmCancelPanel> (open.editor->root_editor);
+            auto* found = find_in<gui::presets::ConfirmCancelPanel> (open.editor->root_editor);
             EXPECT_NE (found, nullptr);
             return *found;
         }
@@ -62,7 +49,6 @@ namespace keyboard_after_questions
     };
 } // namespace keyboard_after_questions
 
-using keyboard_after_questions::find_below;
 using keyboard_after_questions::find_pack_cell;
 using keyboard_after_questions::open_modal_windows;
 using keyboard_after_questions::Questions;
@@ -106,9 +92,9 @@ TEST_F (Preset_Packs, AQuestionGivesTheFocusBackToTheSearchFieldItWasOpenedFrom)
     Questions questions { *open };
     load ("a1");
     browser().isShowingBrowser = true;
-    auto* search = find_below<gui::presets::PresetSearchComponent> (open->editor->root_editor);
+    auto* search = find_in<gui::presets::PresetSearchComponent> (open->editor->root_editor);
     ASSERT_NE (search, nullptr);
-    auto* delete_button = find_below<juce::Button> (open->editor->root_editor, "presetDeleteB");
+    auto* delete_button = find_in<juce::Button> (open->editor->root_editor, "presetDeleteB");
     ASSERT_NE (delete_button, nullptr);
 
     struct Answer
@@ -140,7 +126,7 @@ TEST_F (Preset_Packs, ReturnConfirmsAPackPickedWithTheMouse)
     open->click (*bar().save_button);
     questions.type ("Picked");
     questions.key (juce::KeyPress::returnKey);
-    auto* view = find_below<gui::presets::PackSelectionView> (open->editor->root_editor);
+    auto* view = find_in<gui::presets::PackSelectionView> (open->editor->root_editor);
     ASSERT_NE (view, nullptr);
     ASSERT_TRUE (view->isShowing());
 
@@ -161,7 +147,7 @@ TEST_F (Preset_Packs, EscapeClosesTheBrowserAfterAnOpenQuestion)
     ASSERT_TRUE (browser().isShowingBrowser.get());
 
     // An open question goes first, then the browser.
-    open->click (*find_below<gui::presets::PresetPacksMenu> (open->editor->root_editor)->createButton);
+    open->click (*find_in<gui::presets::PresetPacksMenu> (open->editor->root_editor)->createButton);
     ASSERT_TRUE (questions.panel().isShowing());
     EXPECT_TRUE (questions.key (juce::KeyPress::escapeKey));
     EXPECT_FALSE (questions.panel().isShowing());
@@ -174,7 +160,7 @@ TEST_F (Preset_Packs, EscapeClosesTheBrowserAfterAnOpenQuestion)
     // Typed into the search field, Escape closes it as well.
     open->click (*bar().browser_button);
     ASSERT_TRUE (browser().isShowingBrowser.get());
-    auto* search = find_below<gui::presets::PresetSearchComponent> (open->editor->root_editor);
+    auto* search = find_in<gui::presets::PresetSearchComponent> (open->editor->root_editor);
     open->click (search->textField);
     questions.type ("a");
     EXPECT_TRUE (questions.key (juce::KeyPress::escapeKey));
