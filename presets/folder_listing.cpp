@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 
 #include "core/utf8.h"
+#include "platform/file_errors.h"
 #include "platform/log.h"
 
 namespace vamba::presets
@@ -54,16 +58,59 @@ std::optional<juce::File> child_inside (const juce::File& folder, const juce::St
     return child;
 }
 
-std::vector<juce::File> list_folder (const juce::File& folder, EntryKind kind, const std::function<bool (std::string_view)>& wanted)
+namespace
 {
-    std::vector<juce::File> entries;
+    /** Why a listed entry's kind is unknown; nothing when it is simply gone (removed between the
+        listing and the look at it). */
+    std::optional<juce::String> unknown_kind_reason (const std::string& path, int statError, EntryKind kind)
+    {
+        struct stat link {};
+        if (::lstat (path.c_str(), &link) != 0)
+        {
+            const auto error = errno;
+            if (error == ENOENT)
+                return std::nullopt;
+            return file_errors::reason_for (error);
+        }
+        if (S_ISLNK (link.st_mode) && (statError == ENOENT || statError == ENOTDIR))
+            return juce::String (kind == EntryKind::folders ? "the linked folder is missing" : "the linked file is missing");
+        return file_errors::reason_for (statError);
+    }
+
+    juce::String link_target (const std::string& path)
+    {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink (path, error);
+        return error ? juce::String() : juce::String (" (a link to " + target.string() + ")");
+    }
+} // namespace
+
+FolderListing read_folder (const juce::File& folder, EntryKind kind, const std::function<bool (std::string_view)>& wanted)
+{
+    FolderListing listing;
     const auto folderPath = folder.getFullPathName().toStdString();
     const std::unique_ptr<DIR, DirCloser> dir { ::opendir (folderPath.c_str()) };
     if (dir == nullptr)
-        return entries;
-
-    while (const auto* entry = ::readdir (dir.get()))
     {
+        const auto error = errno;
+        struct stat link {};
+        const auto dangling = error == ENOENT && ::lstat (folderPath.c_str(), &link) == 0 && S_ISLNK (link.st_mode);
+        listing.failure = dangling ? juce::String ("the linked folder is missing") : file_errors::reason_for (error);
+        return listing;
+    }
+
+    for (;;)
+    {
+        // readdir answers null both at the end and on a failure; only the error number tells.
+        errno = 0;
+        const auto* entry = ::readdir (dir.get());
+        if (entry == nullptr)
+        {
+            if (const auto error = errno; error != 0)
+                listing.failure = file_errors::reason_for (error);
+            break;
+        }
+
         const std::string raw = entry->d_name;
         if (raw == "." || raw == ".." || (wanted && ! wanted (raw)))
             continue;
@@ -77,21 +124,37 @@ std::vector<juce::File> list_folder (const juce::File& folder, EntryKind kind, c
             continue;
         }
 
+        const auto child = child_inside (folder, juce::String::fromUTF8 (raw.data(), (int) raw.size()));
+        if (! child.has_value())
+        {
+            chowdsp::log ("Skipped a name that leads outside its folder: {}", printable (path));
+            continue;
+        }
+
         struct stat info {};
-        if (::stat (path.c_str(), &info) != 0 || ! (S_ISDIR (info.st_mode) || S_ISREG (info.st_mode)))
+        if (::stat (path.c_str(), &info) != 0)
+        {
+            if (const auto reason = unknown_kind_reason (path, errno, kind))
+            {
+                chowdsp::log ("WARNING: Can't tell what this is: {}{}: {}", printable (path), link_target (path), *reason);
+                listing.unknown.push_back ({ *child, *reason });
+            }
+            continue;
+        }
+        if (! (S_ISDIR (info.st_mode) || S_ISREG (info.st_mode)))
         {
             chowdsp::log ("Skipped what is neither a folder nor a regular file: {}", printable (path));
             continue;
         }
-        if (S_ISDIR (info.st_mode) != (kind == EntryKind::folders))
-            continue;
-
-        if (const auto child = child_inside (folder, juce::String::fromUTF8 (raw.data(), (int) raw.size())))
-            entries.push_back (*child);
-        else
-            chowdsp::log ("Skipped a name that leads outside its folder: {}", printable (path));
+        if (S_ISDIR (info.st_mode) == (kind == EntryKind::folders))
+            listing.entries.push_back (*child);
     }
-    return entries;
+    return listing;
+}
+
+std::vector<juce::File> list_folder (const juce::File& folder, EntryKind kind, const std::function<bool (std::string_view)>& wanted)
+{
+    return read_folder (folder, kind, wanted).entries;
 }
 
 bool ends_with_ignoring_case (std::string_view rawName, std::string_view lowerCaseEnding)

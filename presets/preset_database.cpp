@@ -1,6 +1,9 @@
 #include "presets/preset_database.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -326,7 +329,7 @@ void PresetDatabase::build_records (CatalogueSnapshot snapshot)
         return;
     }
 
-    save_preset_metadata (*this, snapshot.listed_paths);
+    save_preset_metadata (*this, snapshot.known_paths);
     database_changed();
 }
 
@@ -352,7 +355,7 @@ CatalogueSnapshot read_catalogue (const juce::File& root)
         // tables are sized from this very listing, so a file that appears meanwhile cannot push a
         // record past their end.
         const auto listing = list_catalogue (root);
-        snapshot.listed_paths = listing.paths();
+        snapshot.known_paths = listing.paths();
         snapshot.entries = listing.entries();
         // Stamped before it is read: a write in between makes the records phase read it again.
         snapshot.metadata_stamp = FileStamp::of (preset_metadata_file());
@@ -368,6 +371,7 @@ CatalogueSnapshot read_catalogue (const juce::File& root)
             const auto name = listed.folder.getFileName();
             pack.name = name.toStdString();
             pack.path = listed.folder.getFullPathName().toStdString();
+            pack.read_failure = listed.failure.toStdString();
             pack.image_path = image_for_pack (name, thumbnails, thumbnailsFolder, fallbackImage).toStdString();
         }
         std::sort (snapshot.packs.begin(), snapshot.packs.end(), [] (const CatalogueSnapshot::Pack& a, const CatalogueSnapshot::Pack& b) { return pack_before (a.name, b.name); });
@@ -401,19 +405,40 @@ size_t CatalogueListing::entries() const
     return count;
 }
 
-std::unordered_set<std::string> CatalogueListing::paths() const
+KnownPaths CatalogueListing::paths() const
 {
-    std::unordered_set<std::string> paths;
-    paths.reserve (entries());
+    KnownPaths known;
+    known.root = root.getFullPathName().toStdString();
+    known.root_read_whole = root_failure.isEmpty();
+    known.listed.reserve (entries());
     for (const auto& pack : packs)
     {
-        paths.insert (pack.folder.getFullPathName().toStdString());
+        const auto folder = pack.folder.getFullPathName().toStdString();
+        known.listed.insert (folder);
+        if (pack.failure.isEmpty())
+            known.packs_read_whole.insert (folder);
         for (const auto& preset : pack.presets)
-            paths.insert (preset.getFullPathName().toStdString());
+            known.listed.insert (preset.getFullPathName().toStdString());
+        for (const auto& preset : pack.unread_presets)
+            known.listed.insert (preset.getFullPathName().toStdString());
     }
-    if (const auto initial = constants::getSettingsFolderPath().getChildFile ("INIT.orvelo"); initial.existsAsFile())
-        paths.insert (initial.getFullPathName().toStdString());
-    return paths;
+
+    const auto initial = constants::getSettingsFolderPath().getChildFile ("INIT.orvelo");
+    known.initial_preset = initial.getFullPathName().toStdString();
+    // Only a settings folder that says the file is not there makes it gone.
+    struct stat info {};
+    if (::stat (known.initial_preset.c_str(), &info) == 0)
+    {
+        if (S_ISREG (info.st_mode))
+            known.listed.insert (known.initial_preset);
+        else
+            known.initial_preset_gone = true;
+    }
+    else
+    {
+        known.initial_preset_gone = errno == ENOENT || errno == ENOTDIR;
+    }
+    return known;
 }
 
 const std::vector<juce::File>& CatalogueListing::presets_of (std::string_view packPath) const
@@ -423,15 +448,45 @@ const std::vector<juce::File>& CatalogueListing::presets_of (std::string_view pa
     return pack == by_path.end() ? none : packs[pack->second].presets;
 }
 
+namespace
+{
+    void warn_unread_pack (const juce::File& folder, const juce::String& reason)
+    {
+        chowdsp::log ("WARNING: Can't read pack {}: {}; the colour tags of its presets are kept", folder.getFullPathName(), reason);
+    }
+} // namespace
+
 CatalogueListing list_catalogue (const juce::File& root)
 {
     CatalogueListing listing;
-    for (const auto& folder : list_folder (root, EntryKind::folders))
-        if (folder.getFileName().toStdString() != voice_presets_folder)
-        {
-            listing.by_path.emplace (folder.getFullPathName().toStdString(), listing.packs.size());
-            listing.packs.push_back ({ folder, list_folder (folder, EntryKind::regular_files, has_preset_extension) });
-        }
+    listing.root = root;
+    const auto folders = read_folder (root, EntryKind::folders);
+    if (! folders.read_whole())
+    {
+        listing.root_failure = folders.failure;
+        chowdsp::log ("WARNING: Can't read the preset folder {}: {}; every colour tag is kept", root.getFullPathName(), folders.failure);
+    }
+
+    const auto addPack = [&listing] (CatalogueListing::Pack pack)
+    {
+        if (pack.folder.getFileName().toStdString() == voice_presets_folder)
+            return;
+        if (pack.failure.isNotEmpty())
+            warn_unread_pack (pack.folder, pack.failure);
+        listing.by_path.emplace (pack.folder.getFullPathName().toStdString(), listing.packs.size());
+        listing.packs.push_back (std::move (pack));
+    };
+    for (const auto& folder : folders.entries)
+    {
+        auto presets = read_folder (folder, EntryKind::regular_files, has_preset_extension);
+        std::vector<juce::File> unread;
+        for (const auto& entry : presets.unknown)
+            unread.push_back (entry.file);
+        addPack ({ folder, std::move (presets.entries), std::move (unread), presets.failure });
+    }
+    // A link to a pack on a drive that is away: a pack that can't be read, not one that is gone.
+    for (const auto& entry : folders.unknown)
+        addPack ({ entry.file, {}, {}, entry.reason });
     return listing;
 }
 
@@ -445,6 +500,7 @@ std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueSnapshot& snapsho
         pack.name = copy_to_arena (arena, std::string_view { folder.name });
         pack.path = copy_to_arena (arena, std::string_view { folder.path });
         pack.user_pack = stored_user_pack (metadata, pack.path);
+        pack.read_failure = copy_to_arena (arena, std::string_view { folder.read_failure });
         pack.image_path = copy_to_arena (arena, std::string_view { folder.image_path });
     }
     chain_packs (packs);

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -15,6 +14,7 @@
 
 #include "framework/memory/chained_arena_allocator.h"
 #include "platform/signals.h"
+#include "presets/known_paths.h"
 #include "presets/preset_colour_tag.h"
 
 namespace vamba::presets
@@ -50,6 +50,10 @@ public:
         std::string_view image_path {};
         std::span<PresetInfo> presets {};
         bool user_pack = false;
+        /** Why the pack's folder could not be read whole ("permission denied", "the linked folder
+            is missing"); empty when it was. Its presets then are those that could be listed, and
+            the metadata keeps the entries of all of them. */
+        std::string_view read_failure {};
         PackInfo* next = nullptr;
         PackInfo* previous = nullptr;
     };
@@ -110,6 +114,9 @@ public:
     rocket::signal<void()> database_changed;
     /** Emitted by whoever edits a record's colour in place. */
     rocket::signal<void (const PresetInfo&)> preset_info_changed;
+    /** Emitted after the first failed metadata write of the run (its reason waits in
+        take_unsaid_metadata_write_failure), so an open browser can say it. */
+    rocket::signal<void()> metadata_write_failed;
 
 private:
     /** Everything of the rescan after its first metadata write. */
@@ -127,23 +134,31 @@ struct CatalogueListing
     {
         juce::File folder;
         std::vector<juce::File> presets;
+        /** "*.orvelo" entries whose kind could not be found out (links whose target is away). */
+        std::vector<juce::File> unread_presets;
+        /** Why the folder could not be read whole; empty when it was. */
+        juce::String failure;
     };
+    juce::File root;
+    /** Why the root could not be read whole; empty when it was. */
+    juce::String root_failure;
     std::vector<Pack> packs;
     std::unordered_map<std::string, size_t> by_path;
 
     /** The records a scan of this listing makes at most: packs and presets, INIT included. */
     size_t entries() const;
 
-    /** The full paths of the pack folders, of their preset files (readable or not) and of the
-        initial preset when it is there: every path a metadata entry may keep. */
-    std::unordered_set<std::string> paths() const;
+    /** What the listing tells of the disk: the paths it found, and the folders it read whole,
+        by which a metadata entry is known gone or kept. */
+    KnownPaths paths() const;
 
     /** The preset files of the pack folder with this full path; none for another path. */
     const std::vector<juce::File>& presets_of (std::string_view packPath) const;
 };
 
-/** Lists the pack folders and their preset files (see vamba::presets::list_folder for what is left
-    out, and logged). */
+/** Lists the pack folders and their preset files (see vamba::presets::read_folder for what is left
+    out, and logged). A subfolder that cannot be read, and a link in the root whose target is
+    away, are packs all the same, with the reason; each is logged as a warning. */
 CatalogueListing list_catalogue (const juce::File& root);
 
 /** Size, time and presence of a file, to tell whether it was replaced since it was read. */
@@ -173,6 +188,8 @@ struct CatalogueSnapshot
     struct Pack
     {
         std::string name, path, image_path;
+        /** Why the folder could not be read whole; empty when it was. */
+        std::string read_failure;
         /** In the order the file system lists them. */
         std::vector<Preset> presets;
     };
@@ -185,7 +202,7 @@ struct CatalogueSnapshot
     FileStamp metadata_stamp;
     /** What CatalogueListing::entries and paths gave. */
     size_t entries = 0;
-    std::unordered_set<std::string> listed_paths;
+    KnownPaths known_paths;
 
     /** Set when the reading itself failed (out of memory): the rescan then keeps the catalogue. */
     std::optional<std::string> failure;

@@ -1,18 +1,24 @@
 #include "presets/preset_metadata.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/file_limits.h"
 #include "core/json_utils.h"
+#include "platform/file_errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/metadata_lock.h"
 #include "presets/preset_database.h"
 
 namespace vamba::presets
@@ -142,15 +148,16 @@ namespace
         edits.push_back ({ std::string { path }, member, std::move (value), fillOnly });
     }
 
-    /** Whether a path still names a listed entry, or, without a listing, anything on disk. */
-    bool metadata_path_exists (const std::string& path, const std::unordered_set<std::string>* listed)
+    /** Whether a path may still name something: not known gone after a rescan, or, without one,
+        anything on disk. */
+    bool metadata_path_exists (const std::string& path, const KnownPaths* known)
     {
         if (path.empty())
             return true;
-        return listed != nullptr ? listed->contains (path) : metadata_path_still_there (path);
+        return known != nullptr ? ! known->known_gone (path) : metadata_path_still_there (path);
     }
 
-    std::vector<MetadataEdit> changed_metadata_entries (const PresetDatabase& database, bool everything, const std::unordered_set<std::string>* listed)
+    std::vector<MetadataEdit> changed_metadata_entries (const PresetDatabase& database, bool everything, const KnownPaths* known)
     {
         static const nlohmann::json noUserPack = false;
         static const nlohmann::json greyText = "grey";
@@ -168,7 +175,7 @@ namespace
         }
         // A record of a scan older than the disk (its pack renamed or removed by another window)
         // has nothing left to tag.
-        std::erase_if (edits, [listed] (const MetadataEdit& edit) { return ! metadata_path_exists (edit.path, listed); });
+        std::erase_if (edits, [known] (const MetadataEdit& edit) { return ! metadata_path_exists (edit.path, known); });
         return edits;
     }
 
@@ -222,18 +229,59 @@ PresetColourTag stored_colour (const nlohmann::json& metadata, std::string_view 
 
 namespace
 {
-    void save_metadata_changes (PresetDatabase& database, const std::unordered_set<std::string>* listed)
+    /** A file that is there but can't be opened now (no permission, a disk error) is not damage:
+        nothing is written over it, and the changes wait for the next write. */
+    void throw_unless_openable (const juce::File& file)
+    {
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0)
+        {
+            ::close (fd);
+            return;
+        }
+        if (const auto error = errno; error != ENOENT)
+            throw std::runtime_error (file_errors::reason_for (error).toStdString() + ": " + file.getFullPathName().toStdString());
+    }
+
+    /** The first failure of the run, kept until a window says it. */
+    struct UnsaidWriteFailure
+    {
+        std::mutex lock;
+        std::optional<juce::String> reason;
+        bool happened = false;
+    };
+
+    UnsaidWriteFailure& unsaid_write_failure()
+    {
+        static UnsaidWriteFailure failure;
+        return failure;
+    }
+
+    void note_metadata_write_failure (PresetDatabase& database, const juce::String& reason)
+    {
+        {
+            auto& failure = unsaid_write_failure();
+            const std::scoped_lock hold { failure.lock };
+            if (failure.happened)
+                return;
+            failure.happened = true;
+            failure.reason = reason;
+        }
+        database.metadata_write_failed();
+    }
+
+    void save_metadata_changes (PresetDatabase& database, const KnownPaths* known)
     {
         if (database.packs.empty() && database.metadata_moves.empty())
             return;
 
-        auto edits = changed_metadata_entries (database, false, listed);
+        auto edits = changed_metadata_entries (database, false, known);
         // After a rescan, entries of packs and presets removed since leave the file even when
         // nothing else changed.
         bool holdsUnlisted = false;
-        if (listed != nullptr)
+        if (known != nullptr)
             for (const auto& entry : database.stored_metadata.items())
-                holdsUnlisted = holdsUnlisted || ! metadata_path_exists (entry.key(), listed);
+                holdsUnlisted = holdsUnlisted || ! metadata_path_exists (entry.key(), known);
         if (edits.empty() && database.metadata_moves.empty() && ! holdsUnlisted)
             return;
 
@@ -241,13 +289,23 @@ namespace
         for (const auto& pack : database.packs)
             records += 1 + pack.presets.size();
 
+        const auto file = preset_metadata_file();
+        // The writer creates no folders, and the lock file lives beside the metadata.
+        if (const auto made = file_errors::create_folder (file.getParentDirectory()); made.failed())
+            throw std::runtime_error (made.getErrorMessage().toStdString() + ": " + file.getParentDirectory().getFullPathName().toStdString());
+        throw_unless_openable (file);
+
+        // Held from the read to the replacement: another instance's write waits for this one,
+        // and then reads what this one wrote.
+        const MetadataWriteLock lock { file };
+
         // Read again right before writing: another instance may have written since this one read.
         auto document = read_metadata_document (file_limits::metadata_bytes ((int64_t) records));
         if (! document.has_value())
         {
             // Nothing of what the file held is left to keep: the records refill it.
             document = nlohmann::json::object();
-            edits = changed_metadata_entries (database, true, listed);
+            edits = changed_metadata_entries (database, true, known);
         }
 
         for (const auto& edit : edits)
@@ -260,15 +318,18 @@ namespace
         }
         for (const auto& move : database.metadata_moves)
             move_metadata_entries (*document, move.from, move.to);
-        if (listed != nullptr)
+        if (known != nullptr)
             for (auto entry = document->begin(); entry != document->end();)
-                entry = metadata_path_exists (entry.key(), listed) ? std::next (entry) : document->erase (entry);
+                entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : document->erase (entry);
 
-        const auto file = preset_metadata_file();
-        // The writer creates no folders.
-        file.getParentDirectory().createDirectory();
+        // The atomic writer leaves the error number of its failed step.
+        errno = 0;
         if (! chowdsp::JSONUtils::toFile (*document, file, 4, ' '))
-            throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
+        {
+            const auto error = errno;
+            const auto reason = error != 0 ? file_errors::reason_for (error) : juce::String ("the file could not be written");
+            throw std::runtime_error (reason.toStdString() + ": " + file.getFullPathName().toStdString());
+        }
 
         // What this instance wrote is what it knows now; entries other instances hold stay theirs.
         auto& stored = database.stored_metadata;
@@ -279,36 +340,45 @@ namespace
                 entry = nlohmann::json::object();
             entry[std::string { edit.member }] = edit.value;
         }
-        if (listed != nullptr)
+        if (known != nullptr)
             for (auto entry = stored.begin(); entry != stored.end();)
-                entry = metadata_path_exists (entry.key(), listed) ? std::next (entry) : stored.erase (entry);
+                entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : stored.erase (entry);
         database.metadata_moves.clear();
     }
 
-    void save_metadata_logging_failures (PresetDatabase& database, const std::unordered_set<std::string>* listed)
+    void save_metadata_logging_failures (PresetDatabase& database, const KnownPaths* known)
     {
         try
         {
-            save_metadata_changes (database, listed);
+            save_metadata_changes (database, known);
         }
         catch (const std::exception& e)
         {
-            chowdsp::log ("Error saving preset metadata: {}", e.what());
+            chowdsp::log ("WARNING: Error saving preset metadata: {}", e.what());
+            note_metadata_write_failure (database, e.what());
         }
         catch (...)
         {
-            chowdsp::log ("Error saving preset metadata: unknown exception");
+            chowdsp::log ("WARNING: Error saving preset metadata: unknown exception");
+            note_metadata_write_failure (database, "unknown exception");
         }
     }
 } // namespace
+
+std::optional<juce::String> take_unsaid_metadata_write_failure()
+{
+    auto& failure = unsaid_write_failure();
+    const std::scoped_lock hold { failure.lock };
+    return std::exchange (failure.reason, std::nullopt);
+}
 
 void save_preset_metadata (PresetDatabase& database)
 {
     save_metadata_logging_failures (database, nullptr);
 }
 
-void save_preset_metadata (PresetDatabase& database, const std::unordered_set<std::string>& listed)
+void save_preset_metadata (PresetDatabase& database, const KnownPaths& known)
 {
-    save_metadata_logging_failures (database, &listed);
+    save_metadata_logging_failures (database, &known);
 }
 } // namespace vamba::presets

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
+#include "presets/known_paths.h"
 #include "presets/preset_colour_tag.h"
 
 namespace vamba::presets
@@ -27,17 +28,25 @@ juce::File preset_metadata_file();
     other instances (another window on the same home) wrote meanwhile stays; a default value the
     database only fills in (a grey preset, a pack that is no user pack) never replaces a stored
     entry, and a record whose file is gone (an older scan than the disk) writes nothing. When the
-    file is missing or unusable (set aside, see read_preset_metadata), every record is written.
-    The file is replaced in one step: UTF-16 with byte-order mark, 4-space indent; nothing is
-    written when nothing changed. On failure "Error saving preset metadata: ..." is logged and the
-    changes stay for the next call. Never throws. */
+    file is missing or unusable (set aside, see read_preset_metadata), every record is written;
+    a file that is there but can't be opened now is never written over. The read and the
+    replacement hold the lock of vamba::presets::MetadataWriteLock, so the writes of two
+    instances take turns. The file is replaced in one step: UTF-16 with byte-order mark, 4-space
+    indent; nothing is written when nothing changed. On failure the warning "Error saving preset
+    metadata: <reason>: <place>" is logged, the changes stay for the next call, and the first
+    failure of the run is announced through the database's metadata_write_failed. Never throws. */
 void save_preset_metadata (PresetDatabase& database);
 
-/** The same, after a rescan that listed `listed` (the full paths of the pack folders, of every
-    "*.orvelo" file in them, readable or not, and of the initial preset): entries of any other
-    path leave the file, and a file holding such entries is written even when nothing else
-    changed. A preset whose header cannot be read keeps its entry while its file is listed. */
-void save_preset_metadata (PresetDatabase& database, const std::unordered_set<std::string>& listed);
+/** The same, after a rescan that learnt `known` of the disk: entries of paths it knows to be gone
+    leave the file, and a file holding such entries is written even when nothing else changed.
+    A preset whose header cannot be read keeps its entry while its file is listed, and everything
+    in a folder that could not be read keeps its entry. */
+void save_preset_metadata (PresetDatabase& database, const KnownPaths& known);
+
+/** The first failure to write the metadata file in this run of the program, for a window to say:
+    its reason and the place, the first time it is asked after the failure, and nothing ever
+    after, so the person hears of it once per run, not at every attempt. Any thread. */
+std::optional<juce::String> take_unsaid_metadata_write_failure();
 
 /** The metadata document as an object keyed by full path, read only when the file is a regular
     file of at most maxBytes. An entry that is not an object, or whose "pack_user_tag" is not a

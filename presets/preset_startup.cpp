@@ -32,6 +32,21 @@ std::optional<juce::File> default_preset_file (const juce::File& root)
     return first;
 }
 
+std::optional<UnreadableFolder> unreadable_data_folder()
+{
+    for (const auto& folder : { folders::preset_root(), folders::settings_folder() })
+    {
+        if (! folder.isDirectory())
+            continue;
+        if (const auto listing = read_folder (folder, EntryKind::folders); ! listing.read_whole())
+        {
+            chowdsp::log ("WARNING: Can't read the data folder {}: {}", folder.getFullPathName(), listing.failure);
+            return UnreadableFolder { folder, listing.failure };
+        }
+    }
+    return std::nullopt;
+}
+
 void initializePresets (PresetDatabase& database, state::State& state)
 {
     const auto root = folders::preset_root();

@@ -20,6 +20,18 @@ void initializePresets (PresetDatabase& database, state::State& state);
     everything to the defaults, not to the default preset). Message thread. */
 void set_stored_state_follows (bool follows) noexcept;
 
+/** A data folder that is there but can't be read, and why. */
+struct UnreadableFolder
+{
+    juce::File folder;
+    juce::String reason;
+};
+
+/** The first of the data folders (the preset root, the settings folder) that exists but can't be
+    read (owned by another user, a disk error), logged as a warning; nothing when every one that
+    exists can be read. A folder that doesn't exist yet is no such problem: it is made. */
+std::optional<UnreadableFolder> unreadable_data_folder();
+
 /** The default preset: of the "*.orvelo" files directly in the root's "Factory" folder, the first
     by full path ignoring case. Nothing when the folder is missing or holds none. */
 std::optional<juce::File> default_preset_file (const juce::File& root);
