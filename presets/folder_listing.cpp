@@ -136,7 +136,7 @@ FolderListing read_folder (const juce::File& folder, EntryKind kind, const std::
         {
             if (const auto reason = unknown_kind_reason (path, errno, kind))
             {
-                chowdsp::log ("WARNING: Can't tell what this is: {}{}: {}", printable (path), link_target (path), *reason);
+                chowdsp::log ("Can't tell what this is: {}{}: {}", printable (path), link_target (path), *reason);
                 listing.unknown.push_back ({ *child, *reason });
             }
             continue;

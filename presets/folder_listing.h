@@ -50,7 +50,7 @@ struct FolderListing
     A wanted entry is left out with one log line when its name is not valid UTF-8 (a juce::File
     made from it would name another path, one that points nowhere), or when it is neither a folder
     nor a regular file (a FIFO, a device, a socket): opening those would block or never end. A
-    wanted entry whose kind cannot be found out goes to `unknown`, with a warning. Entries of the
+    wanted entry whose kind cannot be found out goes to `unknown`, logged. Entries of the
     other kind are left out quietly. Never throws but for running out of memory. */
 FolderListing read_folder (const juce::File& folder, EntryKind kind, const std::function<bool (std::string_view rawName)>& wanted = {});
 

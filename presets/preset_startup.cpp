@@ -38,7 +38,8 @@ std::optional<UnreadableFolder> unreadable_data_folder()
     {
         if (! folder.isDirectory())
             continue;
-        if (const auto listing = read_folder (folder, EntryKind::folders); ! listing.read_whole())
+        // Read to the end, but no entry looked at: the rescan does that, and says what it finds.
+        if (const auto listing = read_folder (folder, EntryKind::folders, [] (std::string_view) { return false; }); ! listing.read_whole())
         {
             chowdsp::log ("WARNING: Can't read the data folder {}: {}", folder.getFullPathName(), listing.failure);
             return UnreadableFolder { folder, listing.failure };

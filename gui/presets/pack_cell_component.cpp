@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "gui/look/palette.h"
 #include "gui/presets/pack_services.h"
 #include "gui/presets/presets_ui_state.h"
 #include "gui/presets/shared_font_cache.h"
@@ -19,6 +20,9 @@ namespace
     constexpr juce::uint32 hiddenVeil = 0xA6000000u;
     constexpr juce::uint32 editVeil = 0xD9000000u;
     constexpr juce::uint32 hiddenOutline = 0x80808080u;
+    constexpr juce::uint32 failureVeil = 0xD9000000u;
+    constexpr float failureTitleHeight = 22.0f;
+    constexpr float failureReasonHeight = 19.0f;
 
     const juce::Rectangle<int> editPanelBounds { 20, 36, 148, 112 };
     const juce::Rectangle<int> editButtonBounds { 142, 166, 16, 16 };
@@ -171,6 +175,8 @@ void PackCellComponent::paintButton (juce::Graphics& g, bool, bool)
 
     if (! active)
         g.fillAll (juce::Colour (hiddenVeil));
+    if (! pack->read_failure.empty())
+        paintReadFailure (g, area.withHeight (side));
     if (editPanel.isVisible())
         g.fillAll (juce::Colour (editVeil));
 
@@ -180,6 +186,22 @@ void PackCellComponent::paintButton (juce::Graphics& g, bool, bool)
     g.setColour (juce::Colours::white);
     g.setFont (SharedFontCache::getInstance().medium.withHeight (nameHeight));
     g.drawText (textOf (pack->name), name, juce::Justification::topLeft, true);
+}
+
+void PackCellComponent::paintReadFailure (juce::Graphics& g, juce::Rectangle<float> square) const
+{
+    // Over the pack's picture: its presets are not gone, only out of reach until the folder can be read.
+    g.setColour (juce::Colour (failureVeil));
+    g.fillRect (square);
+
+    auto text = square.withSizeKeepingCentre (square.getWidth() - 20.0f, 2.0f * failureTitleHeight + 6.0f + 3.0f * failureReasonHeight);
+    g.setColour (juce::Colours::white);
+    g.setFont (SharedFontCache::getInstance().medium.withHeight (failureTitleHeight));
+    g.drawFittedText ("Can't read this pack", text.removeFromTop (2.0f * failureTitleHeight).toNearestInt(), juce::Justification::centredBottom, 2, 1.0f);
+    text.removeFromTop (6.0f);
+    g.setColour (colours::presetsPacksTextColour);
+    g.setFont (SharedFontCache::getInstance().regular.withHeight (failureReasonHeight));
+    g.drawFittedText (textOf (pack->read_failure), text.toNearestInt(), juce::Justification::centredTop, 3, 1.0f);
 }
 
 void PackCellComponent::paintOverChildren (juce::Graphics& g)

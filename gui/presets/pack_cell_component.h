@@ -49,6 +49,8 @@ protected:
 
 private:
     juce::Rectangle<float> card() const noexcept;
+    /** "Can't read this pack" and the reason, over the picture of a pack whose folder can't be read. */
+    void paintReadFailure (juce::Graphics& g, juce::Rectangle<float> square) const;
     void openEditPanel (bool open);
 
     PresetsUIState& state;

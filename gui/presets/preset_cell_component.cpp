@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/look/palette.h"
 #include "gui/presets/shared_font_cache.h"
 
 namespace vamba::gui::presets
@@ -12,6 +13,7 @@ namespace
     constexpr juce::uint32 hoverFill = 0xFF343434u;
     constexpr float headerNameHeight = 36.0f;
     constexpr float presetNameHeight = 26.0f;
+    constexpr float readFailureHeight = 24.0f;
     constexpr int swatchSize = 20;
 
     /** The middle fifth of an image's rows, full width: the band a header row shows. */
@@ -100,8 +102,23 @@ void PresetCellComponent::paintHeader (juce::Graphics& g)
     g.fillRect (-2.0f, -2.0f, w + 4.0f, h + 4.0f);
 
     g.setColour (juce::Colours::white);
-    g.setFont (SharedFontCache::getInstance().medium.withHeight (headerNameHeight));
-    g.drawFittedText (juce::String::fromUTF8 (pack->name.data(), (int) pack->name.size()), getLocalBounds(), juce::Justification::left, 1);
+    const auto nameFont = SharedFontCache::getInstance().medium.withHeight (headerNameHeight);
+    const auto name = juce::String::fromUTF8 (pack->name.data(), (int) pack->name.size());
+    g.setFont (nameFont);
+    g.drawFittedText (name, getLocalBounds(), juce::Justification::left, 1);
+    if (! pack->read_failure.empty())
+        paintReadFailure (g, juce::roundToInt (nameFont.getStringWidthFloat (name)) + 24);
+}
+
+void PresetCellComponent::paintReadFailure (juce::Graphics& g, int left)
+{
+    // An unreadable pack lists no presets: the header says why, so it doesn't read as an empty pack.
+    g.setColour (colours::presetsPacksTextColour);
+    g.setFont (SharedFontCache::getInstance().regular.withHeight (readFailureHeight));
+    g.drawFittedText ("Can't read this pack: " + juce::String::fromUTF8 (pack->read_failure.data(), (int) pack->read_failure.size()),
+                      { left, 0, std::max (getWidth() - left - 10, 0), getHeight() },
+                      juce::Justification::left,
+                      1);
 }
 
 void PresetCellComponent::paintPreset (juce::Graphics& g, bool highlighted)

@@ -51,6 +51,8 @@ protected:
 
 private:
     void paintHeader (juce::Graphics& g);
+    /** A header's "Can't read this pack" and the reason, from x = left on. */
+    void paintReadFailure (juce::Graphics& g, int left);
     void paintPreset (juce::Graphics& g, bool highlighted);
 };
 } // namespace vamba::gui::presets

@@ -12,6 +12,8 @@
 #include "presets/pack_names.h"
 #include "presets/pack_operations.h"
 #include "presets/preset_loader.h"
+#include "presets/preset_metadata.h"
+#include "presets/preset_startup.h"
 #include "presets/user_files.h"
 
 namespace vamba::gui::presets
@@ -58,6 +60,7 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
             break;
         }
     }
+    findUnreadableDataFolder();
 
     reloadDatabase();
     updateCurrentPreset();
@@ -71,6 +74,7 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
         // The records of the previous scan are gone: the current preset is found again or cleared.
         findCurrentPreset (false);
     }));
+    connections.append (database->metadata_write_failed.connect ([this] { sayMetadataWriteFailure(); }));
 }
 
 PresetsUIState::~PresetsUIState()
@@ -136,11 +140,35 @@ void PresetsUIState::deletePreset (const juce::File& file, const juce::String& n
 
 void PresetsUIState::showStartProblems()
 {
+    sayMetadataWriteFailure();
     if (startProblem.isEmpty())
         return;
     isShowingBrowser.set (true);
-    showNotice ("Can't create the preset folders", startProblem);
+    showNotice (startProblemTitle, startProblem);
     startProblem.clear();
+}
+
+void PresetsUIState::findUnreadableDataFolder()
+{
+    if (startProblem.isNotEmpty())
+        return;
+    if (const auto unreadable = vamba::presets::unreadable_data_folder())
+    {
+        startProblemTitle = "Can't read the preset folders";
+        startProblem = reason_then_place (unreadable->reason, unreadable->folder);
+    }
+}
+
+void PresetsUIState::sayMetadataWriteFailure()
+{
+    // Before the window stands the reason stays where it is, for the window to say.
+    if (! showConfirmCancel)
+        return;
+    if (const auto reason = vamba::presets::take_unsaid_metadata_write_failure())
+    {
+        isShowingBrowser.set (true);
+        showNotice ("Can't save the colour tags", *reason);
+    }
 }
 
 void PresetsUIState::showNotice (const juce::String& title, const juce::String& message)

@@ -98,7 +98,8 @@ public:
         reported with the reason, and the browser stays where it was. */
     void deletePreset (const juce::File& file, const juce::String& name);
     /** Once the browser window can show notices: opens the browser to say that the data folders
-        could not be created at start (the reason and the folder), if so. */
+        could not be created or read at start (the reason and the folder), or that colour tags could
+        not be saved, if so. */
     void showStartProblems();
     /** Asks for the name of a preset to save, the field holding `typed` and the reason of an
         earlier refusal under it; confirm goes on with savePreset. */
@@ -174,6 +175,12 @@ private:
     /** Why a data folder could not be made when the editor opened (reason and folder); empty when
         they all stand or the notice was shown. */
     juce::String startProblem;
+    juce::String startProblemTitle { "Can't create the preset folders" };
+
+    /** Data folders that are there but can't be read leave the library empty: said at start. */
+    void findUnreadableDataFolder();
+    /** Says the run's first failed colour-tag write, once, when the window can show it. */
+    void sayMetadataWriteFailure();
 
     /** A notice in the confirm panel: a title and a second line, dismissed by either button. */
     void showNotice (const juce::String& title, const juce::String& message);
