@@ -64,6 +64,20 @@ bool is_valid_metadata_entry (const nlohmann::json& entry)
 
 namespace
 {
+    /** A file that is there but can't be opened now (no permission, a disk error) is not damage:
+        nothing is written over it, and the changes wait for the next write. */
+    void throw_unless_openable (const juce::File& file)
+    {
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0)
+        {
+            ::close (fd);
+            return;
+        }
+        if (const auto error = errno; error != ENOENT)
+            throw std::runtime_error (file_errors::reason_for (error).toStdString() + ": " + file.getFullPathName().toStdString());
+    }
+
     /** The document, or nothing when there is no file or it cannot be used (then set aside). */
     std::optional<nlohmann::json> read_metadata_document (int64_t maxBytes)
     {
@@ -72,6 +86,17 @@ namespace
         if (! file.exists())
         {
             chowdsp::log ("No preset metadata file yet: {}", file.getFullPathName());
+            return std::nullopt;
+        }
+
+        try
+        {
+            throw_unless_openable (file);
+        }
+        catch (const std::exception& e)
+        {
+            // Out of reach for now, not damaged: left where it is, and not written over.
+            chowdsp::log ("WARNING: Error loading preset metadata: {}", e.what());
             return std::nullopt;
         }
 
@@ -229,20 +254,6 @@ PresetColourTag stored_colour (const nlohmann::json& metadata, std::string_view 
 
 namespace
 {
-    /** A file that is there but can't be opened now (no permission, a disk error) is not damage:
-        nothing is written over it, and the changes wait for the next write. */
-    void throw_unless_openable (const juce::File& file)
-    {
-        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd >= 0)
-        {
-            ::close (fd);
-            return;
-        }
-        if (const auto error = errno; error != ENOENT)
-            throw std::runtime_error (file_errors::reason_for (error).toStdString() + ": " + file.getFullPathName().toStdString());
-    }
-
     /** The first failure of the run, kept until a window says it. */
     struct UnsaidWriteFailure
     {

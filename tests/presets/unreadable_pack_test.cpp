@@ -158,6 +158,31 @@ TEST_F (UnreadablePack, ARootThatCantBeReadKeepsEveryTag)
     EXPECT_EQ (record ("Kick")->colour, PresetColourTag::red);
 }
 
+TEST_F (UnreadablePack, AMetadataFileThatCantBeOpenedIsNeitherSetAsideNorWrittenOver)
+{
+    const auto file = vamba::presets::preset_metadata_file();
+    const auto before = bytes_of (file);
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
+    {
+        vamba::test::CapturedLog log;
+        const vamba::test::FilePermissionsHold asAnyUser;
+        ASSERT_TRUE (asAnyUser.holds());
+        tag ("Piano", PresetColourTag::red);
+        browser.rescan_now();
+        EXPECT_TRUE (log.contains ("WARNING: Error loading preset metadata: permission denied: " + path_of (file)));
+        EXPECT_TRUE (log.contains ("WARNING: Error saving preset metadata: permission denied: " + path_of (file)));
+    }
+    EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".bak").exists());
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+    EXPECT_EQ (bytes_of (file), before);
+
+    // Readable again: the tags it held are there.
+    browser.rescan_now();
+    EXPECT_EQ (record ("Kick")->colour, PresetColourTag::red);
+    EXPECT_EQ (record ("Piano")->colour, PresetColourTag::orange);
+    EXPECT_EQ (stored_colour ("Kick.orvelo"), "red");
+}
+
 struct GoneCase
 {
     const char* path;
