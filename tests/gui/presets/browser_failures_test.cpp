@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "gui/presets/confirm_cancel_panel.h"
 #include "gui/presets/pack_cell_component.h"
 #include "gui/presets/pack_selector.h"
 #include "gui/presets/path_shortening.h"
 #include "gui/presets/shared_font_cache.h"
+#include "presets/preset_file.h"
 #include "presets/user_files.h"
 #include "testing/keys.h"
 #include "tests/gui/presets/browser_rig.h"
@@ -163,6 +166,114 @@ TEST_F (BrowserFailures, PickingAnotherPackKeepsTheLineAndTheCardTogether)
     EXPECT_EQ (selected_card(), "Zed");
     click (panel().confirmButton);
     EXPECT_TRUE (pack_folder ("Zed").getChildFile ("Kit.orvelo").existsAsFile());
+}
+
+/** The lines of the log files that hold the text. */
+std::vector<std::string> logged_lines_with (const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const auto& file : vamba::folders::log_folder().findChildFiles (juce::File::findFiles, false, "*.log"))
+    {
+        juce::StringArray lines;
+        file.readLines (lines);
+        for (const auto& line : lines)
+            if (line.contains (text))
+                found.push_back (line.toStdString());
+    }
+    return found;
+}
+
+/** Every line holding the text is a warning, and there is one. */
+::testing::AssertionResult logged_as_warning (const std::string& text)
+{
+    const auto lines = logged_lines_with (text);
+    if (lines.empty())
+        return ::testing::AssertionFailure() << "no log line holds \"" << text << "\"";
+    for (const auto& line : lines)
+        if (line.find ("] [warning] ") == std::string::npos)
+            return ::testing::AssertionFailure() << "not a warning: " << line;
+    return ::testing::AssertionSuccess();
+}
+
+struct FolderCase
+{
+    const char* label;
+    const char* pack;       // where the save goes
+    bool removedFirst;      // the pack's folder removed after the scan, so the save makes it again
+    bool stays;             // the folder is there after the failed save
+};
+
+const FolderCase folderCases[] = {
+    { "a pack folder that was there", "Empty", false, true },
+    { "a pack folder removed after the scan", "Mine", true, false },
+};
+
+TEST_F (BrowserFailures, AFailedSaveLeavesNoFolderItMadeAndLogsAWarning)
+{
+    for (const auto& c : folderCases)
+    {
+        if (c.removedFirst)
+        {
+            ASSERT_TRUE (pack_folder (c.pack).deleteRecursively()) << c.label;
+        }
+        ask_to_save ("Fresh");
+        for (auto* cell : packView().selector.cells)
+            if (cell->pack->name == std::string_view (c.pack))
+                click (*cell);
+        ASSERT_EQ (panel().message, c.pack) << c.label;
+        {
+            const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+            click (panel().confirmButton);
+        }
+
+        EXPECT_EQ (panel().title, "Can't save preset Fresh") << c.label;
+        EXPECT_EQ (pack_folder (c.pack).isDirectory(), c.stays) << c.label;
+        EXPECT_FALSE (pack_folder (c.pack).getChildFile ("Fresh.orvelo").exists()) << c.label;
+        const auto line = "Unable to save preset file " + pack_folder (c.pack).getChildFile ("Fresh.orvelo").getFullPathName().toStdString() + ": no space left on the device";
+        EXPECT_TRUE (logged_as_warning (line)) << c.label;
+        click (panel().confirmButton);
+    }
+}
+
+TEST_F (BrowserFailures, AFailedFirstSaveTakesAwayTheUserPackItMade)
+{
+    // No user pack yet: the save asks for a new pack's name.
+    for (const auto& folder : written)
+        ASSERT_TRUE (folder.deleteRecursively());
+    state().reloadDatabase();
+    click (*find<juce::Component> ("presetSaveB"));
+    panel().textField.insertTextAtCaret ("Fresh");
+    click (panel().confirmButton);
+    ASSERT_EQ (panel().title, "No pack yet: save in a new pack named");
+    ASSERT_EQ (panel().textField.getText(), "User");
+    {
+        const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+        click (panel().confirmButton);
+    }
+
+    EXPECT_EQ (panel().title, "Can't save preset Fresh");
+    EXPECT_FALSE (pack_folder ("User").exists());
+    EXPECT_EQ (pack ("User"), nullptr) << "no pack left in the browser";
+}
+
+TEST_F (BrowserFailures, APresetSavedButNotReadBackIsSaidSo)
+{
+    ASSERT_TRUE (load ("Mine", "One"));
+    ask_to_save ("Fresh");
+    click (*packView().selector.cells[2]); // Mine
+    {
+        const vamba::presets::ScopedReadBackFailure unreadable { EACCES };
+        click (panel().confirmButton);
+    }
+
+    const auto file = pack_folder ("Mine").getChildFile ("Fresh.orvelo");
+    EXPECT_TRUE (panel().isVisible());
+    EXPECT_EQ (panel().title, "Saved preset Fresh, but it can't be read back");
+    EXPECT_EQ (panel().message, "permission denied: " + file.getFullPathName());
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_NE (preset ("Mine", "Fresh"), nullptr) << "the rescan lists the file";
+    EXPECT_EQ (current_name(), "One") << "nothing of it was loaded";
+    EXPECT_TRUE (logged_as_warning ("Saved preset file " + file.getFullPathName().toStdString() + " can't be read back: permission denied"));
 }
 
 TEST (PathShortening, ALongPathLosesWholeLeadingFoldersBehindDots)
