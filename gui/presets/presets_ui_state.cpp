@@ -346,7 +346,10 @@ void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::Strin
     if (! target.has_value())
     {
         if (folderMadeForIt)
+        {
             removeIfEmpty (folder);
+            reloadDatabase();
+        }
         askPresetName (presetName, "\"" + presetName + "\" can't name a file");
         return;
     }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,23 +68,6 @@ TEST_F (BrowserFailures, APresetThatCantBeDeletedIsSaidAndTheBrowserStaysOnIt)
     EXPECT_EQ (panel().message, "the disk is read-only: " + pack_folder ("Mine").getFullPathName());
     EXPECT_TRUE (pack_folder ("Mine").getChildFile ("Two.orvelo").existsAsFile());
     EXPECT_EQ (current_name(), "Two") << "no INIT preset loaded after a delete that did nothing";
-}
-
-TEST_F (BrowserFailures, AFullDiskIsSaidWithItsReasonAndNothingIsSaved)
-{
-    ASSERT_TRUE (load ("Mine", "One"));
-    ask_to_save ("Fresh");
-    click (*packView().selector.cells[2]); // Mine
-    {
-        const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
-        click (panel().confirmButton);
-    }
-
-    EXPECT_TRUE (panel().isVisible());
-    EXPECT_EQ (panel().title, "Can't save preset Fresh");
-    EXPECT_EQ (panel().message, "no space left on the device: " + pack_folder ("Mine").getFullPathName());
-    EXPECT_FALSE (pack_folder ("Mine").getChildFile ("Fresh.orvelo").exists());
-    EXPECT_EQ (current_name(), "One");
 }
 
 TEST_F (BrowserFailures, AWriteProtectedPresetIsNotReplaced)
@@ -208,7 +192,7 @@ const FolderCase folderCases[] = {
     { "a pack folder removed after the scan", "Mine", true, false },
 };
 
-TEST_F (BrowserFailures, AFailedSaveLeavesNoFolderItMadeAndLogsAWarning)
+TEST_F (BrowserFailures, AFailedSaveLeavesNoFolderItMade)
 {
     for (const auto& c : folderCases)
     {
@@ -229,8 +213,6 @@ TEST_F (BrowserFailures, AFailedSaveLeavesNoFolderItMadeAndLogsAWarning)
         EXPECT_EQ (panel().title, "Can't save preset Fresh") << c.label;
         EXPECT_EQ (pack_folder (c.pack).isDirectory(), c.stays) << c.label;
         EXPECT_FALSE (pack_folder (c.pack).getChildFile ("Fresh.orvelo").exists()) << c.label;
-        const auto line = "Unable to save preset file " + pack_folder (c.pack).getChildFile ("Fresh.orvelo").getFullPathName().toStdString() + ": no space left on the device";
-        EXPECT_TRUE (logged_as_warning (line)) << c.label;
         click (panel().confirmButton);
     }
 }
@@ -256,24 +238,52 @@ TEST_F (BrowserFailures, AFailedFirstSaveTakesAwayTheUserPackItMade)
     EXPECT_EQ (pack ("User"), nullptr) << "no pack left in the browser";
 }
 
-TEST_F (BrowserFailures, APresetSavedButNotReadBackIsSaidSo)
+struct SaveFailureCase
 {
-    ASSERT_TRUE (load ("Mine", "One"));
-    ask_to_save ("Fresh");
-    click (*packView().selector.cells[2]); // Mine
+    const char* what;
+    void (*confirmWhile) (const std::function<void()>& confirm); // confirms while the failure stands
+    const char* title;
+    const char* reason;
+    bool written;       // the file is there (the message names it) or not (the message names the pack)
+    const char* before; // the warning logged: this, the file's path, then `after`
+    const char* after;
+};
+
+const SaveFailureCase saveFailureCases[] = {
+    { "a full disk",
+      [] (const std::function<void()>& confirm) {
+          const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+          confirm();
+      },
+      "Can't save preset Fresh", "no space left on the device", false, "Unable to save preset file ", ": no space left on the device" },
+    { "a file written but not read back",
+      [] (const std::function<void()>& confirm) {
+          const vamba::presets::ScopedReadBackFailure unreadable { EACCES };
+          confirm();
+      },
+      "Saved preset Fresh, but it can't be read back", "permission denied", true, "Saved preset file ", " can't be read back: permission denied" },
+};
+
+TEST_F (BrowserFailures, AFailedSaveIsSaidAsItWasAndLoggedAsAWarning)
+{
+    const auto file = pack_folder ("Mine").getChildFile ("Fresh.orvelo");
+    for (const auto& c : saveFailureCases)
     {
-        const vamba::presets::ScopedReadBackFailure unreadable { EACCES };
+        file.deleteFile();
+        ASSERT_TRUE (load ("Mine", "One")) << c.what;
+        ask_to_save ("Fresh");
+        click (*packView().selector.cells[2]); // Mine
+        c.confirmWhile ([this] { click (panel().confirmButton); });
+
+        EXPECT_TRUE (panel().isVisible()) << c.what;
+        EXPECT_EQ (panel().title, c.title) << c.what;
+        EXPECT_EQ (panel().message, juce::String (c.reason) + ": " + (c.written ? file : pack_folder ("Mine")).getFullPathName()) << c.what;
+        EXPECT_EQ (file.existsAsFile(), c.written) << c.what;
+        EXPECT_EQ (preset ("Mine", "Fresh") != nullptr, c.written) << c.what << ": the rescan lists what was written";
+        EXPECT_EQ (current_name(), "One") << c.what << ": nothing of it was loaded";
+        EXPECT_TRUE (logged_as_warning (c.before + file.getFullPathName().toStdString() + c.after)) << c.what;
         click (panel().confirmButton);
     }
-
-    const auto file = pack_folder ("Mine").getChildFile ("Fresh.orvelo");
-    EXPECT_TRUE (panel().isVisible());
-    EXPECT_EQ (panel().title, "Saved preset Fresh, but it can't be read back");
-    EXPECT_EQ (panel().message, "permission denied: " + file.getFullPathName());
-    EXPECT_TRUE (file.existsAsFile());
-    EXPECT_NE (preset ("Mine", "Fresh"), nullptr) << "the rescan lists the file";
-    EXPECT_EQ (current_name(), "One") << "nothing of it was loaded";
-    EXPECT_TRUE (logged_as_warning ("Saved preset file " + file.getFullPathName().toStdString() + " can't be read back: permission denied"));
 }
 
 TEST (PathShortening, ALongPathLosesWholeLeadingFoldersBehindDots)
