@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/crash_log.h"
@@ -70,12 +71,15 @@ namespace
             make_current (livingLoggers.empty() ? nullptr : &livingLoggers.back());
     }
 
-    void logger_write_record (spdlog::logger& logger, const juce::String& message)
+    /** The level of the record this thread writes: warning only inside logWarning. */
+    thread_local spdlog::level::level_enum record_level = spdlog::level::info;
+
+    void logger_write_record (spdlog::logger& logger, const juce::String& message, spdlog::level::level_enum level = spdlog::level::info)
     {
         try
         {
             const auto utf8 = message.toStdString();
-            logger.log (spdlog::level::info, spdlog::string_view_t { utf8.data(), utf8.size() });
+            logger.log (level, spdlog::string_view_t { utf8.data(), utf8.size() });
         }
         catch (...)
         {
@@ -105,8 +109,16 @@ BaseLogger::~BaseLogger() = default;
 
 void BaseLogger::logMessage (const juce::String& message)
 {
-    logger_write_record (*internalLogger, message);
+    logger_write_record (*internalLogger, message, record_level);
     onLogMessage (message);
+}
+
+void BaseLogger::logWarning (const juce::String& message)
+{
+    // Through logMessage, so a logger built on this one that takes the messages gets this one too.
+    const auto previous = std::exchange (record_level, spdlog::level::warn);
+    logMessage (message);
+    record_level = previous;
 }
 
 juce::String BaseLogger::format_message (fmt::string_view format, fmt::format_args args) noexcept

@@ -22,9 +22,9 @@ namespace sinks
 
 namespace chowdsp
 {
-/** The process's message sink: every message goes, at level info, to standard output (coloured when
-    it is a terminal that supports colours) and to whatever further outputs its owner adds (the log
-    file). While it is the current logger (`current_logger`), `chowdsp::log` formats into its
+/** The process's message sink: every message goes, at level info (warning through logWarning),
+    to standard output (coloured when it is a terminal that supports colours) and to whatever
+    further outputs its owner adds (the log file). While it is the current logger (`current_logger`), `chowdsp::log` formats into its
     scratch arena. */
 class BaseLogger : public FormattingLogger
 {
@@ -34,6 +34,9 @@ public:
 
     /** Writes one record (a multi-line text stays one record), then tells `onLogMessage`. */
     void logMessage (const juce::String& message) override;
+
+    /** The same at level warning. */
+    void logWarning (const juce::String& message) override;
 
     /** Formats a message in the scratch arena. Formatting is serialised, so messages from several
         threads never share the arena. Never throws: a failure gives an empty text. */

@@ -27,6 +27,10 @@ class FormattingLogger : public juce::Logger
 public:
     /** Formats a message. Never throws: a failure gives an empty text. */
     virtual juce::String format_message (fmt::string_view format, fmt::format_args args) noexcept = 0;
+
+    /** Writes a message that reports a failure the person meets, marked as a warning where the
+        outputs show a level. */
+    virtual void logWarning (const juce::String& message) { logMessage (message); }
 };
 
 /** The process's current logger, which log calls on any thread reach (the waveform thread logs
@@ -74,5 +78,21 @@ void log (fmt::format_string<Args...> format, Args&&... args)
     if (auto* logger = use.logger(); logger != nullptr)
         text = logger->format_message (fmt::string_view (format), fmt::make_format_args (args...));
     juce::Logger::writeToLog (text);
+}
+
+/** As `log`, for a failure the person meets (a preset that can't be saved): the line is marked as a
+    warning. A capture that took the framework logger's place gets it as any other line. */
+template <typename... Args>
+void log_warning (fmt::format_string<Args...> format, Args&&... args)
+{
+    const current_logger::Use use;
+    auto* logger = use.logger();
+    juce::String text;
+    if (logger != nullptr)
+        text = logger->format_message (fmt::string_view (format), fmt::make_format_args (args...));
+    if (logger != nullptr && juce::Logger::getCurrentLogger() == logger)
+        logger->logWarning (text);
+    else
+        juce::Logger::writeToLog (text);
 }
 } // namespace chowdsp

@@ -1,6 +1,10 @@
 #include "presets/pack_archive.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -101,10 +105,69 @@ namespace
         });
     }
 
-    /** The number of preset files in the folder, for the question before it is replaced. */
-    int presets_in (const juce::File& folder)
+    /** What replacing a pack removes: its presets, every other file inside it (in its subfolders
+        too; a link counts as one file and is not followed), and the folders inside it that can't
+        be read, whose content is unknown. A folder itself is not a file. */
+    struct PackContents
     {
-        return (int) list_folder (folder, EntryKind::regular_files, has_preset_extension).size();
+        int presets = 0;
+        int other_files = 0;
+        int unreadable_folders = 0;
+    };
+
+    PackContents contents_of (const juce::File& packFolder)
+    {
+        namespace fs = std::filesystem;
+        PackContents contents;
+        if (! packFolder.isDirectory())
+        {
+            contents.other_files = 1; // a file standing where the pack's folder goes
+            return contents;
+        }
+
+        contents.presets = (int) list_folder (packFolder, EntryKind::regular_files, has_preset_extension).size();
+        int files = 0;
+        std::vector<fs::path> folders { fs::path (packFolder.getFullPathName().toStdString()) };
+        while (! folders.empty())
+        {
+            const auto folder = std::move (folders.back());
+            folders.pop_back();
+            std::error_code error;
+            fs::directory_iterator entry (folder, error);
+            for (; ! error && entry != fs::directory_iterator(); entry.increment (error))
+            {
+                std::error_code statError;
+                if (entry->symlink_status (statError).type() == fs::file_type::directory && ! statError)
+                    folders.push_back (entry->path());
+                else
+                    ++files;
+            }
+            if (error)
+                ++contents.unreadable_folders;
+        }
+        // The presets are files at the top of the folder, listed as such above.
+        contents.other_files = std::max (files - contents.presets, 0);
+        return contents;
+    }
+
+    juce::String count_of (int count, const char* one, const char* many)
+    {
+        return juce::String (count) + " " + (count == 1 ? one : many);
+    }
+
+    /** "Replace its 2 presets?", "Replace its 1 preset and 3 other files?", ... */
+    juce::String replace_question (const PackContents& contents)
+    {
+        juce::StringArray parts { count_of (contents.presets, "preset", "presets") };
+        if (contents.other_files > 0)
+            parts.add (count_of (contents.other_files, "other file", "other files"));
+        if (contents.unreadable_folders > 0)
+            parts.add (count_of (contents.unreadable_folders, "unreadable folder", "unreadable folders"));
+
+        auto text = parts[0];
+        for (int i = 1; i < parts.size(); ++i)
+            text += (i == parts.size() - 1 ? " and " : ", ") + parts[i];
+        return "Replace its " + text + "?";
     }
 
     void import_next (const std::shared_ptr<ImportRun>& run)
@@ -128,12 +191,12 @@ namespace
         // Looked at on the worker too (the listing of a large archive or pack takes a while): an
         // archive that would be refused anyway is refused before anything is asked, and a pack of
         // its name is counted for the question.
-        auto found = std::make_shared<int> (-1); // the presets of the pack of that name; -1: none
+        auto found = std::make_shared<std::optional<PackContents>>(); // the pack of that name, if any
         auto look = [archive, packName, found] (const std::atomic<bool>&) {
             if (const auto checked = check_pack_archive (archive); checked.failed())
                 return checked;
             if (const auto folder = pack_folder_for_name (packName); folder.has_value() && (folder->exists() || folder->isSymbolicLink()))
-                *found = folder->isDirectory() ? presets_in (*folder) : 0;
+                *found = contents_of (*folder);
             return juce::Result::ok();
         };
         run_pack_work (run->services, std::move (look), [run, archive, packName, found] (const juce::Result& checked) {
@@ -143,7 +206,7 @@ namespace
                 import_next (run);
                 return;
             }
-            if (*found < 0)
+            if (! found->has_value())
             {
                 import_archive (run, archive, false);
                 return;
@@ -152,7 +215,8 @@ namespace
             // The person's pack of that name goes only when they say so.
             PackRequest question;
             question.title = "A pack named \"" + packName + "\" already exists.";
-            question.text = "Replace its " + juce::String (*found) + (*found == 1 ? " preset?" : " presets?");
+            // The whole folder goes: the question counts everything in it.
+            question.text = replace_question (**found);
             question.on_confirm = [run, archive] (const PackAnswer&) { import_archive (run, archive, true); };
             question.on_cancel = [run, archive] {
                 chowdsp::log ("Import of pack archive {} cancelled: the pack exists", archive.getFullPathName());

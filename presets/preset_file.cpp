@@ -1,12 +1,15 @@
 #include "presets/preset_file.h"
 
 #include <array>
+#include <atomic>
 #include <stdexcept>
 
+#include "platform/file_errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "core/param_values_json.h"
 #include "core/atomic_file.h"
+#include "core/file_limits.h"
+#include "core/param_values_json.h"
 #include "presets/folder_listing.h"
 #include "presets/preset_file_name.h"
 #include "presets/preset_loader.h"
@@ -33,6 +36,19 @@ namespace
             { "version", preset_version },
             { presetVoicePitchStateTag, pitchBits },
         };
+    }
+
+    std::atomic<int> injected_read_back_error { 0 };
+
+    /** Loads the written file as any later load will: empty when it is the loaded preset now,
+        otherwise why not. */
+    juce::String read_back (state::State& state, const juce::File& file)
+    {
+        if (const auto injected = injected_read_back_error.load(); injected != 0)
+            return file_errors::reason_for (injected);
+        if (loadPreset (state, file))
+            return {};
+        return reason_file_did_not_load (file, file_limits::preset_bytes);
     }
 
     nlohmann::json default_values (const chowdsp::ParamHolder& params)
@@ -110,7 +126,7 @@ bool write_preset_file (const juce::File& file, const nlohmann::json& document)
     return vamba::write_file_atomically (file, text.data(), text.size());
 }
 
-juce::Result save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file)
+PresetSave save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file)
 {
     chowdsp::log ("Saving preset to file: {}", file.getFullPathName());
     try
@@ -122,20 +138,31 @@ juce::Result save_preset_to_file (state::State& state, const juce::File& packFol
             || check_preset_name (name).failed() || ! file.getFileExtension().equalsIgnoreCase (preset_file_extension))
             throw std::invalid_argument ("not a preset file directly in " + packFolder.getFullPathName().toStdString());
 
-        const auto document = make_preset_document (state, name);
-        const auto text = preset_file_text (document);
+        const auto text = preset_file_text (make_preset_document (state, name));
         if (const auto written = write_user_file (file, text.data(), text.size()); written.failed())
             throw std::runtime_error (written.getErrorMessage().toStdString());
-
-        if (! loadPreset (state, document))
-            throw std::runtime_error ("the saved preset could not be loaded");
-        return juce::Result::ok();
     }
     catch (const std::exception& e)
     {
-        chowdsp::log ("Unable to save preset file {}: {}", file.getFullPathName(), e.what());
-        return juce::Result::fail (juce::String::fromUTF8 (e.what()));
+        chowdsp::log_warning ("Unable to save preset file {}: {}", file.getFullPathName(), e.what());
+        return { juce::Result::fail (juce::String::fromUTF8 (e.what())), false };
     }
+
+    if (const auto reason = read_back (state, file); reason.isNotEmpty())
+    {
+        chowdsp::log_warning ("Saved preset file {} can't be read back: {}", file.getFullPathName(), reason);
+        return { juce::Result::fail (reason), true };
+    }
+    return { juce::Result::ok(), true };
+}
+
+ScopedReadBackFailure::ScopedReadBackFailure (int error) : previous (injected_read_back_error.exchange (error))
+{
+}
+
+ScopedReadBackFailure::~ScopedReadBackFailure()
+{
+    injected_read_back_error.store (previous);
 }
 
 bool write_missing_initial_preset (const chowdsp::ParamHolder& params)

@@ -29,15 +29,43 @@ std::string preset_file_text (const nlohmann::json& document);
 /** Writes the document's text over the file in one step (temporary file, then rename). */
 bool write_preset_file (const juce::File& file, const nlohmann::json& document);
 
+/** What a save did. */
+struct PresetSave
+{
+    /** Ok, or why nothing was saved, or (when `written`) why the saved file can't be read back. */
+    juce::Result result = juce::Result::ok();
+    /** The file holds the new preset, also when reading it back failed. */
+    bool written = false;
+
+    bool wasOk() const noexcept { return result.wasOk(); }
+    bool failed() const noexcept { return result.failed(); }
+    explicit operator bool() const noexcept { return wasOk(); }
+};
+
 /** Saves the state as a preset file in the pack folder, named after the file (its name without
-    extension), and, when the file was written, applies the saved document so it becomes the loaded
-    preset. Logs "Saving preset to file: ...". The file must be a direct child of the pack folder,
-    an existing folder, with a valid preset name (see is_valid_preset_name) and the preset
-    extension. A write-protected file (see is_write_protected) is not replaced. On any failure (such
-    a target refused, a write that did not complete) it logs, applies nothing, leaves the modified
-    flag alone and answers the reason ("no space left on the device", "<name> is write-protected",
-    ...). The caller rescans the database afterwards. Message thread. */
-juce::Result save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file);
+    extension), then reads the file back and applies it, so the loaded preset is the file as every
+    later load finds it. Logs "Saving preset to file: ...". The file must be a direct child of the
+    pack folder, an existing folder, with a valid preset name (see is_valid_preset_name) and the
+    preset extension. A write-protected file (see is_write_protected) is not replaced. A target
+    refused or a write that did not complete logs a warning and answers the reason ("no space left
+    on the device", "<name> is write-protected", ...) with nothing written; a file written but not
+    read back logs a warning and answers why, `written` set. Either way nothing is applied and the
+    modified flag stays. The caller rescans the database afterwards. Message thread. */
+PresetSave save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file);
+
+/** For tests: while one lives, reading a saved preset back fails with this error number, as a
+    file that the disk does not give back would. */
+class ScopedReadBackFailure
+{
+public:
+    explicit ScopedReadBackFailure (int error);
+    ~ScopedReadBackFailure();
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedReadBackFailure)
+
+private:
+    int previous;
+};
 
 /** Writes the settings folder's "INIT.orvelo" from the parameters' defaults when it does not
     exist (creating the folder), and never touches an existing one. Answers whether it exists now. */

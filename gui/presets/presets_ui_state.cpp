@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #include "core/state.h"
 #include "core/file_limits.h"
 #include "platform/file_errors.h"
@@ -66,7 +68,16 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
     updateCurrentPreset();
     searchFilter.update_search_database (*database);
 
-    connections.append (state.nonParams.preset_state.changeBroadcaster.connect ([this] { updateCurrentPreset(); }));
+    connections.append (state.nonParams.preset_state.changeBroadcaster.connect ([this] {
+        // A load of this browser's own finds its record once it has ended, by its file.
+        if (ownLoad.has_value())
+        {
+            ownLoad->stateChanged = true;
+            return;
+        }
+        loadedFile.clear();
+        updateCurrentPreset();
+    }));
     connections.append (state.nonParams.preset_packs_state.changeBroadcaster.connect ([this] { listChanged(); }));
     connections.append (database->database_changed.connect ([this] {
         searchFilter.update_search_database (*database);
@@ -112,7 +123,7 @@ void PresetsUIState::reloadDatabase() const
 void PresetsUIState::loadPreset (const PresetInfo& preset)
 {
     const juce::File file { to_juce (preset.path) };
-    if (vamba::presets::loadPreset (state, file))
+    if (loadOwnFile (file, [this, &file] { return vamba::presets::loadPreset (state, file); }))
         return;
 
     // Asked for from the browser or the presets bar: the browser opens to say why.
@@ -200,17 +211,28 @@ void PresetsUIState::findCurrentPreset (bool keepWhenMissing)
     }
 
     const auto id = preset_id_of (document);
-    for (const auto& pack : database->packs)
+    const auto firstMatching = [this] (const auto& matches) -> const PresetInfo* {
+        for (const auto& pack : database->packs)
+            for (const auto& preset : pack.presets)
+                if (matches (preset))
+                    return &preset;
+        return nullptr;
+    };
+
+    // Copies of a preset (a pack imported twice, a file copied by hand) share its id: the file
+    // the person picked is the one shown, stepped from and deleted. The id alone finds a preset
+    // that came from elsewhere, or whose file is gone.
+    const PresetInfo* found = nullptr;
+    if (! loadedFile.empty())
+        found = firstMatching ([&] (const PresetInfo& p) { return p.path == loadedFile && p.preset_id == id; });
+    if (found == nullptr)
+        found = firstMatching ([&] (const PresetInfo& p) { return p.preset_id == id; });
+
+    if (found != nullptr)
     {
-        for (const auto& preset : pack.presets)
-        {
-            if (preset.preset_id == id)
-            {
-                currentPreset = &preset;
-                currentPresetChanged (currentPreset);
-                return;
-            }
-        }
+        currentPreset = found;
+        currentPresetChanged (currentPreset);
+        return;
     }
 
     if (! keepWhenMissing)
@@ -218,6 +240,25 @@ void PresetsUIState::findCurrentPreset (bool keepWhenMissing)
         currentPreset = nullptr;
         currentPresetChanged (nullptr);
     }
+}
+
+bool PresetsUIState::loadOwnFile (const juce::File& file, const std::function<bool()>& load)
+{
+    ownLoad = OwnLoad { file.getFullPathName().toStdString() };
+    const auto loaded = load();
+    const auto done = std::move (*ownLoad);
+    ownLoad.reset();
+
+    if (loaded)
+        loadedFile = done.file;
+    else if (done.stateChanged)
+        loadedFile.clear(); // whatever the state holds now did not come from that file
+
+    // Also when the document is the one already loaded (a copy of the loaded preset picked), which
+    // changes no state: the picked file is the current one now.
+    if (loaded || done.stateChanged)
+        updateCurrentPreset();
+    return loaded;
 }
 
 const PresetsUIState::PackInfo* PresetsUIState::findPackByFolder (std::string_view folder) const
@@ -304,7 +345,7 @@ void PresetsUIState::askNewPackFor (const juce::String& presetName, const juce::
         const auto packName = juce::String::fromUTF8 (answer.text.data(), (int) answer.text.size());
         if (const auto created = vamba::presets::create_pack_named (packName); created.failed())
         {
-            chowdsp::log ("Can't create pack {}: {}", packName, created.getErrorMessage());
+            chowdsp::log_warning ("Can't create pack {}: {}", packName, created.getErrorMessage());
             askNewPackFor (presetName, packName, created.getErrorMessage());
             return;
         }
@@ -314,21 +355,29 @@ void PresetsUIState::askNewPackFor (const juce::String& presetName, const juce::
             return; // a created pack always has its folder
         if (const auto* pack = findPackByFolder (folder->getFullPathName().toStdString()))
             packSelected (*pack);
-        saveIntoFolder (*folder, presetName);
+        saveIntoFolder (*folder, presetName, true);
     });
 }
 
-void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::String& presetName)
+void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::String& presetName, bool folderMadeForIt)
 {
+    const auto existed = folder.isDirectory();
     if (const auto made = file_errors::create_folder (folder); made.failed())
     {
-        chowdsp::log ("Can't create folder {}: {}", folder.getFullPathName(), made.getErrorMessage());
+        chowdsp::log_warning ("Can't create folder {}: {}", folder.getFullPathName(), made.getErrorMessage());
         showNotice ("Can't save preset " + presetName, reason_then_place (made.getErrorMessage(), folder));
         return;
     }
+    folderMadeForIt = folderMadeForIt || ! existed;
+
     const auto target = vamba::presets::preset_file_for_name (folder, presetName);
     if (! target.has_value())
     {
+        if (folderMadeForIt)
+        {
+            removeIfEmpty (folder);
+            reloadDatabase();
+        }
         askPresetName (presetName, "\"" + presetName + "\" can't name a file");
         return;
     }
@@ -336,6 +385,7 @@ void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::Strin
     // A file the person made read-only stays as it is: no overwrite question for it.
     if (vamba::presets::is_write_protected (*target))
     {
+        chowdsp::log_warning ("Can't save preset {}: {} is write-protected", target->getFullPathName(), presetName);
         showNotice ("Can't save preset " + presetName, reason_then_place (presetName + " is write-protected", folder));
         return;
     }
@@ -351,14 +401,41 @@ void PresetsUIState::saveIntoFolder (const juce::File& folder, const juce::Strin
         return;
     }
 
-    saveToFile (*target);
+    writePreset (*target, folderMadeForIt);
 }
 
 void PresetsUIState::saveToFile (const juce::File& file)
 {
-    const auto saved = vamba::presets::save_preset_to_file (state, file.getParentDirectory(), file);
+    writePreset (file, false);
+}
+
+void PresetsUIState::writePreset (const juce::File& file, bool folderMadeForIt)
+{
+    const auto folder = file.getParentDirectory();
+    vamba::presets::PresetSave saved;
+    loadOwnFile (file, [&] {
+        saved = vamba::presets::save_preset_to_file (state, folder, file);
+        return saved.wasOk();
+    });
+    // A pack folder made for this save does not outlive a save that put nothing in it.
+    if (! saved.written && folderMadeForIt)
+        removeIfEmpty (folder);
     reloadDatabase();
-    if (saved.failed())
-        showNotice ("Can't save preset " + file.getFileNameWithoutExtension(), reason_then_place (saved.getErrorMessage(), file.getParentDirectory()));
+
+    const auto name = file.getFileNameWithoutExtension();
+    if (saved.written && saved.failed())
+        showNotice ("Saved preset " + name + ", but it can't be read back", reason_then_place (saved.result.getErrorMessage(), file));
+    else if (saved.failed())
+        showNotice ("Can't save preset " + name, reason_then_place (saved.result.getErrorMessage(), folder));
+}
+
+void PresetsUIState::removeIfEmpty (const juce::File& folder)
+{
+    // rmdir removes only an empty folder, and never what a link points at.
+    if (::rmdir (folder.getFullPathName().toRawUTF8()) != 0)
+    {
+        const auto error = errno;
+        chowdsp::log ("Folder {} kept: {}", folder.getFullPathName(), file_errors::reason_for (error));
+    }
 }
 } // namespace vamba::gui::presets

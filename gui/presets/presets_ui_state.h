@@ -109,10 +109,12 @@ public:
         reason under the field; with no user pack, the pack question asks for the name of a new
         pack ("User" offered), makes it and saves there; a file that can't be written is reported. */
     void savePreset (const juce::String& name);
-    /** Finds the loaded preset's record in the current scan by its "preset_id" and announces it. */
+    /** Finds the loaded preset's record in the current scan and announces it: the file picked or
+        saved in this browser while it holds the loaded preset (two files with one "preset_id" are
+        two presets), otherwise the first record with the loaded document's "preset_id". */
     void updateCurrentPreset();
-    /** Writes the current sound to the file as a new preset, loads it and rescans; a file that
-        can't be written is reported in the panel. */
+    /** Writes the current sound to the file as a new preset, loads it from the file and rescans;
+        a file that can't be written, or can't be read back, is reported in the panel. */
     void saveToFile (const juce::File& file);
 
     /** The pack of the current scan with this folder, or none: how a kept pack is found again
@@ -184,13 +186,38 @@ private:
 
     /** A notice in the confirm panel: a title and a second line, dismissed by either button. */
     void showNotice (const juce::String& title, const juce::String& message);
-    /** Sets the record whose "preset_id" is the loaded document's; when none matches, keeps the
+    /** The file this browser loaded or saved the loaded preset from, full path; empty when
+        "preset_state" came from elsewhere (the host, a state restored), which only its
+        "preset_id" can find. */
+    std::string loadedFile;
+    /** While this browser loads or saves a preset file: that file, and whether "preset_state"
+        changed meanwhile. */
+    struct OwnLoad
+    {
+        std::string file;
+        bool stateChanged = false;
+    };
+    std::optional<OwnLoad> ownLoad;
+
+    /** Runs `load` (which answers whether the file's preset is now the loaded one) as a load of
+        this browser's own, then finds the current preset once, by that file. */
+    bool loadOwnFile (const juce::File& file, const std::function<bool()>& load);
+    /** Sets the record of the loaded document: the record of `loadedFile` when its "preset_id" is
+        the document's, otherwise the first record with that id; when none matches, keeps the
         record only if it belongs to the current scan (`keepWhenMissing`), otherwise clears it. */
     void findCurrentPreset (bool keepWhenMissing);
     /** The pack question of a save when there is no user pack: the name of a new one. */
     void askNewPackFor (const juce::String& presetName, const juce::String& typedPack, const juce::String& note);
-    /** Saves under the name into the pack folder, asking first when the file exists. */
-    void saveIntoFolder (const juce::File& folder, const juce::String& presetName);
+    /** Saves under the name into the pack folder, asking first when the file exists; a folder
+        that is missing is made. A folder made for this save (here, or by the caller when
+        `folderMadeForIt`) is removed again when the save leaves it empty. */
+    void saveIntoFolder (const juce::File& folder, const juce::String& presetName, bool folderMadeForIt = false);
+    /** Writes the file (see saveToFile), then rescans and reports: "Can't save preset <name>" when
+        nothing was written (and the folder made for it goes when it is empty), "Saved preset
+        <name>, but it can't be read back" when the file was written but does not load. */
+    void writePreset (const juce::File& file, bool folderMadeForIt);
+    /** Removes the folder when it is empty; otherwise leaves it as it is. */
+    static void removeIfEmpty (const juce::File& folder);
 
     JUCE_DECLARE_NON_COPYABLE (PresetsUIState)
 };

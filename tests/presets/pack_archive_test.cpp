@@ -225,6 +225,76 @@ TEST_F (PackArchiveTest, ImportingOverAnExistingPackReplacesAllOfItsPresets)
     EXPECT_EQ (browser.rescans, 1);
 }
 
+struct ReplaceCase
+{
+    const char* label;
+    std::vector<const char*> files; // made in the pack "Drums" besides its presets (a1 and a2), "" for none
+    int presets;                    // of a1, a2 kept as presets
+    const char* question;
+};
+
+const ReplaceCase replaceCases[] = {
+    { "presets alone", {}, 2, "Replace its 2 presets?" },
+    { "one preset", {}, 1, "Replace its 1 preset?" },
+    { "a file beside them", { "notes.txt" }, 2, "Replace its 2 presets and 1 other file?" },
+    // A preset in a subfolder is not one of the pack's presets; the folders themselves are no files.
+    { "files in subfolders", { "readme.txt", "Samples/kick.wav", "Samples/Deep/Old.orvelo", "Empty/" }, 1, "Replace its 1 preset and 3 other files?" },
+};
+
+TEST_F (PackArchiveTest, TheReplaceQuestionCountsEveryFileThePackFolderHolds)
+{
+    make_drums();
+    const auto archive = export_through_browser ("Drums");
+    for (const auto& c : replaceCases)
+    {
+        const auto pack = root().getChildFile ("Drums");
+        pack.deleteRecursively();
+        const char* presets[] = { "a1.orvelo", "a2.orvelo" };
+        for (int i = 0; i < c.presets; ++i)
+            write_preset (pack, presets[i], presets[i], "vamba", "33333333333333333333333333333333");
+        for (const juce::String path : c.files)
+        {
+            if (path.endsWith ("/"))
+                ASSERT_TRUE (pack.getChildFile (path).createDirectory()) << c.label;
+            else
+                ASSERT_TRUE (write_text (pack.getChildFile (path), "kept by the person").existsAsFile()) << c.label;
+        }
+        browser.requests.clear();
+
+        import_through_browser ({ archive });
+        ASSERT_EQ (browser.requests.size(), 1u) << c.label;
+        EXPECT_EQ (browser.requests[0].text, c.question) << c.label;
+        browser.confirm();
+        EXPECT_EQ (files_in (pack), (std::vector<std::string> { "a-snare.orvelo", "b-kick.orvelo" })) << c.label;
+    }
+}
+
+TEST_F (PackArchiveTest, TheReplaceQuestionCountsALinkAsOneFileAndAFileInThePacksPlaceAsOne)
+{
+    make_drums();
+    const auto archive = export_through_browser ("Drums");
+    const auto pack = root().getChildFile ("Drums");
+
+    // Outside the library: replacing the pack removes the link, never what it points at.
+    const juce::File elsewhere ("~/elsewhere");
+    for (const auto* name : { "x.wav", "y.wav", "z.wav" })
+        write_text (elsewhere.getChildFile (name), "not in the pack");
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), pack.getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
+    browser.requests.clear();
+    import_through_browser ({ archive });
+    ASSERT_EQ (browser.requests.size(), 1u);
+    EXPECT_EQ (browser.requests[0].text, "Replace its 2 presets and 1 other file?");
+    browser.confirm();
+    EXPECT_EQ (files_in (elsewhere), (std::vector<std::string> { "x.wav", "y.wav", "z.wav" }));
+
+    pack.deleteRecursively();
+    write_text (pack, "a file where the pack's folder goes");
+    browser.requests.clear();
+    import_through_browser ({ archive });
+    ASSERT_EQ (browser.requests.size(), 1u);
+    EXPECT_EQ (browser.requests[0].text, "Replace its 0 presets and 1 other file?");
+}
+
 TEST_F (PackArchiveTest, AnArchiveRenamedImportsUnderItsNewNameWithoutTheOtherPacksImage)
 {
     make_drums();

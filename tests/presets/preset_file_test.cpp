@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <regex>
 #include <string>
 #include <vector>
@@ -148,6 +149,26 @@ TEST_F (PresetFileTest, AFailedSaveAppliesNothing)
     EXPECT_EQ (state().nonParams.preset_state.get(), before);
     EXPECT_TRUE (log.contains ("Saving preset to file: "));
     EXPECT_TRUE (log.contains ("Unable to save preset file "));
+}
+
+TEST_F (PresetFileTest, AFileWrittenButNotReadBackIsSavedAndAppliesNothing)
+{
+    pack().createDirectory();
+    const auto file = pack().getChildFile ("kept.orvelo");
+    const auto before = state().nonParams.preset_state.get();
+    state().nonParams.preset_dirty_state.set (true);
+
+    vamba::test::CapturedLog log;
+    const vamba::presets::ScopedReadBackFailure unreadable { EIO };
+    const auto saved = vamba::presets::save_preset_to_file (state(), pack(), file);
+
+    EXPECT_TRUE (saved.written);
+    EXPECT_TRUE (saved.failed());
+    EXPECT_EQ (saved.result.getErrorMessage(), "the disk reported an error");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (state().nonParams.preset_state.get(), before);
+    EXPECT_TRUE (state().nonParams.preset_dirty_state.get());
+    EXPECT_TRUE (log.contains ("Saved preset file " + file.getFullPathName().toStdString() + " can't be read back: "));
 }
 
 TEST (PresetFileName, OnlyPlainNamesBecomeFilesInsideThePack)

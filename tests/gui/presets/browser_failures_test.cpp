@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "gui/presets/confirm_cancel_panel.h"
 #include "gui/presets/pack_cell_component.h"
 #include "gui/presets/pack_selector.h"
 #include "gui/presets/path_shortening.h"
 #include "gui/presets/shared_font_cache.h"
+#include "presets/preset_file.h"
 #include "presets/user_files.h"
 #include "testing/keys.h"
 #include "tests/gui/presets/browser_rig.h"
@@ -64,23 +68,6 @@ TEST_F (BrowserFailures, APresetThatCantBeDeletedIsSaidAndTheBrowserStaysOnIt)
     EXPECT_EQ (panel().message, "the disk is read-only: " + pack_folder ("Mine").getFullPathName());
     EXPECT_TRUE (pack_folder ("Mine").getChildFile ("Two.orvelo").existsAsFile());
     EXPECT_EQ (current_name(), "Two") << "no INIT preset loaded after a delete that did nothing";
-}
-
-TEST_F (BrowserFailures, AFullDiskIsSaidWithItsReasonAndNothingIsSaved)
-{
-    ASSERT_TRUE (load ("Mine", "One"));
-    ask_to_save ("Fresh");
-    click (*packView().selector.cells[2]); // Mine
-    {
-        const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
-        click (panel().confirmButton);
-    }
-
-    EXPECT_TRUE (panel().isVisible());
-    EXPECT_EQ (panel().title, "Can't save preset Fresh");
-    EXPECT_EQ (panel().message, "no space left on the device: " + pack_folder ("Mine").getFullPathName());
-    EXPECT_FALSE (pack_folder ("Mine").getChildFile ("Fresh.orvelo").exists());
-    EXPECT_EQ (current_name(), "One");
 }
 
 TEST_F (BrowserFailures, AWriteProtectedPresetIsNotReplaced)
@@ -163,6 +150,140 @@ TEST_F (BrowserFailures, PickingAnotherPackKeepsTheLineAndTheCardTogether)
     EXPECT_EQ (selected_card(), "Zed");
     click (panel().confirmButton);
     EXPECT_TRUE (pack_folder ("Zed").getChildFile ("Kit.orvelo").existsAsFile());
+}
+
+/** The lines of the log files that hold the text. */
+std::vector<std::string> logged_lines_with (const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const auto& file : vamba::folders::log_folder().findChildFiles (juce::File::findFiles, false, "*.log"))
+    {
+        juce::StringArray lines;
+        file.readLines (lines);
+        for (const auto& line : lines)
+            if (line.contains (text))
+                found.push_back (line.toStdString());
+    }
+    return found;
+}
+
+/** Every line holding the text is a warning, and there is one. */
+::testing::AssertionResult logged_as_warning (const std::string& text)
+{
+    const auto lines = logged_lines_with (text);
+    if (lines.empty())
+        return ::testing::AssertionFailure() << "no log line holds \"" << text << "\"";
+    for (const auto& line : lines)
+        if (line.find ("] [warning] ") == std::string::npos)
+            return ::testing::AssertionFailure() << "not a warning: " << line;
+    return ::testing::AssertionSuccess();
+}
+
+struct FolderCase
+{
+    const char* label;
+    const char* pack;       // where the save goes
+    bool removedFirst;      // the pack's folder removed after the scan, so the save makes it again
+    bool stays;             // the folder is there after the failed save
+};
+
+const FolderCase folderCases[] = {
+    { "a pack folder that was there", "Empty", false, true },
+    { "a pack folder removed after the scan", "Mine", true, false },
+};
+
+TEST_F (BrowserFailures, AFailedSaveLeavesNoFolderItMade)
+{
+    for (const auto& c : folderCases)
+    {
+        if (c.removedFirst)
+        {
+            ASSERT_TRUE (pack_folder (c.pack).deleteRecursively()) << c.label;
+        }
+        ask_to_save ("Fresh");
+        for (auto* cell : packView().selector.cells)
+            if (cell->pack->name == std::string_view (c.pack))
+                click (*cell);
+        ASSERT_EQ (panel().message, c.pack) << c.label;
+        {
+            const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+            click (panel().confirmButton);
+        }
+
+        EXPECT_EQ (panel().title, "Can't save preset Fresh") << c.label;
+        EXPECT_EQ (pack_folder (c.pack).isDirectory(), c.stays) << c.label;
+        EXPECT_FALSE (pack_folder (c.pack).getChildFile ("Fresh.orvelo").exists()) << c.label;
+        click (panel().confirmButton);
+    }
+}
+
+TEST_F (BrowserFailures, AFailedFirstSaveTakesAwayTheUserPackItMade)
+{
+    // No user pack yet: the save asks for a new pack's name.
+    for (const auto& folder : written)
+        ASSERT_TRUE (folder.deleteRecursively());
+    state().reloadDatabase();
+    click (*find<juce::Component> ("presetSaveB"));
+    panel().textField.insertTextAtCaret ("Fresh");
+    click (panel().confirmButton);
+    ASSERT_EQ (panel().title, "No pack yet: save in a new pack named");
+    ASSERT_EQ (panel().textField.getText(), "User");
+    {
+        const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+        click (panel().confirmButton);
+    }
+
+    EXPECT_EQ (panel().title, "Can't save preset Fresh");
+    EXPECT_FALSE (pack_folder ("User").exists());
+    EXPECT_EQ (pack ("User"), nullptr) << "no pack left in the browser";
+}
+
+struct SaveFailureCase
+{
+    const char* what;
+    void (*confirmWhile) (const std::function<void()>& confirm); // confirms while the failure stands
+    const char* title;
+    const char* reason;
+    bool written;       // the file is there (the message names it) or not (the message names the pack)
+    const char* before; // the warning logged: this, the file's path, then `after`
+    const char* after;
+};
+
+const SaveFailureCase saveFailureCases[] = {
+    { "a full disk",
+      [] (const std::function<void()>& confirm) {
+          const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+          confirm();
+      },
+      "Can't save preset Fresh", "no space left on the device", false, "Unable to save preset file ", ": no space left on the device" },
+    { "a file written but not read back",
+      [] (const std::function<void()>& confirm) {
+          const vamba::presets::ScopedReadBackFailure unreadable { EACCES };
+          confirm();
+      },
+      "Saved preset Fresh, but it can't be read back", "permission denied", true, "Saved preset file ", " can't be read back: permission denied" },
+};
+
+TEST_F (BrowserFailures, AFailedSaveIsSaidAsItWasAndLoggedAsAWarning)
+{
+    const auto file = pack_folder ("Mine").getChildFile ("Fresh.orvelo");
+    for (const auto& c : saveFailureCases)
+    {
+        file.deleteFile();
+        ASSERT_TRUE (load ("Mine", "One")) << c.what;
+        ask_to_save ("Fresh");
+        click (*packView().selector.cells[2]); // Mine
+        c.confirmWhile ([this] { click (panel().confirmButton); });
+
+        EXPECT_TRUE (panel().isVisible()) << c.what;
+        EXPECT_EQ (panel().title, c.title) << c.what;
+        EXPECT_EQ (panel().message, juce::String (c.reason) + ": " + (c.written ? file : pack_folder ("Mine")).getFullPathName()) << c.what;
+        EXPECT_EQ (file.existsAsFile(), c.written) << c.what;
+        EXPECT_EQ (preset ("Mine", "Fresh") != nullptr, c.written) << c.what << ": the rescan lists what was written";
+        EXPECT_EQ (current_name(), "One") << c.what << ": nothing of it was loaded";
+        EXPECT_TRUE (logged_as_warning (c.before + file.getFullPathName().toStdString() + c.after)) << c.what;
+        click (panel().confirmButton);
+    }
 }
 
 TEST (PathShortening, ALongPathLosesWholeLeadingFoldersBehindDots)

@@ -146,6 +146,7 @@ namespace pack_archive_dialog
         bool across_file_systems;
         std::vector<const char*> replaced; // end holding the archive's presets
         std::vector<const char*> kept;     // end with every file as it was
+        std::vector<const char*> extras = {}; // other files the person keeps in Zy1
     };
 
     const auto escape = juce::KeyPress::escapeKey;
@@ -159,6 +160,8 @@ namespace pack_archive_dialog
           { { "Zy1", "Replace its 2 presets?", enter }, { "Zy3", "Replace its 1 preset?", escape }, { "Zy2", "Replace its 0 presets?", enter } }, false,
           { "Fresh", "Zy1", "Zy2" }, { "Zy3" } },
         { "preset folder on another file system", { "Zy1", "Fresh" }, { { "Zy1", "Replace its 2 presets?", enter } }, true, { "Zy1", "Fresh" }, { "Zy3" } },
+        { "an existing pack holding other files", { "Zy1" }, { { "Zy1", "Replace its 2 presets and 3 other files?", enter } }, false, { "Zy1" }, { "Zy3" },
+          { "notes.txt", "Loops/beat.wav", "Loops/Old/fill.wav" } },
     };
 } // namespace pack_archive_dialog
 
@@ -186,6 +189,8 @@ TEST_F (PackArchiveDialog, ImportAsksBeforeItReplacesAPackAndAnswersTheKeys)
         std::map<std::string, std::map<std::string, std::string>> before;
         for (const auto* name : c.kept)
             before[name] = files_of (folders::preset_root().getChildFile (name));
+        for (const auto* path : c.extras)
+            write_bytes (folders::preset_root().getChildFile ("Zy1").getChildFile (path), "kept by the person");
 
         ASSERT_TRUE (packsMenu->isShowing()) << c.label;
         open->click (*packsMenu->importButton);
