@@ -24,7 +24,7 @@ MetadataWriteLock::MetadataWriteLock (const juce::File& metadataFile, int waitMs
     const auto descriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor < 0)
     {
-        chowdsp::log ("WARNING: Preset metadata written without its lock: {}: {}", file_errors::reason_for (errno), lockFile.getFullPathName());
+        chowdsp::log_warning ("Preset metadata written without its lock: {}: {}", file_errors::reason_for (errno), lockFile.getFullPathName());
         return;
     }
 
@@ -41,7 +41,7 @@ MetadataWriteLock::MetadataWriteLock (const juce::File& metadataFile, int waitMs
         if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() >= deadline)
         {
             const auto reason = error == EWOULDBLOCK ? juce::String ("another instance holds it") : file_errors::reason_for (error);
-            chowdsp::log ("WARNING: Preset metadata written without its lock: {}: {}", reason, lockFile.getFullPathName());
+            chowdsp::log_warning ("Preset metadata written without its lock: {}: {}", reason, lockFile.getFullPathName());
             ::close (descriptor);
             return;
         }

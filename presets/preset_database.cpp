@@ -452,7 +452,7 @@ namespace
 {
     void warn_unread_pack (const juce::File& folder, const juce::String& reason)
     {
-        chowdsp::log ("WARNING: Can't read pack {}: {}; the colour tags of its presets are kept", folder.getFullPathName(), reason);
+        chowdsp::log_warning ("Can't read pack {}: {}; the colour tags of its presets are kept", folder.getFullPathName(), reason);
     }
 } // namespace
 
@@ -464,7 +464,7 @@ CatalogueListing list_catalogue (const juce::File& root)
     if (! folders.read_whole())
     {
         listing.root_failure = folders.failure;
-        chowdsp::log ("WARNING: Can't read the preset folder {}: {}; every colour tag is kept", root.getFullPathName(), folders.failure);
+        chowdsp::log_warning ("Can't read the preset folder {}: {}; every colour tag is kept", root.getFullPathName(), folders.failure);
     }
 
     const auto addPack = [&listing] (CatalogueListing::Pack pack)

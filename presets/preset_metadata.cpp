@@ -96,7 +96,7 @@ namespace
         catch (const std::exception& e)
         {
             // Out of reach for now, not damaged: left where it is, and not written over.
-            chowdsp::log ("WARNING: Error loading preset metadata: {}", e.what());
+            chowdsp::log_warning ("Error loading preset metadata: {}", e.what());
             return std::nullopt;
         }
 
@@ -365,12 +365,12 @@ namespace
         }
         catch (const std::exception& e)
         {
-            chowdsp::log ("WARNING: Error saving preset metadata: {}", e.what());
+            chowdsp::log_warning ("Error saving preset metadata: {}", e.what());
             note_metadata_write_failure (database, e.what());
         }
         catch (...)
         {
-            chowdsp::log ("WARNING: Error saving preset metadata: unknown exception");
+            chowdsp::log_warning ("Error saving preset metadata: unknown exception");
             note_metadata_write_failure (database, "unknown exception");
         }
     }

@@ -41,7 +41,7 @@ std::optional<UnreadableFolder> unreadable_data_folder()
         // Read to the end, but no entry looked at: the rescan does that, and says what it finds.
         if (const auto listing = read_folder (folder, EntryKind::folders, [] (std::string_view) { return false; }); ! listing.read_whole())
         {
-            chowdsp::log ("WARNING: Can't read the data folder {}: {}", folder.getFullPathName(), listing.failure);
+            chowdsp::log_warning ("Can't read the data folder {}: {}", folder.getFullPathName(), listing.failure);
             return UnreadableFolder { folder, listing.failure };
         }
     }

@@ -114,7 +114,7 @@ TEST_F (MetadataLock, ALockThatCantBeTakenLeavesTheWriteUnlockedAndSaysSo)
     preset.colour = PresetColourTag::orange;
     browser.database.preset_info_changed (preset);
 
-    EXPECT_TRUE (log.contains ("WARNING: Preset metadata written without its lock: a folder stands where the file should be: " + lockFile.getFullPathName().toStdString()));
+    EXPECT_TRUE (log.contains ("Preset metadata written without its lock: a folder stands where the file should be: " + lockFile.getFullPathName().toStdString()));
     const auto path = std::string (preset.path);
     ASSERT_TRUE (on_disk().contains (path));
     EXPECT_EQ (on_disk().at (path).value ("colour_tag", ""), "orange");

@@ -112,7 +112,7 @@ TEST_F (UnreadablePack, APackThatCantBeReadForOneStartKeepsItsTagsAndSaysWhy)
             ASSERT_NE (pack, nullptr) << c.what << ": listed, not gone";
             EXPECT_EQ (pack->read_failure, c.reason) << c.what;
             EXPECT_TRUE (pack->presets.empty()) << c.what;
-            EXPECT_TRUE (log.contains ("WARNING: Can't read pack " + path_of (drums()) + ": " + c.reason)) << c.what;
+            EXPECT_TRUE (log.contains ("Can't read pack " + path_of (drums()) + ": " + c.reason)) << c.what;
             EXPECT_EQ (stored_colour ("Kick.orvelo"), "red") << c.what;
             EXPECT_EQ (stored_colour ("Snare.orvelo"), "yellow") << c.what;
         }
@@ -147,7 +147,7 @@ TEST_F (UnreadablePack, ARootThatCantBeReadKeepsEveryTag)
         const vamba::test::FilePermissionsHold asAnyUser;
         ASSERT_TRUE (asAnyUser.holds());
         browser.rescan_now();
-        EXPECT_TRUE (log.contains ("WARNING: Can't read the preset folder " + rootPath.toStdString() + ": permission denied"));
+        EXPECT_TRUE (log.contains ("Can't read the preset folder " + rootPath.toStdString() + ": permission denied"));
     }
     ASSERT_EQ (::chmod (rootPath.toRawUTF8(), 0755), 0);
     EXPECT_EQ (stored_colour ("Kick.orvelo"), "red");
@@ -169,8 +169,8 @@ TEST_F (UnreadablePack, AMetadataFileThatCantBeOpenedIsNeitherSetAsideNorWritten
         ASSERT_TRUE (asAnyUser.holds());
         tag ("Piano", PresetColourTag::red);
         browser.rescan_now();
-        EXPECT_TRUE (log.contains ("WARNING: Error loading preset metadata: permission denied: " + path_of (file)));
-        EXPECT_TRUE (log.contains ("WARNING: Error saving preset metadata: permission denied: " + path_of (file)));
+        EXPECT_TRUE (log.contains ("Error loading preset metadata: permission denied: " + path_of (file)));
+        EXPECT_TRUE (log.contains ("Error saving preset metadata: permission denied: " + path_of (file)));
     }
     EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".bak").exists());
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);

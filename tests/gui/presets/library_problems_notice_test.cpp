@@ -55,7 +55,7 @@ TEST_F (TagWriteFailure, IsSaidInTheWindowOnceARunAndLoggedAsAWarningEachTime)
 
         tag ("Two", vamba::presets::PresetColourTag::yellow);
         EXPECT_FALSE (panel().isVisible()) << "said once a run, not at every attempt";
-        EXPECT_EQ (std::count_if (log.lines.begin(), log.lines.end(), [] (const std::string& line) { return line.find ("WARNING: Error saving preset metadata: permission denied: ") != std::string::npos; }), 2);
+        EXPECT_EQ (std::count_if (log.lines.begin(), log.lines.end(), [] (const std::string& line) { return line.find ("Error saving preset metadata: permission denied: ") != std::string::npos; }), 2);
     }
     ASSERT_EQ (::chmod (tagsFolder().getFullPathName().toRawUTF8(), 0755), 0);
 }
@@ -88,7 +88,7 @@ TEST_F (DataFolders, ThatExistButCantBeReadAreSaidAsTheEditorOpens)
         EXPECT_TRUE (panel->isVisible());
         EXPECT_EQ (panel->title, "Can't read the preset folders");
         EXPECT_EQ (panel->message, "permission denied: " + rootPath);
-        EXPECT_TRUE (log.contains ("WARNING: Can't read the data folder " + rootPath.toStdString() + ": permission denied"));
+        EXPECT_TRUE (log.contains ("Can't read the data folder " + rootPath.toStdString() + ": permission denied"));
         vamba::test::close_editor (processor, editor);
     }
     ASSERT_EQ (::chown (rootPath.toRawUTF8(), 0, 0), 0);
