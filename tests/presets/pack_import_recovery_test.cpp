@@ -120,13 +120,16 @@ struct KillPoint
     int call;
     bool after;
     const char* pack_after_start; // the preset file the pack holds once the next start has run
+    /** The preset file of the pack set aside when the new one had already taken its name: it comes
+        back beside it, under the free name "Drums(2)". */
+    const char* set_aside_after_start;
 };
 
 // The import's renames: 1 the new pack beside its place, 2 the old pack aside, 3 the new pack in.
 const KillPoint kill_points[] = {
-    { "killed with the archive extracted", 1, false, "old.orvelo" },
-    { "killed with the old pack moved aside", 3, false, "old.orvelo" },
-    { "killed with the new pack in place", 3, true, "new.orvelo" },
+    { "killed with the archive extracted", 1, false, "old.orvelo", nullptr },
+    { "killed with the old pack moved aside", 3, false, "old.orvelo", nullptr },
+    { "killed with the new pack in place", 3, true, "new.orvelo", "old.orvelo" },
 };
 
 TEST_F (PackImportRecovery, AnImportKilledHalfWayLeavesNothingAfterTheNextStartAndThePackWhole)
@@ -193,6 +196,187 @@ TEST_F (PackImportRecovery, AnImportKilledHalfWayLeavesNothingAfterTheNextStartA
         ASSERT_NE (scanned, database.packs.end()) << point.label;
         ASSERT_EQ (scanned->presets.size(), 1u) << point.label;
         EXPECT_EQ (scanned->presets[0].name, point.pack_after_start == std::string ("old.orvelo") ? "Old" : "New") << point.label;
+        if (point.set_aside_after_start != nullptr)
+        {
+            EXPECT_EQ (names_in (root().getChildFile ("Drums(2)")), std::vector<std::string> { point.set_aside_after_start }) << point.label;
+        }
+        else
+        {
+            EXPECT_FALSE (root().getChildFile ("Drums(2)").exists()) << point.label;
+        }
+    }
+}
+
+// What a start finds in folders named like the import's: only a folder holding the import's
+// marker is the program's, and nothing is reached through a link.
+
+/** A folder of the import as the program makes it (with its marker), left behind as by a kill. */
+juce::File left_by_import (const juce::File& parent, std::string_view prefix)
+{
+    vamba::presets::ImportFolder folder;
+    if (folder.make (parent, prefix).failed())
+        return {};
+    folder.keep = true;
+    return folder.folder;
+}
+
+juce::File staging_with_set_aside (const juce::File& root)
+{
+    const auto staging = left_by_import (root, vamba::presets::import_staging_prefix);
+    vamba::test::PresetFolders::write_preset (staging.getChildFile ("replaced/Drums"), "old.orvelo", "Old");
+    vamba::test::PresetFolders::write_preset (staging.getChildFile ("pack"), "new.orvelo", "New");
+    return staging;
+}
+
+juce::File outside() { return juce::File ("~/outside"); }
+
+void link (const juce::File& place, const juce::File& target)
+{
+    place.getParentDirectory().createDirectory();
+    ASSERT_TRUE (target.createSymbolicLink (place, true)) << place.getFullPathName();
+}
+
+struct Planted
+{
+    const char* label;
+    void (*plant) ();
+    /** Files there after the start: below the data root ("presets/Vamba/...") or the home ("~/..."). */
+    std::vector<const char*> there;
+    std::vector<const char*> not_there;
+    int import_folders_after; // named like the import's: staging ones in the preset root, scratch ones in "tmp_op"
+    const char* log_line;
+    const char* listed_pack; // a pack the scan after the start lists, or null
+};
+
+const Planted planted[] = {
+    { "a pack set aside whose name was taken since",
+      []
+      {
+          staging_with_set_aside (vamba::folders::preset_root());
+          vamba::test::PresetFolders::write_preset (vamba::folders::preset_root().getChildFile ("Drums"), "other.orvelo", "Other");
+      },
+      { "presets/Vamba/Drums/other.orvelo", "presets/Vamba/Drums(2)/old.orvelo" },
+      { "presets/Vamba/Drums/old.orvelo", "presets/Vamba/Drums(2)/new.orvelo" },
+      0,
+      "Put back pack Drums from an interrupted import as ",
+      "Drums(2)" },
+    { "a pack set aside whose place is free",
+      [] { staging_with_set_aside (vamba::folders::preset_root()); },
+      { "presets/Vamba/Drums/old.orvelo" },
+      { "presets/Vamba/Drums(2)", "presets/Vamba/Drums/new.orvelo" },
+      0,
+      "Put back pack ",
+      "Drums" },
+    { "a person's own folder named like a staging folder",
+      []
+      {
+          const auto mine = vamba::folders::preset_root().getChildFile (".vamba_import_user01");
+          vamba::test::PresetFolders::write_preset (mine.getChildFile ("replaced/Drums"), "mine.orvelo", "Mine");
+          mine.getChildFile ("notes.txt").replaceWithText ("mine");
+      },
+      { "presets/Vamba/.vamba_import_user01/replaced/Drums/mine.orvelo", "presets/Vamba/.vamba_import_user01/notes.txt" },
+      { "presets/Vamba/Drums" },
+      1,
+      "Left alone, not made by an import: ",
+      nullptr },
+    { "a scratch folder without the marker",
+      [] { vamba::folders::settings_folder().getChildFile ("tmp_op/import_abc123/keep.txt").create(); },
+      { "settings/Vamba/tmp_op/import_abc123/keep.txt" },
+      {},
+      1,
+      "Left alone, not made by an import: ",
+      nullptr },
+    { "a scratch folder as the import made it",
+      []
+      {
+          const auto scratch = left_by_import (vamba::folders::settings_folder().getChildFile ("tmp_op"), vamba::presets::import_scratch_prefix);
+          vamba::test::PresetFolders::write_preset (scratch.getChildFile ("pack"), "new.orvelo", "New");
+      },
+      { "settings/Vamba/tmp_op" },
+      {},
+      0,
+      "Removed leftover of an interrupted import: ",
+      nullptr },
+    { "tmp_op a link to a folder outside",
+      []
+      {
+          const auto theirs = left_by_import (outside(), vamba::presets::import_scratch_prefix);
+          theirs.getSiblingFile ("import_abc123").getChildFile ("keep.txt").create();
+          link (vamba::folders::settings_folder().getChildFile ("tmp_op"), outside());
+      },
+      { "~/outside/import_abc123/keep.txt" },
+      {},
+      2, // both outside, one with the marker
+      "Left alone, a link: ",
+      nullptr },
+    { "a link set aside",
+      []
+      {
+          const auto staging = left_by_import (vamba::folders::preset_root(), vamba::presets::import_staging_prefix);
+          vamba::test::PresetFolders::write_preset (outside().getChildFile ("linked"), "linked.orvelo", "Linked");
+          link (staging.getChildFile ("replaced/Drums"), outside().getChildFile ("linked"));
+      },
+      { "~/outside/linked/linked.orvelo" },
+      { "presets/Vamba/Drums" },
+      1,
+      "Not put back, a link: ",
+      nullptr },
+    { "a marker that is a link",
+      []
+      {
+          const auto real = left_by_import (outside(), vamba::presets::import_staging_prefix);
+          const auto planted = vamba::folders::preset_root().getChildFile (".vamba_import_abc123");
+          vamba::test::PresetFolders::write_preset (planted.getChildFile ("replaced/Drums"), "mine.orvelo", "Mine");
+          link (planted.getChildFile (juce::String (std::string (vamba::presets::import_folder_marker))), real.getChildFile (juce::String (std::string (vamba::presets::import_folder_marker))));
+      },
+      { "presets/Vamba/.vamba_import_abc123/replaced/Drums/mine.orvelo" },
+      { "presets/Vamba/Drums" },
+      1,
+      "Left alone, not made by an import: ",
+      nullptr },
+    { "images named like a staging folder's",
+      []
+      {
+          const auto thumbnails = vamba::folders::settings_folder().getChildFile ("thumbnails");
+          thumbnails.createDirectory();
+          thumbnails.getChildFile ("_DEFAULT.png").replaceWithText ("default image");
+          thumbnails.getChildFile (".vamba_import_abc123.png").replaceWithText ("default image");
+          thumbnails.getChildFile (".vamba_import_def456.png").replaceWithText ("a person's image");
+      },
+      { "settings/Vamba/thumbnails/.vamba_import_def456.png" },
+      { "settings/Vamba/thumbnails/.vamba_import_abc123.png" },
+      0,
+      "Removed leftover image of an interrupted import: ",
+      nullptr },
+};
+
+juce::File planted_path (const char* path)
+{
+    const juce::String text { path };
+    return text.startsWith ("~/") ? juce::File (text) : vamba::folders::application_data_root().getChildFile (text);
+}
+
+TEST_F (PackImportRecovery, TheStartClearsOnlyWhatTheImportMadeAndFollowsNoLink)
+{
+    for (const auto& c : planted)
+    {
+        SetUp();
+        outside().deleteRecursively();
+        c.plant();
+
+        vamba::test::CapturedLog log;
+        vamba::presets::initializePresets (database, state());
+
+        for (const auto* path : c.there)
+            EXPECT_TRUE (planted_path (path).exists()) << c.label << ": " << path;
+        for (const auto* path : c.not_there)
+            EXPECT_FALSE (planted_path (path).exists()) << c.label << ": " << path;
+        EXPECT_EQ (import_folders_in (root(), vamba::presets::import_staging_prefix) + import_folders_in (tmp_op(), vamba::presets::import_scratch_prefix), c.import_folders_after) << c.label;
+        EXPECT_TRUE (log.contains (c.log_line)) << c.label;
+        if (c.listed_pack != nullptr)
+        {
+            EXPECT_TRUE (std::any_of (database.packs.begin(), database.packs.end(), [&] (const auto& p) { return p.name == c.listed_pack; })) << c.label;
+        }
     }
 }
 
