@@ -199,10 +199,20 @@ TEST_F (AppKit, ASaveThatFailsIsSaidInTheWindowOnceAndLoggedAsAWarning)
 
     // Said over the main window; the person sends it away.
     ASSERT_TRUE (wait_for ([&] { return windows_titled (*x, app, notice).size() == 1; })) << "no notice of the failed save";
-    const auto box = std::to_string (windows_titled (*x, app, notice).front());
-    ASSERT_TRUE (vamba::test::xdotool ({ "windowfocus", "--sync", box }));
-    ASSERT_TRUE (vamba::test::xdotool ({ "key", "--window", box, "Return" }));
-    ASSERT_TRUE (wait_for ([&] { return windows_titled (*x, app, notice).empty(); })) << "the notice stays";
+    // Its one button stands centred in the box's lowest sixth. The framework may make the box's
+    // window anew as it becomes modal, so each try finds it again.
+    const auto click_its_button = [&]
+    {
+        const auto boxes = windows_titled (*x, app, notice);
+        if (boxes.empty())
+            return true;
+        vamba::test::App_Window box;
+        box.id = juce::String ((juce::int64) boxes.front());
+        if (box.read_geometry())
+            vamba::test::xdotool ({ "mousemove", "--window", box.id.toStdString(), std::to_string (box.width / 2), std::to_string (box.height * 86 / 100), "click", "1" });
+        return wait_for ([&] { return windows_titled (*x, app, notice).empty(); }, 2.0);
+    };
+    ASSERT_TRUE (wait_for (click_its_button)) << "the notice stays";
 
     // The next change fails to save too: logged again, not said again.
     const auto failures = app.log.count (failure);
