@@ -26,10 +26,10 @@ struct SettingsCheck
 /** Checks the properties file the framework has just read. A file that could not be read (a
     truncated or otherwise damaged one) is moved aside as "<name>.bak" (a free "<name>.bak(2)" ...
     when that exists) and the settings start from nothing. A stored plug-in state that is not a
-    state document is kept too, in a copy of the whole file made the same way, with the file's
-    permission bits: one that is not even
-    base-64 text, which the holder would pass over in silence, is dropped so that the default kit
-    stands; any other goes on to the processor, whose load reports it and resets to the defaults.
+    state document is kept too, in a copy of the whole file made the same way and as private as the
+    file: one that is not even base-64 text, which the holder would pass over in silence, is dropped
+    so that the default kit stands; any other goes on to the processor, whose load reports it and
+    resets to the defaults.
     Message thread, before the holder reads the settings. */
 SettingsCheck check_settings_file (juce::PropertiesFile& settings);
 } // namespace vamba

@@ -295,9 +295,9 @@ std::optional<juce::File> put_back_pack (const juce::File& setAside, const juce:
         if (rename_without_replacing (import_folders_path_of (setAside), import_folders_path_of (place), error))
         {
             if (number == 1)
-                chowdsp::log ("Put back pack {} from an interrupted import", place.getFullPathName());
+                chowdsp::log ("Put back pack {} set aside by an import", place.getFullPathName());
             else
-                chowdsp::log ("Put back pack {} from an interrupted import as {}: a pack of its name is there", name, place.getFullPathName());
+                chowdsp::log ("Put back pack {} set aside by an import as {}: a pack of its name is there", name, place.getFullPathName());
             return place;
         }
         if (error != std::errc::file_exists && error != std::errc::directory_not_empty)

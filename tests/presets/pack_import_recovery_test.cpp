@@ -42,6 +42,19 @@ int killing_rename (const char* from, const char* to)
     return result;
 }
 
+/** The third rename of an import, the new pack's move into its place, finds that a pack of the
+    name has been made there meanwhile. */
+int taken_meanwhile_rename (const char* from, const char* to)
+{
+    if (++rename_calls == 3)
+    {
+        vamba::test::PresetFolders::write_preset (juce::File (juce::String::fromUTF8 (to)), "meanwhile.orvelo", "Meanwhile");
+        errno = ENOTEMPTY;
+        return -1;
+    }
+    return std::rename (from, to);
+}
+
 /** A rename across the settings folder and the preset root refused as between two file systems;
     the import is asked to stop when that happens. */
 std::atomic<bool> stop_at_refusal { false };
@@ -258,7 +271,7 @@ const Planted planted[] = {
       { "presets/Vamba/Drums/other.orvelo", "presets/Vamba/Drums(2)/old.orvelo" },
       { "presets/Vamba/Drums/old.orvelo", "presets/Vamba/Drums(2)/new.orvelo" },
       0,
-      "Put back pack Drums from an interrupted import as ",
+      "Put back pack Drums set aside by an import as ",
       "Drums(2)" },
     { "a pack set aside whose place is free",
       [] { staging_with_set_aside (vamba::folders::preset_root()); },
@@ -402,6 +415,24 @@ TEST_F (PackImportRecovery, AcrossFileSystemsTheOldPackStaysUntilTheNewOneIsCopi
     EXPECT_EQ (names_in (drums()), std::vector<std::string> { "new.orvelo" });
     EXPECT_EQ (import_folders_in (root(), vamba::presets::import_staging_prefix), 0);
     EXPECT_FALSE (tmp_op().exists());
+}
+
+TEST_F (PackImportRecovery, APackMadeMeanwhileKeepsItsNameAndTheReplacedOneComesBackBesideIt)
+{
+    write_preset (drums(), "old.orvelo", "Old");
+    const auto archive = write_archive();
+
+    rename_calls = 0;
+    const auto previous = vamba::presets::set_rename_function (taken_meanwhile_rename);
+    vamba::test::CapturedLog log;
+    const auto result = vamba::presets::import_pack_archive (archive);
+    vamba::presets::set_rename_function (previous);
+
+    EXPECT_EQ (result.getErrorMessage(), "the pack can't be put in place (Directory not empty); the old one is now named \"Drums(2)\"");
+    EXPECT_EQ (names_in (drums()), std::vector<std::string> { "meanwhile.orvelo" });
+    EXPECT_EQ (names_in (root().getChildFile ("Drums(2)")), std::vector<std::string> { "old.orvelo" });
+    EXPECT_TRUE (log.contains ("Put back pack Drums set aside by an import as " + root().getChildFile ("Drums(2)").getFullPathName().toStdString()));
+    EXPECT_EQ (import_folders_in (root(), vamba::presets::import_staging_prefix), 0);
 }
 
 TEST_F (PackImportRecovery, WithoutLeaveToReplaceAnExistingPackTheImportChangesNothing)
