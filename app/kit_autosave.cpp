@@ -1,5 +1,6 @@
 #include "app/kit_autosave.h"
 
+#include "app/kit_save_notice.h"
 #include "app/settings_file.h"
 
 namespace vamba
@@ -41,9 +42,24 @@ void KitAutosave::changed()
 
 bool KitAutosave::save_now()
 {
+    return save().wasOk();
+}
+
+juce::Result KitAutosave::save()
+{
     stopTimer();
     waiting = false;
     holder.savePluginState();
-    return ! settings.needsToBeSaved() || write_settings_file (settings);
+    return settings.needsToBeSaved() ? write_settings_file (settings) : juce::Result::ok();
+}
+
+void KitAutosave::timerCallback()
+{
+    // Once per run: the box would otherwise come back after every change that tries again.
+    if (const auto saved = save(); saved.failed() && ! failureShown)
+    {
+        failureShown = true;
+        show_kit_save_failure (settings.getFile(), saved.getErrorMessage());
+    }
 }
 } // namespace vamba

@@ -12,6 +12,8 @@ namespace vamba
     starts, or restarts, a short wait; when it ends, the holder stores the plug-in state under
     "filterState" and the file is written through the atomic writer. A run of changes that never
     pauses is saved at the latest `longest_wait_ms` after its first change. Nothing runs at rest.
+    The first of these saves that fails (a read-only or full configuration folder) is said in a
+    message box; later failures of the same run are only logged, like every failure.
     Message thread; made after the holder and gone before it. */
 class KitAutosave : private juce::AudioProcessorListener,
                     private juce::AsyncUpdater,
@@ -33,15 +35,17 @@ private:
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void handleAsyncUpdate() override { changed(); }
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void timerCallback() override { save_now(); }
+    void timerCallback() override;
 
     void changed();
+    juce::Result save();
 
     juce::StandalonePluginHolder& holder;
     juce::PropertiesFile& settings;
     rocket::scoped_connection_container connections;
     bool waiting = false;
     juce::uint32 firstChangeMs = 0;
+    bool failureShown = false;
 
     JUCE_DECLARE_NON_COPYABLE (KitAutosave)
 };

@@ -1,7 +1,10 @@
 #include "app/settings_file.h"
 
+#include <cerrno>
+
 #include "core/atomic_file.h"
 #include "core/json_utils.h"
+#include "platform/file_errors.h"
 #include "platform/log.h"
 
 namespace vamba
@@ -29,6 +32,13 @@ namespace settings_file
         return block;
     }
 
+    /** A copy of the file beside it, as private as the file itself. */
+    bool copy_keeping_permissions (const juce::File& file, const juce::File& copy)
+    {
+        juce::MemoryBlock bytes;
+        return file.loadFileAsData (bytes) && write_file_atomically (copy, bytes.getData(), bytes.getSize(), file);
+    }
+
     /** Whether the bytes are a state document in either of its forms. */
     bool is_state_document (const juce::MemoryBlock& block)
     {
@@ -44,7 +54,7 @@ namespace settings_file
     }
 } // namespace settings_file
 
-bool write_settings_file (juce::PropertiesFile& settings)
+juce::Result write_settings_file (juce::PropertiesFile& settings)
 {
     juce::XmlElement document (settings_file::fileTag);
     {
@@ -64,13 +74,20 @@ bool write_settings_file (juce::PropertiesFile& settings)
 
     const auto file = settings.getFile();
     const auto text = document.toString().toStdString();
-    const auto folderReady = file.getParentDirectory().createDirectory().wasOk();
-    if (folderReady && write_file_atomically (file, text.data(), text.size()))
-        return true;
+    auto result = file_errors::create_folder (file.getParentDirectory());
+    if (result.wasOk())
+    {
+        // The writer leaves the error number of its failing step.
+        errno = 0;
+        if (write_file_atomically (file, text.data(), text.size()))
+            return result;
+        const auto error = errno;
+        result = juce::Result::fail (error != 0 ? file_errors::reason_for (error) : juce::String ("the file could not be written"));
+    }
 
-    chowdsp::log ("Unable to save the settings file: {}", file.getFullPathName());
+    chowdsp::log ("WARNING: Unable to save the settings file: {}: {}", file.getFullPathName(), result.getErrorMessage());
     settings.setNeedsToBeSaved (true); // tried again at the next change and at quit
-    return false;
+    return result;
 }
 
 SettingsCheck check_settings_file (juce::PropertiesFile& settings)
@@ -98,7 +115,7 @@ SettingsCheck check_settings_file (juce::PropertiesFile& settings)
         return check;
 
     const auto backup = settings_file::backup_for (file);
-    const auto kept = file.copyFileTo (backup);
+    const auto kept = settings_file::copy_keeping_permissions (file, backup);
     const auto outcome = check.stored_state_follows ? juce::String ("resetting to the defaults") : juce::String ("starting with the default kit");
     check.log_lines.add ("Unreadable stored plug-in state" + (kept ? ", settings file kept as " + backup.getFullPathName() : juce::String()) + ": " + outcome);
     if (! check.stored_state_follows)

@@ -1,11 +1,13 @@
 #include "core/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -29,7 +31,7 @@ namespace
 
     /** O_EXCL: the call fails instead of opening a file that exists (or a link planted under the
         name), so no other writer's temporary file is ever shared or followed. Mode 0666 leaves the
-        permissions to the user's umask, as for any file the program writes. */
+        permissions of a new file to the user's umask, as for any file the program writes. */
     int createExclusively (const juce::File& target, std::string& path)
     {
         std::random_device random;
@@ -41,6 +43,15 @@ namespace
                 return fd;
         }
         return -1;
+    }
+
+    /** The permission bits of the file (through a link), or nothing when no regular file is there. */
+    std::optional<mode_t> permissionBitsOf (const juce::File& file)
+    {
+        struct stat info {};
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+            return std::nullopt;
+        return info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     }
 
     bool writeAll (int fd, const void* data, size_t numBytes)
@@ -74,17 +85,24 @@ namespace
 
 bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes)
 {
+    return write_file_atomically (target, data, numBytes, target);
+}
+
+bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf)
+{
     if (! target.getParentDirectory().isDirectory() || target.isDirectory())
         return false;
 
+    const auto bits = permissionBitsOf (permissionsOf);
     std::string temporary;
     const auto fd = createExclusively (target, temporary);
     if (fd < 0)
         return false;
 
-    // The data must be on disk before the rename makes it the target, or a crash right after
-    // could leave an empty file where the old one was.
-    const auto written = writeAll (fd, data, numBytes) && ::fsync (fd) == 0;
+    // The bits are the temporary file's before any byte is in it, so the data is never readable by
+    // more people than the file it replaces allowed. The data must be on disk before the rename
+    // makes it the target, or a crash right after could leave an empty file where the old one was.
+    const auto written = (! bits.has_value() || ::fchmod (fd, *bits) == 0) && writeAll (fd, data, numBytes) && ::fsync (fd) == 0;
     const auto closed = ::close (fd) == 0;
 
     // rename() replaces the target in one step: readers see the old file or the new one.

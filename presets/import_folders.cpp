@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,13 +10,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
 #include "core/regular_file.h"
+#include "platform/file_errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/folder_listing.h"
+#include "presets/pack_images.h"
+#include "presets/pack_names.h"
 
 namespace vamba::presets
 {
@@ -60,39 +65,127 @@ namespace
             chowdsp::log ("Removed leftover {}: {}", what, path.string());
     }
 
-    /** The import folders of the prefix directly in `parent` that no running import holds. */
-    void remove_import_folders (const fs::path& parent, std::string_view prefix, bool putPacksBack)
+    /** The marker's text: a file holding anything else is not the program's marker. */
+    constexpr std::string_view marker_text = "Made by Vamba for a pack import.\n";
+
+    bool write_marker (const fs::path& folder)
+    {
+        const auto fd = ::open ((folder / import_folder_marker).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const auto written = ::write (fd, marker_text.data(), marker_text.size()) == (ssize_t) marker_text.size();
+        return ::close (fd) == 0 && written;
+    }
+
+    /** Whether the folder holds the marker: a regular file (a link is not followed) with its text. */
+    bool holds_marker (const fs::path& folder)
+    {
+        const auto fd = ::open ((folder / import_folder_marker).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat info {};
+        char text[64] {};
+        const auto matches = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size == (off_t) marker_text.size()
+                             && ::read (fd, text, sizeof (text)) == (ssize_t) marker_text.size() && std::string_view (text, marker_text.size()) == marker_text;
+        ::close (fd);
+        return matches;
+    }
+
+    bool is_link (const fs::path& path)
+    {
+        std::error_code error;
+        return fs::is_symlink (fs::symlink_status (path, error));
+    }
+
+    /** rename(2) that fails rather than replace what stands at `to` (EEXIST). A file system
+        without that flag gets a look first, then a plain rename. */
+    bool rename_without_replacing (const fs::path& from, const fs::path& to, std::error_code& error)
+    {
+        if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EINVAL || errno == ENOSYS)
+        {
+            std::error_code statusError;
+            if (fs::exists (fs::symlink_status (to, statusError)))
+                errno = EEXIST;
+            else if (::rename (from.c_str(), to.c_str()) == 0)
+                return true;
+        }
+        error = std::error_code { errno, std::generic_category() };
+        return false;
+    }
+
+    /** Calls `use` with each import folder of the prefix directly in `parent` that holds the
+        marker and that no running import holds, while holding it. */
+    template <typename Use>
+    void for_each_import_folder (const fs::path& parent, std::string_view prefix, Use&& use)
     {
         std::error_code error;
         for (fs::directory_iterator it { parent, error }, end; ! error && it != end; it.increment (error))
         {
-            const auto name = it->path().filename().string();
             std::error_code kindError;
-            if (! is_import_folder_name (name, prefix) || it->is_symlink (kindError) || ! it->is_directory (kindError))
+            if (! is_import_folder_name (it->path().filename().string(), prefix) || it->is_symlink (kindError) || ! it->is_directory (kindError))
                 continue;
             const auto fd = lock_folder (it->path(), false);
             if (fd < 0)
                 continue; // a running import's, or not ours to open
-
-            // Killed between moving a pack aside and putting the new one in its place: the old
-            // pack goes back where it was.
-            if (putPacksBack)
-            {
-                std::error_code listError;
-                for (fs::directory_iterator aside { it->path() / "replaced", listError }, none; ! listError && aside != none; aside.increment (listError))
-                {
-                    const auto place = parent / aside->path().filename();
-                    std::error_code placeError;
-                    if (! fs::exists (fs::symlink_status (place, placeError)))
-                    {
-                        fs::rename (aside->path(), place, placeError);
-                        chowdsp::log ("Put back pack {} from an interrupted import{}", place.string(), placeError ? ": " + placeError.message() : std::string());
-                    }
-                }
-            }
-            remove_logged (it->path(), "of an interrupted import");
+            if (holds_marker (it->path()))
+                use (it->path());
+            else
+                chowdsp::log ("Left alone, not made by an import: {}", it->path().string());
             ::close (fd);
         }
+    }
+
+    /** Killed between moving a pack aside and cleaning up: each pack set aside goes back, the new
+        pack (the program's copy of the archive) goes, and the folder goes when nothing is left. */
+    void clear_staging_folder (const fs::path& staging, const fs::path& root)
+    {
+        std::error_code error;
+        if (fs::exists (fs::symlink_status (staging / "pack", error)))
+            remove_logged (staging / "pack", "pack of an interrupted import");
+
+        const auto replaced = staging / "replaced";
+        if (! is_link (replaced))
+        {
+            for (fs::directory_iterator aside { replaced, error }, end; ! error && aside != end; aside.increment (error))
+            {
+                if (is_link (aside->path()))
+                {
+                    chowdsp::log ("Not put back, a link: {}", aside->path().string());
+                    continue;
+                }
+                const auto setAside = juce::File { juce::String::fromUTF8 (aside->path().c_str()) };
+                const auto rootFolder = juce::File { juce::String::fromUTF8 (root.c_str()) };
+                if (! put_back_pack (setAside, rootFolder).has_value())
+                    chowdsp::log ("Pack of an interrupted import not put back, kept in {}", aside->path().string());
+            }
+            fs::remove (replaced, error); // only when empty
+        }
+
+        std::vector<std::string> left;
+        for (fs::directory_iterator it { staging, error }, end; ! error && it != end; it.increment (error))
+            if (it->path().filename() != import_folder_marker)
+                left.push_back (it->path().filename().string());
+        if (error || ! left.empty())
+        {
+            chowdsp::log ("Kept the folder of an interrupted import, which still holds what the import set aside: {}", staging.string());
+            return;
+        }
+        fs::remove (staging / import_folder_marker, error);
+        if (fs::remove (staging, error))
+            chowdsp::log ("Removed leftover of an interrupted import: {}", staging.string());
+        else
+            chowdsp::log ("Leftover of an interrupted import not removed: {}: {}", staging.string(), error.message());
+    }
+
+    /** Whether the file holds exactly the bytes of the other (both regular files, read whole). */
+    bool same_bytes (const fs::path& a, const fs::path& b)
+    {
+        juce::MemoryBlock first, second;
+        const auto cap = pack_image_max_bytes;
+        return read_regular_file (juce::File { juce::String::fromUTF8 (a.c_str()) }, cap, first).wasOk()
+               && read_regular_file (juce::File { juce::String::fromUTF8 (b.c_str()) }, cap, second).wasOk() && first == second;
     }
 
     /** The atomic writer's temporary files below `folder` (links not followed). */
@@ -141,9 +234,19 @@ juce::Result ImportFolder::make (const juce::File& parent, std::string_view pref
     auto pattern = (parent.getFullPathName() + "/").toStdString() + std::string (prefix) + "XXXXXX";
     if (::mkdtemp (pattern.data()) == nullptr)
         return juce::Result::fail ("no scratch folder in " + parent.getFullPathName());
-    folder = juce::File { juce::String::fromUTF8 (pattern.c_str()) };
     // Taken at once: a start of the program meanwhile sees the folder held and leaves it.
     lockFd = lock_folder (fs::path { pattern }, true);
+    if (! write_marker (fs::path { pattern }))
+    {
+        const auto error = errno;
+        ::unlink ((fs::path { pattern } / import_folder_marker).c_str());
+        ::rmdir (pattern.c_str());
+        if (lockFd >= 0)
+            ::close (lockFd);
+        lockFd = -1;
+        return juce::Result::fail ("no scratch folder in " + parent.getFullPathName() + ": " + file_errors::reason_for (error));
+    }
+    folder = juce::File { juce::String::fromUTF8 (pattern.c_str()) };
     return juce::Result::ok();
 }
 
@@ -176,20 +279,58 @@ juce::Result copy_folder_files (const juce::File& from, const juce::File& to, co
     return juce::Result::ok();
 }
 
+std::optional<juce::File> put_back_pack (const juce::File& setAside, const juce::File& parent)
+{
+    const auto name = setAside.getFileName();
+    if (const auto check = check_pack_name (name); check.failed())
+    {
+        chowdsp::log ("Pack {} not put back: {}", setAside.getFullPathName(), check.getErrorMessage());
+        return std::nullopt;
+    }
+    constexpr int most_numbers = 100;
+    for (int number = 1; number <= most_numbers; ++number)
+    {
+        const auto place = parent.getChildFile (number == 1 ? name : name + "(" + juce::String (number) + ")");
+        std::error_code error;
+        if (rename_without_replacing (import_folders_path_of (setAside), import_folders_path_of (place), error))
+        {
+            if (number == 1)
+                chowdsp::log ("Put back pack {} set aside by an import", place.getFullPathName());
+            else
+                chowdsp::log ("Put back pack {} set aside by an import as {}: a pack of its name is there", name, place.getFullPathName());
+            return place;
+        }
+        if (error != std::errc::file_exists && error != std::errc::directory_not_empty)
+        {
+            chowdsp::log ("Pack {} not put back as {}: {}", setAside.getFullPathName(), place.getFullPathName(), error.message());
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 void remove_import_leftovers()
 {
     const auto root = import_folders_path_of (folders::preset_root());
     const auto settings = import_folders_path_of (folders::settings_folder());
 
-    remove_import_folders (settings / "tmp_op", import_scratch_prefix, false);
-    remove_import_folders (root, import_staging_prefix, true);
+    // A link in the place of the scratch folders' parent leads outside: nothing there is ours.
+    if (const auto tmpOp = settings / "tmp_op"; is_link (tmpOp))
+        chowdsp::log ("Left alone, a link: {}", tmpOp.string());
+    else
+        for_each_import_folder (tmpOp, import_scratch_prefix, [] (const fs::path& scratch) { remove_logged (scratch, "of an interrupted import"); });
+    for_each_import_folder (root, import_staging_prefix, [&root] (const fs::path& staging) { clear_staging_folder (staging, root); });
 
-    // A rescan during an import lists the staging folder as a pack and gives it an image.
+    // A rescan during an import lists the staging folder as a pack and gives it a copy of the
+    // default image: such a copy, and nothing else, goes with its folder.
     std::error_code error;
-    for (fs::directory_iterator it { settings / "thumbnails", error }, end; ! error && it != end; it.increment (error))
+    const auto thumbnails = settings / "thumbnails";
+    for (fs::directory_iterator it { thumbnails, error }, end; ! error && it != end; it.increment (error))
     {
         const auto stem = it->path().stem().string();
-        if (it->path().extension() == ".png" && is_import_folder_name (stem, import_staging_prefix) && ! fs::exists (root / stem))
+        std::error_code kindError;
+        if (it->path().extension() == ".png" && is_import_folder_name (stem, import_staging_prefix) && ! fs::exists (fs::symlink_status (root / stem, kindError))
+            && ! it->is_symlink (kindError) && same_bytes (it->path(), thumbnails / "_DEFAULT.png"))
             remove_logged (it->path(), "image of an interrupted import");
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -9,15 +10,17 @@
 namespace vamba::presets
 {
 /** The scratch folders of a pack import, named so that what an interrupted import leaves behind is
-    known again at the next start and removed (remove_import_leftovers), never mistaken for a file
-    of the person's:
+    known again at the next start (remove_import_leftovers):
     - "tmp_op/import_XXXXXX" in the settings folder holds the extracted archive;
-    - ".vamba_import_XXXXXX" in the preset root takes the new pack beside its place and the pack it
-      replaces ("replaced/<pack name>") for the moment of the swap.
-    XXXXXX are six letters or digits. A live import holds a lock on its folder, so another program
-    instance starting meanwhile leaves it alone. */
+    - ".vamba_import_XXXXXX" in the preset root takes the new pack beside its place ("pack") and
+      the pack it replaces ("replaced/<pack name>") for the moment of the swap.
+    XXXXXX are six letters or digits. The name alone proves nothing (a person may name a folder
+    so): a folder is the program's only when it holds the marker file, written as the folder is
+    made. A live import holds a lock on its folder, so another program instance starting meanwhile
+    leaves it alone. */
 inline constexpr std::string_view import_scratch_prefix = "import_";
 inline constexpr std::string_view import_staging_prefix = ".vamba_import_";
+inline constexpr std::string_view import_folder_marker = ".vamba_import_folder";
 
 /** Whether `name` is the prefix followed by exactly six ASCII letters or digits. */
 bool is_import_folder_name (std::string_view name, std::string_view prefix);
@@ -30,7 +33,7 @@ public:
     ImportFolder() = default;
     ~ImportFolder();
 
-    /** Makes the folder; a failure says why. */
+    /** Makes the folder with its marker; a failure says why and leaves nothing. */
     juce::Result make (const juce::File& parent, std::string_view prefix);
 
     juce::File folder;
@@ -54,10 +57,21 @@ std::error_code rename_entry (const juce::File& from, const juce::File& to);
     flushed, looking at `stop` between files. Used where a rename would cross file systems. */
 juce::Result copy_folder_files (const juce::File& from, const juce::File& to, const std::atomic<bool>* stop);
 
-/** What the last run left behind, removed at start: the import folders of an interrupted import
-    (a pack that sat aside in one is put back when its place is empty), the pack image a rescan may
-    have given such a folder, and the atomic writer's hidden temporary files (core/atomic_file.h)
-    in the preset root and the settings folder that are older than a minute. Folders held by a
-    running import, and every other file, are left alone. Each removal is logged. */
+/** Moves a pack an import set aside back into `parent`: under its own name when that is free,
+    otherwise under the first free "<name>(2)", "<name>(3)" ... (the framework's numbering of a
+    second file of one name), so the browser shows both. Never replaces anything, a link included.
+    Answers where it went, or nothing when it could not go back (it then stays where it is). */
+std::optional<juce::File> put_back_pack (const juce::File& setAside, const juce::File& parent);
+
+/** What the last run left behind, cleared at start, only in folders that hold the import's marker
+    (never through a link, "tmp_op" included):
+    - a scratch folder goes with all it holds;
+    - a staging folder loses the new pack it held; each pack set aside in it goes back (see
+      put_back_pack: under a free name, with a log line, when its name has been taken since; a link
+      set aside is not put back), and the folder goes once nothing else is left in it;
+    - the pack image a rescan may have given a staging folder (a copy of the default image) goes;
+    - the atomic writer's hidden temporary files (core/atomic_file.h) in the preset root and the
+      settings folder that are older than a minute go.
+    Folders held by a running import, and every other file, are left alone. Each step is logged. */
 void remove_import_leftovers();
 } // namespace vamba::presets

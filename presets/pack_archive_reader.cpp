@@ -199,10 +199,17 @@ namespace
         if (const auto moved = rename_entry (incoming, packFolder))
         {
             const auto message = juce::String (moved.message());
-            if (hadOld && rename_entry (aside, packFolder))
+            if (hadOld)
             {
-                staging.keep = true;
-                return juce::Result::fail ("the pack can't be put in place (" + message + "); the old one is kept in " + aside.getFullPathName());
+                // Back under its own name, or a free one beside it when something took the name meanwhile.
+                const auto back = put_back_pack (aside, packFolder.getParentDirectory());
+                if (! back.has_value())
+                {
+                    staging.keep = true; // the next start tries again
+                    return juce::Result::fail ("the pack can't be put in place (" + message + "); the old one is kept in " + aside.getFullPathName());
+                }
+                if (*back != packFolder)
+                    return juce::Result::fail ("the pack can't be put in place (" + message + "); the old one is now named \"" + back->getFileName() + "\"");
             }
             return juce::Result::fail ("the pack can't be put in place: " + message);
         }

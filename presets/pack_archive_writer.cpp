@@ -1,7 +1,11 @@
 #include "presets/pack_archive_writer.h"
 
+#include <cerrno>
+
+#include "core/atomic_file.h"
 #include "core/file_limits.h"
 #include "core/regular_file.h"
+#include "platform/file_errors.h"
 #include "platform/log.h"
 #include "presets/folder_listing.h"
 #include "presets/pack_archive.h"
@@ -13,7 +17,6 @@ namespace vamba::presets
 namespace
 {
     constexpr int deflate_level = 9;
-    constexpr size_t write_buffer_bytes = 16384;
 
     /** An entry's bytes that stop reading once the stop flag is set: the archive builder then
         ends its writing with a failure. */
@@ -89,20 +92,20 @@ juce::Result write_pack_archive (const PackArchiveContents& contents, const juce
             chowdsp::log ("Pack image left out of the archive: {}", added.getErrorMessage());
     }
 
-    juce::TemporaryFile temporary (*target, juce::TemporaryFile::useHiddenFile);
+    // Built in memory, where the entries already are, then written through the atomic writer: the
+    // archive is on disk before it replaces the earlier one, which keeps its permission bits.
+    juce::MemoryOutputStream archive;
+    const auto built = builder.writeToStream (archive, nullptr);
+    if (writer_stopped (stop))
+        return stoppedResult;
+    if (! built)
+        return juce::Result::fail (target->getFileName() + " can't be written");
+    errno = 0;
+    if (! write_file_atomically (*target, archive.getData(), archive.getDataSize()))
     {
-        auto stream = temporary.getFile().createOutputStream (write_buffer_bytes);
-        if (stream == nullptr || stream->failedToOpen())
-            return juce::Result::fail (target->getFileName() + " can't be written in " + folder.getFullPathName());
-        const auto written = builder.writeToStream (*stream, nullptr);
-        stream->flush();
-        if (writer_stopped (stop))
-            return stoppedResult; // the temporary file goes with `temporary`
-        if (! written || stream->getStatus().failed())
-            return juce::Result::fail (target->getFileName() + " can't be written: " + stream->getStatus().getErrorMessage());
+        const auto error = errno;
+        return juce::Result::fail (target->getFileName() + " can't be written in " + folder.getFullPathName() + (error != 0 ? ": " + file_errors::reason_for (error) : juce::String()));
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail (target->getFileName() + " can't replace the file of that name");
     return juce::Result::ok();
 }
 } // namespace vamba::presets

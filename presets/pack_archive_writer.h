@@ -21,9 +21,9 @@ struct PackArchiveContents
 PackArchiveContents archive_contents_of (const PresetDatabase::PackInfo& pack);
 
 /** Writes "<name>.zorvelo" into the folder: the preset files, then the image, each under its file
-    name alone, deflated at level 9 with its modification time. The archive is written to a
-    temporary file that replaces the target only when every entry went in; a missing image is left
-    out. A failure names what went wrong and leaves any earlier archive in place. `stop`, when
+    name alone, deflated at level 9 with its modification time. The archive is written through the
+    atomic writer (core/atomic_file.h) only when every entry went in, so it replaces an earlier one
+    whole, flushed to disk and with that file's permission bits; a missing image is left out. A failure names what went wrong and leaves any earlier archive in place. `stop`, when
     given, is looked at between files (and between chunks of one): once set, the writing ends with
     a failure, leaving nothing behind. */
 juce::Result write_pack_archive (const PackArchiveContents& contents, const juce::File& folder, const std::atomic<bool>* stop = nullptr);

@@ -172,13 +172,24 @@ TEST_F (AppKit, ADamagedSettingsFileIsKeptAsideAndTheDefaultsStand)
     }
 }
 
-TEST_F (AppKit, ASaveThatFailsIsLogged)
+/** The application's shown windows titled so (the main window's title is empty). */
+std::vector<Window> windows_titled (vamba::test::Display& x, const App_Run& app, const juce::String& title)
+{
+    std::vector<Window> found;
+    for (const auto& window : x.windows_of (app.process.pid))
+        if (window.name == title)
+            found.push_back (window.window);
+    return found;
+}
+
+TEST_F (AppKit, ASaveThatFailsIsSaidInTheWindowOnceAndLoggedAsAWarning)
 {
     // A file stands where the settings folder belongs: no save can succeed (also for root, whom a
     // read-only folder would not stop).
     const auto folder = vamba::folders::standalone_properties_folder();
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
-    const juce::String failure = "Unable to save the settings file: " + vamba::folders::standalone_properties_file().getFullPathName();
+    const juce::String failure = "WARNING: Unable to save the settings file: " + vamba::folders::standalone_properties_file().getFullPathName() + ": ";
+    const juce::String notice = "The kit can't be saved";
 
     App_Run app;
     ASSERT_TRUE (app.start (no_jack)) << app.process.output();
@@ -186,10 +197,35 @@ TEST_F (AppKit, ASaveThatFailsIsLogged)
     ASSERT_TRUE (app.log.wait_for_line (edit_voice_line (Voice::Ride))) << app.log.text();
     EXPECT_TRUE (app.log.wait_for_line (failure)) << app.log.text();
 
+    // Said over the main window; the person sends it away.
+    ASSERT_TRUE (wait_for ([&] { return windows_titled (*x, app, notice).size() == 1; })) << "no notice of the failed save";
+    // Its one button stands centred in the box's lowest sixth. The framework may make the box's
+    // window anew as it becomes modal, so each try finds it again.
+    const auto click_its_button = [&]
+    {
+        const auto boxes = windows_titled (*x, app, notice);
+        if (boxes.empty())
+            return true;
+        vamba::test::App_Window box;
+        box.id = juce::String ((juce::int64) boxes.front());
+        if (box.read_geometry())
+            vamba::test::xdotool ({ "mousemove", "--window", box.id.toStdString(), std::to_string (box.width / 2), std::to_string (box.height * 86 / 100), "click", "1" });
+        return wait_for ([&] { return windows_titled (*x, app, notice).empty(); }, 2.0);
+    };
+    ASSERT_TRUE (wait_for (click_its_button)) << "the notice stays";
+
+    // The next change fails to save too: logged again, not said again.
+    const auto failures = app.log.count (failure);
+    ASSERT_TRUE (app.window.click (pad_centre (Voice::Clap)));
+    ASSERT_TRUE (app.log.wait_for_line (edit_voice_line (Voice::Clap))) << app.log.text();
+    EXPECT_TRUE (app.log.wait_for_line (failure, failures + 1)) << app.log.text();
+    ASSERT_TRUE (settled_geometry (app));
+    EXPECT_TRUE (windows_titled (*x, app, notice).empty());
+
     // Tried again at quit, and said again while the log is open.
     ASSERT_TRUE (app.close_by_its_button());
     EXPECT_TRUE (app.process.exited_normally()) << app.process.status;
-    EXPECT_GE (app.log.count (failure), 2) << app.log.text();
+    EXPECT_GE (app.log.count (failure), failures + 2) << app.log.text();
     EXPECT_TRUE (vamba::test::last_line (app.log.file).endsWith ("] [chowdsp_log] [info] Exiting gracefully..."));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/settings_file.h"
 #include "tests/core/state_test_helpers.h"
 #include "tests/support/temp_folder.h"
@@ -60,8 +62,44 @@ TEST (SettingsFile, AFailedWriteIsLoggedAndLeftToTryAgain)
     settings.setValue ("windowX", 12);
     vamba::test::CapturedLog log;
     EXPECT_FALSE (vamba::write_settings_file (settings));
-    EXPECT_TRUE (log.contains ("Unable to save the settings file: " + settings.getFile().getFullPathName().toStdString()));
+    EXPECT_TRUE (log.contains ("WARNING: Unable to save the settings file: " + settings.getFile().getFullPathName().toStdString() + ": "));
     EXPECT_TRUE (settings.needsToBeSaved());
     settings.setNeedsToBeSaved (false); // the framework's writer, on destruction, is not the one under test
+}
+mode_t permissions_of (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST (SettingsFile, APrivateFileStaysPrivateWrittenAgainAndKeptAside)
+{
+    vamba::test::TempFolder temp;
+    const auto folder = temp.folder.getChildFile ("Vamba");
+    {
+        juce::PropertiesFile settings (options_in (folder));
+        settings.setValue ("windowX", 12);
+        ASSERT_TRUE (vamba::write_settings_file (settings));
+    }
+    const auto file = folder.getChildFile ("Vamba.settings");
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    juce::PropertiesFile settings (options_in (folder));
+    settings.setValue ("windowX", 13);
+    ASSERT_TRUE (vamba::write_settings_file (settings));
+    EXPECT_EQ (permissions_of (file), 0600u);
+
+    // A stored state that is no state document: the whole file is kept aside, as private.
+    settings.setValue ("filterState", juce::MemoryBlock ("not a state", 11).toBase64Encoding());
+    ASSERT_TRUE (vamba::write_settings_file (settings));
+    juce::PropertiesFile damaged (options_in (folder));
+    const auto check = vamba::check_settings_file (damaged);
+    ASSERT_EQ (check.log_lines.size(), 1);
+    const auto backup = folder.getChildFile ("Vamba.settings.bak");
+    EXPECT_TRUE (check.log_lines[0].contains ("settings file kept as " + backup.getFullPathName())) << check.log_lines[0];
+    EXPECT_EQ (backup.loadFileAsString(), file.loadFileAsString());
+    EXPECT_EQ (permissions_of (backup), 0600u);
+    damaged.setNeedsToBeSaved (false);
+    settings.setNeedsToBeSaved (false);
 }
 } // namespace settings_file_test

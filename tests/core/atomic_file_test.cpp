@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,5 +116,49 @@ TEST (AtomicFile, EveryNameTheFileSystemTakesCanBeWritten)
         EXPECT_EQ (contentOf (file), text) << length;
     }
     EXPECT_EQ (entriesIn (temp.folder), 6);
+}
+mode_t permissionsOf (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// A file written again keeps who may read and write it; its bits are never the temporary file's.
+constexpr mode_t keptModes[] = { 0600, 0640, 0644, 0400, 0755 };
+
+TEST (AtomicFile, AFileWrittenAgainKeepsItsPermissionBits)
+{
+    TempFolder temp { "atomic-file" };
+    const std::string text = "again";
+    for (const auto mode : keptModes)
+    {
+        const auto file = temp.folder.getChildFile ("private.json");
+        ASSERT_TRUE (file.replaceWithText ("first"));
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), mode), 0);
+
+        EXPECT_TRUE (vamba::write_file_atomically (file, text.data(), text.size())) << std::oct << mode;
+        EXPECT_EQ (contentOf (file), text) << std::oct << mode;
+        EXPECT_EQ (permissionsOf (file), mode) << std::oct << mode;
+        file.deleteFile();
+    }
+}
+
+TEST (AtomicFile, ACopyTakesTheBitsOfItsSourceAndANewFileTheUmasks)
+{
+    TempFolder temp { "atomic-file" };
+    const std::string text = "copy";
+    const auto source = temp.folder.getChildFile ("Vamba.settings");
+    ASSERT_TRUE (source.replaceWithText ("settings"));
+    ASSERT_EQ (::chmod (source.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto copy = temp.folder.getChildFile ("Vamba.settings.bak");
+    EXPECT_TRUE (vamba::write_file_atomically (copy, text.data(), text.size(), source));
+    EXPECT_EQ (permissionsOf (copy), 0600u);
+
+    const auto mask = ::umask (022);
+    const auto fresh = temp.folder.getChildFile ("fresh.json");
+    EXPECT_TRUE (vamba::write_file_atomically (fresh, text.data(), text.size()));
+    ::umask (mask);
+    EXPECT_EQ (permissionsOf (fresh), 0644u);
 }
 } // namespace atomic_file_test

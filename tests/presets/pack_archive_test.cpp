@@ -119,6 +119,23 @@ TEST_F (PackArchiveTest, ExportingTwiceReplacesTheFirstArchive)
     EXPECT_EQ (files_in (outbox()), std::vector<std::string> { "Drums.zorvelo" });
 }
 
+TEST_F (PackArchiveTest, AnArchiveWrittenOverAnExistingOneKeepsItsPermissionBits)
+{
+    make_drums();
+    const auto archive = export_through_browser ("Drums");
+    ASSERT_EQ (::chmod (archive.getFullPathName().toRawUTF8(), 0600), 0);
+    write_preset (root().getChildFile ("Drums"), "c-hat.orvelo", "Hat");
+    browser.rescan_now();
+
+    export_through_browser ("Drums");
+    browser.confirm();
+    EXPECT_EQ (entries_of (archive).size(), 4u);
+    struct stat info {};
+    ASSERT_EQ (::stat (archive.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+    EXPECT_EQ (files_in (outbox()), std::vector<std::string> { "Drums.zorvelo" });
+}
+
 TEST_F (PackArchiveTest, CancellingTheExportChooserWritesNothingAndHidesThePanel)
 {
     make_drums();

@@ -42,6 +42,19 @@ int killing_rename (const char* from, const char* to)
     return result;
 }
 
+/** The third rename of an import, the new pack's move into its place, finds that a pack of the
+    name has been made there meanwhile. */
+int taken_meanwhile_rename (const char* from, const char* to)
+{
+    if (++rename_calls == 3)
+    {
+        vamba::test::PresetFolders::write_preset (juce::File (juce::String::fromUTF8 (to)), "meanwhile.orvelo", "Meanwhile");
+        errno = ENOTEMPTY;
+        return -1;
+    }
+    return std::rename (from, to);
+}
+
 /** A rename across the settings folder and the preset root refused as between two file systems;
     the import is asked to stop when that happens. */
 std::atomic<bool> stop_at_refusal { false };
@@ -120,13 +133,16 @@ struct KillPoint
     int call;
     bool after;
     const char* pack_after_start; // the preset file the pack holds once the next start has run
+    /** The preset file of the pack set aside when the new one had already taken its name: it comes
+        back beside it, under the free name "Drums(2)". */
+    const char* set_aside_after_start;
 };
 
 // The import's renames: 1 the new pack beside its place, 2 the old pack aside, 3 the new pack in.
 const KillPoint kill_points[] = {
-    { "killed with the archive extracted", 1, false, "old.orvelo" },
-    { "killed with the old pack moved aside", 3, false, "old.orvelo" },
-    { "killed with the new pack in place", 3, true, "new.orvelo" },
+    { "killed with the archive extracted", 1, false, "old.orvelo", nullptr },
+    { "killed with the old pack moved aside", 3, false, "old.orvelo", nullptr },
+    { "killed with the new pack in place", 3, true, "new.orvelo", "old.orvelo" },
 };
 
 TEST_F (PackImportRecovery, AnImportKilledHalfWayLeavesNothingAfterTheNextStartAndThePackWhole)
@@ -193,6 +209,187 @@ TEST_F (PackImportRecovery, AnImportKilledHalfWayLeavesNothingAfterTheNextStartA
         ASSERT_NE (scanned, database.packs.end()) << point.label;
         ASSERT_EQ (scanned->presets.size(), 1u) << point.label;
         EXPECT_EQ (scanned->presets[0].name, point.pack_after_start == std::string ("old.orvelo") ? "Old" : "New") << point.label;
+        if (point.set_aside_after_start != nullptr)
+        {
+            EXPECT_EQ (names_in (root().getChildFile ("Drums(2)")), std::vector<std::string> { point.set_aside_after_start }) << point.label;
+        }
+        else
+        {
+            EXPECT_FALSE (root().getChildFile ("Drums(2)").exists()) << point.label;
+        }
+    }
+}
+
+// What a start finds in folders named like the import's: only a folder holding the import's
+// marker is the program's, and nothing is reached through a link.
+
+/** A folder of the import as the program makes it (with its marker), left behind as by a kill. */
+juce::File left_by_import (const juce::File& parent, std::string_view prefix)
+{
+    vamba::presets::ImportFolder folder;
+    if (folder.make (parent, prefix).failed())
+        return {};
+    folder.keep = true;
+    return folder.folder;
+}
+
+juce::File staging_with_set_aside (const juce::File& root)
+{
+    const auto staging = left_by_import (root, vamba::presets::import_staging_prefix);
+    vamba::test::PresetFolders::write_preset (staging.getChildFile ("replaced/Drums"), "old.orvelo", "Old");
+    vamba::test::PresetFolders::write_preset (staging.getChildFile ("pack"), "new.orvelo", "New");
+    return staging;
+}
+
+juce::File outside() { return juce::File ("~/outside"); }
+
+void link (const juce::File& place, const juce::File& target)
+{
+    place.getParentDirectory().createDirectory();
+    ASSERT_TRUE (target.createSymbolicLink (place, true)) << place.getFullPathName();
+}
+
+struct Planted
+{
+    const char* label;
+    void (*plant) ();
+    /** Files there after the start: below the data root ("presets/Vamba/...") or the home ("~/..."). */
+    std::vector<const char*> there;
+    std::vector<const char*> not_there;
+    int import_folders_after; // named like the import's: staging ones in the preset root, scratch ones in "tmp_op"
+    const char* log_line;
+    const char* listed_pack; // a pack the scan after the start lists, or null
+};
+
+const Planted planted[] = {
+    { "a pack set aside whose name was taken since",
+      []
+      {
+          staging_with_set_aside (vamba::folders::preset_root());
+          vamba::test::PresetFolders::write_preset (vamba::folders::preset_root().getChildFile ("Drums"), "other.orvelo", "Other");
+      },
+      { "presets/Vamba/Drums/other.orvelo", "presets/Vamba/Drums(2)/old.orvelo" },
+      { "presets/Vamba/Drums/old.orvelo", "presets/Vamba/Drums(2)/new.orvelo" },
+      0,
+      "Put back pack Drums set aside by an import as ",
+      "Drums(2)" },
+    { "a pack set aside whose place is free",
+      [] { staging_with_set_aside (vamba::folders::preset_root()); },
+      { "presets/Vamba/Drums/old.orvelo" },
+      { "presets/Vamba/Drums(2)", "presets/Vamba/Drums/new.orvelo" },
+      0,
+      "Put back pack ",
+      "Drums" },
+    { "a person's own folder named like a staging folder",
+      []
+      {
+          const auto mine = vamba::folders::preset_root().getChildFile (".vamba_import_user01");
+          vamba::test::PresetFolders::write_preset (mine.getChildFile ("replaced/Drums"), "mine.orvelo", "Mine");
+          mine.getChildFile ("notes.txt").replaceWithText ("mine");
+      },
+      { "presets/Vamba/.vamba_import_user01/replaced/Drums/mine.orvelo", "presets/Vamba/.vamba_import_user01/notes.txt" },
+      { "presets/Vamba/Drums" },
+      1,
+      "Left alone, not made by an import: ",
+      nullptr },
+    { "a scratch folder without the marker",
+      [] { vamba::folders::settings_folder().getChildFile ("tmp_op/import_abc123/keep.txt").create(); },
+      { "settings/Vamba/tmp_op/import_abc123/keep.txt" },
+      {},
+      1,
+      "Left alone, not made by an import: ",
+      nullptr },
+    { "a scratch folder as the import made it",
+      []
+      {
+          const auto scratch = left_by_import (vamba::folders::settings_folder().getChildFile ("tmp_op"), vamba::presets::import_scratch_prefix);
+          vamba::test::PresetFolders::write_preset (scratch.getChildFile ("pack"), "new.orvelo", "New");
+      },
+      { "settings/Vamba/tmp_op" },
+      {},
+      0,
+      "Removed leftover of an interrupted import: ",
+      nullptr },
+    { "tmp_op a link to a folder outside",
+      []
+      {
+          const auto theirs = left_by_import (outside(), vamba::presets::import_scratch_prefix);
+          theirs.getSiblingFile ("import_abc123").getChildFile ("keep.txt").create();
+          link (vamba::folders::settings_folder().getChildFile ("tmp_op"), outside());
+      },
+      { "~/outside/import_abc123/keep.txt" },
+      {},
+      2, // both outside, one with the marker
+      "Left alone, a link: ",
+      nullptr },
+    { "a link set aside",
+      []
+      {
+          const auto staging = left_by_import (vamba::folders::preset_root(), vamba::presets::import_staging_prefix);
+          vamba::test::PresetFolders::write_preset (outside().getChildFile ("linked"), "linked.orvelo", "Linked");
+          link (staging.getChildFile ("replaced/Drums"), outside().getChildFile ("linked"));
+      },
+      { "~/outside/linked/linked.orvelo" },
+      { "presets/Vamba/Drums" },
+      1,
+      "Not put back, a link: ",
+      nullptr },
+    { "a marker that is a link",
+      []
+      {
+          const auto real = left_by_import (outside(), vamba::presets::import_staging_prefix);
+          const auto planted = vamba::folders::preset_root().getChildFile (".vamba_import_abc123");
+          vamba::test::PresetFolders::write_preset (planted.getChildFile ("replaced/Drums"), "mine.orvelo", "Mine");
+          link (planted.getChildFile (juce::String (std::string (vamba::presets::import_folder_marker))), real.getChildFile (juce::String (std::string (vamba::presets::import_folder_marker))));
+      },
+      { "presets/Vamba/.vamba_import_abc123/replaced/Drums/mine.orvelo" },
+      { "presets/Vamba/Drums" },
+      1,
+      "Left alone, not made by an import: ",
+      nullptr },
+    { "images named like a staging folder's",
+      []
+      {
+          const auto thumbnails = vamba::folders::settings_folder().getChildFile ("thumbnails");
+          thumbnails.createDirectory();
+          thumbnails.getChildFile ("_DEFAULT.png").replaceWithText ("default image");
+          thumbnails.getChildFile (".vamba_import_abc123.png").replaceWithText ("default image");
+          thumbnails.getChildFile (".vamba_import_def456.png").replaceWithText ("a person's image");
+      },
+      { "settings/Vamba/thumbnails/.vamba_import_def456.png" },
+      { "settings/Vamba/thumbnails/.vamba_import_abc123.png" },
+      0,
+      "Removed leftover image of an interrupted import: ",
+      nullptr },
+};
+
+juce::File planted_path (const char* path)
+{
+    const juce::String text { path };
+    return text.startsWith ("~/") ? juce::File (text) : vamba::folders::application_data_root().getChildFile (text);
+}
+
+TEST_F (PackImportRecovery, TheStartClearsOnlyWhatTheImportMadeAndFollowsNoLink)
+{
+    for (const auto& c : planted)
+    {
+        SetUp();
+        outside().deleteRecursively();
+        c.plant();
+
+        vamba::test::CapturedLog log;
+        vamba::presets::initializePresets (database, state());
+
+        for (const auto* path : c.there)
+            EXPECT_TRUE (planted_path (path).exists()) << c.label << ": " << path;
+        for (const auto* path : c.not_there)
+            EXPECT_FALSE (planted_path (path).exists()) << c.label << ": " << path;
+        EXPECT_EQ (import_folders_in (root(), vamba::presets::import_staging_prefix) + import_folders_in (tmp_op(), vamba::presets::import_scratch_prefix), c.import_folders_after) << c.label;
+        EXPECT_TRUE (log.contains (c.log_line)) << c.label;
+        if (c.listed_pack != nullptr)
+        {
+            EXPECT_TRUE (std::any_of (database.packs.begin(), database.packs.end(), [&] (const auto& p) { return p.name == c.listed_pack; })) << c.label;
+        }
     }
 }
 
@@ -218,6 +415,24 @@ TEST_F (PackImportRecovery, AcrossFileSystemsTheOldPackStaysUntilTheNewOneIsCopi
     EXPECT_EQ (names_in (drums()), std::vector<std::string> { "new.orvelo" });
     EXPECT_EQ (import_folders_in (root(), vamba::presets::import_staging_prefix), 0);
     EXPECT_FALSE (tmp_op().exists());
+}
+
+TEST_F (PackImportRecovery, APackMadeMeanwhileKeepsItsNameAndTheReplacedOneComesBackBesideIt)
+{
+    write_preset (drums(), "old.orvelo", "Old");
+    const auto archive = write_archive();
+
+    rename_calls = 0;
+    const auto previous = vamba::presets::set_rename_function (taken_meanwhile_rename);
+    vamba::test::CapturedLog log;
+    const auto result = vamba::presets::import_pack_archive (archive);
+    vamba::presets::set_rename_function (previous);
+
+    EXPECT_EQ (result.getErrorMessage(), "the pack can't be put in place (Directory not empty); the old one is now named \"Drums(2)\"");
+    EXPECT_EQ (names_in (drums()), std::vector<std::string> { "meanwhile.orvelo" });
+    EXPECT_EQ (names_in (root().getChildFile ("Drums(2)")), std::vector<std::string> { "old.orvelo" });
+    EXPECT_TRUE (log.contains ("Put back pack Drums set aside by an import as " + root().getChildFile ("Drums(2)").getFullPathName().toStdString()));
+    EXPECT_EQ (import_folders_in (root(), vamba::presets::import_staging_prefix), 0);
 }
 
 TEST_F (PackImportRecovery, WithoutLeaveToReplaceAnExistingPackTheImportChangesNothing)

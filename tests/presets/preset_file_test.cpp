@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <regex>
@@ -131,6 +133,19 @@ TEST_F (PresetFileTest, EverySaveMakesANewIdentifierAndAppliesTheDocument)
     ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), file));
     EXPECT_NE (state().nonParams.preset_state.get().at ("preset_id"), first);
     EXPECT_EQ (state().nonParams.preset_state.get().at ("voice_pitch_state"), 0);
+}
+
+TEST_F (PresetFileTest, APrivatePresetSavedAgainStaysPrivate)
+{
+    pack().createDirectory();
+    const auto file = pack().getChildFile ("private.orvelo");
+    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), file));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    ASSERT_TRUE (vamba::presets::save_preset_to_file (state(), pack(), file));
+    struct stat info {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
 }
 
 TEST_F (PresetFileTest, AFailedSaveAppliesNothing)
