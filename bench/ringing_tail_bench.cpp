@@ -42,7 +42,7 @@ void RingingCrashWakes (benchmark::State& state)
     bool counting = false;
     int64_t wakes = 0, polls = 0;
     rocket::scoped_connection_container connections;
-    for (auto* wake : { &rig.processor.get_editor_link().display_wake() })
+    for (auto* wake : { &rig.processor.get_editor_link().display_wake(), &rig.processor.get_hit_wake() })
         connections.append (wake->woken.connect ([&] { wakes += counting ? 1 : 0; }));
     connections.append (rig.processor.get_trigger_counters().counts_updated.connect ([&] { polls += counting ? 1 : 0; }));
 

@@ -5,10 +5,10 @@
 
 namespace vamba::gui
 {
-Display_Poll::Display_Poll (Editor_Link& editor_link, int period) : link (editor_link), period_ms (period)
+Display_Poll::Display_Poll (Editor_Link& editor_link, int period) : link (editor_link), pacing (period)
 {
     on_wake = link.display_wake().woken.connect ([this] { wake_up(); });
-    startTimer (period_ms);
+    startTimer (period);
 }
 
 Display_Poll::~Display_Poll()
@@ -19,6 +19,7 @@ Display_Poll::~Display_Poll()
 
 void Display_Poll::timerCallback()
 {
+    pacing.polled (*this);
     if (tick())
         rest();
 }
@@ -37,9 +38,9 @@ void Display_Poll::rest()
 
 void Display_Poll::wake_up()
 {
-    if (isTimerRunning())
-        return;
-    startTimer (period_ms);
-    timerCallback();
+    // At once, or when a period since the last tick is out: a level that hovers at the floor
+    // wakes the view no more often than its timer would tick.
+    if (pacing.wake (*this))
+        timerCallback();
 }
 } // namespace vamba::gui
