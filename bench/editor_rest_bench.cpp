@@ -12,12 +12,7 @@ const vamba::test::IsolatedHome temporaryHome { "vamba-bench-editor-rest" };
 // A bare virtual display has no window manager: its atoms are made before the framework opens the display.
 const bool windowManagerAtoms = (vamba::test::create_window_manager_atoms(), true);
 
-using vamba::bench::Desktop_Editor;
-using vamba::bench::Loop_Spell;
-using vamba::bench::Music;
-using vamba::bench::Paced_Audio_Thread;
-using vamba::bench::run_measured_spell;
-using vamba::bench::View;
+using namespace vamba::bench;
 
 /** The editor in a window of its own on the display (`Desktop_Editor`) while a paced thread plays
     the instrument as a host does. The message loop runs for `seconds` of wall time (one

@@ -14,9 +14,7 @@ const vamba::test::IsolatedHome temporaryHome { "vamba-bench-ringing-tail" };
 // A bare virtual display has no window manager: its atoms are made before the framework opens the display.
 const bool windowManagerAtoms = (vamba::test::create_window_manager_atoms(), true);
 
-using vamba::bench::Desktop_Editor;
-using vamba::bench::Music;
-using vamba::bench::View;
+using namespace vamba::bench;
 
 /** A crash hit every second and left to ring, played by a paced thread in `block`-sample
     blocks at 48 kHz, with the editor open or not. Over `seconds` of wall time (after two of
@@ -24,8 +22,9 @@ using vamba::bench::View;
     second the audio side woke the message loop (the processor's wakes emitting `woken`);
     "hit_polls_per_s", the hit counters' polls per second; "msg_pct", the message thread's CPU time
     in percent of one core; and "ringing_pct", the share of blocks after which the crash still
-    sounded. Needs a display (run under xvfb-run). Args: view (0 pads, 1 mixer, 2 no editor),
-    block, seconds. */
+    sounded. Target: wakes no more often than the hits come plus the 30 frames a second the pads
+    are drawn at, whatever the block size. Needs a display (run under xvfb-run). Args: view (0
+    pads, 1 mixer, 2 no editor), block, seconds. */
 void RingingCrashWakes (benchmark::State& state)
 {
     vamba::test::DenseKitRig rig { (int) state.range (1) };
@@ -46,11 +45,11 @@ void RingingCrashWakes (benchmark::State& state)
         connections.append (wake->woken.connect ([&] { wakes += counting ? 1 : 0; }));
     connections.append (rig.processor.get_trigger_counters().counts_updated.connect ([&] { polls += counting ? 1 : 0; }));
 
-    vamba::bench::Paced_Audio_Thread audio { rig, Music::crash };
+    Paced_Audio_Thread audio { rig, Music::crash };
     long blocks = 0, ringing = 0;
-    vamba::bench::Loop_Spell spell;
+    Loop_Spell spell;
     for (auto _ : state)
-        spell = vamba::bench::run_measured_spell (
+        spell = run_measured_spell (
             audio,
             seconds,
             [&]
