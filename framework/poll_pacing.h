@@ -11,9 +11,9 @@ namespace vamba
 {
 /** Paces the polls of a message-thread timer that rests between wakes, keeping them at least one
     period apart. A wake that comes sooner than a period after the last poll waits out the rest
-    of the period, so whatever keeps waking the poll (a roll of hits, a level hovering at a
-    threshold) makes it poll no more often than its timer would, and no later than a timer running
-    all along would either. Message thread. */
+    of the period, so whatever keeps waking the poll (a roll of hits) makes it poll no more often
+    than its timer would, and no later than a timer running all along would either. Message
+    thread. */
 class Poll_Pacing
 {
 public:

@@ -5,10 +5,10 @@
 
 namespace vamba::gui
 {
-Display_Poll::Display_Poll (Editor_Link& editor_link, int period) : link (editor_link), pacing (period)
+Display_Poll::Display_Poll (Editor_Link& editor_link, int period) : link (editor_link), period_ms (period)
 {
     on_wake = link.display_wake().woken.connect ([this] { wake_up(); });
-    startTimer (period);
+    startTimer (period_ms);
 }
 
 Display_Poll::~Display_Poll()
@@ -19,7 +19,6 @@ Display_Poll::~Display_Poll()
 
 void Display_Poll::timerCallback()
 {
-    pacing.polled (*this);
     if (tick())
         rest();
 }
@@ -38,9 +37,9 @@ void Display_Poll::rest()
 
 void Display_Poll::wake_up()
 {
-    // At once, or when a period since the last tick is out: a level that hovers at the floor
-    // wakes the view no more often than its timer would tick.
-    if (pacing.wake (*this))
-        timerCallback();
+    if (isTimerRunning())
+        return;
+    startTimer (period_ms);
+    timerCallback();
 }
 } // namespace vamba::gui

@@ -2,7 +2,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include "framework/poll_pacing.h"
 #include "platform/signals.h"
 
 namespace vamba
@@ -15,9 +14,8 @@ namespace vamba::gui
 /** The timer of a view that polls what the audio side publishes (meters, the visualiser), which
     rests while nothing moves: after a tick that leaves the view at rest, with nothing published to
     show, it stops and arms the audio side's wake; the end of the next block with something to show
-    (a hit, a sounding voice, an output above the floor) wakes it, and it ticks at once (or when a
-    period since its last tick is out) and goes on at its period. Without a message loop to wake it
-    never rests. Message thread. */
+    (a hit, a sounding voice, an output above the floor) wakes it, and it ticks at once and goes on
+    at its period. Without a message loop to wake it never rests. Message thread. */
 class Display_Poll : public juce::Timer
 {
 public:
@@ -38,7 +36,7 @@ private:
     void wake_up();
 
     Editor_Link& link;
-    Poll_Pacing pacing;
+    const int period_ms;
     rocket::scoped_connection on_wake;
 };
 } // namespace vamba::gui
