@@ -40,18 +40,15 @@ Message_Thread_Wake::~Message_Thread_Wake()
     ::close (descriptor);
 }
 
-bool Message_Thread_Wake::notify() noexcept
+void Message_Thread_Wake::write_wake() noexcept
 {
-    if (! armed.load (std::memory_order_relaxed) || ! armed.exchange (false, std::memory_order_seq_cst))
-        return false;
     if (descriptor < 0)
-        return false;
+        return;
 
     // A non-blocking write of a counter: no lock, no allocation. It fails only when the counter
     // would overflow, and then the loop has a wake waiting anyway.
     const uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write (descriptor, &one, sizeof (one));
-    return true;
 }
 
 void Message_Thread_Wake::on_readable()

@@ -43,7 +43,7 @@ Vamba::Vamba()
       swing (state.params.swing),
       voices (state.params.drum_voices, humaniser),
       mixer (*this, state.params.mixer, voices.voices, state.getParameterListeners(), state.nonParams.editor_open),
-      trigger_counters (voices.voices, &display_wake),
+      trigger_counters (voices.voices, &hit_wake),
       voice_presets (voices.voices, state.nonParams),
       editor_link (*this, voices, mixer, trigger_counters, display_wake, voice_presets, state, host_tempo)
 {
@@ -251,10 +251,11 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     // The reverb, the master and bus chains, the master level, the meter and the guard.
     mixer.end_block (buffer, get_host_tempo());
 
-    // While everything that shows the audio side rests, the first block with something to show
-    // wakes it; otherwise one relaxed load.
-    if (display_wake.is_armed() && editor_link.anything_to_show())
-        display_wake.notify();
+    // While the editor's moving views rest, the first block with something to show wakes them;
+    // while the hit counters rest, the first block with a hit wakes them (a voice that only rings
+    // on does not). Otherwise a fence and one load each.
+    display_wake.notify_if ([this] { return editor_link.anything_to_show(); });
+    hit_wake.notify_if ([this] { return trigger_counters.any_hit_waiting(); });
 
     // The instrument plays MIDI; it sends none on.
     midi.clear();

@@ -104,6 +104,8 @@ public:
     dsp::DrumVoices& get_voices() noexcept { return voices; }
     /** The hit counters the pads listen to; message thread. */
     Trigger_Counters& get_trigger_counters() noexcept { return trigger_counters; }
+    /** What wakes the hit counters from rest; message thread. */
+    Message_Thread_Wake& get_hit_wake() noexcept { return hit_wake; }
     /** Mixes the voices into the outputs; the editor reads its output level. */
     dsp::Mixer& get_mixer() noexcept { return mixer; }
     /** Whether the voices' blocks run in phases with their saturation models side by side (the
@@ -139,8 +141,10 @@ private:
     /** Built after the voices it reads and destroyed before them. */
     dsp::Mixer mixer;
     /** Notified at the end of a block that has something to show (a hit, a sounding voice, an
-        output above the meters' floor) while the counters and the editor's moving views rest. */
+        output above the meters' floor) while the editor's moving views rest. */
     Message_Thread_Wake display_wake;
+    /** Notified at the end of a block that hit a voice while the hit counters rest. */
+    Message_Thread_Wake hit_wake;
     /** Built after the voices (and the mixer) and destroyed before them: its ticks read the voices. */
     Trigger_Counters trigger_counters;
     /** The per-voice presets; built after the voices whose parameters they list. */

@@ -2,23 +2,25 @@
 
 namespace vamba
 {
-Trigger_Counters::Trigger_Counters (const VoicePointers& voicePointers, Message_Thread_Wake* wakeToRestOn)
+Trigger_Counters::Trigger_Counters (const VoicePointers& voicePointers, Message_Thread_Wake* wakeToRestOn, Poll_Pacing::Clock clock)
     : voices (voicePointers),
-      wake (wakeToRestOn != nullptr && wakeToRestOn->can_wake() ? wakeToRestOn : nullptr)
+      wake (wakeToRestOn != nullptr && wakeToRestOn->can_wake() ? wakeToRestOn : nullptr),
+      pacing (poll_period_ms, std::move (clock))
 {
+    // A hit from rest is counted at once, unless the last poll is less than a period ago: then
+    // when the period is out, as a timer running all along would count it.
     if (wake != nullptr)
         on_wake = wake->woken.connect ([this] {
-            if (isTimerRunning())
-                return;
-            // A hit from rest is counted at once, then the polls go on at their period.
-            startTimer (poll_period_ms);
-            timerCallback();
+            if (pacing.wake (*this))
+                timerCallback();
         });
     startTimer (poll_period_ms);
 }
 
 void Trigger_Counters::timerCallback()
 {
+    pacing.polled (*this);
+
     auto hit = false;
     for (size_t v = 0; v < num_voices; ++v)
         if (voices[v] != nullptr && voices[v]->triggered.exchange (false, std::memory_order_acq_rel))
@@ -37,11 +39,11 @@ void Trigger_Counters::timerCallback()
     // looked for once more after arming.
     stopTimer();
     wake->arm();
-    if (any_flag_raised())
+    if (any_hit_waiting())
         startTimer (poll_period_ms);
 }
 
-bool Trigger_Counters::any_flag_raised() const noexcept
+bool Trigger_Counters::any_hit_waiting() const noexcept
 {
     for (auto* voice : voices)
         if (voice != nullptr && voice->triggered.load (std::memory_order_acquire))

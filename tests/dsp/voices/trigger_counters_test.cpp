@@ -1,5 +1,7 @@
 #include "dsp/voices/trigger_counters.h"
 
+#include <optional>
+
 #include "dsp/voices/drum_voices.h"
 #include "testing/message_loop.h"
 #include "testing/voice_fixture.h"
@@ -12,8 +14,9 @@ using namespace vamba;
 /** The voice set, its counters, and a pad press rendered as the processor renders a block. */
 struct Counted
 {
-    /** `resting`: the counters rest on `wake` while nothing is hit, as the processor's do. */
-    explicit Counted (bool resting = false) : counters (set.voices, resting ? &wake : nullptr)
+    /** `resting`: the counters rest on `wake` while nothing is hit, as the processor's do; their
+        wakes are paced by the clock `now`. */
+    explicit Counted (bool resting = false) : counters (set.voices, resting ? &wake : nullptr, [this] { return now; })
     {
         const auto need = set.voices[pad]->prepareToPlay (48000.0, blockSize);
         set.sizeScratch (need);
@@ -36,7 +39,11 @@ struct Counted
     dsp::DrumHumanizer humanizer;
     dsp::DrumVoices set { params, humanizer };
     Message_Thread_Wake wake;
+    double now = 0.0; // milliseconds
     Trigger_Counters counters;
+    /** The pad's count just after the counters took a wake (they are the wake's first listener). */
+    std::optional<uint64_t> counted_as_woken;
+    rocket::scoped_connection after_counters = wake.woken.connect ([this] { counted_as_woken = counters.trigger_counts[pad]; });
     juce::MidiBuffer midi;
 };
 
@@ -90,7 +97,8 @@ TEST (TriggerCounters, HitsBetweenTwoPollsCountOnce)
     EXPECT_EQ (c.counters.trigger_counts[Counted::pad], 1u);
 }
 // While nothing is hit and no listener asks for more, the counters stop polling and arm the wake;
-// the block that hits a voice notifies it, and the hit is counted without waiting for a period.
+// the block that hits a voice notifies it, and a hit a period or more after the last poll is
+// counted without waiting for the timer.
 TEST (TriggerCounters, RestWhileNothingIsHitAndCountTheNextHitWhenWoken)
 {
     Counted c { true };
@@ -106,14 +114,39 @@ TEST (TriggerCounters, RestWhileNothingIsHitAndCountTheNextHitWhenWoken)
 
     for (uint64_t hit = 1; hit <= 2; ++hit)
     {
+        c.now += Trigger_Counters::poll_period_ms;
         c.press();
         c.renderBlock();
         EXPECT_TRUE (c.wake.notify()) << "the audio side finds the wake armed";
-        EXPECT_TRUE (vamba::test::run_messages_until ([&] { return c.counters.trigger_counts[Counted::pad] == hit; })) << hit;
+        EXPECT_TRUE (vamba::test::run_messages_until ([&] { return c.counted_as_woken.has_value(); })) << hit;
+        EXPECT_EQ (c.counted_as_woken, hit) << "counted as the wake came";
+        c.counted_as_woken.reset();
         // Polling again; the next poll without a hit rests once more.
         c.counters.timerCallback();
         EXPECT_FALSE (c.counters.is_polling()) << hit;
     }
+}
+
+// Hits that keep coming wake the counters at most once a period: a hit sooner than a period after
+// the last poll is not counted as its wake comes but when the period is out.
+TEST (TriggerCounters, AHitSoonerThanAPeriodAfterTheLastPollIsCountedWhenThePeriodIsOut)
+{
+    Counted c { true };
+    c.counters.timerCallback();
+    ASSERT_FALSE (c.counters.is_polling());
+
+    c.now = 10.0;
+    c.press();
+    c.renderBlock();
+    ASSERT_TRUE (c.wake.notify());
+    EXPECT_TRUE (vamba::test::run_messages_until ([&] { return c.counted_as_woken.has_value(); }));
+    EXPECT_EQ (c.counted_as_woken, 0u) << "not counted within the period";
+    EXPECT_TRUE (c.counters.is_polling()) << "the poll is due when the period is out";
+
+    c.now = Trigger_Counters::poll_period_ms;
+    EXPECT_TRUE (vamba::test::run_messages_until ([&] { return c.counters.trigger_counts[Counted::pad] == 1u; }))
+        << "counted when the period is out";
+    EXPECT_FALSE (c.wake.is_armed()) << "no second wake while the hit waits";
 }
 
 // A listener that still has something moving (a pad's flash) keeps the polls going without hits.
