@@ -85,7 +85,7 @@ juce::Result write_settings_file (juce::PropertiesFile& settings)
         result = juce::Result::fail (error != 0 ? file_errors::reason_for (error) : juce::String ("the file could not be written"));
     }
 
-    chowdsp::log ("WARNING: Unable to save the settings file: {}: {}", file.getFullPathName(), result.getErrorMessage());
+    chowdsp::log_warning ("Unable to save the settings file: {}: {}", file.getFullPathName(), result.getErrorMessage());
     settings.setNeedsToBeSaved (true); // tried again at the next change and at quit
     return result;
 }

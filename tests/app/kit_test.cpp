@@ -188,7 +188,7 @@ TEST_F (AppKit, ASaveThatFailsIsSaidInTheWindowOnceAndLoggedAsAWarning)
     // read-only folder would not stop).
     const auto folder = vamba::folders::standalone_properties_folder();
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
-    const juce::String failure = "WARNING: Unable to save the settings file: " + vamba::folders::standalone_properties_file().getFullPathName() + ": ";
+    const juce::String failure = "[warning] Unable to save the settings file: " + vamba::folders::standalone_properties_file().getFullPathName() + ": ";
     const juce::String notice = "The kit can't be saved";
 
     App_Run app;

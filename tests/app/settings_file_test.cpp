@@ -62,7 +62,7 @@ TEST (SettingsFile, AFailedWriteIsLoggedAndLeftToTryAgain)
     settings.setValue ("windowX", 12);
     vamba::test::CapturedLog log;
     EXPECT_FALSE (vamba::write_settings_file (settings));
-    EXPECT_TRUE (log.contains ("WARNING: Unable to save the settings file: " + settings.getFile().getFullPathName().toStdString() + ": "));
+    EXPECT_TRUE (log.contains ("Unable to save the settings file: " + settings.getFile().getFullPathName().toStdString() + ": "));
     EXPECT_TRUE (settings.needsToBeSaved());
     settings.setNeedsToBeSaved (false); // the framework's writer, on destruction, is not the one under test
 }
