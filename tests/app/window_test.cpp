@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dsp/params/voice.h"
 #include "tests/app/app_session.h"
 #include "tests/support/reference_images.h"
@@ -138,16 +140,22 @@ const Small_Screen small_screens[] = {
     { "1024x600", 1024, 600, 940, 566 },
 };
 
-/** Whether the window lies wholly on the screen as a person sees it: no window manager runs on the
-    test's display, so the window's own frame and title bar are its outer edges; its close button,
-    a white cross, shows on the screen where it belongs. */
-void expect_wholly_on (const Small_Screen& screen, const App_Run& app, const juce::Image& whole_screen, const char* picture_name)
+/** Whether the window has the size that fits the screen best and lies wholly on it as a person sees
+    it: no window manager runs on the test's display, so the window's own frame and title bar are
+    its outer edges; its close button, a white cross, shows on the screen where it belongs. */
+void expect_fitted_to (const Small_Screen& screen, const App_Run& app, const std::function<juce::Image()>& screen_picture, const char* picture_name)
 {
     const auto& w = app.window;
+    EXPECT_EQ (w.editor_width(), screen.editor_width);
+    EXPECT_EQ (w.editor_height(), screen.editor_height);
     EXPECT_GE (w.x, 0);
     EXPECT_GE (w.y, 0);
     EXPECT_LE (w.x + w.width, screen.width);
     EXPECT_LE (w.y + w.height, screen.height);
+
+    // Once the editor has painted (the screen no longer all black).
+    juce::Image whole_screen;
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (whole_screen = screen_picture()) > 0.02; })) << "nothing painted";
     const auto close = w.close_button() + juce::Point<int> { w.x, w.y };
     EXPECT_GT (whole_screen.getPixelAt (close.x, close.y).getBrightness(), 0.8f) << "no close button at " << close.toString();
     if (const auto folder = vamba::test::snapshot_folder())
@@ -165,12 +173,9 @@ TEST_F (Window, OnASmallScreenItFirstOpensAsLargeAsFitsAndCentred)
         App_Run app;
         ASSERT_TRUE (app.start()) << app.process.output();
         ASSERT_TRUE (settled_geometry (app));
-        EXPECT_EQ (app.window.editor_width(), screen.editor_width);
-        EXPECT_EQ (app.window.editor_height(), screen.editor_height);
         EXPECT_EQ (app.window.x, screen.width / 2 - app.window.width / 2);
         EXPECT_EQ (app.window.y, screen.height / 2 - app.window.height / 2);
-        ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (app)) > 0.02; })) << "the editor never painted";
-        expect_wholly_on (screen, app, screen_picture(), "app_first_start");
+        expect_fitted_to (screen, app, [this] { return screen_picture(); }, "app_first_start");
         ASSERT_TRUE (app.close_by_its_button());
     }
 }
@@ -198,13 +203,10 @@ TEST_F (Window, LeftLargeOnABigScreenItComesBackShrunkOnASmallOne)
         App_Run again;
         ASSERT_TRUE (again.start()) << again.process.output();
         ASSERT_TRUE (settled_geometry (again));
-        EXPECT_EQ (again.window.editor_width(), screen.editor_width);
-        EXPECT_EQ (again.window.editor_height(), screen.editor_height);
-        ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (picture (again)) > 0.02; })) << "the editor never painted";
         // It was left to the right and below what this screen shows: pulled in just far enough.
         EXPECT_EQ (again.window.x, screen.width - again.window.width);
         EXPECT_EQ (again.window.y, screen.height - again.window.height);
-        expect_wholly_on (screen, again, screen_picture(), "app_restored");
+        expect_fitted_to (screen, again, [this] { return screen_picture(); }, "app_restored");
         ASSERT_TRUE (again.close_by_its_button());
     }
 }
