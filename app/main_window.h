@@ -41,14 +41,6 @@ public:
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
     juce::AudioProcessorEditor* getEditor() const noexcept;
 
-    /** Sizes and places the window on the display it opens on: the one that holds the stored
-        "windowX"/"windowY" (-100 or absent means none), else the primary display. A window larger
-        than that display's user area shrinks, keeping the editor's aspect ratio and limits, until
-        it fits with its title bar and frames; it then goes to the stored position, pulled in only
-        as far as needed to lie wholly on the area, or to the area's centre. At (0, 0) without a
-        display. */
-    void fit_to_screen();
-
     class MainContentComponent;
 
     /** Gives the window the editor's constraints inside the title bar and frame. */
@@ -62,6 +54,14 @@ public:
     };
 
 private:
+    /** Sizes and places the window on the display it opens on: the one that holds the stored
+        "windowX"/"windowY" (-100 or absent means none), else the primary display. A window larger
+        than that display's user area shrinks, keeping the editor's aspect ratio and limits, until
+        it fits with its title bar and frames; it then goes to the stored position, pulled in only
+        as far as needed to lie wholly on the area, or to the area's centre. At (0, 0) without a
+        display. */
+    void fit_to_screen();
+
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
     juce::TextButton optionsButton { "Options" };
     DecoratorConstrainer decoratorConstrainer;
