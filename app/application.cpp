@@ -19,17 +19,25 @@ namespace application
         return plugin != nullptr ? &plugin->getState() : nullptr;
     }
 
-    /** The device the holder opened, with the rate and block size the processor now runs at. */
-    void log_audio_device (juce::StandalonePluginHolder& holder)
+    /** The device the holder opened, with the rate and block size the processor now runs at, or
+        one line saying it runs silent. `jackMissed`: JACK was looked for and not found, which a
+        musician who expects JACK learns from the log. */
+    void log_audio_device (juce::StandalonePluginHolder& holder, bool jackMissed)
     {
-        if (auto* device = holder.deviceManager.getCurrentAudioDevice())
-            chowdsp::log ("Audio device: {} ({}) at {} kHz with block size {}",
-                          device->getName().toStdString(),
-                          device->getTypeName().toStdString(),
-                          chowdsp::PluginDiagnosticInfo::formatSampleRateKHz (device->getCurrentSampleRate()).toStdString(),
-                          device->getCurrentBufferSizeSamples());
-        else
-            chowdsp::log ("No audio device open: running silent");
+        auto* device = holder.deviceManager.getCurrentAudioDevice();
+        if (device == nullptr)
+        {
+            chowdsp::log ("{}No audio device open: running silent", jackMissed ? "No JACK server found. " : "");
+            return;
+        }
+
+        if (jackMissed)
+            chowdsp::log ("No JACK server found: playing through {} ({})", device->getName().toStdString(), device->getTypeName().toStdString());
+        chowdsp::log ("Audio device: {} ({}) at {} kHz with block size {}",
+                      device->getName().toStdString(),
+                      device->getTypeName().toStdString(),
+                      chowdsp::PluginDiagnosticInfo::formatSampleRateKHz (device->getCurrentSampleRate()).toStdString(),
+                      device->getCurrentBufferSizeSamples());
     }
 
     void log_restored_kit (const state::State& state)
@@ -167,16 +175,8 @@ juce::StandalonePluginHolder* StandaloneFilterApp::createPluginHolder()
     const auto jackDevice = preferred_audio_device (settings);
     auto* holder = new juce::StandalonePluginHolder (settings, false, jackDevice, nullptr, {}, false);
 
-    // A musician who expects JACK learns from the log why nothing reaches it. The holder's
-    // processor has made the logger by now.
-    if (jackDevice.isEmpty() && settings->getXmlValue ("audioSetup") == nullptr)
-    {
-        if (const auto* device = holder->deviceManager.getCurrentAudioDevice())
-            chowdsp::log ("No JACK server found: playing through {} ({})", device->getName().toStdString(), device->getTypeName().toStdString());
-        else
-            chowdsp::log ("No JACK server found and no audio device opened: running silent");
-    }
-    application::log_audio_device (*holder);
+    // The holder's processor has made the logger by now.
+    application::log_audio_device (*holder, jackDevice.isEmpty() && settings->getXmlValue ("audioSetup") == nullptr);
     return holder;
 }
 } // namespace vamba

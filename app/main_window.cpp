@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/window_fit.h"
+
 namespace vamba
 {
 namespace
@@ -7,9 +9,37 @@ namespace
     constexpr int noStoredPosition = -100;
     constexpr int audioSettingsItem = 1;
 
-    bool has_display()
+    std::optional<juce::Point<int>> stored_position (juce::PropertySet* settings)
     {
-        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+        if (settings == nullptr)
+            return {};
+        const auto x = settings->getIntValue ("windowX", noStoredPosition);
+        const auto y = settings->getIntValue ("windowY", noStoredPosition);
+        if (x == noStoredPosition || y == noStoredPosition)
+            return {};
+        return juce::Point<int> { x, y };
+    }
+
+    /** The user area of the display a window of these bounds opens on: the one that holds it at
+        its stored position, else the primary one; empty without a display. */
+    juce::Rectangle<int> opening_area (std::optional<juce::Point<int>> stored, juce::Rectangle<int> bounds)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        if (stored.has_value())
+            if (const auto* display = displays.getDisplayForRect (bounds.withPosition (*stored)))
+                return display->userArea;
+        if (const auto* primary = displays.getPrimaryDisplay())
+            return primary->userArea;
+        return {};
+    }
+
+    /** The frame a window manager draws around the window, when the platform reports one. */
+    juce::BorderSize<int> native_frame (const juce::Component& window)
+    {
+        if (auto* peer = window.getPeer())
+            if (const auto frame = peer->getFrameSizeIfPresent())
+                return *frame;
+        return {};
     }
 } // namespace
 
@@ -37,8 +67,7 @@ VambaStandaloneFilterWindow::VambaStandaloneFilterWindow (juce::StandalonePlugin
     if (auto* editor = getEditor())
         setResizable (editor->isResizable(), false); // no corner resizer of the window's own
 
-    const auto position = placement (pluginHolder->settings.get(), getWidth(), getHeight());
-    setBoundsConstrained ({ position.x, position.y, getWidth(), getHeight() });
+    fit_to_screen();
 }
 
 VambaStandaloneFilterWindow::~VambaStandaloneFilterWindow()
@@ -62,31 +91,30 @@ void VambaStandaloneFilterWindow::store_position()
     }
 }
 
-juce::Point<int> VambaStandaloneFilterWindow::placement (juce::PropertySet* settings, int w, int h)
+void VambaStandaloneFilterWindow::fit_to_screen()
 {
-    if (! has_display())
-        return {};
-
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-
-    if (settings != nullptr)
+    const auto stored = stored_position (pluginHolder->settings.get());
+    const auto area = opening_area (stored, getBounds());
+    if (area.isEmpty())
     {
-        const auto x = settings->getIntValue ("windowX", noStoredPosition);
-        const auto y = settings->getIntValue ("windowY", noStoredPosition);
-
-        if (x != noStoredPosition && y != noStoredPosition)
-        {
-            if (const auto* display = displays.getDisplayForRect ({ x, y, w, h }))
-            {
-                const auto area = display->userArea;
-                return { x < area.getX() ? area.getX() : juce::jmin (x, juce::jmax (area.getX(), area.getRight() - w)),
-                         y < area.getY() ? area.getY() : juce::jmin (y, juce::jmax (area.getY(), area.getBottom() - h)) };
-            }
-        }
+        setBoundsConstrained (getBounds().withZeroOrigin());
+        return;
     }
 
-    const auto area = displays.getPrimaryDisplay()->userArea;
-    return { area.getX() + area.getWidth() / 2 - w / 2, area.getY() + area.getHeight() / 2 - h / 2 };
+    // The content shrinks and the window follows it (it fits its content), before it is placed.
+    auto* content = getContentComponent();
+    auto* editor = getEditor();
+    if (content != nullptr && editor != nullptr && editor->getConstrainer() != nullptr)
+    {
+        const auto size = content_size_to_fit (content->getLocalBounds(), decoratorConstrainer.getAdditionalBorder(), *editor->getConstrainer(), area);
+        content->setSize (size.getWidth(), size.getHeight());
+    }
+
+    // The window's own bounds leave out a window manager's frame, which must lie on the screen too.
+    const auto frame = native_frame (*this);
+    const auto wanted = stored.has_value() ? std::optional<juce::Point<int>> (*stored - juce::Point<int> { frame.getLeft(), frame.getTop() }) : std::nullopt;
+    const auto outer = position_in (area, wanted, frame.addedTo (getBounds()));
+    setBoundsConstrained ({ outer.x + frame.getLeft(), outer.y + frame.getTop(), getWidth(), getHeight() });
 }
 
 juce::AudioProcessorEditor* VambaStandaloneFilterWindow::getEditor() const noexcept
@@ -146,12 +174,7 @@ juce::BorderSize<int> VambaStandaloneFilterWindow::DecoratorConstrainer::getAddi
     if (window == nullptr)
         return {};
 
-    juce::BorderSize<int> nativeFrame;
-    if (auto* peer = window->getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            nativeFrame = *frame;
-
-    return nativeFrame.addedTo (window->getContentComponentBorder());
+    return native_frame (*window).addedTo (window->getContentComponentBorder());
 }
 
 //==============================================================================

@@ -16,8 +16,7 @@ class VambaStandaloneFilterWindow : public juce::DocumentWindow,
                                     public juce::Button::Listener
 {
 public:
-    /** Takes ownership of the holder. Places the window at its stored position (pulled back onto
-        the display that holds it), or centred on the primary display. */
+    /** Takes ownership of the holder. Fits the window to the display it opens on (fit_to_screen). */
     explicit VambaStandaloneFilterWindow (juce::StandalonePluginHolder* holder);
 
     /** Stores the window position, detaches the processor from the player, deletes the editor and
@@ -42,11 +41,6 @@ public:
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
     juce::AudioProcessorEditor* getEditor() const noexcept;
 
-    /** Where a window of size w x h goes: the stored "windowX"/"windowY" (-100 or absent means none)
-        kept inside the user area of the display that contains it, else the centre of the primary
-        display's user area; (0, 0) without a display. */
-    static juce::Point<int> placement (juce::PropertySet* settings, int w, int h);
-
     class MainContentComponent;
 
     /** Gives the window the editor's constraints inside the title bar and frame. */
@@ -60,6 +54,14 @@ public:
     };
 
 private:
+    /** Sizes and places the window on the display it opens on: the one that holds the stored
+        "windowX"/"windowY" (-100 or absent means none), else the primary display. A window larger
+        than that display's user area shrinks, keeping the editor's aspect ratio and limits, until
+        it fits with its title bar and frames; it then goes to the stored position, pulled in only
+        as far as needed to lie wholly on the area, or to the area's centre. At (0, 0) without a
+        display. */
+    void fit_to_screen();
+
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
     juce::TextButton optionsButton { "Options" };
     DecoratorConstrainer decoratorConstrainer;

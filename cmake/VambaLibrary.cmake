@@ -107,6 +107,10 @@ target_sources(vamba PRIVATE $<TARGET_OBJECTS:vamba_dsp>)
 # checkout's absolute path, so it compiles alone to stay a cache hit in a fresh clone.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/core/diagnostics.cpp TARGET_DIRECTORY vamba PROPERTIES
     SKIP_UNITY_BUILD_INCLUSION ON)
+# They name the source revision, the build machine's system and the compiler (cmake/BuildInfo.cmake).
+add_dependencies(vamba vamba_build_info)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/core/diagnostics.cpp TARGET_DIRECTORY vamba PROPERTIES
+    INCLUDE_DIRECTORIES ${VAMBA_BUILD_INFO_DIR})
 
 vamba_precompile_headers(vamba ${VAMBA_PCH_LIBRARY_HEADERS})
 vamba_precompile_headers(vamba_dsp ${VAMBA_PCH_LIBRARY_HEADERS})

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "vamba_build_info.h"
+
 #ifndef JUCE_APPLICATION_VERSION_STRING
  #define JUCE_APPLICATION_VERSION_STRING "1.0"
 #endif
@@ -10,12 +12,11 @@ namespace chowdsp
 {
 namespace
 {
-    // Texts that a release build could fill in; this build leaves them empty.
-    constexpr const char* commitHash = "";
-    constexpr const char* commitBranch = "";
-    constexpr const char* buildSystem = "";
-    constexpr const char* compilerName = "";
-    constexpr const char* compilerVersion = "";
+    /** `words` followed by `value`, or nothing when the value is unknown. */
+    juce::String part (const char* words, const juce::String& value)
+    {
+        return value.isEmpty() ? juce::String() : words + value;
+    }
 
     /** When this file was compiled, as local time. */
     juce::Time build_time()
@@ -43,21 +44,34 @@ juce::String PluginDiagnosticInfo::formatSampleRateKHz (double sampleRate)
     return juce::String (tenths / 10.0, 1);
 }
 
-juce::String PluginDiagnosticInfo::getDiagnosticsString (const juce::AudioProcessor& plugin, const juce::String& wrapperTypeText)
+BuildFacts PluginDiagnosticInfo::thisBuild()
+{
+    return { VAMBA_BUILD_COMMIT, VAMBA_BUILD_BRANCH, VAMBA_BUILD_SYSTEM, VAMBA_BUILD_COMPILER, VAMBA_BUILD_COMPILER_VERSION };
+}
+
+juce::String PluginDiagnosticInfo::getDiagnosticsString (const juce::AudioProcessor& plugin, const juce::String& wrapperTypeText, const BuildFacts& build)
 {
     const auto sampleRate = plugin.getSampleRate();
     const auto blockSize = plugin.getBlockSize();
+    const auto juceVersion = juce::SystemStats::getJUCEVersion();
 
     juce::String text;
     text << "Version: " << plugin.getName() << " " << JUCE_APPLICATION_VERSION_STRING << "\n";
-    text << "Commit: " << commitHash << " on " << commitBranch << " with JUCE version " << juce::SystemStats::getJUCEVersion() << "\n";
-    text << "Build: " << build_time().toString (true, true, false, true) << " on " << buildSystem << " with " << compilerName << "-" << compilerVersion << "\n";
-    text << "System: " << juce::SystemStats::getDeviceDescription() << " with " << juce::SystemStats::getOperatingSystemName() << " (64-bit)"
+    if (build.commit.isNotEmpty())
+        text << "Commit: " << build.commit << part (" on ", build.branch) << " with JUCE version " << juceVersion << "\n";
+    else
+        text << "JUCE version: " << juceVersion << "\n";
+    text << "Build: " << build_time().toString (true, true, false, true) << part (" on ", build.buildSystem)
+         << part (" with ", build.compiler) << (build.compiler.isNotEmpty() ? part ("-", build.compilerVersion) : juce::String()) << "\n";
+    const auto device = juce::SystemStats::getDeviceDescription(); // none on a PC without a "Hardware" entry
+    text << "System: " << (device.isEmpty() ? juce::String() : device + " with ") << juce::SystemStats::getOperatingSystemName() << " (64-bit)"
          << (juce::SystemStats::isRunningInAppExtensionSandbox() ? " (Sandboxed)" : "")
-         << " on " << juce::SystemStats::getNumCpus() << " Core, " << juce::SystemStats::getCpuModel() << "\n";
-    text << "Plugin Info: " << wrapperTypeText << " running in " << juce::PluginHostType().getHostDescription()
-         << " running at sample rate " << formatSampleRateKHz (sampleRate) << " kHz"
-         << " with block size " << blockSize << "\n";
+         << " on " << juce::SystemStats::getNumCpus() << " Core" << part (", ", juce::SystemStats::getCpuModel()) << "\n";
+    text << "Plugin Info: " << wrapperTypeText << " running in " << juce::PluginHostType().getHostDescription();
+    // Before its first preparation a plug-in has no rate: the device's own line tells it later.
+    if (sampleRate > 0.0 && blockSize > 0)
+        text << " running at sample rate " << formatSampleRateKHz (sampleRate) << " kHz with block size " << blockSize;
+    text << "\n";
     return text;
 }
 } // namespace chowdsp

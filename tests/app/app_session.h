@@ -67,6 +67,25 @@ struct Windowed_App_Test : testing::Test
         ASSERT_NE (x->display, nullptr);
     }
 
+    /** Moves the test to a new display whose screen is width x height, as a person who takes the
+        computer to another screen; the home, with the application's settings, stays. */
+    bool use_screen (int width, int height)
+    {
+        x.reset();
+        screen.stop();
+        if (! screen.start (width, height))
+            return false;
+        x.emplace();
+        return x->display != nullptr;
+    }
+
+    /** The whole screen as a person sees it. */
+    juce::Image screen_picture()
+    {
+        return window_picture (*x, DefaultRootWindow (x->display), DisplayWidth (x->display, DefaultScreen (x->display)),
+                               DisplayHeight (x->display, DefaultScreen (x->display)));
+    }
+
     juce::Image picture (const App_Run& run)
     {
         return window_picture (*x, (unsigned long) run.window.id.getLargeIntValue(), run.window.width, run.window.height);

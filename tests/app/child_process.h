@@ -88,6 +88,11 @@ public:
     /** Starts the program (the first argument, a path or a name looked up in PATH). */
     bool start (const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
     {
+        // A program started again after it ended is a new run.
+        outputFile.deleteFile();
+        exited = false;
+        status = 0;
+
         // The file is made here, under a name no other process can take at the same moment.
         auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vamba-child-XXXXXX").getFullPathName().toStdString();
         const int outputFd = ::mkostemp (pattern.data(), O_CLOEXEC);

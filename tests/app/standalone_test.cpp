@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/app/app_windows.h"
 #include "tests/app/child_process.h"
 #include "testing/isolated_home.h"
+#include "tests/support/start_up_log.h"
 
 // Runs the real application binary: with the virtual display (ctest runs under xvfb-run), without
 // one, and killed by a fatal signal. The binary's path comes from the build (VAMBA_APP_PATH).
@@ -87,6 +89,15 @@ TEST_F (StandaloneApp, OpensItsWindowAndStoresItsStateWhenClosed)
     for (const auto* key : { "filterState", "windowX", "windowY" })
         EXPECT_TRUE (keys.contains (key)) << key;
     EXPECT_TRUE (last_line (new_log (logsBefore)).endsWith ("] [chowdsp_log] [info] Exiting gracefully..."));
+
+    // The start-up log says what is true: every field of the diagnostics filled, no rate of
+    // nothing, and one line for the audio device it opened, or for running without one.
+    const auto log = new_log (logsBefore).loadFileAsString();
+    const auto faulty = vamba::test::lines_with_empty_fields (log);
+    EXPECT_TRUE (faulty.isEmpty()) << faulty.joinIntoString ("\n");
+    const auto lines = juce::StringArray::fromLines (log);
+    const auto device_lines = std::count_if (lines.begin(), lines.end(), [] (const auto& line) { return line.contains ("Audio device: ") || line.contains ("running silent"); });
+    EXPECT_EQ (device_lines, 1) << log;
 }
 
 TEST_F (StandaloneApp, RunsWithoutADisplayAndQuitsOnRequest)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dsp/params/voice.h"
 #include "tests/app/app_session.h"
 #include "tests/support/reference_images.h"
@@ -121,6 +123,92 @@ TEST_F (Window, ClosingByItsButtonEndsCleanlyAndTheNextStartEditsTheSameVoice)
     ASSERT_TRUE (again.log.wait_for_line (edit_voice_line (Voice::Clap))) << again.log.text();
     EXPECT_EQ (again.log.count (edit_voice_line (Voice::Tom_Low)), 0) << again.log.text();
     ASSERT_TRUE (again.close_by_its_button());
+}
+
+/** A screen smaller than the window at its default size, and the window that fits it best: the
+    largest editor of the canvas's proportions (its height the width x 1098 / 1822 to the nearest
+    pixel) whose window, with the 26-pixel title bar and the 4-pixel frame, fits the screen. */
+struct Small_Screen
+{
+    const char* name;
+    int width, height;
+    int editor_width, editor_height;
+};
+
+const Small_Screen small_screens[] = {
+    { "1280x720", 1280, 720, 1139, 686 },
+    { "1024x600", 1024, 600, 940, 566 },
+};
+
+/** Whether the window has the size that fits the screen best and lies wholly on it as a person sees
+    it: no window manager runs on the test's display, so the window's own frame and title bar are
+    its outer edges; its close button, a white cross, shows on the screen where it belongs. */
+void expect_fitted_to (const Small_Screen& screen, const App_Run& app, const std::function<juce::Image()>& screen_picture, const char* picture_name)
+{
+    const auto& w = app.window;
+    EXPECT_EQ (w.editor_width(), screen.editor_width);
+    EXPECT_EQ (w.editor_height(), screen.editor_height);
+    EXPECT_GE (w.x, 0);
+    EXPECT_GE (w.y, 0);
+    EXPECT_LE (w.x + w.width, screen.width);
+    EXPECT_LE (w.y + w.height, screen.height);
+
+    // Once the editor has painted (the screen no longer all black).
+    juce::Image whole_screen;
+    ASSERT_TRUE (wait_for ([&] { return vamba::test::mean_brightness (whole_screen = screen_picture()) > 0.02; })) << "nothing painted";
+    const auto close = w.close_button() + juce::Point<int> { w.x, w.y };
+    EXPECT_GT (whole_screen.getPixelAt (close.x, close.y).getBrightness(), 0.8f) << "no close button at " << close.toString();
+    if (const auto folder = vamba::test::snapshot_folder())
+        vamba::test::write_png (whole_screen, folder->getChildFile (juce::String (picture_name) + "_" + screen.name + ".png"));
+}
+
+TEST_F (Window, OnASmallScreenItFirstOpensAsLargeAsFitsAndCentred)
+{
+    for (const auto& screen : small_screens)
+    {
+        SCOPED_TRACE (screen.name);
+        vamba::test::IsolatedHome::empty();
+        ASSERT_TRUE (use_screen (screen.width, screen.height));
+
+        App_Run app;
+        ASSERT_TRUE (app.start()) << app.process.output();
+        ASSERT_TRUE (settled_geometry (app));
+        EXPECT_EQ (app.window.x, screen.width / 2 - app.window.width / 2);
+        EXPECT_EQ (app.window.y, screen.height / 2 - app.window.height / 2);
+        expect_fitted_to (screen, app, [this] { return screen_picture(); }, "app_first_start");
+        ASSERT_TRUE (app.close_by_its_button());
+    }
+}
+
+TEST_F (Window, LeftLargeOnABigScreenItComesBackShrunkOnASmallOne)
+{
+    for (const auto& screen : small_screens)
+    {
+        SCOPED_TRACE (screen.name);
+        vamba::test::IsolatedHome::empty();
+        ASSERT_TRUE (use_screen (2560, 1600));
+        {
+            // The canvas at its full size, dragged by the resize corner, then closed.
+            App_Run app;
+            ASSERT_TRUE (app.start()) << app.process.output();
+            const auto corner = app.window.to_window (resize_corner);
+            ASSERT_TRUE (app.window.drag_window (corner, corner + juce::Point<int> { 700, 420 }));
+            ASSERT_TRUE (wait_for ([&] { return app.window.read_geometry() && app.window.editor_width() == vamba::test::canvas_width; })) << app.window.width;
+            ASSERT_GT (app.window.x + app.window.width, screen.width);
+            ASSERT_TRUE (app.close_by_its_button());
+            ASSERT_TRUE (app.process.exited_normally()) << app.process.status;
+        }
+
+        ASSERT_TRUE (use_screen (screen.width, screen.height));
+        App_Run again;
+        ASSERT_TRUE (again.start()) << again.process.output();
+        ASSERT_TRUE (settled_geometry (again));
+        // It was left to the right and below what this screen shows: pulled in just far enough.
+        EXPECT_EQ (again.window.x, screen.width - again.window.width);
+        EXPECT_EQ (again.window.y, screen.height - again.window.height);
+        expect_fitted_to (screen, again, [this] { return screen_picture(); }, "app_restored");
+        ASSERT_TRUE (again.close_by_its_button());
+    }
 }
 
 /** The part of a window picture that shows a canvas area. */
