@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include <juce_events/juce_events.h>
+
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
 #include "core/json_utils.h"
@@ -279,16 +281,24 @@ void PresetDatabase::load_from_directory (const juce::File& root)
 void PresetDatabase::apply_catalogue (CatalogueSnapshot snapshot)
 {
     save_preset_metadata (*this);
-    build_records (std::move (snapshot));
+    auto listed = std::make_shared<std::unordered_set<std::string>>();
+    if (! build_records (std::move (snapshot), listed.get()))
+        return;
+    // A timer, not a posted message: the loop takes every posted message in one go, and the
+    // display's events (a click, a repaint) come in between only once the write waits on a timer.
+    juce::Timer::callAfterDelay (1, [this, alive = std::weak_ptr<const bool> (alive), scan = rescans, listed] {
+        if (! alive.expired() && scan == rescans)
+            save_preset_metadata (*this, *listed);
+    });
 }
 
-void PresetDatabase::build_records (CatalogueSnapshot snapshot)
+bool PresetDatabase::build_records (CatalogueSnapshot snapshot, std::unordered_set<std::string>* listedWrite)
 {
     if (snapshot.failure.has_value())
     {
         // Only running out of memory gets here; the previous catalogue stays.
         chowdsp::log ("Error scanning presets: {}", *snapshot.failure);
-        return;
+        return false;
     }
 
     try
@@ -313,21 +323,26 @@ void PresetDatabase::build_records (CatalogueSnapshot snapshot)
 
         packs = newPacks;
         current_arena = 1 - current_arena;
+        ++rescans;
         stored_metadata = std::move (snapshot.metadata);
     }
     catch (const std::exception& e)
     {
         chowdsp::log ("Error scanning presets: {}", e.what());
-        return;
+        return false;
     }
     catch (...)
     {
         chowdsp::log ("Error scanning presets: unknown exception");
-        return;
+        return false;
     }
 
-    save_preset_metadata (*this, snapshot.listed_paths);
+    if (listedWrite == nullptr)
+        save_preset_metadata (*this, snapshot.listed_paths);
     database_changed();
+    if (listedWrite != nullptr)
+        *listedWrite = std::move (snapshot.listed_paths);
+    return true;
 }
 
 FileStamp FileStamp::of (const juce::File& file)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,7 +72,10 @@ public:
     /** The same rescan from what read_catalogue read of the preset root, maybe on another thread:
         builds the records from it without reading any preset file. The metadata is read again
         only when its file changed after the snapshot read it (written by this rescan's own first
-        step, or by another window meanwhile). */
+        step, or by another window meanwhile). The metadata write that ends the rescan comes in a
+        later turn of the message loop (not at all when another rescan, which writes its own, or
+        the database's end comes first): with thousands of new records, the records with the
+        browsers' rebuild and the write each hold the message thread long enough on their own. */
     void apply_catalogue (CatalogueSnapshot snapshot);
 
     /** A folder the program moved (a renamed pack): its metadata entry and those of the presets
@@ -112,8 +116,16 @@ public:
     rocket::signal<void (const PresetInfo&)> preset_info_changed;
 
 private:
-    /** Everything of the rescan after its first metadata write. */
-    void build_records (CatalogueSnapshot snapshot);
+    /** Everything of the rescan after its first metadata write; the last write, of the new
+        records over the listed paths, comes after database_changed when `listedWrite` is given:
+        it receives the listed paths instead. False when the records stayed as they were. */
+    bool build_records (CatalogueSnapshot snapshot, std::unordered_set<std::string>* listedWrite = nullptr);
+
+    /** Counts the rescans that built records: a write left for later skips itself once another
+        rescan came. */
+    uint64_t rescans = 0;
+    /** Expires with the database: a write left for later finds out whether to run. */
+    std::shared_ptr<const bool> alive = std::make_shared<const bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (PresetDatabase)
 };
