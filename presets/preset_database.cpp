@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,25 @@ namespace
             return aFactory;
         return name_before (a, b);
     }
+
+    /** Runs its call once, in a later turn of the message loop. A timer, not a posted message: the
+        loop takes every posted message in one go, and the display's events (a click, a repaint)
+        come in between only before a timer's call. */
+    class LaterCall : public juce::Timer
+    {
+    public:
+        explicit LaterCall (std::function<void()> toCall) : call (std::move (toCall)) { startTimer (1); }
+        ~LaterCall() override { stopTimer(); }
+
+        void timerCallback() override
+        {
+            stopTimer();
+            call();
+        }
+
+    private:
+        std::function<void()> call;
+    };
 
     /** The default pack image, read at most once per rescan and only when a pack needs it. */
     class DefaultThumbnail
@@ -284,12 +304,7 @@ void PresetDatabase::apply_catalogue (CatalogueSnapshot snapshot)
     auto listed = std::make_shared<std::unordered_set<std::string>>();
     if (! build_records (std::move (snapshot), listed.get()))
         return;
-    // A timer, not a posted message: the loop takes every posted message in one go, and the
-    // display's events (a click, a repaint) come in between only once the write waits on a timer.
-    juce::Timer::callAfterDelay (1, [this, alive = std::weak_ptr<const bool> (alive), scan = rescans, listed] {
-        if (! alive.expired() && scan == rescans)
-            save_preset_metadata (*this, *listed);
-    });
+    pending_write = std::make_unique<LaterCall> ([this, listed] { save_preset_metadata (*this, *listed); });
 }
 
 bool PresetDatabase::build_records (CatalogueSnapshot snapshot, std::unordered_set<std::string>* listedWrite)
@@ -323,7 +338,7 @@ bool PresetDatabase::build_records (CatalogueSnapshot snapshot, std::unordered_s
 
         packs = newPacks;
         current_arena = 1 - current_arena;
-        ++rescans;
+        pending_write.reset();
         stored_metadata = std::move (snapshot.metadata);
     }
     catch (const std::exception& e)

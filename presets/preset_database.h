@@ -18,6 +18,11 @@
 #include "platform/signals.h"
 #include "presets/preset_colour_tag.h"
 
+namespace juce
+{
+class Timer;
+}
+
 namespace vamba::presets
 {
 struct CatalogueSnapshot;
@@ -121,11 +126,9 @@ private:
         it receives the listed paths instead. False when the records stayed as they were. */
     bool build_records (CatalogueSnapshot snapshot, std::unordered_set<std::string>* listedWrite = nullptr);
 
-    /** Counts the rescans that built records: a write left for later skips itself once another
-        rescan came. */
-    uint64_t rescans = 0;
-    /** Expires with the database: a write left for later finds out whether to run. */
-    std::shared_ptr<const bool> alive = std::make_shared<const bool> (true);
+    /** The metadata write apply_catalogue left for later; the next rescan, which writes its own,
+        and the database's end drop it. */
+    std::unique_ptr<juce::Timer> pending_write;
 
     JUCE_DECLARE_NON_COPYABLE (PresetDatabase)
 };
