@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include <juce_events/juce_events.h>
 
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
@@ -60,6 +63,25 @@ namespace
             return aFactory;
         return name_before (a, b);
     }
+
+    /** Runs its call once, in a later turn of the message loop. A timer, not a posted message: the
+        loop takes every posted message in one go, and the display's events (a click, a repaint)
+        come in between only before a timer's call. */
+    class LaterCall : public juce::Timer
+    {
+    public:
+        explicit LaterCall (std::function<void()> toCall) : call (std::move (toCall)) { startTimer (1); }
+        ~LaterCall() override { stopTimer(); }
+
+        void timerCallback() override
+        {
+            stopTimer();
+            call();
+        }
+
+    private:
+        std::function<void()> call;
+    };
 
     /** The default pack image, read at most once per rescan and only when a pack needs it. */
     class DefaultThumbnail
@@ -282,16 +304,19 @@ void PresetDatabase::load_from_directory (const juce::File& root)
 void PresetDatabase::apply_catalogue (CatalogueSnapshot snapshot)
 {
     save_preset_metadata (*this);
-    build_records (std::move (snapshot));
+    auto listed = std::make_shared<KnownPaths>();
+    if (! build_records (std::move (snapshot), listed.get()))
+        return;
+    pending_write = std::make_unique<LaterCall> ([this, listed] { save_preset_metadata (*this, *listed); });
 }
 
-void PresetDatabase::build_records (CatalogueSnapshot snapshot)
+bool PresetDatabase::build_records (CatalogueSnapshot snapshot, KnownPaths* listedWrite)
 {
     if (snapshot.failure.has_value())
     {
         // Only running out of memory gets here; the previous catalogue stays.
         chowdsp::log ("Error scanning presets: {}", *snapshot.failure);
-        return;
+        return false;
     }
 
     try
@@ -316,21 +341,26 @@ void PresetDatabase::build_records (CatalogueSnapshot snapshot)
 
         packs = newPacks;
         current_arena = 1 - current_arena;
+        pending_write.reset();
         stored_metadata = std::move (snapshot.metadata);
     }
     catch (const std::exception& e)
     {
         chowdsp::log ("Error scanning presets: {}", e.what());
-        return;
+        return false;
     }
     catch (...)
     {
         chowdsp::log ("Error scanning presets: unknown exception");
-        return;
+        return false;
     }
 
-    save_preset_metadata (*this, snapshot.known_paths);
+    if (listedWrite == nullptr)
+        save_preset_metadata (*this, snapshot.known_paths);
     database_changed();
+    if (listedWrite != nullptr)
+        *listedWrite = std::move (snapshot.known_paths);
+    return true;
 }
 
 FileStamp FileStamp::of (const juce::File& file)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,11 @@
 #include "platform/signals.h"
 #include "presets/known_paths.h"
 #include "presets/preset_colour_tag.h"
+
+namespace juce
+{
+class Timer;
+}
 
 namespace vamba::presets
 {
@@ -75,7 +81,10 @@ public:
     /** The same rescan from what read_catalogue read of the preset root, maybe on another thread:
         builds the records from it without reading any preset file. The metadata is read again
         only when its file changed after the snapshot read it (written by this rescan's own first
-        step, or by another window meanwhile). */
+        step, or by another window meanwhile). The metadata write that ends the rescan comes in a
+        later turn of the message loop (not at all when another rescan, which writes its own, or
+        the database's end comes first): with thousands of new records, the records with the
+        browsers' rebuild and the write each hold the message thread long enough on their own. */
     void apply_catalogue (CatalogueSnapshot snapshot);
 
     /** A folder the program moved (a renamed pack): its metadata entry and those of the presets
@@ -119,8 +128,14 @@ public:
     rocket::signal<void()> metadata_write_failed;
 
 private:
-    /** Everything of the rescan after its first metadata write. */
-    void build_records (CatalogueSnapshot snapshot);
+    /** Everything of the rescan after its first metadata write; the last write, of the new
+        records over the listed paths, comes after database_changed when `listedWrite` is given:
+        it receives the listed paths instead. False when the records stayed as they were. */
+    bool build_records (CatalogueSnapshot snapshot, KnownPaths* listedWrite = nullptr);
+
+    /** The metadata write apply_catalogue left for later; the next rescan, which writes its own,
+        and the database's end drop it. */
+    std::unique_ptr<juce::Timer> pending_write;
 
     JUCE_DECLARE_NON_COPYABLE (PresetDatabase)
 };

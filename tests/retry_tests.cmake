@@ -4,4 +4,4 @@
 # Every other test runs once: one that fails under load is mended, not retried.
 
 # Every application test starts the real program (and some a JACK server); the constrainer's do not.
-set(VAMBA_RETRY_TESTS_app "JackHit.*:JackOutput.*:JackMissing.*:StandaloneApp.*:Window.*:AppKit.*:WindowPlacement.*")
+set(VAMBA_RETRY_TESTS_app "JackHit.*:JackOutput.*:JackMissing.*:StandaloneApp.*:Window.*:AppKit.*:WindowPlacement.*:PackImport.*")

@@ -48,6 +48,12 @@ void updatePresetsList (ScrollablePresetsList* list, PresetsUIState& state)
     list->tagChooser.setVisible (false);
     list->tagChooser.preset = nullptr;
 
+    // A row that moves or changes size while the column shows asks the window system whether
+    // the window is minimised, one round trip to the display each: thousands of rows held the
+    // window for seconds. The column is hidden while its rows go, come and take their places.
+    const auto shown = list->content.isVisible();
+    list->content.setVisible (false);
+
     list->arena.clear_all();
     const auto numRows = count_rows (packs);
     auto* rowStorage = list->arena.get_allocator().allocate<PresetCellComponent*> (numRows);
@@ -82,5 +88,6 @@ void updatePresetsList (ScrollablePresetsList* list, PresetsUIState& state)
     const auto height = std::max (ScrollablePresetsList::rowHeight * (int) list->numRows, list->getHeight());
     list->content.setBounds (0, 0, width, height);
     list->content.resized();
+    list->content.setVisible (shown);
 }
 } // namespace vamba::gui::presets

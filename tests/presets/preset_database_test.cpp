@@ -351,4 +351,45 @@ TEST_F (PresetDatabaseTest, CatalogueReadOnAnotherThreadGivesTheRecordsOfARescan
     EXPECT_EQ (applied.packs[4].presets[0].colour, PresetColourTag::red);
     EXPECT_EQ (describe_records (applied), describe_records (scanned));
 }
+
+TEST_F (PresetDatabaseTest, TheMetadataWriteOfACatalogueComesInALaterTurnUnlessAnotherRescanCameFirst)
+{
+    write_preset (root().getChildFile ("Drums"), "kick.orvelo", "Kick");
+    const auto drums = root().getChildFile ("Drums").getFullPathName().toStdString();
+    const auto kick = root().getChildFile ("Drums/kick.orvelo").getFullPathName().toStdString();
+    const auto stored = [] { return vamba::presets::read_preset_metadata (1 << 20); };
+    const auto runLoop = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (100); };
+
+    // The records and their announcement first; the file follows once the loop turns.
+    PresetDatabase database;
+    int announced = 0;
+    database.database_changed.connect ([&] { ++announced; });
+    database.apply_catalogue (vamba::presets::read_catalogue (root()));
+    EXPECT_EQ (announced, 1);
+    EXPECT_EQ (pack_names (database), (std::vector<std::string> { "", "Drums" }));
+    EXPECT_FALSE (stored().contains (drums));
+    runLoop();
+    const auto written = stored();
+    ASSERT_TRUE (written.contains (drums));
+    EXPECT_EQ (written[drums].value ("pack_user_tag", false), true);
+    EXPECT_EQ (written[kick].value ("colour_tag", ""), "grey");
+
+    // A rescan before the write writes its own listing; the older write, which lacks Keys, is not made.
+    database.apply_catalogue (vamba::presets::read_catalogue (root()));
+    write_preset (root().getChildFile ("Keys"), "piano.orvelo", "Piano");
+    const auto keys = root().getChildFile ("Keys").getFullPathName().toStdString();
+    database.load_from_directory (root());
+    ASSERT_TRUE (stored().contains (keys));
+    runLoop();
+    EXPECT_TRUE (stored().contains (keys));
+    EXPECT_TRUE (stored().contains (drums));
+
+    // A database that ends before its write: nothing runs on its behalf afterwards.
+    {
+        PresetDatabase shortLived;
+        shortLived.apply_catalogue (vamba::presets::read_catalogue (root()));
+    }
+    runLoop();
+    EXPECT_TRUE (stored().contains (keys));
+}
 } // namespace preset_database_test

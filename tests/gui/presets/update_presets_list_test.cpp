@@ -69,6 +69,18 @@ TEST_F (ListRowsRig, TheRowsAreThePacksHeadersAndPresetsInDatabaseOrder)
     EXPECT_EQ (list->content.getBounds(), juce::Rectangle<int> (0, 0, list->getWidth() - 18, std::max (rowsHeight, list->getHeight())));
 }
 
+TEST_F (ListRowsRig, ARebuildLeavesTheColumnShownWithEveryRowInItsPlace)
+{
+    ASSERT_NE (list, nullptr);
+    browser().listChanged();
+
+    EXPECT_TRUE (list->content.isVisible());
+    const auto listed = list->listedRows();
+    ASSERT_EQ (listed.size(), 6u);
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ (listed[i]->getBounds(), juce::Rectangle<int> (0, ScrollablePresetsList::rowHeight * (int) i, list->content.getWidth(), ScrollablePresetsList::rowHeight)) << i;
+}
+
 TEST_F (ListRowsRig, TheSwatchesShowTheTagsColours)
 {
     struct Case
