@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <juce_events/juce_events.h>
 
@@ -18,6 +19,7 @@
 #include "core/file_limits.h"
 #include "core/json_utils.h"
 #include "core/regular_file.h"
+#include "framework/message_thread_wake.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/folder_listing.h"
@@ -64,23 +66,51 @@ namespace
         return name_before (a, b);
     }
 
-    /** Runs its call once, in a later turn of the message loop. A timer, not a posted message: the
-        loop takes every posted message in one go, and the display's events (a click, a repaint)
-        come in between only before a timer's call. */
+    /** Runs its call once, after the display's events that wait now have been handled. The loop
+        takes every posted message (a timer's call too) in one go before it looks at the display,
+        so a timer would run right after the turn that set it, with a click still waiting; the
+        wake's descriptor is watched like the display's, and its second round comes after the
+        display's events of the first, whatever order the loop takes descriptors in; a timer then
+        makes the call. Without a loop to wake, the timer alone. */
     class LaterCall : public juce::Timer
     {
     public:
-        explicit LaterCall (std::function<void()> toCall) : call (std::move (toCall)) { startTimer (1); }
+        explicit LaterCall (std::function<void()> toCall) : call (std::move (toCall))
+        {
+            if (! wake.can_wake())
+            {
+                startTimer (1);
+                return;
+            }
+            onWake = wake.woken.connect ([this]
+                                         {
+                                             if (roundsLeft-- > 0)
+                                                 notify();
+                                             else
+                                                 startTimer (1);
+                                         });
+            notify();
+        }
         ~LaterCall() override { stopTimer(); }
 
         void timerCallback() override
         {
             stopTimer();
-            call();
+            if (auto toCall = std::exchange (call, nullptr))
+                toCall();
         }
 
     private:
+        void notify()
+        {
+            wake.arm();
+            wake.notify();
+        }
+
         std::function<void()> call;
+        vamba::Message_Thread_Wake wake;
+        rocket::scoped_connection onWake;
+        int roundsLeft = 1;
     };
 
     /** The default pack image, read at most once per rescan and only when a pack needs it. */
