@@ -1,5 +1,5 @@
-# Sourced by scripts/sanitize.sh and scripts/tsan.sh from their build folder: runs tests as
-# scripts/test.sh does, but fails on a sanitizer report in any try of any test.
+# Sourced by scripts/sanitize.sh and scripts/tsan.sh, whose build folder the functions run in: runs
+# tests as scripts/test.sh does, but fails on a sanitizer report in any try of any test.
 #
 # The retry-labelled tests (tests/retry_tests.cmake) get up to three tries, as in scripts/test.sh,
 # so an instrumented run that starves a timing bound does not fail on that alone. ctest counts a
