@@ -226,7 +226,7 @@ void LargeLibraryRescans (benchmark::State& state)
 BENCHMARK (LargeLibraryRescans)->Unit (benchmark::kMillisecond)->Iterations (1);
 /** Exporting a pack of 2,000 full presets (each the whole sound, as the program writes it) through
     the browser's own services: the longest time the message thread is held, against the time the
-    archive takes to write (which the message thread waited for whole when the export ran on it). */
+    archive takes to write (which the message thread would wait for whole if the export ran on it). */
 void LargePackExportStall (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
@@ -259,7 +259,8 @@ void LargePackExportStall (benchmark::State& state)
     double longestStallMs = 0.0, writeMs = 0.0;
     for (auto _ : state)
     {
-        // The archive written on the calling thread: what the window used to wait for.
+        // The archive written on the calling thread: what a window writing it on the message
+        // thread would wait for.
         const auto written = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize (vamba::presets::write_pack_archive (vamba::presets::archive_contents_of (*pack), outbox));
         writeMs = ms_since (written);
@@ -352,7 +353,8 @@ void LargePackImportStall (benchmark::State& state)
     };
     for (auto _ : state)
     {
-        // The import on the calling thread: what the window used to wait for.
+        // The import on the calling thread: what a window importing on the message thread would
+        // wait for.
         const auto imported = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize (vamba::presets::import_pack_archive (archive));
         importMs = ms_since (imported);

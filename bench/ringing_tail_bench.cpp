@@ -5,6 +5,7 @@
 #include "bench/desktop_editor.h"
 #include "bench/paced_audio_thread.h"
 #include "testing/isolated_home.h"
+#include "testing/processor_wakes.h"
 #include "testing/window_atoms.h"
 
 namespace vamba::bench_ringing_tail
@@ -41,7 +42,7 @@ void RingingCrashWakes (benchmark::State& state)
     bool counting = false;
     int64_t wakes = 0, polls = 0;
     rocket::scoped_connection_container connections;
-    for (auto* wake : { &rig.processor.get_editor_link().display_wake(), &rig.processor.get_hit_wake() })
+    for (auto* wake : { &rig.processor.get_editor_link().display_wake(), &vamba::test::Processor_Wakes::hit_wake (rig.processor) })
         connections.append (wake->woken.connect ([&] { wakes += counting ? 1 : 0; }));
     connections.append (rig.processor.get_trigger_counters().counts_updated.connect ([&] { polls += counting ? 1 : 0; }));
 

@@ -48,7 +48,7 @@ LogMaintenanceThread handleOldLogFiles (LogFileParams params, CrashLogAnalyzer c
 
     while ((size_t) files.size() > params.maxNumFiles)
     {
-        files.getLast().deleteFile(); // a file that stays is no longer counted either
+        files.getLast().deleteFile(); // a file whose deletion fails leaves the count all the same
         files.removeLast();
     }
 

@@ -36,6 +36,16 @@ namespace
 
         return juce::Time (date[2].getIntValue(), month, date[1].getIntValue(), time[0].getIntValue(), time[1].getIntValue());
     }
+
+    /** The program the plug-in runs in. The standalone wrapper's host is this program itself, which
+        the framework's host detection knows by no name ("Unknown"): it is named, with its version,
+        as the first line names it. Any other wrapper's host is what the detection recognises. */
+    juce::String host_description (const juce::AudioProcessor& plugin, const juce::String& wrapperTypeText)
+    {
+        if (wrapperTypeText == "Standalone")
+            return plugin.getName() + " " + JUCE_APPLICATION_VERSION_STRING;
+        return juce::PluginHostType().getHostDescription();
+    }
 } // namespace
 
 juce::String PluginDiagnosticInfo::formatSampleRateKHz (double sampleRate)
@@ -67,7 +77,7 @@ juce::String PluginDiagnosticInfo::getDiagnosticsString (const juce::AudioProces
     text << "System: " << (device.isEmpty() ? juce::String() : device + " with ") << juce::SystemStats::getOperatingSystemName() << " (64-bit)"
          << (juce::SystemStats::isRunningInAppExtensionSandbox() ? " (Sandboxed)" : "")
          << " on " << juce::SystemStats::getNumCpus() << " Core" << part (", ", juce::SystemStats::getCpuModel()) << "\n";
-    text << "Plugin Info: " << wrapperTypeText << " running in " << juce::PluginHostType().getHostDescription();
+    text << "Plugin Info: " << wrapperTypeText << " running in " << host_description (plugin, wrapperTypeText);
     // Before its first preparation a plug-in has no rate: the device's own line tells it later.
     if (sampleRate > 0.0 && blockSize > 0)
         text << " running at sample rate " << formatSampleRateKHz (sampleRate) << " kHz with block size " << blockSize;

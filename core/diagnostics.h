@@ -21,7 +21,9 @@ struct BuildFacts
 struct PluginDiagnosticInfo
 {
     /** Reads the plug-in's name, current sample rate and block size; `wrapperTypeText` names the
-        wrapper that hosts it ("Standalone" in the standalone build). The host is detected afresh. */
+        wrapper that hosts it ("Standalone" in the standalone build). The host is detected afresh;
+        in the standalone wrapper the host is the program itself, named with its version
+        ("Standalone running in Vamba 1.0"). */
     static juce::String getDiagnosticsString (const juce::AudioProcessor& plugin,
                                               const juce::String& wrapperTypeText,
                                               const BuildFacts& build = thisBuild());

@@ -32,9 +32,8 @@ public:
         wait back to its period. */
     void polled (juce::Timer& timer);
 
-    const int period_ms;
-
 private:
+    const int period_ms;
     Clock clock;
     double last_poll = 0.0;
     bool has_polled = false;

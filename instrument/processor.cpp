@@ -214,7 +214,7 @@ void Vamba::processSynth (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
 
     // The voices' saturation models are serial recursions bound by the latency of their divisions:
     // every voice renders up to its model, the models run side by side in vector lanes, then every
-    // voice finishes its block and is mixed, in voice order as before.
+    // voice finishes its block and is mixed in voice order, the order of the voice-by-voice path.
     std::array<dsp::hysteresis::Lane, num_voices> models {};
     size_t numModels = 0;
     for (size_t v = 0; v < num_voices; ++v)

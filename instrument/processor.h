@@ -26,6 +26,11 @@
 
 namespace vamba
 {
+namespace test
+{
+    struct Processor_Wakes;
+}
+
 /** What the audio block samples once at its start and every voice then shares (the mixer samples
     its own: bus layout and solo switches). */
 struct BlockValues
@@ -104,8 +109,6 @@ public:
     dsp::DrumVoices& get_voices() noexcept { return voices; }
     /** The hit counters the pads listen to; message thread. */
     Trigger_Counters& get_trigger_counters() noexcept { return trigger_counters; }
-    /** What wakes the hit counters from rest; message thread. */
-    Message_Thread_Wake& get_hit_wake() noexcept { return hit_wake; }
     /** Mixes the voices into the outputs; the editor reads its output level. */
     dsp::Mixer& get_mixer() noexcept { return mixer; }
     /** Whether the voices' blocks run in phases with their saturation models side by side (the
@@ -120,6 +123,9 @@ public:
     Editor_Link& get_editor_link() noexcept { return editor_link; }
 
 private:
+    /** Tests and benchmarks watch the hit counters' wake, which the program keeps to itself. */
+    friend struct test::Processor_Wakes;
+
     /** Outputs only: "Main" stereo and enabled, then "Bus 1" ... "Bus 16" stereo and disabled. */
     static BusesProperties output_bus_properties();
 

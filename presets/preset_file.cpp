@@ -1,18 +1,16 @@
 #include "presets/preset_file.h"
 
 #include <array>
-#include <atomic>
 #include <stdexcept>
 
-#include "platform/file_errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "core/atomic_file.h"
-#include "core/file_limits.h"
 #include "core/param_values_json.h"
 #include "presets/folder_listing.h"
 #include "presets/preset_file_name.h"
 #include "presets/preset_loader.h"
+#include "presets/preset_read_back.h"
 #include "presets/user_files.h"
 
 namespace vamba::presets
@@ -36,19 +34,6 @@ namespace
             { "version", preset_version },
             { presetVoicePitchStateTag, pitchBits },
         };
-    }
-
-    std::atomic<int> injected_read_back_error { 0 };
-
-    /** Loads the written file as any later load will: empty when it is the loaded preset now,
-        otherwise why not. */
-    juce::String read_back (state::State& state, const juce::File& file)
-    {
-        if (const auto injected = injected_read_back_error.load(); injected != 0)
-            return file_errors::reason_for (injected);
-        if (loadPreset (state, file))
-            return {};
-        return reason_file_did_not_load (file, file_limits::preset_bytes);
     }
 
     nlohmann::json default_values (const chowdsp::ParamHolder& params)
@@ -148,21 +133,12 @@ PresetSave save_preset_to_file (state::State& state, const juce::File& packFolde
         return { juce::Result::fail (juce::String::fromUTF8 (e.what())), false };
     }
 
-    if (const auto reason = read_back (state, file); reason.isNotEmpty())
+    if (const auto reason = read_back_saved_preset (state, file); reason.isNotEmpty())
     {
         chowdsp::log_warning ("Saved preset file {} can't be read back: {}", file.getFullPathName(), reason);
         return { juce::Result::fail (reason), true };
     }
     return { juce::Result::ok(), true };
-}
-
-ScopedReadBackFailure::ScopedReadBackFailure (int error) : previous (injected_read_back_error.exchange (error))
-{
-}
-
-ScopedReadBackFailure::~ScopedReadBackFailure()
-{
-    injected_read_back_error.store (previous);
 }
 
 bool write_missing_initial_preset (const chowdsp::ParamHolder& params)

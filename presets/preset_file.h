@@ -53,20 +53,6 @@ struct PresetSave
     modified flag stays. The caller rescans the database afterwards. Message thread. */
 PresetSave save_preset_to_file (state::State& state, const juce::File& packFolder, const juce::File& file);
 
-/** For tests: while one lives, reading a saved preset back fails with this error number, as a
-    file that the disk does not give back would. */
-class ScopedReadBackFailure
-{
-public:
-    explicit ScopedReadBackFailure (int error);
-    ~ScopedReadBackFailure();
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedReadBackFailure)
-
-private:
-    int previous;
-};
-
 /** Writes the settings folder's "INIT.orvelo" from the parameters' defaults when it does not
     exist (creating the folder), and never touches an existing one. Answers whether it exists now. */
 bool write_missing_initial_preset (const chowdsp::ParamHolder& params);

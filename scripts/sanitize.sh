@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer (and its leak checker) and UndefinedBehaviorSanitizer in
-# build-sanitize/ and runs every test; any finding fails its test and the script exits non-zero.
+# build-sanitize/ and runs every test, as scripts/test.sh does: the retry-labelled ones up to three
+# times, every other once. Any finding fails its test, and a report in any try (one that a later
+# try passed too) makes the script exit non-zero (scripts/sanitizer-ctest.sh).
 # JOBS sets the parallelism of the build and of ctest (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,5 +23,6 @@ cmake --build build-sanitize --target vamba_tests -j "$jobs"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
 
+source scripts/sanitizer-ctest.sh
 cd build-sanitize
-xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure -j "$jobs"
+sanitized_ctest_with_retries -j "$jobs"

@@ -2,8 +2,10 @@
 # Builds the tests with ThreadSanitizer in build-tsan/ with Debian's clang, whose ThreadSanitizer
 # understands the fences of the lock-free queues, and runs the tests where threads meet: the
 # processor (instrument), the logger and its maintenance thread (core), the editor and the waveform
-# thread (gui) and the mixer (the mixer suites of dsp). ALL=1 runs every test instead. A race report
-# fails its test (ThreadSanitizer's exit code) and the script exits non-zero.
+# thread (gui) and the mixer (the mixer suites of dsp). ALL=1 runs every test instead, as
+# scripts/test.sh does: the retry-labelled ones up to three times, every other once. A race report
+# fails its test (ThreadSanitizer's exit code), and a report in any try (one that a later try
+# passed too) makes the script exit non-zero (scripts/sanitizer-ctest.sh).
 # JOBS sets the parallelism of the build and of ctest (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,13 +32,14 @@ fi
 # code that is not this project's, each with its reason (scripts/tsan.supp).
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp second_deadlock_stack=1 exitcode=66"
 
+source scripts/sanitizer-ctest.sh
 cd build-tsan
-run() { xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure -j "$jobs" "$@"; }
 if [ "${ALL:-0}" = 1 ]; then
-    run
+    sanitized_ctest_with_retries -j "$jobs"
 else
+    # Folder labels select no retry-labelled test (those carry "retry" alone): each runs once.
     status=0
-    run -L '^(core|instrument|gui)$' || status=1
-    run -L '^dsp$' -R '^(Mixer|MixerTimbre|MasterLevelGain|OutputStage|OutputStageFixture|OutputMeter|MeterFixture|OutputBusLayout|VoiceSend|VoiceSendTimbre|SendEffectsRack|PanGains|IsSilent)\.' || status=1
+    sanitized_ctest -j "$jobs" -L '^(core|instrument|gui)$' || status=1
+    sanitized_ctest -j "$jobs" -L '^dsp$' -R '^(Mixer|MixerTimbre|MasterLevelGain|OutputStage|OutputStageFixture|OutputMeter|MeterFixture|OutputBusLayout|VoiceSend|VoiceSendTimbre|SendEffectsRack|PanGains|IsSilent)\.' || status=1
     exit $status
 fi

@@ -50,7 +50,7 @@ namespace
         return voice_params::make_base (spec, &chowdsp::ParamUtils::floatValToString, &chowdsp::ParamUtils::stringToFloatVal);
     }
 
-    // 1 / 0.65 in single precision: the old length scale over the new one.
+    // 1 / 0.65 in single precision: the length scale of states saved before 0.2.23 over that of later ones.
     constexpr float lengthRescale = 1.5384616f;
 } // namespace
 

@@ -122,7 +122,7 @@ TEST_F (StandaloneApp, RunsWithoutADisplayAndQuitsOnRequest)
     EXPECT_TRUE (stored_keys().contains ("filterState"));
     EXPECT_FALSE (stored_keys().contains ("windowX")); // no window, no position
     const auto log = new_log (logsBefore);
-    EXPECT_TRUE (log.loadFileAsString().contains ("Plugin Info: Standalone running in Unknown"));
+    EXPECT_TRUE (log.loadFileAsString().contains ("Plugin Info: Standalone running in Vamba 1.0"));
     EXPECT_TRUE (last_line (log).endsWith ("] [chowdsp_log] [info] Exiting gracefully..."));
 }
 

@@ -47,7 +47,7 @@ TEST (Diagnostics, FiveLinesEachEndedByALineFeed)
     ASSERT_TRUE (juce::SystemStats::getDeviceDescription().isEmpty());
     const auto brand = juce::SystemStats::getCpuModel();
     EXPECT_EQ (lines[3], "System: Linux (64-bit) on " + juce::String (juce::SystemStats::getNumCpus()) + " Core" + (brand.isEmpty() ? "" : ", " + brand));
-    EXPECT_EQ (lines[4], "Plugin Info: Standalone running in Unknown running at sample rate 48.0 kHz with block size 256");
+    EXPECT_EQ (lines[4], "Plugin Info: Standalone running in Vamba 1.0 running at sample rate 48.0 kHz with block size 256");
 }
 
 struct UnknownFactCase
@@ -82,7 +82,40 @@ TEST (Diagnostics, LeavesOutWhatTheBuildDoesNotKnow)
 TEST (Diagnostics, AnUnpreparedPluginShowsNoRate)
 {
     NamedProcessor plugin;
-    EXPECT_EQ (lines_of (chowdsp::PluginDiagnosticInfo::getDiagnosticsString (plugin))[4], "Plugin Info: Standalone running in Unknown");
+    EXPECT_EQ (lines_of (chowdsp::PluginDiagnosticInfo::getDiagnosticsString (plugin))[4], "Plugin Info: Standalone running in Vamba 1.0");
+}
+
+/** A processor in a wrapper named by the test. */
+struct WrappedProcessor : vamba::test::TestProcessor
+{
+    explicit WrappedProcessor (const char* wrapperText) : wrapper (wrapperText) {}
+    const juce::String getName() const override { return "Vamba"; }
+    juce::String getWrapperTypeString() const { return wrapper; }
+    juce::String wrapper;
+};
+
+struct HostCase
+{
+    const char* wrapper;
+    const char* line;
+};
+
+// The standalone wrapper's host is the program itself, named as the first line names it; a
+// plug-in's host is what the framework recognises from the running program, which for this test
+// program is none.
+constexpr HostCase hostCases[] = {
+    { "Standalone", "Plugin Info: Standalone running in Vamba 1.0" },
+    { "VST3", "Plugin Info: VST3 running in Unknown" },
+    { "CLAP", "Plugin Info: CLAP running in Unknown" },
+};
+
+TEST (Diagnostics, TheStandaloneNamesItselfAsItsHost)
+{
+    for (const auto [wrapper, line] : hostCases)
+    {
+        const WrappedProcessor plugin { wrapper };
+        EXPECT_EQ (lines_of (chowdsp::PluginDiagnosticInfo::getDiagnosticsString (plugin))[4], line) << wrapper;
+    }
 }
 
 TEST (Diagnostics, ThisBuildNamesItsRevisionCompilerAndSystem)
@@ -110,7 +143,7 @@ TEST (Diagnostics, TheEmptyFieldCheckFindsEachKind)
         "Build: 15 Dec 2026 20:31 on  with -",
         "System:  with Linux (64-bit) on 8 Core, AMD EPYC",
         "System: Linux (64-bit) on 8 Core, ",
-        "Plugin Info: Standalone running in Unknown running at sample rate 0.0 kHz with block size 0",
+        "Plugin Info: Standalone running in Vamba 1.0 running at sample rate 0.0 kHz with block size 0",
         "[2026-12-15 20:31:02.123] [chowdsp_log] [info] Audio device:  (ALSA) at 48.0 kHz with block size 256",
     };
     for (const auto* line : faulty)
@@ -126,10 +159,10 @@ struct SettingCase
 };
 
 constexpr SettingCase settingCases[] = {
-    { 44100.0, 512, "Plugin Info: Standalone running in Unknown running at sample rate 44.1 kHz with block size 512" },
-    { 48000.0, 256, "Plugin Info: Standalone running in Unknown running at sample rate 48.0 kHz with block size 256" },
-    { 22050.0, 64, "Plugin Info: Standalone running in Unknown running at sample rate 22.1 kHz with block size 64" },
-    { 96000.0, 1024, "Plugin Info: Standalone running in Unknown running at sample rate 96.0 kHz with block size 1024" },
+    { 44100.0, 512, "Plugin Info: Standalone running in Vamba 1.0 running at sample rate 44.1 kHz with block size 512" },
+    { 48000.0, 256, "Plugin Info: Standalone running in Vamba 1.0 running at sample rate 48.0 kHz with block size 256" },
+    { 22050.0, 64, "Plugin Info: Standalone running in Vamba 1.0 running at sample rate 22.1 kHz with block size 64" },
+    { 96000.0, 1024, "Plugin Info: Standalone running in Vamba 1.0 running at sample rate 96.0 kHz with block size 1024" },
 };
 
 TEST (Diagnostics, LastLineShowsTheSampleRateAndBlockSize)

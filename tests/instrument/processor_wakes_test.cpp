@@ -4,6 +4,7 @@
 #include "framework/message_thread_wake.h"
 #include "instrument/processor.h"
 #include "testing/message_loop.h"
+#include "testing/processor_wakes.h"
 
 namespace processor_wakes_test
 {
@@ -27,7 +28,7 @@ struct Resting_Counters
     /** Lets the message loop run until the counters rest on their wake. */
     void come_to_rest()
     {
-        EXPECT_TRUE (test::run_messages_until ([this] { return ! counters().is_polling() && processor.get_hit_wake().is_armed(); }))
+        EXPECT_TRUE (test::run_messages_until ([this] { return ! counters().is_polling() && hit_wake().is_armed(); }))
             << "the counters never came to rest";
     }
 
@@ -39,9 +40,9 @@ struct Resting_Counters
         juce::MidiBuffer midi;
         if (hit_the_crash)
             midi.addEvent (juce::MidiMessage::noteOn (1, constants::voice_notes[voice_index (Voice::Crash)], (juce::uint8) 110), 0);
-        const auto armed = processor.get_hit_wake().is_armed();
+        const auto armed = hit_wake().is_armed();
         processor.processBlock (buffer, midi);
-        if (! armed || processor.get_hit_wake().is_armed())
+        if (! armed || hit_wake().is_armed())
             return false;
         come_to_rest();
         return true;
@@ -49,6 +50,7 @@ struct Resting_Counters
 
     bool crash_rings() { return processor.get_voices().voices[voice_index (Voice::Crash)]->isActive.load() != 0; }
     Trigger_Counters& counters() { return processor.get_trigger_counters(); }
+    Message_Thread_Wake& hit_wake() { return test::Processor_Wakes::hit_wake (processor); }
 
     juce::ScopedJuceInitialiser_GUI messageManager;
     Vamba processor;

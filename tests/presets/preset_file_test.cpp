@@ -14,6 +14,7 @@
 #include "presets/preset_file_name.h"
 #include "testing/set_parameter.h"
 #include "tests/presets/preset_state_fixture.h"
+#include "tests/support/read_back_failure.h"
 
 namespace preset_file_test
 {
@@ -174,7 +175,7 @@ TEST_F (PresetFileTest, AFileWrittenButNotReadBackIsSavedAndAppliesNothing)
     state().nonParams.preset_dirty_state.set (true);
 
     vamba::test::CapturedLog log;
-    const vamba::presets::ScopedReadBackFailure unreadable { EIO };
+    const vamba::test::ScopedReadBackFailure unreadable { EIO };
     const auto saved = vamba::presets::save_preset_to_file (state(), pack(), file);
 
     EXPECT_TRUE (saved.written);

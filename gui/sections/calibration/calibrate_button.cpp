@@ -38,7 +38,7 @@ void Calibrate_Button::paintButton (juce::Graphics& g, bool, bool down)
 
     // The skins are drawn at twice their size. In an editor at less than half its size, one
     // resampling would skip most of the image's pixels and break up the label in it, so the frame
-    // is shrunk smoothly first; larger editors draw it as it is, as sharp as before.
+    // is shrunk smoothly first; larger editors draw it as it is, in one resampling that keeps it sharp.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const juce::Point<int> pixels { juce::roundToInt ((float) getWidth() * scale), juce::roundToInt ((float) getHeight() * scale) };
     if (pixels.x > 0 && pixels.y > 0 && 4 * pixels.x < image->getWidth())

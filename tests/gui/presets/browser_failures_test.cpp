@@ -12,10 +12,10 @@
 #include "gui/presets/pack_selector.h"
 #include "gui/presets/path_shortening.h"
 #include "gui/presets/shared_font_cache.h"
-#include "presets/preset_file.h"
 #include "presets/user_files.h"
 #include "testing/keys.h"
 #include "tests/gui/presets/browser_rig.h"
+#include "tests/support/read_back_failure.h"
 
 namespace browser_failures_test
 {
@@ -258,7 +258,7 @@ const SaveFailureCase saveFailureCases[] = {
       "Can't save preset Fresh", "no space left on the device", false, "Unable to save preset file ", ": no space left on the device" },
     { "a file written but not read back",
       [] (const std::function<void()>& confirm) {
-          const vamba::presets::ScopedReadBackFailure unreadable { EACCES };
+          const vamba::test::ScopedReadBackFailure unreadable { EACCES };
           confirm();
       },
       "Saved preset Fresh, but it can't be read back", "permission denied", true, "Saved preset file ", " can't be read back: permission denied" },
