@@ -294,6 +294,7 @@ TEST_F (PackArchiveTest, TheReplaceQuestionCountsALinkAsOneFileAndAFileInThePack
 
     // Outside the library: replacing the pack removes the link, never what it points at.
     const juce::File elsewhere ("~/elsewhere");
+    elsewhere.deleteRecursively(); // the test home is shared by every test of the process
     for (const auto* name : { "x.wav", "y.wav", "z.wav" })
         write_text (elsewhere.getChildFile (name), "not in the pack");
     ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), pack.getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
