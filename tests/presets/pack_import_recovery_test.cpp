@@ -562,12 +562,15 @@ TEST_F (PackImportRecovery, AScratchPlaceThatIsNoRealFolderStaysAsItIsAndAnImpor
 {
     for (const auto& c : scratch_places)
     {
-        SetUp();
-        outside().deleteRecursively();
-        outside().createDirectory();
-        c.plant (tmp_op());
-        const auto archive = write_archive();
-
+        const auto fresh = [this, &c]
+        {
+            SetUp();
+            outside().deleteRecursively();
+            outside().createDirectory();
+            c.plant (tmp_op());
+            return write_archive();
+        };
+        auto archive = fresh();
         const auto imported = vamba::presets::import_pack_archive (archive);
         EXPECT_TRUE (imported.wasOk()) << c.label << ": " << imported.getErrorMessage();
         EXPECT_EQ (names_in (drums()), std::vector<std::string> { "new.orvelo" }) << c.label;
@@ -578,6 +581,7 @@ TEST_F (PackImportRecovery, AScratchPlaceThatIsNoRealFolderStaysAsItIsAndAnImpor
 
         // Killed with the archive extracted: nothing is left outside, and the next start clears
         // what is left inside.
+        archive = fresh();
         const auto child = ::fork();
         ASSERT_GE (child, 0);
         if (child == 0)
