@@ -348,8 +348,9 @@ std::vector<PackPutBack> remove_import_leftovers()
     std::vector<PackPutBack> putBacks;
     for_each_import_folder (root, import_staging_prefix, [&root, &putBacks] (const fs::path& staging) { clear_staging_folder (staging, root, putBacks); });
 
-    // A rescan during an import lists the staging folder as a pack and gives it a copy of the
-    // default image: such a copy, and nothing else, goes with its folder.
+    // A staging folder is no pack, so an image named after one whose folder is gone belongs to
+    // no pack: a copy of the default image (what a rescan that took such a folder for a pack, a
+    // person's folder without the marker included, gives it) goes; any other image stays.
     std::error_code error;
     const auto thumbnails = settings / "thumbnails";
     for (fs::directory_iterator it { thumbnails, error }, end; ! error && it != end; it.increment (error))

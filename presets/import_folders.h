@@ -99,7 +99,7 @@ PackPutBack pack_put_back (const juce::File& from, const juce::File& to);
     - a staging folder loses the new pack it held; each pack set aside in it goes back (see
       put_back_pack: under a free name, with a log line, when its name has been taken since; a link
       set aside is not put back), and the folder goes once nothing else is left in it;
-    - the pack image a rescan may have given a staging folder (a copy of the default image) goes;
+    - a copy of the default image named after a staging folder that is gone goes (no pack owns it);
     - the atomic writer's hidden temporary files (core/atomic_file.h) in the preset root and the
       settings folder that are older than a minute go.
     Folders held by a running import, and every other file, are left alone. Each step is logged.
