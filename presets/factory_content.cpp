@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "core/atomic_file.h"
+#include "presets/file_system.h"
 #include "presets/folder_listing.h"
 
 namespace vamba::presets
@@ -13,13 +14,6 @@ namespace
     namespace data = factory_resource_data;
 
     constexpr std::string_view default_image_name = "_DEFAULT.png";
-
-    /** Anything under the name counts as there: a file, a folder, a link (even one that points
-        nowhere), a FIFO. None of it is ours to replace. */
-    bool is_taken (const juce::File& file)
-    {
-        return file.exists() || file.isSymbolicLink();
-    }
 } // namespace
 
 std::optional<juce::File> factory_destination (std::string_view fileName, const juce::File& presetRoot, const juce::File& settingsFolder)
@@ -43,7 +37,9 @@ int write_missing_factory_content()
     for (int i = 0; i < data::namedResourceListSize; ++i)
     {
         const auto target = factory_destination (data::originalFilenames[i], presetRoot, settingsFolder);
-        if (! target.has_value() || is_taken (*target))
+        // Anything under the name (a file, a folder, a link even to nowhere, a FIFO) is not ours
+        // to replace.
+        if (! target.has_value() || something_stands_at (*target))
             continue;
 
         int size = 0;

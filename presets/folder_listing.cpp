@@ -14,6 +14,7 @@
 #include "core/utf8.h"
 #include "platform/file_errors.h"
 #include "platform/log.h"
+#include "presets/file_system.h"
 
 namespace vamba::presets
 {
@@ -93,8 +94,7 @@ FolderListing read_folder (const juce::File& folder, EntryKind kind, const std::
     if (dir == nullptr)
     {
         const auto error = errno;
-        struct stat link {};
-        const auto dangling = error == ENOENT && ::lstat (folderPath.c_str(), &link) == 0 && S_ISLNK (link.st_mode);
+        const auto dangling = error == ENOENT && is_link (folder);
         listing.failure = dangling ? juce::String ("the linked folder is missing") : file_errors::reason_for (error);
         return listing;
     }

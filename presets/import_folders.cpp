@@ -18,6 +18,7 @@
 #include "platform/file_errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/file_system.h"
 #include "presets/folder_listing.h"
 #include "presets/pack_images.h"
 #include "presets/pack_names.h"
@@ -35,16 +36,11 @@ namespace
 
     std::atomic<RenameFunction> rename_function { nullptr };
 
-    fs::path import_folders_path_of (const juce::File& file)
-    {
-        return fs::path { file.getFullPathName().toStdString() };
-    }
-
     /** Opens the folder and takes its lock: waiting for it (`wait`), or answering -1 when another
         holder has it. */
     int lock_folder (const fs::path& folder, bool wait)
     {
-        const auto fd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto fd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return -1;
         if (::flock (fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0)
@@ -91,12 +87,6 @@ namespace
         return matches;
     }
 
-    bool is_link (const fs::path& path)
-    {
-        std::error_code error;
-        return fs::is_symlink (fs::symlink_status (path, error));
-    }
-
     /** rename(2) that fails rather than replace what stands at `to` (EEXIST). A file system
         without that flag gets a look first, then a plain rename. */
     bool rename_without_replacing (const fs::path& from, const fs::path& to, std::error_code& error)
@@ -105,8 +95,7 @@ namespace
             return true;
         if (errno == EINVAL || errno == ENOSYS)
         {
-            std::error_code statusError;
-            if (fs::exists (fs::symlink_status (to, statusError)))
+            if (something_stands_at (to))
                 errno = EEXIST;
             else if (::rename (from.c_str(), to.c_str()) == 0)
                 return true;
@@ -123,8 +112,7 @@ namespace
         std::error_code error;
         for (fs::directory_iterator it { parent, error }, end; ! error && it != end; it.increment (error))
         {
-            std::error_code kindError;
-            if (! is_import_folder_name (it->path().filename().string(), prefix) || it->is_symlink (kindError) || ! it->is_directory (kindError))
+            if (! is_import_folder_name (it->path().filename().string(), prefix) || ! is_real_folder (it->path()))
                 continue;
             const auto fd = lock_folder (it->path(), false);
             if (fd < 0)
@@ -139,10 +127,10 @@ namespace
 
     /** Killed between moving a pack aside and cleaning up: each pack set aside goes back, the new
         pack (the program's copy of the archive) goes, and the folder goes when nothing is left. */
-    void clear_staging_folder (const fs::path& staging, const fs::path& root)
+    void clear_staging_folder (const fs::path& staging, const fs::path& root, std::vector<PackPutBack>& putBacks)
     {
         std::error_code error;
-        if (fs::exists (fs::symlink_status (staging / "pack", error)))
+        if (something_stands_at (staging / "pack"))
             remove_logged (staging / "pack", "pack of an interrupted import");
 
         const auto replaced = staging / "replaced";
@@ -155,10 +143,12 @@ namespace
                     chowdsp::log ("Not put back, a link: {}", aside->path().string());
                     continue;
                 }
-                const auto setAside = juce::File { juce::String::fromUTF8 (aside->path().c_str()) };
-                const auto rootFolder = juce::File { juce::String::fromUTF8 (root.c_str()) };
-                if (! put_back_pack (setAside, rootFolder).has_value())
+                const auto ownPlace = to_juce_file (root / aside->path().filename());
+                const auto back = put_back_pack (to_juce_file (aside->path()), to_juce_file (root));
+                if (! back.has_value())
                     chowdsp::log ("Pack of an interrupted import not put back, kept in {}", aside->path().string());
+                else if (*back != ownPlace)
+                    putBacks.push_back (pack_put_back (ownPlace, *back));
             }
             fs::remove (replaced, error); // only when empty
         }
@@ -184,8 +174,7 @@ namespace
     {
         juce::MemoryBlock first, second;
         const auto cap = pack_image_max_bytes;
-        return read_regular_file (juce::File { juce::String::fromUTF8 (a.c_str()) }, cap, first).wasOk()
-               && read_regular_file (juce::File { juce::String::fromUTF8 (b.c_str()) }, cap, second).wasOk() && first == second;
+        return read_regular_file (to_juce_file (a), cap, first).wasOk() && read_regular_file (to_juce_file (b), cap, second).wasOk() && first == second;
     }
 
     /** The atomic writer's temporary files below `folder` (links not followed). */
@@ -197,7 +186,7 @@ namespace
         {
             const auto name = it->path().filename().string();
             std::error_code kindError;
-            if (! is_atomic_write_temporary_name (name) || it->is_symlink (kindError) || ! it->is_regular_file (kindError))
+            if (! is_atomic_write_temporary_name (name) || is_link (it->path()) || ! it->is_regular_file (kindError))
                 continue;
             const auto written = fs::last_write_time (it->path(), kindError);
             if (! kindError && written < oldest)
@@ -216,12 +205,36 @@ bool is_import_folder_name (std::string_view name, std::string_view prefix)
     return true;
 }
 
+bool is_import_staging_folder (const juce::File& folder)
+{
+    const auto path = to_std_path (folder);
+    return is_import_folder_name (path.filename().string(), import_staging_prefix) && is_real_folder (path) && holds_marker (path);
+}
+
+juce::File import_scratch_parent()
+{
+    const auto settings = folders::settings_folder();
+    const auto tmpOp = settings.getChildFile ("tmp_op");
+    if (! something_stands_at (tmpOp))
+        tmpOp.createDirectory();
+    if (is_real_folder (to_std_path (tmpOp)))
+        return tmpOp;
+    chowdsp::log ("Scratch folder {} is no real folder (a link or a file), left as it is; the import works in {}", tmpOp.getFullPathName(), settings.getFullPathName());
+    return settings;
+}
+
+void remove_empty_scratch_parent()
+{
+    // rmdir removes only an empty folder, and never a link.
+    ::rmdir (to_std_path (folders::settings_folder().getChildFile ("tmp_op")).c_str());
+}
+
 ImportFolder::~ImportFolder()
 {
     if (folder != juce::File() && ! keep)
     {
         std::error_code error;
-        fs::remove_all (import_folders_path_of (folder), error);
+        fs::remove_all (to_std_path (folder), error);
     }
     if (lockFd >= 0)
         ::close (lockFd);
@@ -246,7 +259,7 @@ juce::Result ImportFolder::make (const juce::File& parent, std::string_view pref
         lockFd = -1;
         return juce::Result::fail ("no scratch folder in " + parent.getFullPathName() + ": " + file_errors::reason_for (error));
     }
-    folder = juce::File { juce::String::fromUTF8 (pattern.c_str()) };
+    folder = to_juce_file (fs::path { pattern });
     return juce::Result::ok();
 }
 
@@ -292,7 +305,7 @@ std::optional<juce::File> put_back_pack (const juce::File& setAside, const juce:
     {
         const auto place = parent.getChildFile (number == 1 ? name : name + "(" + juce::String (number) + ")");
         std::error_code error;
-        if (rename_without_replacing (import_folders_path_of (setAside), import_folders_path_of (place), error))
+        if (rename_without_replacing (to_std_path (setAside), to_std_path (place), error))
         {
             if (number == 1)
                 chowdsp::log ("Put back pack {} set aside by an import", place.getFullPathName());
@@ -309,32 +322,47 @@ std::optional<juce::File> put_back_pack (const juce::File& setAside, const juce:
     return std::nullopt;
 }
 
-void remove_import_leftovers()
+PackPutBack pack_put_back (const juce::File& from, const juce::File& to)
 {
-    const auto root = import_folders_path_of (folders::preset_root());
-    const auto settings = import_folders_path_of (folders::settings_folder());
+    PackPutBack putBack { from, to, {} };
+    std::error_code error;
+    for (fs::directory_iterator it { to_std_path (to), error }, end; ! error && it != end; it.increment (error))
+        putBack.names.push_back (juce::String::fromUTF8 (it->path().filename().c_str()));
+    return putBack;
+}
+
+std::vector<PackPutBack> remove_import_leftovers()
+{
+    const auto root = to_std_path (folders::preset_root());
+    const auto settings = to_std_path (folders::settings_folder());
+    const auto removeScratch = [] (const fs::path& scratch) { remove_logged (scratch, "of an interrupted import"); };
 
     // A link in the place of the scratch folders' parent leads outside: nothing there is ours.
     if (const auto tmpOp = settings / "tmp_op"; is_link (tmpOp))
         chowdsp::log ("Left alone, a link: {}", tmpOp.string());
     else
-        for_each_import_folder (tmpOp, import_scratch_prefix, [] (const fs::path& scratch) { remove_logged (scratch, "of an interrupted import"); });
-    for_each_import_folder (root, import_staging_prefix, [&root] (const fs::path& staging) { clear_staging_folder (staging, root); });
+        for_each_import_folder (tmpOp, import_scratch_prefix, removeScratch);
+    // Where the imports work while "tmp_op" is no real folder.
+    for_each_import_folder (settings, import_scratch_prefix, removeScratch);
 
-    // A rescan during an import lists the staging folder as a pack and gives it a copy of the
-    // default image: such a copy, and nothing else, goes with its folder.
+    std::vector<PackPutBack> putBacks;
+    for_each_import_folder (root, import_staging_prefix, [&root, &putBacks] (const fs::path& staging) { clear_staging_folder (staging, root, putBacks); });
+
+    // A staging folder is no pack, so an image named after one whose folder is gone belongs to
+    // no pack: a copy of the default image (what a rescan that took such a folder for a pack, a
+    // person's folder without the marker included, gives it) goes; any other image stays.
     std::error_code error;
     const auto thumbnails = settings / "thumbnails";
     for (fs::directory_iterator it { thumbnails, error }, end; ! error && it != end; it.increment (error))
     {
         const auto stem = it->path().stem().string();
-        std::error_code kindError;
-        if (it->path().extension() == ".png" && is_import_folder_name (stem, import_staging_prefix) && ! fs::exists (fs::symlink_status (root / stem, kindError))
-            && ! it->is_symlink (kindError) && same_bytes (it->path(), thumbnails / "_DEFAULT.png"))
+        if (it->path().extension() == ".png" && is_import_folder_name (stem, import_staging_prefix) && ! something_stands_at (root / stem)
+            && ! is_link (it->path()) && same_bytes (it->path(), thumbnails / "_DEFAULT.png"))
             remove_logged (it->path(), "image of an interrupted import");
     }
 
     remove_atomic_leftovers (root);
     remove_atomic_leftovers (settings);
+    return putBacks;
 }
 } // namespace vamba::presets

@@ -8,6 +8,7 @@
 
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/file_system.h"
 #include "presets/folder_listing.h"
 #include "presets/pack_archive_reader.h"
 #include "presets/pack_archive_writer.h"
@@ -93,10 +94,15 @@ namespace
     void import_archive (const std::shared_ptr<ImportRun>& run, const juce::File& archive, bool replaceExisting)
     {
         auto imageRefusal = std::make_shared<juce::String>();
-        auto work = [archive, replaceExisting, imageRefusal] (const std::atomic<bool>& stop) {
-            return import_pack_archive (archive, {}, imageRefusal.get(), { replaceExisting, &stop });
+        auto putBack = std::make_shared<std::optional<PackPutBack>>();
+        auto work = [archive, replaceExisting, imageRefusal, putBack] (const std::atomic<bool>& stop) {
+            return import_pack_archive (archive, {}, imageRefusal.get(), { replaceExisting, &stop, putBack.get() });
         };
-        run_pack_work (run->services, std::move (work), [run, archive, imageRefusal] (const juce::Result& imported) {
+        run_pack_work (run->services, std::move (work), [run, archive, imageRefusal, putBack] (const juce::Result& imported) {
+            // The replaced pack went back under another name: its colour tags follow it before the
+            // rescan drops the entries of its old paths.
+            if (putBack->has_value() && run->services.database != nullptr)
+                run->services.database->carry_pack_metadata ((*putBack)->from, (*putBack)->to, (*putBack)->names);
             if (imported.failed())
                 refuse_archive (*run, archive, imported.getErrorMessage());
             else if (imageRefusal->isNotEmpty())
@@ -127,7 +133,7 @@ namespace
 
         contents.presets = (int) list_folder (packFolder, EntryKind::regular_files, has_preset_extension).size();
         int files = 0;
-        std::vector<fs::path> folders { fs::path (packFolder.getFullPathName().toStdString()) };
+        std::vector<fs::path> folders { to_std_path (packFolder) };
         while (! folders.empty())
         {
             const auto folder = std::move (folders.back());
@@ -195,7 +201,7 @@ namespace
         auto look = [archive, packName, found] (const std::atomic<bool>&) {
             if (const auto checked = check_pack_archive (archive); checked.failed())
                 return checked;
-            if (const auto folder = pack_folder_for_name (packName); folder.has_value() && (folder->exists() || folder->isSymbolicLink()))
+            if (const auto folder = pack_folder_for_name (packName); folder.has_value() && something_stands_at (*folder))
                 *found = contents_of (*folder);
             return juce::Result::ok();
         };
@@ -248,7 +254,7 @@ void export_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
             // question takes the panel's place, and the panel comes back for the writing.
             const auto folder = chosen[0];
             const auto target = folder.getChildFile (contents.name + pack_archive_extension);
-            if (target.exists() || target.isSymbolicLink())
+            if (something_stands_at (target))
             {
                 auto question = overwrite_question (target.getFileName());
                 question.on_confirm = [services, contents, folder] (const PackAnswer&) {

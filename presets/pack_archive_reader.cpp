@@ -12,6 +12,7 @@
 #include "core/regular_file.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/file_system.h"
 #include "presets/folder_listing.h"
 #include "presets/import_folders.h"
 #include "presets/pack_images.h"
@@ -28,11 +29,6 @@ namespace
     // The kind of an entry sits in the top four bits of its Unix mode, which archivers put in
     // the high half of the external attributes. 0 is an entry without a Unix mode.
     constexpr juce::uint32 unix_kind_regular = 0x8, unix_kind_link = 0xA;
-
-    std::filesystem::path pack_archive_reader_path_of (const juce::File& file)
-    {
-        return std::filesystem::path { file.getFullPathName().toStdString() };
-    }
 
     /** An entry that becomes a file of the pack: a preset or the pack image. */
     struct TakenEntry
@@ -63,8 +59,11 @@ namespace
             return juce::Result::fail ("it holds more than " + juce::String (limits.entries) + " entries");
 
         std::set<juce::String> names;
-        bool haveImage = false;
+        bool haveImage = false, havePreset = false;
         int64_t total = 0;
+        // The folders holding preset files below the top level: an archive zipped with its folder
+        // around the presets is told apart from one without any preset.
+        std::set<juce::String> presetFolders;
         for (int i = 0; i < count; ++i)
         {
             const auto& entry = *zip.getEntry (i);
@@ -76,7 +75,14 @@ namespace
                 return juce::Result::fail ("it holds a link: " + entry.filename);
 
             // Folders, files in folders, special files and other names are not part of a pack.
-            if (path.containsChar ('/') || (kind != 0 && kind != unix_kind_regular) || ! is_valid_preset_name (path) || names.count (path) > 0)
+            const auto regular = kind == 0 || kind == unix_kind_regular;
+            if (path.containsChar ('/'))
+            {
+                if (regular && has_preset_extension (path.fromLastOccurrenceOf ("/", false, false).toStdString()))
+                    presetFolders.insert (path.upToFirstOccurrenceOf ("/", false, false));
+                continue;
+            }
+            if (! regular || ! is_valid_preset_name (path) || names.count (path) > 0)
                 continue;
 
             const auto isPreset = has_preset_extension (path.toStdString());
@@ -93,8 +99,11 @@ namespace
 
             names.insert (path);
             haveImage = haveImage || isImage;
+            havePreset = havePreset || isPreset;
             taken.push_back ({ i, path, cap, isImage });
         }
+        if (! havePreset && presetFolders.size() == 1)
+            return juce::Result::fail ("its presets are inside the folder " + *presetFolders.begin() + "/: a pack archive holds them at its top level");
         return juce::Result::ok();
     }
 
@@ -157,18 +166,11 @@ namespace
         return stop != nullptr && stop->load (std::memory_order_acquire);
     }
 
-    /** Whether anything stands at the path, a broken link included. */
-    bool anything_stands_at (const juce::File& file)
-    {
-        std::error_code error;
-        return std::filesystem::exists (std::filesystem::symlink_status (pack_archive_reader_path_of (file), error));
-    }
-
     /** Puts the new pack folder in place of the old one, if any. The new pack first moves into a
         staging folder beside its place (copied there when the scratch folder is on another file
         system than the preset root), so that the old pack, kept until then, only moves within its
         own folder: aside into the staging folder, and back when the new one cannot take its place. */
-    juce::Result swap_in (const juce::File& newPack, const juce::File& packFolder, const std::atomic<bool>* stop)
+    juce::Result swap_in (const juce::File& newPack, const juce::File& packFolder, const PackImportControl& control)
     {
         ImportFolder staging;
         if (const auto made = staging.make (packFolder.getParentDirectory(), import_staging_prefix); made.failed())
@@ -177,17 +179,17 @@ namespace
         const auto incoming = staging.folder.getChildFile ("pack");
         if (const auto moved = rename_entry (newPack, incoming); moved == std::errc::cross_device_link)
         {
-            if (const auto copied = copy_folder_files (newPack, incoming, stop); copied.failed())
+            if (const auto copied = copy_folder_files (newPack, incoming, control.stop); copied.failed())
                 return copied;
         }
         else if (moved)
         {
             return juce::Result::fail ("the pack can't be put in place: " + juce::String (moved.message()));
         }
-        if (import_stopped (stop))
+        if (import_stopped (control.stop))
             return juce::Result::fail ("the import was stopped");
 
-        const auto hadOld = anything_stands_at (packFolder);
+        const auto hadOld = something_stands_at (packFolder);
         const auto aside = staging.folder.getChildFile ("replaced").getChildFile (packFolder.getFileName());
         if (hadOld)
         {
@@ -209,12 +211,17 @@ namespace
                     return juce::Result::fail ("the pack can't be put in place (" + message + "); the old one is kept in " + aside.getFullPathName());
                 }
                 if (*back != packFolder)
+                {
+                    if (control.put_back != nullptr)
+                        *control.put_back = pack_put_back (packFolder, *back);
                     return juce::Result::fail ("the pack can't be put in place (" + message + "); the old one is now named \"" + back->getFileName() + "\"");
+                }
             }
             return juce::Result::fail ("the pack can't be put in place: " + message);
         }
         return juce::Result::ok(); // the staging folder goes, with the replaced pack
     }
+
     /** Extracts the taken entries into the scratch folder, checks them and swaps the new pack in. */
     juce::Result install_extracted (juce::ZipFile& zip, const std::vector<TakenEntry>& taken, const juce::File& packFolder, ImportFolder& scratch, const juce::File& scratchParent,
                           const PackArchiveLimits& limits, juce::String* imageRefusal, const PackImportControl& control)
@@ -245,11 +252,11 @@ namespace
             return juce::Result::fail ("it holds no preset");
 
         // Asked about before the import started, or not at all when there was no such pack then.
-        if (! control.replace_existing && anything_stands_at (packFolder))
+        if (! control.replace_existing && something_stands_at (packFolder))
             return juce::Result::fail ("a pack named \"" + packFolder.getFileName() + "\" already exists");
 
         folders::preset_root().createDirectory();
-        if (const auto swapped = swap_in (newPack, packFolder, control.stop); swapped.failed())
+        if (const auto swapped = swap_in (newPack, packFolder, control); swapped.failed())
             return swapped;
 
         const auto packName = packFolder.getFileName();
@@ -311,13 +318,12 @@ juce::Result import_pack_archive (const juce::File& archive, const PackArchiveLi
     if (const auto chosen = opened.open (archive, limits); chosen.failed())
         return chosen;
 
-    const auto scratchParent = folders::settings_folder().getChildFile ("tmp_op");
     auto result = juce::Result::ok();
     {
         ImportFolder scratch;
-        result = install_extracted (*opened.zip, opened.taken, opened.packFolder, scratch, scratchParent, limits, imageRefusal, control);
+        result = install_extracted (*opened.zip, opened.taken, opened.packFolder, scratch, import_scratch_parent(), limits, imageRefusal, control);
     }
-    scratchParent.deleteFile(); // "tmp_op" goes when nothing else is in it
+    remove_empty_scratch_parent();
     return result;
 }
 } // namespace vamba::presets

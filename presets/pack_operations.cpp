@@ -5,6 +5,7 @@
 
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/file_system.h"
 #include "presets/folder_listing.h"
 #include "presets/pack_images.h"
 
@@ -12,26 +13,14 @@ namespace vamba::presets
 {
 namespace
 {
-    std::filesystem::path pack_operations_path_of (const juce::File& file)
-    {
-        return std::filesystem::path { file.getFullPathName().toStdString() };
-    }
-
     /** A rename in one step: it either happens whole or not at all, and never copies. */
     juce::Result move_entry (const juce::File& from, const juce::File& to)
     {
         std::error_code error;
-        std::filesystem::rename (pack_operations_path_of (from), pack_operations_path_of (to), error);
+        std::filesystem::rename (to_std_path (from), to_std_path (to), error);
         if (error)
             return juce::Result::fail (from.getFileName() + " can't be moved: " + juce::String (error.message()));
         return juce::Result::ok();
-    }
-
-    /** Whether anything stands at the path, a broken link included. */
-    bool something_at (const juce::File& file)
-    {
-        std::error_code error;
-        return std::filesystem::exists (std::filesystem::symlink_status (pack_operations_path_of (file), error));
     }
 
     /** The folder a new pack of this name takes; refused for a refused name, and when anything
@@ -43,7 +32,7 @@ namespace
         const auto found = pack_folder_for_name (name);
         if (! found.has_value())
             return juce::Result::fail ("\"" + name + "\" can't name a pack folder");
-        if (something_at (*found))
+        if (something_stands_at (*found))
             return juce::Result::fail ("a pack named \"" + name + "\" already exists");
         folder = *found;
         return juce::Result::ok();
@@ -235,7 +224,7 @@ juce::Result delete_pack_files (const PackPlace& pack)
         return not_a_pack (pack);
 
     std::error_code error;
-    std::filesystem::remove_all (pack_operations_path_of (*folder), error);
+    std::filesystem::remove_all (to_std_path (*folder), error);
     if (error)
         return juce::Result::fail ("the pack folder can't be removed: " + juce::String (error.message()));
     remove_pack_images (pack.name);

@@ -22,7 +22,9 @@
 #include "framework/message_thread_wake.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/file_system.h"
 #include "presets/folder_listing.h"
+#include "presets/import_folders.h"
 #include "presets/preset_metadata.h"
 #include "presets/thumbnail_index.h"
 
@@ -155,8 +157,7 @@ namespace
         }
         // Whatever stands there already (a link, a FIFO, a file the browser refuses) is left as
         // it is: the browser shows the pack without an image rather than the scan replacing it.
-        std::error_code error;
-        if (! std::filesystem::exists (std::filesystem::symlink_status (fallback->getFullPathName().toStdString(), error)))
+        if (! something_stands_at (*fallback))
             fallbackImage.copy_to (*fallback);
         return fallback->getFullPathName();
     }
@@ -306,7 +307,19 @@ void PresetDatabase::carry_metadata (const juce::File& from, const juce::File& t
 {
     if (from == to)
         return;
-    metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString() });
+    metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::nullopt });
+    save_preset_metadata (*this);
+}
+
+void PresetDatabase::carry_pack_metadata (const juce::File& from, const juce::File& to, const std::vector<juce::String>& names)
+{
+    if (from == to)
+        return;
+    std::vector<std::string> onlyNames;
+    onlyNames.reserve (names.size());
+    for (const auto& name : names)
+        onlyNames.push_back (name.toStdString());
+    metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::move (onlyNames) });
     save_preset_metadata (*this);
 }
 
@@ -395,7 +408,7 @@ bool PresetDatabase::build_records (CatalogueSnapshot snapshot, KnownPaths* list
 
 FileStamp FileStamp::of (const juce::File& file)
 {
-    const std::filesystem::path path { file.getFullPathName().toStdString() };
+    const auto path = to_std_path (file);
     std::error_code error;
     FileStamp stamp;
     stamp.exists = std::filesystem::exists (path, error);
@@ -482,6 +495,9 @@ KnownPaths CatalogueListing::paths() const
         for (const auto& preset : pack.unread_presets)
             known.listed.insert (preset.getFullPathName().toStdString());
     }
+    // Listed but not read whole: every entry below such a place is kept.
+    for (const auto& place : set_aside)
+        known.listed.insert (place.getFullPathName().toStdString());
 
     const auto initial = constants::getSettingsFolderPath().getChildFile ("INIT.orvelo");
     known.initial_preset = initial.getFullPathName().toStdString();
@@ -514,6 +530,15 @@ namespace
     {
         chowdsp::log_warning ("Can't read pack {}: {}; the colour tags of its presets are kept", folder.getFullPathName(), reason);
     }
+
+    /** The own places of the packs set aside in an import's staging folder ("replaced/<name>"). */
+    void note_set_aside_packs (const juce::File& staging, const juce::File& root, std::vector<juce::File>& places)
+    {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it { to_std_path (staging.getChildFile ("replaced")), error }, end; ! error && it != end; it.increment (error))
+            if (const auto place = child_inside (root, to_juce_file (it->path()).getFileName()))
+                places.push_back (*place);
+    }
 } // namespace
 
 CatalogueListing list_catalogue (const juce::File& root)
@@ -538,6 +563,11 @@ CatalogueListing list_catalogue (const juce::File& root)
     };
     for (const auto& folder : folders.entries)
     {
+        if (is_import_staging_folder (folder))
+        {
+            note_set_aside_packs (folder, root, listing.set_aside);
+            continue;
+        }
         auto presets = read_folder (folder, EntryKind::regular_files, has_preset_extension);
         std::vector<juce::File> unread;
         for (const auto& entry : presets.unknown)

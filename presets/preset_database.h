@@ -92,6 +92,12 @@ public:
         follow them; the rescan that follows reads them there. */
     void carry_metadata (const juce::File& from, const juce::File& to);
 
+    /** A pack the program put back beside another that took its folder's name meanwhile: the
+        pack folder's own entry and those of the named entries directly inside it move to its new
+        folder now; every other entry below the old folder belongs to the pack standing there and
+        stays. */
+    void carry_pack_metadata (const juce::File& from, const juce::File& to, const std::vector<juce::String>& names);
+
     /** The records and texts of the current scan, and of the one before it. A record pointer kept
         from the scan just replaced stays readable, with its old values, until the next rescan;
         every holder (the browsers' lists, menus, chooser and current preset) takes the new records
@@ -116,6 +122,9 @@ public:
     struct FolderMove
     {
         std::string from, to;
+        /** When set, only the folder's own entry and those of these names directly inside it
+            move; otherwise everything below the folder does. */
+        std::optional<std::vector<std::string>> only_names;
     };
     /** Folder moves not yet applied to the metadata file (its write failed). */
     std::vector<FolderMove> metadata_moves;
@@ -159,6 +168,9 @@ struct CatalogueListing
     juce::String root_failure;
     std::vector<Pack> packs;
     std::unordered_map<std::string, size_t> by_path;
+    /** The places in the root of the packs a running or killed import has set aside in its staging
+        folder: their metadata entries name these places and are kept until the pack is back. */
+    std::vector<juce::File> set_aside;
 
     /** The records a scan of this listing makes at most: packs and presets, INIT included. */
     size_t entries() const;
@@ -173,7 +185,9 @@ struct CatalogueListing
 
 /** Lists the pack folders and their preset files (see vamba::presets::read_folder for what is left
     out, and logged). A subfolder that cannot be read, and a link in the root whose target is
-    away, are packs all the same, with the reason; each is logged as a warning. */
+    away, are packs all the same, with the reason; each is logged as a warning. An import's staging
+    folder (vamba::presets::is_import_staging_folder) is no pack: it is left out, and the packs set
+    aside in it are noted. */
 CatalogueListing list_catalogue (const juce::File& root);
 
 /** Size, time and presence of a file, to tell whether it was replaced since it was read. */

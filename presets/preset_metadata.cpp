@@ -228,6 +228,27 @@ namespace
             document[key] = std::move (value);
     }
 
+    /** The folder's own entry and those of the named entries directly inside it go under the new
+        folder; other entries below the old folder stay (they belong to what stands there now). */
+    void move_named_metadata_entries (nlohmann::json& document, const std::string& from, const std::string& to, const std::vector<std::string>& names)
+    {
+        if (from.empty() || from == to)
+            return;
+        const auto separator = static_cast<char> (juce::File::getSeparatorChar());
+        std::vector<std::pair<std::string, std::string>> keys { { from, to } };
+        for (const auto& name : names)
+            keys.emplace_back (from + separator + name, to + separator + name);
+        for (const auto& [oldKey, newKey] : keys)
+        {
+            if (const auto entry = document.find (oldKey); entry != document.end())
+            {
+                auto value = std::move (*entry);
+                document.erase (entry);
+                document[newKey] = std::move (value);
+            }
+        }
+    }
+
 } // namespace
 
 nlohmann::json read_preset_metadata (int64_t maxBytes)
@@ -328,7 +349,10 @@ namespace
                 entry[std::string { edit.member }] = edit.value;
         }
         for (const auto& move : database.metadata_moves)
-            move_metadata_entries (*document, move.from, move.to);
+            if (move.only_names.has_value())
+                move_named_metadata_entries (*document, move.from, move.to, *move.only_names);
+            else
+                move_metadata_entries (*document, move.from, move.to);
         if (known != nullptr)
             for (auto entry = document->begin(); entry != document->end();)
                 entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : document->erase (entry);

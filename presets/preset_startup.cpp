@@ -51,9 +51,11 @@ std::optional<UnreadableFolder> unreadable_data_folder()
 void initializePresets (PresetDatabase& database, state::State& state)
 {
     const auto root = folders::preset_root();
-    // What a killed import or write left would otherwise stay for good (and a staging folder
-    // would be listed as a pack).
-    remove_import_leftovers();
+    // What a killed import or write left would otherwise stay for good. A pack it puts back under
+    // another name takes its colour tags along before the rescan, whose metadata write drops the
+    // entries of paths that are gone.
+    for (const auto& putBack : remove_import_leftovers())
+        database.carry_pack_metadata (putBack.from, putBack.to, putBack.names);
     database.load_from_directory (root);
 
     if (! database.packs.empty() && ! database.packs.front().presets.empty())

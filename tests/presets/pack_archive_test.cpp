@@ -294,6 +294,7 @@ TEST_F (PackArchiveTest, TheReplaceQuestionCountsALinkAsOneFileAndAFileInThePack
 
     // Outside the library: replacing the pack removes the link, never what it points at.
     const juce::File elsewhere ("~/elsewhere");
+    elsewhere.deleteRecursively(); // the test home is shared by every test of the process
     for (const auto* name : { "x.wav", "y.wav", "z.wav" })
         write_text (elsewhere.getChildFile (name), "not in the pack");
     ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), pack.getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
@@ -429,6 +430,21 @@ const HostileArchive hostile_archives[] = {
     { "entry shorter than it claims", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", archived_preset_text ("Kick"), 0100644, false, 4000 } }); },
       "Kick.orvelo is damaged" },
     { "no preset header", "Drums.zorvelo", [] { return vamba::test::make_zip ({ { "Kick.orvelo", "{ \"state\": {} }" } }); }, "it holds no preset" },
+    { "presets inside one folder", "Drums.zorvelo",
+      [] { return vamba::test::make_zip ({ { "Big/Kick.orvelo", archived_preset_text ("Kick") }, { "Big/Snare.orvelo", archived_preset_text ("Snare") } }); },
+      "its presets are inside the folder Big/: a pack archive holds them at its top level" },
+    { "presets inside one folder with its folder entry and the image at the top", "Drums.zorvelo",
+      []
+      {
+          return vamba::test::make_zip ({ { "Drums.png", vamba::test::labelled_png ("image") }, { "Big/", "", 040755 }, { "Big/Kick.orvelo", archived_preset_text ("Kick") } });
+      },
+      "its presets are inside the folder Big/: a pack archive holds them at its top level" },
+    { "presets deeper inside one folder, written with backslashes", "Drums.zorvelo",
+      [] { return vamba::test::make_zip ({ { "My Kit\\Sub\\Kick.orvelo", archived_preset_text ("Kick") } }); },
+      "its presets are inside the folder My Kit/: a pack archive holds them at its top level" },
+    { "presets inside two folders", "Drums.zorvelo",
+      [] { return vamba::test::make_zip ({ { "A/Kick.orvelo", archived_preset_text ("Kick") }, { "B/Snare.orvelo", archived_preset_text ("Snare") } }); },
+      "it holds no preset" },
     { "not a zip at all", "Drums.zorvelo", [] { return std::string ("This is a text file, not an archive.\n"); }, "it is not a pack archive, or it is damaged" },
     { "truncated zip", "Drums.zorvelo", truncated_zip, "it is not a pack archive, or it is damaged" },
     { "empty file", "Drums.zorvelo", [] { return std::string(); }, "it is not a pack archive, or it is damaged" },

@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/json_utils.h"
 #include "platform/folders.h"
 #include "presets/import_folders.h"
 #include "presets/pack_archive_reader.h"
+#include "presets/pack_archive.h"
+#include "presets/preset_metadata.h"
 #include "presets/preset_startup.h"
+#include "tests/presets/pack_test_browser.h"
 #include "tests/presets/pack_test_zip.h"
 #include "tests/presets/preset_state_fixture.h"
 
@@ -390,6 +394,215 @@ TEST_F (PackImportRecovery, TheStartClearsOnlyWhatTheImportMadeAndFollowsNoLink)
         {
             EXPECT_TRUE (std::any_of (database.packs.begin(), database.packs.end(), [&] (const auto& p) { return p.name == c.listed_pack; })) << c.label;
         }
+    }
+}
+
+// Colour tags of a pack put back under a free name. The metadata names the pack's own place while
+// it is set aside, and an entry follows the file it was set on.
+
+std::string key_of (const juce::File& file)
+{
+    return file.getFullPathName().toStdString();
+}
+
+void write_metadata (const nlohmann::json& document)
+{
+    const auto file = vamba::presets::preset_metadata_file();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (chowdsp::JSONUtils::toFile (document, file, 4));
+}
+
+vamba::presets::PresetColourTag colour_in (const vamba::presets::PresetDatabase& database, const std::string& pack, const std::string& presetName)
+{
+    for (const auto& p : database.packs)
+        if (p.name == pack)
+            for (const auto& preset : p.presets)
+                if (preset.name == presetName)
+                    return preset.colour;
+    ADD_FAILURE() << "no preset " << presetName << " in pack " << pack;
+    return vamba::presets::PresetColourTag::grey;
+}
+
+vamba::presets::PresetColourTag tag_of (const char* text)
+{
+    auto tag = vamba::presets::PresetColourTag::grey;
+    from_json (nlohmann::json (text), tag);
+    return tag;
+}
+
+struct TaggedPreset
+{
+    const char* pack;
+    const char* file;
+    const char* name;
+    const char* colour; // as the metadata file spells it
+};
+
+struct PutBackCase
+{
+    const char* label;
+    /** The pack that took the name "Drums" while the old one was set aside, with its tags. */
+    std::vector<TaggedPreset> taken_by;
+    /** What the scan after the start shows. */
+    std::vector<TaggedPreset> shown;
+};
+
+const PutBackCase put_back_cases[] = {
+    { "the new pack holds other files",
+      { { "Drums", "other.orvelo", "Other", "blue" } },
+      { { "Drums(2)", "old.orvelo", "Old", "red" }, { "Drums(2)", "kick.orvelo", "Kick", "orange" }, { "Drums", "other.orvelo", "Other", "blue" } } },
+    { "the new pack holds a file of the same name, untagged",
+      { { "Drums", "kick.orvelo", "New kick", "grey" } },
+      { { "Drums(2)", "old.orvelo", "Old", "red" }, { "Drums(2)", "kick.orvelo", "Kick", "orange" }, { "Drums", "kick.orvelo", "New kick", "grey" } } },
+};
+
+TEST_F (PackImportRecovery, APackPutBackAtStartUnderAFreeNameKeepsItsColourTagsAndTheOtherPackItsOwn)
+{
+    for (const auto& c : put_back_cases)
+    {
+        SetUp();
+        vamba::presets::PresetDatabase started;
+        // An import killed with the old pack set aside, and a pack of its name made since.
+        const auto staging = left_by_import (root(), vamba::presets::import_staging_prefix);
+        const auto aside = staging.getChildFile ("replaced/Drums");
+        write_preset (aside, "old.orvelo", "Old");
+        write_preset (aside, "kick.orvelo", "Kick");
+        nlohmann::json metadata {
+            { key_of (drums()), { { "pack_user_tag", true } } },
+            { key_of (drums().getChildFile ("old.orvelo")), { { "colour_tag", "red" } } },
+            { key_of (drums().getChildFile ("kick.orvelo")), { { "colour_tag", "orange" } } },
+        };
+        for (const auto& taken : c.taken_by)
+        {
+            write_preset (root().getChildFile (taken.pack), taken.file, taken.name);
+            if (std::string (taken.colour) != "grey")
+                metadata[key_of (root().getChildFile (taken.pack).getChildFile (taken.file))] = { { "colour_tag", taken.colour } };
+        }
+        write_metadata (metadata);
+
+        vamba::presets::initializePresets (started, state());
+
+        for (const auto& shown : c.shown)
+            EXPECT_EQ (colour_in (started, shown.pack, shown.name), tag_of (shown.colour)) << c.label << ": " << shown.pack << "/" << shown.file;
+        // The tags are in the file, under the paths the presets have.
+        const auto written = vamba::presets::read_preset_metadata (1 << 20);
+        EXPECT_EQ (vamba::presets::stored_colour (written, key_of (root().getChildFile ("Drums(2)/old.orvelo"))), vamba::presets::PresetColourTag::red) << c.label;
+        EXPECT_FALSE (written.contains (key_of (drums().getChildFile ("old.orvelo")))) << c.label;
+    }
+}
+
+TEST_F (PackImportRecovery, APackPutBackByTheImportBesideAPackMadeMeanwhileKeepsItsColourTags)
+{
+    vamba::test::PackBrowserStandIn browser;
+    write_preset (drums(), "old.orvelo", "Old");
+    browser.rescan_now();
+    auto* tagged = &browser.pack ("Drums")->presets[0];
+    tagged->colour = vamba::presets::PresetColourTag::red;
+    browser.database.preset_info_changed (*tagged);
+
+    rename_calls = 0;
+    const auto previous = vamba::presets::set_rename_function (taken_meanwhile_rename);
+    browser.choice = { write_archive() };
+    vamba::presets::import_packs (browser.services());
+    ASSERT_EQ (browser.requests.back().title, "A pack named \"Drums\" already exists.");
+    browser.confirm();
+    vamba::presets::set_rename_function (previous);
+
+    EXPECT_EQ (browser.requests.back().text, "Drums.zorvelo: the pack can't be put in place (Directory not empty); the old one is now named \"Drums(2)\"");
+    EXPECT_EQ (names_in (root().getChildFile ("Drums(2)")), std::vector<std::string> { "old.orvelo" });
+    EXPECT_EQ (colour_in (browser.database, "Drums(2)", "Old"), vamba::presets::PresetColourTag::red);
+    EXPECT_EQ (colour_in (browser.database, "Drums", "Meanwhile"), vamba::presets::PresetColourTag::grey);
+}
+
+// A staging folder is no pack, in any window: a rescan while it is there neither lists it nor
+// gives it an image, and keeps the tags of the pack set aside in it.
+
+TEST_F (PackImportRecovery, AStagingFolderIsNoPackForARescanAndThePackSetAsideInItKeepsItsTags)
+{
+    settings().getChildFile ("thumbnails").createDirectory();
+    settings().getChildFile ("thumbnails/_DEFAULT.png").replaceWithText ("default image");
+    write_preset (keep(), "keep.orvelo", "Keep");
+    const auto staging = left_by_import (root(), vamba::presets::import_staging_prefix);
+    write_preset (staging.getChildFile ("replaced/Drums"), "old.orvelo", "Old");
+    write_preset (staging.getChildFile ("pack"), "new.orvelo", "New");
+    write_metadata ({ { key_of (drums().getChildFile ("old.orvelo")), { { "colour_tag", "red" } } } });
+
+    // Another window, opened while the import runs.
+    vamba::presets::PresetDatabase window;
+    window.load_from_directory (root());
+
+    std::vector<std::string> packs;
+    for (const auto& p : window.packs)
+        packs.emplace_back (p.name);
+    EXPECT_EQ (packs, (std::vector<std::string> { "", "Keep" }));
+    EXPECT_EQ (names_in (settings().getChildFile ("thumbnails")), (std::vector<std::string> { "Keep.png", "_DEFAULT.png" }));
+    EXPECT_EQ (vamba::presets::stored_colour (vamba::presets::read_preset_metadata (1 << 20), key_of (drums().getChildFile ("old.orvelo"))), vamba::presets::PresetColourTag::red);
+
+    // The import was killed there: the next start puts the pack back, red.
+    vamba::presets::initializePresets (database, state());
+    EXPECT_EQ (colour_in (database, "Drums", "Old"), vamba::presets::PresetColourTag::red);
+}
+
+// The import's scratch folder is made in a real folder of the library: "tmp_op" standing as a link
+// or a file is left as it is, and nothing is written through it.
+
+struct ScratchPlace
+{
+    const char* label;
+    void (*plant) (const juce::File& tmpOp);
+    bool is_link;
+};
+
+const ScratchPlace scratch_places[] = {
+    { "tmp_op a link to a folder outside", [] (const juce::File& tmpOp) { link (tmpOp, outside()); }, true },
+    { "tmp_op a file", [] (const juce::File& tmpOp) { tmpOp.replaceWithText ("a file"); }, false },
+};
+
+TEST_F (PackImportRecovery, AScratchPlaceThatIsNoRealFolderStaysAsItIsAndAnImportWritesNothingThroughIt)
+{
+    for (const auto& c : scratch_places)
+    {
+        const auto fresh = [this, &c]
+        {
+            SetUp();
+            outside().deleteRecursively();
+            outside().createDirectory();
+            c.plant (tmp_op());
+            return write_archive();
+        };
+        auto archive = fresh();
+        const auto imported = vamba::presets::import_pack_archive (archive);
+        EXPECT_TRUE (imported.wasOk()) << c.label << ": " << imported.getErrorMessage();
+        EXPECT_EQ (names_in (drums()), std::vector<std::string> { "new.orvelo" }) << c.label;
+        EXPECT_EQ (tmp_op().isSymbolicLink(), c.is_link) << c.label;
+        EXPECT_TRUE (c.is_link || tmp_op().existsAsFile()) << c.label;
+        EXPECT_TRUE (names_in (outside()).empty()) << c.label;
+        EXPECT_EQ (import_folders_in (settings(), vamba::presets::import_scratch_prefix), 0) << c.label;
+
+        // Killed with the archive extracted: nothing is left outside, and the next start clears
+        // what is left inside.
+        archive = fresh();
+        const auto child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            vamba::presets::set_rename_function (killing_rename);
+            rename_calls = 0;
+            kill_call = 1;
+            kill_after = false;
+            vamba::presets::import_pack_archive (archive);
+            ::_exit (0);
+        }
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << c.label;
+        EXPECT_TRUE (names_in (outside()).empty()) << c.label;
+
+        vamba::presets::initializePresets (database, state());
+        EXPECT_EQ (import_folders_in (settings(), vamba::presets::import_scratch_prefix), 0) << c.label;
+        EXPECT_EQ (import_folders_in (root(), vamba::presets::import_staging_prefix), 0) << c.label;
+        EXPECT_EQ (tmp_op().isSymbolicLink(), c.is_link) << c.label;
+        EXPECT_TRUE (names_in (outside()).empty()) << c.label;
     }
 }
 

@@ -1,0 +1,46 @@
+#include "presets/file_system.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace vamba::presets
+{
+std::filesystem::path to_std_path (const juce::File& file)
+{
+    return std::filesystem::path { file.getFullPathName().toStdString() };
+}
+
+juce::File to_juce_file (const std::filesystem::path& path)
+{
+    return juce::File { juce::String::fromUTF8 (path.c_str()) };
+}
+
+bool something_stands_at (const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat (path.c_str(), &info) == 0;
+}
+
+bool something_stands_at (const juce::File& file)
+{
+    return something_stands_at (to_std_path (file));
+}
+
+bool is_link (const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat (path.c_str(), &info) == 0 && S_ISLNK (info.st_mode);
+}
+
+bool is_link (const juce::File& file)
+{
+    return is_link (to_std_path (file));
+}
+
+bool is_real_folder (const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+} // namespace vamba::presets

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+
+#include <juce_core/juce_core.h>
+
+namespace vamba::presets
+{
+/** The path of a juce::File for std::filesystem and the system calls, byte for byte (JUCE keeps
+    paths as UTF-8 text). */
+std::filesystem::path to_std_path (const juce::File& file);
+
+/** The juce::File of a path read from the disk (its bytes taken as UTF-8). */
+juce::File to_juce_file (const std::filesystem::path& path);
+
+/** Whether anything stands at the path, looked at without following a link: a link (a broken one
+    included) stands there itself. */
+bool something_stands_at (const std::filesystem::path& path);
+bool something_stands_at (const juce::File& file);
+
+/** Whether the entry at the path is a symbolic link (not followed). */
+bool is_link (const std::filesystem::path& path);
+bool is_link (const juce::File& file);
+
+/** Whether the entry at the path is a folder itself, not a link to one nor anything else. */
+bool is_real_folder (const std::filesystem::path& path);
+} // namespace vamba::presets
