@@ -70,8 +70,9 @@ std::optional<juce::File> put_back_pack (const juce::File& setAside, const juce:
       put_back_pack: under a free name, with a log line, when its name has been taken since; a link
       set aside is not put back), and the folder goes once nothing else is left in it;
     - the pack image a rescan may have given a staging folder (a copy of the default image) goes;
-    - the atomic writer's hidden temporary files (core/atomic_file.h) in the preset root and the
-      settings folder that are older than a minute go.
+    - the atomic writer's temporary files (".vamba_write_", 16 lower-case hexadecimal digits,
+      ".tmp": core/atomic_file.h) in the preset root and the settings folder that are older than a
+      minute go; a file of any other name, such as a person's ".0123456789abcdef.tmp", stays.
     Folders held by a running import, and every other file, are left alone. Each step is logged. */
 void remove_import_leftovers();
 } // namespace vamba::presets
