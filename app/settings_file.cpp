@@ -1,7 +1,5 @@
 #include "app/settings_file.h"
 
-#include <cerrno>
-
 #include "core/atomic_file.h"
 #include "core/json_utils.h"
 #include "platform/file_errors.h"
@@ -77,12 +75,9 @@ juce::Result write_settings_file (juce::PropertiesFile& settings)
     auto result = file_errors::create_folder (file.getParentDirectory());
     if (result.wasOk())
     {
-        // The writer leaves the error number of its failing step.
-        errno = 0;
-        if (write_file_atomically (file, text.data(), text.size()))
+        result = write_file_atomically (file, text.data(), text.size());
+        if (result.wasOk())
             return result;
-        const auto error = errno;
-        result = juce::Result::fail (error != 0 ? file_errors::reason_for (error) : juce::String ("the file could not be written"));
     }
 
     chowdsp::log_warning ("Unable to save the settings file: {}: {}", file.getFullPathName(), result.getErrorMessage());

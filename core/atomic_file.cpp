@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
+
+#include "platform/file_errors.h"
 
 namespace vamba
 {
@@ -19,19 +22,35 @@ namespace
         is filling the folder with such names on purpose. */
     constexpr int maxNameAttempts = 64;
 
+    /** The program's own mark on its temporary files, so the start-up cleanup never takes a
+        person's file of a similar name. */
+    constexpr std::string_view temporaryPrefix = ".vamba_write_";
+    constexpr std::string_view temporarySuffix = ".tmp";
+    constexpr size_t temporaryHexDigits = 16;
+
+    constexpr mode_t permissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+
+    std::atomic<FchmodFunction> fchmodFunction { nullptr };
+
+    juce::Result failure (int error)
+    {
+        return juce::Result::fail (file_errors::reason_for (error));
+    }
+
     std::string temporaryPathFor (const juce::File& target, std::random_device& random)
     {
         const auto bits = (uint64_t (random()) << 32) ^ uint64_t (random());
-        char name[32];
-        std::snprintf (name, sizeof (name), ".%016llx.tmp", (unsigned long long) bits);
+        char hex[temporaryHexDigits + 1];
+        std::snprintf (hex, sizeof (hex), "%016llx", (unsigned long long) bits);
         // The name does not grow with the target's: every name the file system takes for the
         // target can be written. A leading dot hides the half-written file from folder listings.
-        return target.getParentDirectory().getFullPathName().toStdString() + "/" + name;
+        return target.getParentDirectory().getFullPathName().toStdString() + "/" + std::string (temporaryPrefix) + hex + std::string (temporarySuffix);
     }
 
     /** O_EXCL: the call fails instead of opening a file that exists (or a link planted under the
         name), so no other writer's temporary file is ever shared or followed. Mode 0666 leaves the
-        permissions of a new file to the user's umask, as for any file the program writes. */
+        permissions of a new file to the user's umask, as for any file the program writes.
+        Answers the descriptor, or -1 with errno set (EEXIST when every name tried was taken). */
     int createExclusively (const juce::File& target, std::string& path)
     {
         std::random_device random;
@@ -51,10 +70,27 @@ namespace
         struct stat info {};
         if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
             return std::nullopt;
-        return info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+        return info.st_mode & permissionBits;
     }
 
-    bool writeAll (int fd, const void* data, size_t numBytes)
+    /** Gives the open temporary file the wanted bits; answers 0 or the error number. A file system
+        may refuse (every file there belongs to one other user, as on a FAT drive mounted for all):
+        the file's own bits then do when they grant nothing the wanted ones lack, since the data
+        is never readable by more people than the file it replaces allowed. */
+    int givePermissionBits (int fd, mode_t wanted)
+    {
+        const auto fchmod = fchmodFunction.load();
+        if ((fchmod != nullptr ? fchmod : &::fchmod) (fd, wanted) == 0)
+            return 0;
+        const auto refused = errno;
+        struct stat info {};
+        if (::fstat (fd, &info) == 0 && (info.st_mode & permissionBits & ~wanted) == 0)
+            return 0;
+        return refused;
+    }
+
+    /** Answers 0 or the error number; a write that takes no byte counts as a full disk. */
+    int writeAll (int fd, const void* data, size_t numBytes)
     {
         const auto* bytes = static_cast<const char*> (data);
         while (numBytes > 0)
@@ -62,12 +98,29 @@ namespace
             const auto written = ::write (fd, bytes, numBytes);
             if (written < 0 && errno == EINTR)
                 continue;
-            if (written <= 0) // a full disk, a size limit
-                return false;
+            if (written < 0) // a full disk, a size limit
+                return errno;
+            if (written == 0)
+                return ENOSPC;
             bytes += written;
             numBytes -= (size_t) written;
         }
-        return true;
+        return 0;
+    }
+
+    /** The steps on the open temporary file, in order; answers 0 or the error number of the
+        first that failed. The bits are the file's before any byte is in it, so the data is never
+        readable by more people than the file it replaces allowed. The data must be on disk before
+        the rename makes it the target, or a crash right after could leave an empty file where the
+        old one was. */
+    int fillTemporary (int fd, std::optional<mode_t> bits, const void* data, size_t numBytes)
+    {
+        if (bits.has_value())
+            if (const auto error = givePermissionBits (fd, *bits); error != 0)
+                return error;
+        if (const auto error = writeAll (fd, data, numBytes); error != 0)
+            return error;
+        return ::fsync (fd) == 0 ? 0 : errno;
     }
 
     /** The rename lives in the folder's own record, which the file's flush does not cover: until the
@@ -83,48 +136,59 @@ namespace
     }
 } // namespace
 
-bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes)
+juce::Result write_file_atomically (const juce::File& target, const void* data, size_t numBytes)
 {
     return write_file_atomically (target, data, numBytes, target);
 }
 
-bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf)
+juce::Result write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf)
 {
-    if (! target.getParentDirectory().isDirectory() || target.isDirectory())
-        return false;
+    if (! target.getParentDirectory().isDirectory())
+        return juce::Result::fail ("the folder does not exist");
+    if (target.isDirectory())
+        return failure (EISDIR);
 
     const auto bits = permissionBitsOf (permissionsOf);
     std::string temporary;
     const auto fd = createExclusively (target, temporary);
     if (fd < 0)
-        return false;
+    {
+        const auto error = errno;
+        return error == EEXIST ? juce::Result::fail ("no free name for a temporary file") : failure (error);
+    }
 
-    // The bits are the temporary file's before any byte is in it, so the data is never readable by
-    // more people than the file it replaces allowed. The data must be on disk before the rename
-    // makes it the target, or a crash right after could leave an empty file where the old one was.
-    const auto written = (! bits.has_value() || ::fchmod (fd, *bits) == 0) && writeAll (fd, data, numBytes) && ::fsync (fd) == 0;
-    const auto closed = ::close (fd) == 0;
+    auto error = fillTemporary (fd, bits, data, numBytes);
+    if (::close (fd) != 0 && error == 0)
+        error = errno;
 
     // rename() replaces the target in one step: readers see the old file or the new one.
-    if (! written || ! closed || ::rename (temporary.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+    if (error == 0 && ::rename (temporary.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+        error = errno;
+    if (error != 0)
     {
         ::unlink (temporary.c_str());
-        return false;
+        return failure (error);
     }
     // The target holds the bytes now; a folder that cannot be flushed only leaves the step less
     // durable, so it is no failure of the write.
     (void) syncFolder (target.getParentDirectory());
-    return true;
+    return juce::Result::ok();
 }
+
 bool is_atomic_write_temporary_name (std::string_view fileName)
 {
-    constexpr std::string_view suffix = ".tmp";
-    constexpr size_t hexDigits = 16;
-    if (fileName.size() != 1 + hexDigits + suffix.size() || fileName.front() != '.' || fileName.substr (1 + hexDigits) != suffix)
+    if (fileName.size() != temporaryPrefix.size() + temporaryHexDigits + temporarySuffix.size()
+        || fileName.substr (0, temporaryPrefix.size()) != temporaryPrefix
+        || fileName.substr (temporaryPrefix.size() + temporaryHexDigits) != temporarySuffix)
         return false;
-    for (const auto c : fileName.substr (1, hexDigits))
+    for (const auto c : fileName.substr (temporaryPrefix.size(), temporaryHexDigits))
         if (! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
     return true;
+}
+
+FchmodFunction set_fchmod_function (FchmodFunction fchmod)
+{
+    return fchmodFunction.exchange (fchmod);
 }
 } // namespace vamba

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -13,15 +15,26 @@ namespace vamba
     share one), flushed to disk and then renamed over the target in one step, and the folder is flushed after
     the rename so that the new file survives a power cut. Creates no folder. A file it replaces
     keeps its permission bits (a private file stays private); a new one gets the user's umask.
-    Returns whether the target now holds the bytes; on failure the target is as it was and no
-    temporary file is left behind. Message thread or any worker thread, never the audio thread. */
-bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes);
+    Where the file system refuses to set bits (a drive whose files all belong to one user), the
+    temporary file's own bits are kept when they grant nothing the old file's did not; otherwise
+    the write fails, so a file never becomes more readable than it was.
+    Answers success when the target now holds the bytes; on failure the target is as it was, no
+    temporary file is left behind, and the message is the reason of the failed step
+    (vamba::file_errors::reason_for: "permission denied", "no space left on the device", ...).
+    Message thread or any worker thread, never the audio thread. */
+juce::Result write_file_atomically (const juce::File& target, const void* data, size_t numBytes);
 
 /** The same, with the permission bits of `permissionsOf` (when it is a file) instead of the
     target's: a copy of a file keeps its privacy. */
-bool write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf);
+juce::Result write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf);
 
-/** Whether a file name is one the writer above gives its temporary files: a dot, 16 lower-case
-    hexadecimal digits, ".tmp". Such a file outlives its write only when the process was killed. */
+/** Whether a file name is one the writer above gives its temporary files: ".vamba_write_", 16
+    lower-case hexadecimal digits, ".tmp". Such a file outlives its write only when the process
+    was killed. */
 bool is_atomic_write_temporary_name (std::string_view fileName);
+
+/** fchmod(2) as the writer calls it. Tests put another in its place to stand for a file system
+    that refuses to set permission bits; null puts the system's back. Answers the previous. */
+using FchmodFunction = int (*) (int fd, mode_t mode);
+FchmodFunction set_fchmod_function (FchmodFunction fchmod);
 } // namespace vamba

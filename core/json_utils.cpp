@@ -233,7 +233,7 @@ nlohmann::json JSONUtils::parse (const std::string& text)
     return json::parse (text, nullptr, true, false);
 }
 
-bool JSONUtils::toFile (const json& document, const juce::File& file, int indent, char indentChar)
+juce::Result JSONUtils::toFile (const json& document, const juce::File& file, int indent, char indentChar)
 {
     juce::MemoryBlock bytes;
     appendUTF16WithMark (bytes, dump (document, indent, indentChar));

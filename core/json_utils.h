@@ -52,9 +52,9 @@ struct JSONUtils
 
     /** Writes FF FE and the document (indent -1: compact; otherwise `indent` copies of the indent
         character per level) as UTF-16 little-endian text, through vamba::write_file_atomically: a
-        failed write leaves the old file as it was. Creates no folder. Returns whether the file now
-        holds the document. */
-    static bool toFile (const json& document, const juce::File& file, int indent = -1, char indentChar = ' ');
+        failed write leaves the old file as it was. Creates no folder. Answers success when the file
+        now holds the document, otherwise a failure whose message is the writer's reason. */
+    static juce::Result toFile (const json& document, const juce::File& file, int indent = -1, char indentChar = ' ');
 
     /** Makes the block hold FF FE followed by the compact document as UTF-16 little-endian text,
         replacing whatever the host had put in it: the state reader decodes a block from its first

@@ -100,8 +100,9 @@ PackPutBack pack_put_back (const juce::File& from, const juce::File& to);
       put_back_pack: under a free name, with a log line, when its name has been taken since; a link
       set aside is not put back), and the folder goes once nothing else is left in it;
     - a copy of the default image named after a staging folder that is gone goes (no pack owns it);
-    - the atomic writer's hidden temporary files (core/atomic_file.h) in the preset root and the
-      settings folder that are older than a minute go.
+    - the atomic writer's temporary files (".vamba_write_", 16 lower-case hexadecimal digits,
+      ".tmp": core/atomic_file.h) in the preset root and the settings folder that are older than a
+      minute go; a file of any other name, such as a person's ".0123456789abcdef.tmp", stays.
     Folders held by a running import, and every other file, are left alone. Each step is logged.
     Answers the packs put back under another name than their own, whose metadata is to follow
     them before the next rescan writes the metadata (which drops the entries of gone paths). */

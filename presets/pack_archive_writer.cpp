@@ -1,11 +1,8 @@
 #include "presets/pack_archive_writer.h"
 
-#include <cerrno>
-
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
 #include "core/regular_file.h"
-#include "platform/file_errors.h"
 #include "platform/log.h"
 #include "presets/folder_listing.h"
 #include "presets/pack_archive.h"
@@ -100,12 +97,8 @@ juce::Result write_pack_archive (const PackArchiveContents& contents, const juce
         return stoppedResult;
     if (! built)
         return juce::Result::fail (target->getFileName() + " can't be written");
-    errno = 0;
-    if (! write_file_atomically (*target, archive.getData(), archive.getDataSize()))
-    {
-        const auto error = errno;
-        return juce::Result::fail (target->getFileName() + " can't be written in " + folder.getFullPathName() + (error != 0 ? ": " + file_errors::reason_for (error) : juce::String()));
-    }
+    if (const auto written = write_file_atomically (*target, archive.getData(), archive.getDataSize()); written.failed())
+        return juce::Result::fail (target->getFileName() + " can't be written in " + folder.getFullPathName() + ": " + written.getErrorMessage());
     return juce::Result::ok();
 }
 } // namespace vamba::presets

@@ -357,14 +357,8 @@ namespace
             for (auto entry = document->begin(); entry != document->end();)
                 entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : document->erase (entry);
 
-        // The atomic writer leaves the error number of its failed step.
-        errno = 0;
-        if (! chowdsp::JSONUtils::toFile (*document, file, 4, ' '))
-        {
-            const auto error = errno;
-            const auto reason = error != 0 ? file_errors::reason_for (error) : juce::String ("the file could not be written");
-            throw std::runtime_error (reason.toStdString() + ": " + file.getFullPathName().toStdString());
-        }
+        if (const auto written = chowdsp::JSONUtils::toFile (*document, file, 4, ' '); written.failed())
+            throw std::runtime_error (written.getErrorMessage().toStdString() + ": " + file.getFullPathName().toStdString());
 
         // What this instance wrote is what it knows now; entries other instances hold stay theirs.
         auto& stored = database.stored_metadata;

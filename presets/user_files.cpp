@@ -37,13 +37,7 @@ juce::Result write_user_file (const juce::File& file, const void* data, size_t n
     if (file.isDirectory())
         return juce::Result::fail (file_errors::reason_for (EISDIR));
 
-    // The writer closes and removes its temporary file after a failed write; neither touches the
-    // error number when it succeeds, so the write's own error is still there.
-    errno = 0;
-    if (write_file_atomically (file, data, numBytes))
-        return juce::Result::ok();
-    const auto error = errno;
-    return juce::Result::fail (error != 0 ? file_errors::reason_for (error) : juce::String ("the file could not be written"));
+    return write_file_atomically (file, data, numBytes);
 }
 
 juce::Result delete_user_file (const juce::File& file)

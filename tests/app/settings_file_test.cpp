@@ -4,6 +4,7 @@
 
 #include "app/settings_file.h"
 #include "tests/core/state_test_helpers.h"
+#include "tests/support/file_permissions_hold.h"
 #include "tests/support/temp_folder.h"
 
 // The application's own writer of its properties file, against the framework's reader.
@@ -66,6 +67,43 @@ TEST (SettingsFile, AFailedWriteIsLoggedAndLeftToTryAgain)
     EXPECT_TRUE (settings.needsToBeSaved());
     settings.setNeedsToBeSaved (false); // the framework's writer, on destruction, is not the one under test
 }
+struct WriteFailureCase
+{
+    const char* label;
+    bool folderInPlaceOfTheFile; // otherwise the folder is read-only
+    const char* reason;
+};
+
+constexpr WriteFailureCase writeFailureCases[] = {
+    { "a folder where the file belongs", true, "a folder stands where the file should be" },
+    { "a read-only folder", false, "permission denied" },
+};
+
+TEST (SettingsFile, AFailedWriteIsLoggedWithItsReason)
+{
+    for (const auto& c : writeFailureCases)
+    {
+        vamba::test::TempFolder temp;
+        const auto folder = temp.folder.getChildFile ("Vamba");
+        ASSERT_TRUE (folder.createDirectory()) << c.label;
+        juce::PropertiesFile settings (options_in (folder));
+        settings.setValue ("windowX", 12);
+        if (c.folderInPlaceOfTheFile)
+            ASSERT_TRUE (settings.getFile().createDirectory()) << c.label;
+        else
+            ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0) << c.label;
+
+        vamba::test::CapturedLog log;
+        {
+            const vamba::test::FilePermissionsHold hold;
+            ASSERT_TRUE (hold.holds()) << c.label;
+            EXPECT_FALSE (vamba::write_settings_file (settings)) << c.label;
+        }
+        EXPECT_TRUE (log.contains ("Unable to save the settings file: " + settings.getFile().getFullPathName().toStdString() + ": " + c.reason)) << c.label;
+        settings.setNeedsToBeSaved (false); // the framework's writer, on destruction, is not the one under test
+    }
+}
+
 mode_t permissions_of (const juce::File& file)
 {
     struct stat info {};

@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <cerrno>
+#include <climits>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/atomic_file.h"
 #include "core/json_utils.h"
+#include "tests/support/file_permissions_hold.h"
 #include "tests/support/temp_folder.h"
 
 namespace atomic_file_test
@@ -160,5 +163,151 @@ TEST (AtomicFile, ACopyTakesTheBitsOfItsSourceAndANewFileTheUmasks)
     EXPECT_TRUE (vamba::write_file_atomically (fresh, text.data(), text.size()));
     ::umask (mask);
     EXPECT_EQ (permissionsOf (fresh), 0644u);
+}
+
+/** A file system that refuses to set permission bits (all files there belong to one other user):
+    fchmod fails with the error number given, and the writer's temporary file keeps the bits the
+    umask gave it. The name of the file it was asked about is kept. */
+int refusal = EPERM;
+std::string refusedName;
+
+int refusingFchmod (int fd, mode_t)
+{
+    char path[PATH_MAX] = {};
+    const auto length = ::readlink (("/proc/self/fd/" + std::to_string (fd)).c_str(), path, sizeof (path) - 1);
+    refusedName = length > 0 ? juce::File (juce::String::fromUTF8 (path, (int) length)).getFileName().toStdString() : std::string();
+    errno = refusal;
+    return -1;
+}
+
+struct ScopedRefusedFchmod
+{
+    explicit ScopedRefusedFchmod (int error) : previous (vamba::set_fchmod_function (refusingFchmod)) { refusal = error; }
+    ~ScopedRefusedFchmod() { vamba::set_fchmod_function (previous); }
+    vamba::FchmodFunction previous;
+};
+
+struct ScopedUmask
+{
+    explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
+    ~ScopedUmask() { ::umask (previous); }
+    mode_t previous;
+};
+
+struct RefusedBitsCase
+{
+    const char* label;
+    mode_t oldBits, mask;
+    bool written;
+    mode_t bitsAfter; // the target's bits after the write
+};
+
+// The temporary file is made with 0666 & ~umask. It may stand in for the old file when it grants
+// no bit the old file lacks, whatever their order as numbers.
+constexpr RefusedBitsCase refusedBitsCases[] = {
+    { "the temporary's bits are the old file's", 0644, 022, true, 0644 },
+    { "the temporary's bits are the old file's, group kept", 0640, 027, true, 0640 },
+    { "the temporary's bits are narrower than the old file's", 0644, 077, true, 0600 },
+    { "the temporary's bits are narrower than an executable old file's", 0755, 022, true, 0644 },
+    { "the temporary's bits are wider than a private old file's", 0600, 022, false, 0600 },
+    { "the temporary gives the group what the old file gave others", 0604, 027, false, 0604 },
+};
+
+TEST (AtomicFile, ARefusedFchmodFailsTheWriteOnlyWhenTheTemporaryFileWouldShowMore)
+{
+    TempFolder temp { "atomic-file" };
+    const auto file = temp.folder.getChildFile ("shared.json");
+    const std::string text = "new";
+    for (const auto& c : refusedBitsCases)
+    {
+        ASSERT_TRUE (file.replaceWithText ("old")) << c.label;
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), c.oldBits), 0) << c.label;
+
+        const ScopedUmask mask { c.mask };
+        const ScopedRefusedFchmod refused { EPERM };
+        const auto result = vamba::write_file_atomically (file, text.data(), text.size());
+
+        EXPECT_EQ (result.wasOk(), c.written) << c.label;
+        EXPECT_EQ (result.getErrorMessage(), c.written ? "" : "permission denied") << c.label;
+        EXPECT_EQ (contentOf (file), c.written ? text : "old") << c.label;
+        EXPECT_EQ (permissionsOf (file), c.bitsAfter) << c.label;
+        EXPECT_EQ (entriesIn (temp.folder), 1) << c.label;
+        file.deleteFile();
+    }
+}
+
+TEST (AtomicFile, AFailedWriteSaysWhy)
+{
+    TempFolder temp { "atomic-file" };
+    const std::string text = "x";
+
+    const auto missing = vamba::write_file_atomically (temp.folder.getChildFile ("missing/file.json"), text.data(), text.size());
+    EXPECT_EQ (missing.getErrorMessage(), "the folder does not exist");
+
+    const auto folderInPlace = temp.folder.getChildFile ("file.json");
+    ASSERT_TRUE (folderInPlace.createDirectory());
+    const auto inPlace = vamba::write_file_atomically (folderInPlace, text.data(), text.size());
+    EXPECT_EQ (inPlace.getErrorMessage(), "a folder stands where the file should be");
+
+    const auto readOnly = temp.folder.getChildFile ("read-only");
+    ASSERT_TRUE (readOnly.createDirectory());
+    ASSERT_EQ (::chmod (readOnly.getFullPathName().toRawUTF8(), 0555), 0);
+    {
+        const vamba::test::FilePermissionsHold hold;
+        ASSERT_TRUE (hold.holds());
+        const auto refused = chowdsp::JSONUtils::toFile (nlohmann::json::object(), readOnly.getChildFile ("file.json"));
+        EXPECT_EQ (refused.getErrorMessage(), "permission denied");
+    }
+    EXPECT_EQ (entriesIn (readOnly), 0);
+
+    // The reason of the refused step itself, here the bits of a private file on a read-only disk.
+    const auto privateFile = temp.folder.getChildFile ("private.json");
+    ASSERT_TRUE (privateFile.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (privateFile.getFullPathName().toRawUTF8(), 0600), 0);
+    const ScopedUmask mask { 022 };
+    const ScopedRefusedFchmod refused { EROFS };
+    EXPECT_EQ (vamba::write_file_atomically (privateFile, text.data(), text.size()).getErrorMessage(), "the disk is read-only");
+    EXPECT_EQ (contentOf (privateFile), "old");
+}
+
+TEST (AtomicFile, TheTemporaryFileCarriesTheProgramsPrefix)
+{
+    TempFolder temp { "atomic-file" };
+    const auto file = temp.folder.getChildFile ("meta.json");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+    const std::string text = "new";
+
+    const ScopedUmask mask { 022 };
+    const ScopedRefusedFchmod refused { EPERM };
+    refusedName.clear();
+    ASSERT_TRUE (vamba::write_file_atomically (file, text.data(), text.size()));
+    EXPECT_TRUE (std::regex_match (refusedName, std::regex (R"(\.vamba_write_[0-9a-f]{16}\.tmp)"))) << refusedName;
+    EXPECT_TRUE (vamba::is_atomic_write_temporary_name (refusedName)) << refusedName;
+}
+
+struct TemporaryNameCase
+{
+    const char* name;
+    bool writers;
+};
+
+constexpr TemporaryNameCase temporaryNameCases[] = {
+    { ".vamba_write_0123456789abcdef.tmp", true },
+    { ".vamba_write_ffffffffffffffff.tmp", true },
+    { ".0123456789abcdef.tmp", false }, // a person's file of the same look
+    { ".vamba_write_0123456789ABCDEF.tmp", false },
+    { ".vamba_write_0123456789abcde.tmp", false },
+    { ".vamba_write_0123456789abcdef0.tmp", false },
+    { ".vamba_write_0123456789abcdeg.tmp", false },
+    { ".vamba_write_0123456789abcdef.tmpx", false },
+    { "vamba_write_0123456789abcdef.tmp", false },
+    { ".vamba_write_0123456789abcdef", false },
+};
+
+TEST (AtomicFile, OnlyItsOwnNamesAreTakenForTheWritersTemporaryFiles)
+{
+    for (const auto& c : temporaryNameCases)
+        EXPECT_EQ (vamba::is_atomic_write_temporary_name (c.name), c.writers) << c.name;
 }
 } // namespace atomic_file_test

@@ -162,16 +162,20 @@ TEST_F (PackImportRecovery, AnImportKilledHalfWayLeavesNothingAfterTheNextStartA
             write_aged (tmp_op().getChildFile ("import_notes.txt"), juce::RelativeTime::hours (2)),
             write_aged (tmp_op().getChildFile ("import_1234567/keep.txt"), juce::RelativeTime::hours (2)),
             write_aged (root().getChildFile ("vamba_import_abcdef/keep.orvelo"), juce::RelativeTime::hours (2)),
-            write_aged (keep().getChildFile (".0123456789abcdef.tmpx"), juce::RelativeTime::hours (2)),
-            write_aged (keep().getChildFile (".0123456789ABCDEF.tmp"), juce::RelativeTime::hours (2)),
+            write_aged (keep().getChildFile (".vamba_write_0123456789abcdef.tmpx"), juce::RelativeTime::hours (2)),
+            write_aged (keep().getChildFile (".vamba_write_0123456789ABCDEF.tmp"), juce::RelativeTime::hours (2)),
             write_aged (settings().getChildFile ("notes.tmp"), juce::RelativeTime::hours (2)),
+            // A person's files named like a temporary file, without the program's prefix.
+            write_aged (keep().getChildFile (".0123456789abcdef.tmp"), juce::RelativeTime::hours (2)),
+            write_aged (settings().getChildFile (".0123456789abcdef.tmp"), juce::RelativeTime::hours (2)),
             // A write of another running instance, seconds old.
-            write_aged (settings().getChildFile (".00000000000000aa.tmp"), juce::RelativeTime::seconds (2)),
+            write_aged (settings().getChildFile (".vamba_write_00000000000000aa.tmp"), juce::RelativeTime::seconds (2)),
         };
         // What the atomic writer left when killed.
         const std::vector<juce::File> killedWrites = {
-            write_aged (settings().getChildFile ("custom_tags/.0123456789abcdef.tmp"), juce::RelativeTime::hours (1)),
-            write_aged (keep().getChildFile (".fedcba9876543210.tmp"), juce::RelativeTime::hours (1)),
+            write_aged (settings().getChildFile ("custom_tags/.vamba_write_0123456789abcdef.tmp"), juce::RelativeTime::hours (1)),
+            write_aged (settings().getChildFile (".vamba_write_fedcba9876543210.tmp"), juce::RelativeTime::hours (1)),
+            write_aged (keep().getChildFile (".vamba_write_fedcba9876543210.tmp"), juce::RelativeTime::hours (1)),
         };
 
         const auto child = ::fork();
