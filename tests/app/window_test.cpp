@@ -286,7 +286,8 @@ TEST_F (Window, GrownPastTheScreenItStaysWhollyOnIt)
             ASSERT_TRUE (settled_geometry (app));
             const auto top_left = juce::Point<int> { app.window.x, app.window.y };
 
-            ASSERT_TRUE (growth.grow (app, screen));
+            // A corner already past the screen cannot be grabbed again.
+            EXPECT_TRUE (growth.grow (app, screen)) << "the window's corner was out of reach";
             ASSERT_TRUE (settled_geometry (app)) << "the resize was never handled";
 
             // As large as the screen lets it grow from where it stands, all of it on the screen.
