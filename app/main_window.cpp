@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/window_fit.h"
+#include "core/plugin_base.h"
+#include "core/state.h"
 
 namespace vamba
 {
@@ -31,6 +33,14 @@ namespace
         if (const auto* primary = displays.getPrimaryDisplay())
             return primary->userArea;
         return {};
+    }
+
+    /** The editor's stored scale, which the editor sets to every scale it is shown at; none for a
+        processor of another kind. */
+    state::EditorSizeValue* stored_editor_size (juce::StandalonePluginHolder& holder)
+    {
+        auto* plugin = dynamic_cast<chowdsp::PluginBase<state::State>*> (holder.processor.get());
+        return plugin != nullptr ? &plugin->getState().nonParams.editor_size : nullptr;
     }
 
     /** The frame a window manager draws around the window, when the platform reports one. */
@@ -107,7 +117,16 @@ void VambaStandaloneFilterWindow::fit_to_screen()
     if (content != nullptr && editor != nullptr && editor->getConstrainer() != nullptr)
     {
         const auto size = content_size_to_fit (content->getLocalBounds(), decoratorConstrainer.getAdditionalBorder(), *editor->getConstrainer(), area);
-        content->setSize (size.getWidth(), size.getHeight());
+        if (size != content->getLocalBounds())
+        {
+            // The editor stores the scale it is shown at; the one this screen forces is not the
+            // user's, which stays stored for the next start on a screen that holds it.
+            auto* stored = stored_editor_size (*pluginHolder);
+            const auto chosen = stored != nullptr ? stored->get() : 0.0;
+            content->setSize (size.getWidth(), size.getHeight());
+            if (stored != nullptr && stored->get() != chosen)
+                *stored = chosen;
+        }
     }
 
     // The window's own bounds leave out a window manager's frame, which must lie on the screen too.
@@ -115,6 +134,28 @@ void VambaStandaloneFilterWindow::fit_to_screen()
     const auto wanted = stored.has_value() ? std::optional<juce::Point<int>> (*stored - juce::Point<int> { frame.getLeft(), frame.getTop() }) : std::nullopt;
     const auto outer = position_in (area, wanted, frame.addedTo (getBounds()));
     setBoundsConstrained ({ outer.x + frame.getLeft(), outer.y + frame.getTop(), getWidth(), getHeight() });
+    placed = true;
+}
+
+void VambaStandaloneFilterWindow::keep_on_screen (juce::Rectangle<int> before)
+{
+    auto* content = decoratorConstrainer.contentComponent;
+    if (! placed || content == nullptr)
+        return;
+
+    // The screen's user area and the constrainer's bounds hold the window manager's frame.
+    const auto frame = native_frame (*this);
+    const auto now = frame.addedTo (getBounds());
+    const auto previous = frame.addedTo (before);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (now);
+    if (display == nullptr || display->userArea.getUnion (previous).contains (now))
+        return;
+
+    auto bounds = now;
+    decoratorConstrainer.checkBounds (bounds, previous, display->userArea, false, false, true, true);
+    const auto inner = decoratorConstrainer.getAdditionalBorder().subtractedFrom (bounds);
+    setTopLeftPosition (bounds.getX() + frame.getLeft(), bounds.getY() + frame.getTop());
+    content->resize_editor_to (inner.getWidth(), inner.getHeight());
 }
 
 juce::AudioProcessorEditor* VambaStandaloneFilterWindow::getEditor() const noexcept
@@ -217,12 +258,29 @@ void VambaStandaloneFilterWindow::MainContentComponent::resized()
         editor->setBoundsConstrained (editor->getLocalArea (this, area.toFloat()).withPosition (topLeft).toNearestInt());
 }
 
-void VambaStandaloneFilterWindow::MainContentComponent::componentMovedOrResized (juce::Component&, bool, bool)
+void VambaStandaloneFilterWindow::MainContentComponent::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
-    const juce::ScopedValueSetter<bool> scope { preventResizingEditor, true };
+    if (editor == nullptr)
+        return;
 
-    if (editor != nullptr)
-        setSize (getLocalArea (editor.get(), editor->getLocalBounds()).getWidth(),
-                 getLocalArea (editor.get(), editor->getLocalBounds()).getHeight());
+    const auto border = owner.getContentComponentBorder();
+    const juce::Rectangle<int> before { owner.getX(), owner.getY(), shown.getWidth() + border.getLeftAndRight(), shown.getHeight() + border.getTopAndBottom() };
+    {
+        const juce::ScopedValueSetter<bool> scope { preventResizingEditor, true };
+        shown = getLocalArea (editor.get(), editor->getLocalBounds());
+        setSize (shown.getWidth(), shown.getHeight()); // the window follows
+    }
+
+    if (wasResized)
+        owner.keep_on_screen (before);
+}
+
+void VambaStandaloneFilterWindow::MainContentComponent::resize_editor_to (int width, int height)
+{
+    if (editor == nullptr)
+        return;
+
+    const auto size = editor->getLocalArea (this, juce::Rectangle<int> (width, height).toFloat());
+    editor->setSize (juce::roundToInt (size.getWidth()), juce::roundToInt (size.getHeight()));
 }
 } // namespace vamba

@@ -4,6 +4,7 @@
 
 #include "dsp/params/voice.h"
 #include "tests/app/app_session.h"
+#include "tests/app/app_settings.h"
 #include "tests/support/reference_images.h"
 
 // The real application window driven from outside with the real pointer, at the window's own scale,
@@ -209,6 +210,152 @@ TEST_F (Window, LeftLargeOnABigScreenItComesBackShrunkOnASmallOne)
         expect_fitted_to (screen, again, [this] { return screen_picture(); }, "app_restored");
         ASSERT_TRUE (again.close_by_its_button());
     }
+}
+
+/** The largest editor of the canvas's proportions whose window, its top-left corner at (x, y),
+    reaches no further than the screen's bottom-right: what a resize towards that corner may give. */
+juce::Point<int> largest_editor_from (int x, int y, const Small_Screen& screen)
+{
+    using vamba::test::App_Window;
+    for (int width = vamba::test::canvas_width; width > 0; --width)
+    {
+        const auto height = juce::roundToInt (width * 1098.0 / 1822.0);
+        if (x + width + 2 * App_Window::frame <= screen.width && y + height + 2 * App_Window::frame + App_Window::title_bar <= screen.height)
+            return { width, height };
+    }
+    return {};
+}
+
+/** The resize corner's mark, a white triangle, in the middle of its three corners. */
+const juce::Point<float> resize_corner_mark { 1814.0f, 1090.0f };
+
+/** Whether the screen shows the white corner mark where the window's corner is. */
+bool shows_resize_corner (const juce::Image& whole_screen, const App_Run& app)
+{
+    const auto mark = app.window.to_window (resize_corner_mark) + juce::Point<int> { app.window.x, app.window.y };
+    float brightest = 0.0f;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (whole_screen.getBounds().contains (mark.x + dx, mark.y + dy))
+                brightest = juce::jmax (brightest, whole_screen.getPixelAt (mark.x + dx, mark.y + dy).getBrightness());
+    return brightest > 0.7f;
+}
+
+/** A way a person makes the window larger than the screen can show. */
+struct Growth
+{
+    const char* name;
+    std::function<bool (const App_Run&, const Small_Screen&)> grow;
+};
+
+const Growth growths[] = {
+    // Made smaller first, so there is room to grow; then dragged to the screen's bottom-right
+    // pixel (the pointer goes no further) twice, the corner grabbed again where it stands.
+    { "corner", [] (const App_Run& app, const Small_Screen& screen)
+      {
+          auto window = app.window;
+          const auto corner = window.to_window (resize_corner);
+          if (! window.drag_window (corner, corner - juce::Point<int> { 400, 240 }))
+              return false;
+          for (int time = 0; time < 2; ++time)
+          {
+              if (! wait_for ([&] { return window.read_geometry(); }))
+                  return false;
+              const juce::Point<int> screen_corner { screen.width - 1 - window.x, screen.height - 1 - window.y };
+              if (! window.drag_window (window.to_window (resize_corner), screen_corner))
+                  return false;
+          }
+          return true;
+      } },
+    // A window manager's resize reaches the window as the display's new size for it.
+    { "window_manager", [] (const App_Run& app, const Small_Screen&)
+      { return vamba::test::xdotool ({ "windowsize", app.window.id.toStdString(), "3000", "2000" }); } },
+};
+
+TEST_F (Window, GrownPastTheScreenItStaysWhollyOnIt)
+{
+    for (const auto& screen : small_screens)
+        for (const auto& growth : growths)
+        {
+            SCOPED_TRACE (juce::String (screen.name) + ", " + growth.name);
+            vamba::test::IsolatedHome::empty();
+            ASSERT_TRUE (use_screen (screen.width, screen.height));
+
+            App_Run app;
+            ASSERT_TRUE (app.start()) << app.process.output();
+            ASSERT_TRUE (settled_geometry (app));
+            const auto top_left = juce::Point<int> { app.window.x, app.window.y };
+
+            // A corner already past the screen cannot be grabbed again.
+            EXPECT_TRUE (growth.grow (app, screen)) << "the window's corner was out of reach";
+            ASSERT_TRUE (settled_geometry (app)) << "the resize was never handled";
+
+            // As large as the screen lets it grow from where it stands, all of it on the screen.
+            const auto& w = app.window;
+            EXPECT_EQ (juce::Point<int> (w.x, w.y), top_left);
+            EXPECT_EQ (juce::Point<int> (w.editor_width(), w.editor_height()), largest_editor_from (w.x, w.y, screen));
+            EXPECT_LE (w.x + w.width, screen.width);
+            EXPECT_LE (w.y + w.height, screen.height);
+
+            // The screen shows the corner the person grabs to resize it, and the close button.
+            juce::Image whole_screen;
+            EXPECT_TRUE (wait_for ([&] { return shows_resize_corner (whole_screen = screen_picture(), app); })) << "no resize corner on the screen";
+            const auto close = w.close_button() + juce::Point<int> { w.x, w.y };
+            EXPECT_GT (whole_screen.getPixelAt (close.x, close.y).getBrightness(), 0.8f) << "no close button at " << close.toString();
+            if (const auto folder = vamba::test::snapshot_folder())
+                vamba::test::write_png (whole_screen, folder->getChildFile (juce::String ("app_grown_") + growth.name + "_" + screen.name + ".png"));
+
+            ASSERT_TRUE (app.close_by_its_button());
+        }
+}
+
+TEST_F (Window, TheSizeLeftOnABigScreenComesBackAfterAStartOnASmallOne)
+{
+    const auto& small = small_screens[0];
+    const auto run_on = [this] (int width, int height, const std::function<void (App_Run&)>& act)
+    {
+        ASSERT_TRUE (use_screen (width, height));
+        App_Run app;
+        ASSERT_TRUE (app.start()) << app.process.output();
+        ASSERT_TRUE (settled_geometry (app));
+        act (app);
+        ASSERT_TRUE (app.close_by_its_button());
+        ASSERT_TRUE (app.process.exited_normally()) << app.process.status;
+    };
+
+    // Left near the screen's top-left, with room to grow; the corner dragged 394 x 237 from the
+    // default 1153 x 695: an editor 1547 wide, a window 1555.
+    juce::StringPairArray position;
+    position.set ("windowX", "100");
+    position.set ("windowY", "50");
+    ASSERT_TRUE (vamba::test::store_settings (position));
+    run_on (1920, 1200, [] (App_Run& app)
+            {
+                const auto corner = app.window.to_window (resize_corner);
+                ASSERT_TRUE (app.window.drag_window (corner, corner + juce::Point<int> { 394, 237 }));
+                ASSERT_TRUE (wait_for ([&] { return app.window.read_geometry() && app.window.width == 1555; })) << app.window.width;
+            });
+    ASSERT_FALSE (HasFatalFailure());
+
+    run_on (small.width, small.height, [&] (App_Run& app) { EXPECT_EQ (app.window.editor_width(), small.editor_width); });
+    ASSERT_FALSE (HasFatalFailure());
+
+    run_on (1920, 1200, [] (App_Run& app) { EXPECT_EQ (app.window.width, 1555); });
+    ASSERT_FALSE (HasFatalFailure());
+
+    // A size the person drags on the small screen is theirs: the big screen shows it next.
+    int dragged = 0;
+    run_on (small.width, small.height, [&] (App_Run& app)
+            {
+                const auto corner = app.window.to_window (resize_corner);
+                ASSERT_TRUE (app.window.drag_window (corner, corner - juce::Point<int> { 200, 120 }));
+                ASSERT_TRUE (settled_geometry (app));
+                dragged = app.window.width;
+                ASSERT_LT (dragged, small.editor_width);
+            });
+    ASSERT_FALSE (HasFatalFailure());
+
+    run_on (1920, 1200, [&] (App_Run& app) { EXPECT_EQ (app.window.width, dragged); });
 }
 
 /** The part of a window picture that shows a canvas area. */
