@@ -115,7 +115,7 @@ TEST_F (PickedPreset, TheRowClickedIsTheOneMarkedSteppedFromAndDeleted)
 
         click (*find<juce::Component> ("presetDeleteB"));
         ASSERT_TRUE (panel().isVisible()) << c.label;
-        EXPECT_EQ (panel().title, "Delete preset " + picked.getFileNameWithoutExtension()) << c.label;
+        EXPECT_EQ (panel().title, "Delete preset " + picked.getFileNameWithoutExtension() + " from " + picked.getParentDirectory().getFileName() + "?") << c.label;
         click (panel().confirmButton);
 
         EXPECT_FALSE (picked.exists()) << c.label;
