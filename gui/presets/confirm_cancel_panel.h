@@ -27,8 +27,9 @@ protected:
 
 /** The browser's one dialog: a veil over the preset list with a dark box holding a title, a second
     line, an optional one-line text field and "cancel" / "confirm". The browser window fills and
-    shows it for each request. Return confirms and Escape cancels, in the text field as well; the
-    field shows when it holds as many characters as it takes. */
+    shows it for each request. A title or message too long for its line wraps onto more lines and
+    the box grows down to hold them, so a notice is read whole. Return confirms and Escape cancels,
+    in the text field as well; the field shows when it holds as many characters as it takes. */
 class ConfirmCancelPanel : public juce::Component,
                            private juce::TextEditor::Listener
 {
@@ -40,6 +41,22 @@ public:
     ~ConfirmCancelPanel() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The title and the message as painted, in the panel's coordinates: each wrapped whole at word
+        breaks (and at its own line breaks), centred line by line; `extraHeight` is what their lines
+        beyond the first add to the box. */
+    struct WrappedText
+    {
+        juce::GlyphArrangement title, message;
+        int extraHeight = 0;
+    };
+    WrappedText wrapText() const;
+    /** Places the text field, the buttons and the box's bottom under the title and message as they
+        wrap now; called whenever they change. */
+    void fitToText();
+    /** Where the dark box ends, in the panel: `boxHeight` for one-line texts, lower for more. */
+    int boxBottom() const noexcept { return boxHeight + extraHeight; }
     bool keyPressed (const juce::KeyPress& key) override;
     /** Closing gives the keyboard focus back to what had it when the panel opened. */
     void setVisible (bool shouldBeVisible) override;
@@ -69,6 +86,8 @@ public:
 
 private:
     Focus_Return focusReturn;
+    /** The height the wrapped texts added when the children were last placed. */
+    int extraHeight = 0;
 
     void textEditorTextChanged (juce::TextEditor&) override;
     /** Beside the field, so the message line under it stays free. */

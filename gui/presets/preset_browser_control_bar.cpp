@@ -62,10 +62,14 @@ namespace
         const auto file = juce::File (juce::String::fromUTF8 (current->path.data(), static_cast<int> (current->path.size())));
 
         const auto name = juce::String::fromUTF8 (current->name.data(), static_cast<int> (current->name.size()));
+        // Copies of a preset in two packs look alike: the question says which one goes.
+        const auto from = current->pack != nullptr
+                              ? " from " + juce::String::fromUTF8 (current->pack->name.data(), static_cast<int> (current->pack->name.size()))
+                              : juce::String {};
 
         PresetsUIState::ConfirmCancelSetup question;
         question.owner = &state;
-        question.title = "Delete preset " + name;
+        question.title = "Delete preset " + name + from + "?";
         question.message = "are you sure you want to delete this preset?";
         question.showCancel = true;
         question.showConfirm = true;

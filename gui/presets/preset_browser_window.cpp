@@ -16,8 +16,12 @@ namespace
     const juce::Rectangle<float> controlBarBounds { 220.0f, 4.0f, 808.0f, 56.0f };
     const juce::Rectangle<float> packsMenuBounds { 4.0f, 4.0f, 216.0f, 1010.0f };
     const juce::Rectangle<float> listMenuBounds { 220.0f, 60.0f, 808.0f, 954.0f };
-    // The pack chooser leaves the confirm panel's box above it uncovered.
-    constexpr int packChoiceTop = 200;
+    /** The panel laid out for the texts it holds now; the pack chooser leaves its box uncovered. */
+    void fitPanel (ConfirmCancelPanel& panel, PackSelectionView& packView)
+    {
+        panel.fitToText();
+        packView.setBounds (panel.getBounds().withTrimmedTop (panel.boxBottom()));
+    }
 
     /** Fills the confirm panel from a request and shows it; the pack chooser comes up under the box
         when the request asks for a pack. A new request takes over the panel: the callback of the
@@ -36,9 +40,9 @@ namespace
 
         if (request.showPackChoice && request.owner != nullptr)
         {
-            panel.packConnection = request.owner->packSelected.connect ([&panel] (const PresetsUIState::PackInfo& pack) {
+            panel.packConnection = request.owner->packSelected.connect ([&panel, &packView] (const PresetsUIState::PackInfo& pack) {
                 panel.message = juce::String::fromUTF8 (pack.name.data(), static_cast<int> (pack.name.size()));
-                panel.repaint();
+                fitPanel (panel, packView);
             });
         }
         else
@@ -46,7 +50,7 @@ namespace
             panel.packConnection.disconnect();
         }
 
-        panel.repaint();
+        fitPanel (panel, packView);
 
         if (request.showPackChoice && request.owner != nullptr)
         {
@@ -55,7 +59,7 @@ namespace
             packView.selector.selectFolder (request.packFolder);
             const auto* chosen = packView.selector.chosenPack();
             panel.message = chosen != nullptr ? juce::String::fromUTF8 (chosen->name.data(), static_cast<int> (chosen->name.size())) : juce::String {};
-            panel.repaint();
+            fitPanel (panel, packView);
             packView.toFront (false);
             packView.setVisible (true);
         }
@@ -114,13 +118,13 @@ PresetBrowserWindow::PresetBrowserWindow (PresetsUIState& state)
     };
 
     auto* packView = arena.allocate<PackSelectionView>();
-    packView->setBounds (listMenu->getBounds().withTrimmedTop (packChoiceTop));
     addChildComponent (packView);
     packView->selector.setupCells (state);
 
     auto* confirmPanel = arena.allocate<ConfirmCancelPanel>();
     confirmPanel->setBounds (listMenu->getBounds());
     addChildComponent (confirmPanel);
+    fitPanel (*confirmPanel, *packView);
 
     state.showConfirmCancel = [confirmPanel, packView] (const PresetsUIState::ConfirmCancelSetup& request,
                                                         PresetsUIState::ConfirmCancelCallback callback) {

@@ -76,6 +76,7 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
             return;
         }
         loadedFile.clear();
+        loadedIdentity.reset();
         updateCurrentPreset();
     }));
     connections.append (state.nonParams.preset_packs_state.changeBroadcaster.connect ([this] { listChanged(); }));
@@ -220,13 +221,23 @@ void PresetsUIState::findCurrentPreset (bool keepWhenMissing)
     };
 
     // Copies of a preset (a pack imported twice, a file copied by hand) share its id: the file
-    // the person picked is the one shown, stepped from and deleted. The id alone finds a preset
-    // that came from elsewhere, or whose file is gone.
+    // the person picked is the one shown, stepped from and deleted, and when it is gone no copy
+    // stands in for it. The id alone finds a preset that came from elsewhere.
     const PresetInfo* found = nullptr;
-    if (! loadedFile.empty())
-        found = firstMatching ([&] (const PresetInfo& p) { return p.path == loadedFile && p.preset_id == id; });
-    if (found == nullptr)
+    if (loadedFile.empty())
+    {
         found = firstMatching ([&] (const PresetInfo& p) { return p.preset_id == id; });
+    }
+    else
+    {
+        found = firstMatching ([&] (const PresetInfo& p) { return p.path == loadedFile && p.preset_id == id; });
+        if (found == nullptr && ownMoveRescans > 0)
+        {
+            found = findMovedLoadedFile (id);
+            if (found != nullptr)
+                loadedFile = std::string (found->path);
+        }
+    }
 
     if (found != nullptr)
     {
@@ -242,6 +253,29 @@ void PresetsUIState::findCurrentPreset (bool keepWhenMissing)
     }
 }
 
+const PresetsUIState::PresetInfo* PresetsUIState::findMovedLoadedFile (std::string_view presetId) const
+{
+    if (! loadedIdentity.has_value())
+        return nullptr;
+    // Only the copies of the preset are looked at: a move keeps the file's "preset_id".
+    for (const auto& pack : database->packs)
+        for (const auto& preset : pack.presets)
+            if (preset.preset_id == presetId && identity_of (std::string (preset.path)) == loadedIdentity)
+                return &preset;
+    return nullptr;
+}
+
+void PresetsUIState::rescanAfterOwnMoves (const std::function<void()>& rescan)
+{
+    struct FollowingMoves
+    {
+        FollowingMoves() { ++ownMoveRescans; }
+        ~FollowingMoves() { --ownMoveRescans; }
+    };
+    const FollowingMoves followingMoves;
+    rescan();
+}
+
 bool PresetsUIState::loadOwnFile (const juce::File& file, const std::function<bool()>& load)
 {
     ownLoad = OwnLoad { file.getFullPathName().toStdString() };
@@ -250,9 +284,16 @@ bool PresetsUIState::loadOwnFile (const juce::File& file, const std::function<bo
     ownLoad.reset();
 
     if (loaded)
+    {
         loadedFile = done.file;
+        loadedIdentity = identity_of (done.file);
+    }
     else if (done.stateChanged)
-        loadedFile.clear(); // whatever the state holds now did not come from that file
+    {
+        // Whatever the state holds now did not come from that file.
+        loadedFile.clear();
+        loadedIdentity.reset();
+    }
 
     // Also when the document is the one already loaded (a copy of the loaded preset picked), which
     // changes no state: the picked file is the current one now.

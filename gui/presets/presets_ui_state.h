@@ -13,6 +13,7 @@
 #include "framework/memory/small_vector.h"
 #include "framework/state_value.h"
 #include "gui/presets/browser_worker.h"
+#include "gui/presets/file_identity.h"
 #include "gui/presets/pack_image_cache.h"
 #include "platform/signals.h"
 #include "presets/pack_requests.h"
@@ -111,8 +112,13 @@ public:
     void savePreset (const juce::String& name);
     /** Finds the loaded preset's record in the current scan and announces it: the file picked or
         saved in this browser while it holds the loaded preset (two files with one "preset_id" are
-        two presets), otherwise the first record with the loaded document's "preset_id". */
+        two presets), never another file with its "preset_id"; for a document that came from
+        elsewhere (the host, a restored state), the first record with its "preset_id". */
     void updateCurrentPreset();
+    /** Runs a rescan that ends one of the program's own pack operations, which may have moved pack
+        folders (a rename, a pack put back under a free name): during it every open browser finds
+        its picked file again, by its identity, where the move took it. */
+    static void rescanAfterOwnMoves (const std::function<void()>& rescan);
     /** Writes the current sound to the file as a new preset, loads it from the file and rescans;
         a file that can't be written, or can't be read back, is reported in the panel. */
     void saveToFile (const juce::File& file);
@@ -190,6 +196,12 @@ private:
         "preset_state" came from elsewhere (the host, a state restored), which only its
         "preset_id" can find. */
     std::string loadedFile;
+    /** The identity of `loadedFile` when it was picked: how the file is found again after a move
+        of the program's own. */
+    std::optional<FileIdentity> loadedIdentity;
+    /** Set while a rescan after the program's own pack operation runs (process-wide: the
+        database, and the moves, are shared by every open browser). Message thread only. */
+    static inline int ownMoveRescans = 0;
     /** While this browser loads or saves a preset file: that file, and whether "preset_state"
         changed meanwhile. */
     struct OwnLoad
@@ -203,9 +215,14 @@ private:
         this browser's own, then finds the current preset once, by that file. */
     bool loadOwnFile (const juce::File& file, const std::function<bool()>& load);
     /** Sets the record of the loaded document: the record of `loadedFile` when its "preset_id" is
-        the document's, otherwise the first record with that id; when none matches, keeps the
-        record only if it belongs to the current scan (`keepWhenMissing`), otherwise clears it. */
+        the document's (during a rescan after the program's own moves, also the record of the same
+        file at its new path); without a picked file, the first record with that id. When none
+        matches, keeps the record only if it belongs to the current scan (`keepWhenMissing`),
+        otherwise clears it: a picked file gone from the catalogue leaves no current preset. */
     void findCurrentPreset (bool keepWhenMissing);
+    /** The record of the picked file where the program moved it (same identity and "preset_id");
+        null when it is nowhere in the current scan. */
+    const PresetInfo* findMovedLoadedFile (std::string_view presetId) const;
     /** The pack question of a save when there is no user pack: the name of a new one. */
     void askNewPackFor (const juce::String& presetName, const juce::String& typedPack, const juce::String& note);
     /** Saves under the name into the pack folder, asking first when the file exists; a folder

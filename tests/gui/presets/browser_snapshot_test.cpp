@@ -2,6 +2,7 @@
 #include "gui/presets/preset_search_component.h"
 #include "tests/gui/editor/snapshots.h"
 #include "tests/gui/presets/browser_rig.h"
+#include "tests/gui/presets/put_back_import.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,12 @@ TEST_F (BrowserSnapshot, TheSavePanelWithThePackChooser)
     find<ConfirmCancelPanel>()->textField.insertTextAtCaret ("Night Drive");
     click (find<ConfirmCancelPanel>()->confirmButton);
     EXPECT_TRUE (looks_like ("browser_save_pack"));
+}
+
+TEST_F (BrowserSnapshot, ALongNoticeOnMoreLines)
+{
+    vamba::test::import_over_mine_put_back (*this);
+    EXPECT_TRUE (looks_like ("browser_long_notice"));
 }
 
 TEST_F (BrowserSnapshot, TheColourFilterOpen)

@@ -3,12 +3,15 @@
 #include <string>
 
 #include "gui/presets/confirm_cancel_panel.h"
+#include "gui/presets/pack_cell_component.h"
 #include "gui/presets/preset_packs_menu.h"
+#include "gui/presets/scrollable_packs_list.h"
 #include "gui/presets/scrollable_presets_list.h"
 #include "gui/presets/solid_svg_button.h"
 #include "presets/preset_file.h"
 #include "testing/message_loop.h"
 #include "tests/gui/presets/browser_rig.h"
+#include "tests/gui/presets/put_back_import.h"
 #include "tests/presets/pack_test_zip.h"
 
 namespace picked_preset_test
@@ -71,6 +74,33 @@ struct PickedPreset : ::testing::Test, vamba::test::Browser_Window_Rig
         ASSERT_TRUE (vamba::test::run_messages_until ([&] { return rescans > 0 && window->isEnabled(); }));
     }
 
+    /** The card of the pack in the packs column, scrolled into view; null when none shows it. */
+    PackCellComponent* card_of (std::string_view packName)
+    {
+        auto& packs = *find<ScrollablePacksList>();
+        for (auto* cell : packs.listedCells())
+            if (cell->pack->name == packName)
+            {
+                packs.scrollToPack (*cell->pack);
+                return cell;
+            }
+        return nullptr;
+    }
+
+    /** Renames the pack as a person does: the card's edit button, "Rename", the name typed, confirm. */
+    void rename_pack_through_its_card (std::string_view packName, const juce::String& newName)
+    {
+        auto* card = card_of (packName);
+        ASSERT_NE (card, nullptr) << packName;
+        click (card->editButton);
+        ASSERT_TRUE (card->editPanel.isVisible());
+        click (card->editPanel.renameButton);
+        ASSERT_TRUE (panel().isVisible());
+        ASSERT_EQ (panel().title, "Rename pack " + juce::String (std::string (packName)) + " to");
+        panel().textField.insertTextAtCaret (newName);
+        click (panel().confirmButton);
+    }
+
     /** A Factory kit copied by hand into the user pack Mine. */
     void copy_factory_kit()
     {
@@ -115,7 +145,7 @@ TEST_F (PickedPreset, TheRowClickedIsTheOneMarkedSteppedFromAndDeleted)
 
         click (*find<juce::Component> ("presetDeleteB"));
         ASSERT_TRUE (panel().isVisible()) << c.label;
-        EXPECT_EQ (panel().title, "Delete preset " + picked.getFileNameWithoutExtension()) << c.label;
+        EXPECT_EQ (panel().title, "Delete preset " + picked.getFileNameWithoutExtension() + " from " + picked.getParentDirectory().getFileName() + "?") << c.label;
         click (panel().confirmButton);
 
         EXPECT_FALSE (picked.exists()) << c.label;
@@ -156,5 +186,85 @@ TEST_F (PickedPreset, AStateFromElsewhereIsFoundByItsIdInTheBrowsersOrder)
     EXPECT_EQ (current_path(), factory.getFullPathName().toStdString());
     EXPECT_TRUE (marked (factory));
     EXPECT_FALSE (marked (copy));
+}
+} // namespace picked_preset_test
+
+namespace picked_preset_test
+{
+TEST_F (PickedPreset, APackRenamedThroughItsCardTakesThePickedFileAlong)
+{
+    copy_factory_kit();
+    const auto factory = preset_root().getChildFile ("Factory/Soft Brush.orvelo");
+    click_row_of (preset_root().getChildFile ("Mine/Soft Brush.orvelo"));
+
+    rename_pack_through_its_card ("Mine", "Zzz");
+    const auto moved = preset_root().getChildFile ("Zzz/Soft Brush.orvelo");
+    ASSERT_TRUE (moved.existsAsFile());
+    EXPECT_EQ (current_path(), moved.getFullPathName().toStdString());
+    EXPECT_TRUE (marked (moved));
+    EXPECT_FALSE (marked (factory));
+
+    click (*find<juce::Component> ("presetDeleteB"));
+    ASSERT_TRUE (panel().isVisible());
+    EXPECT_EQ (panel().title, "Delete preset Soft Brush from Zzz?");
+    click (panel().confirmButton);
+    EXPECT_TRUE (factory.existsAsFile());
+    EXPECT_FALSE (moved.exists());
+}
+
+TEST_F (PickedPreset, APackPutBackUnderAFreeNameKeepsThePickedFile)
+{
+    copy_factory_kit();
+    const auto factory = preset_root().getChildFile ("Factory/Soft Brush.orvelo");
+    click_row_of (preset_root().getChildFile ("Mine/Soft Brush.orvelo"));
+
+    vamba::test::import_over_mine_put_back (*this);
+    const auto moved = preset_root().getChildFile ("Mine(2)/Soft Brush.orvelo");
+    ASSERT_TRUE (moved.existsAsFile());
+    EXPECT_EQ (current_path(), moved.getFullPathName().toStdString());
+    EXPECT_TRUE (marked (moved));
+    EXPECT_FALSE (marked (factory));
+}
+
+struct GoneCase
+{
+    const char* label;
+    /** Takes the picked file away behind the program's back. */
+    bool (*takeAway) (const juce::File& picked);
+    /** Where the file is afterwards, if anywhere. */
+    const char* after;
+};
+
+const GoneCase goneCases[] = {
+    { "deleted", [] (const juce::File& picked) { return picked.deleteFile(); }, nullptr },
+    { "moved into another pack", [] (const juce::File& picked) { return picked.moveFileTo (preset_root().getChildFile ("Zed/Soft Brush.orvelo")); }, "Zed/Soft Brush.orvelo" },
+};
+
+TEST_F (PickedPreset, APickedFileGoneBehindTheProgramsBackLeavesNothingCurrentAndNothingToDelete)
+{
+    for (const auto& c : goneCases)
+    {
+        copy_factory_kit();
+        const auto factory = preset_root().getChildFile ("Factory/Soft Brush.orvelo");
+        const auto picked = preset_root().getChildFile ("Mine/Soft Brush.orvelo");
+        click_row_of (picked);
+        ASSERT_EQ (current_path(), picked.getFullPathName().toStdString()) << c.label;
+
+        ASSERT_TRUE (c.takeAway (picked)) << c.label;
+        state().reloadDatabase();
+        EXPECT_EQ (current_path(), "none") << c.label;
+        EXPECT_FALSE (marked (factory)) << c.label << ": a copy does not stand in for the picked file";
+        if (c.after != nullptr)
+            EXPECT_FALSE (marked (preset_root().getChildFile (c.after))) << c.label;
+
+        click (*find<juce::Component> ("presetDeleteB"));
+        EXPECT_FALSE (panel().isVisible()) << c.label << ": nothing to ask about";
+        EXPECT_TRUE (factory.existsAsFile()) << c.label;
+        if (c.after != nullptr)
+        {
+            EXPECT_TRUE (preset_root().getChildFile (c.after).existsAsFile()) << c.label;
+            EXPECT_TRUE (preset_root().getChildFile (c.after).deleteFile());
+        }
+    }
 }
 } // namespace picked_preset_test

@@ -397,7 +397,7 @@ TEST_F (BrowserWindow, DeleteAsksThenDeletesAndLoadsTheInitPreset)
     ASSERT_TRUE (load ("Mine", "Two"));
     click (*find<juce::Component> ("presetDeleteB"));
     ASSERT_TRUE (panel().isVisible());
-    EXPECT_EQ (panel().title, "Delete preset Two");
+    EXPECT_EQ (panel().title, "Delete preset Two from Mine?");
     EXPECT_EQ (panel().message, "are you sure you want to delete this preset?");
     EXPECT_FALSE (panel().textField.isVisible());
 
