@@ -355,7 +355,8 @@ namespace
         throw_unless_openable (file);
     }
 
-    /** Whether the write may go on with the lock as it came out; logs each kind of trouble once. */
+    /** How the write ends when the lock, as it came out, stops it; nothing when it may go on.
+        Logs each kind of trouble once. */
     std::optional<MetadataWrite> stop_for_lock (PresetDatabase& database, const MetadataWriteLock& lock, const juce::File& file)
     {
         auto& notes = database.metadata_lock_notes;
@@ -462,6 +463,7 @@ namespace
         database.metadata_moves.clear();
     }
 
+    /** One write, step by step, under the lock from the read to the replacement. */
     MetadataWrite save_metadata_changes (PresetDatabase& database, const KnownPaths* known)
     {
         auto plan = plan_write (database, known);
@@ -471,8 +473,8 @@ namespace
         const auto file = preset_metadata_file();
         prepare_folder_and_file (file);
 
-        // Held from the read to the replacement: another instance's write waits for this one,
-        // and then reads what this one wrote.
+        // Held from the read to the replacement: another instance's write is put off until this
+        // one is done, and then reads what this one wrote.
         const MetadataWriteLock lock { file };
         if (const auto stopped = stop_for_lock (database, lock, file))
             return *stopped;
