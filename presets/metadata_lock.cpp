@@ -2,51 +2,82 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include "platform/file_errors.h"
-#include "platform/log.h"
 
 namespace vamba::presets
 {
+namespace
+{
+    /** Errors of flock that say the file system keeps no locks, rather than that one is held. */
+    bool means_no_locks_here (int error)
+    {
+        return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL;
+    }
+
+    juce::String open_failure (int error)
+    {
+        // O_NOFOLLOW answers a link with ELOOP: the link is left alone.
+        return error == ELOOP ? juce::String ("a link stands where the lock file should be") : file_errors::reason_for (error);
+    }
+} // namespace
+
 juce::File MetadataWriteLock::lock_file_for (const juce::File& metadataFile)
 {
     return metadataFile.getSiblingFile (metadataFile.getFileNameWithoutExtension() + ".lock");
 }
 
-MetadataWriteLock::MetadataWriteLock (const juce::File& metadataFile, int waitMs)
+MetadataWriteLock::MetadataWriteLock (const juce::File& metadataFile)
 {
-    const auto lockFile = lock_file_for (metadataFile);
-    const auto descriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0)
+    // O_NONBLOCK: a FIFO placed there must not hold the open.
+    const auto path = lock_file_for (metadataFile).getFullPathName();
+    fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != ELOOP && errno != EISDIR)
     {
-        chowdsp::log_warning ("Preset metadata written without its lock: {}: {}", file_errors::reason_for (errno), lockFile.getFullPathName());
+        // A lock file this user may not write (made by another user) locks all the same: flock
+        // needs no write access.
+        const auto error = errno;
+        fd = ::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+        {
+            give_up (Outcome::unsupported, file_errors::reason_for (error));
+            return;
+        }
+    }
+    if (fd < 0)
+    {
+        give_up (Outcome::unusable, open_failure (errno));
         return;
     }
 
-    // Never blocks for good: an instance stopped while it holds the lock must not freeze this one.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMs);
-    for (;;)
+    struct stat info {};
+    if (::fstat (fd, &info) != 0)
     {
-        if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
-        {
-            fd = descriptor;
-            return;
-        }
-        const auto error = errno;
-        if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() >= deadline)
-        {
-            const auto reason = error == EWOULDBLOCK ? juce::String ("another instance holds it") : file_errors::reason_for (error);
-            chowdsp::log_warning ("Preset metadata written without its lock: {}: {}", reason, lockFile.getFullPathName());
-            ::close (descriptor);
-            return;
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        give_up (Outcome::unusable, file_errors::reason_for (errno));
+        return;
     }
+    if (! S_ISREG (info.st_mode))
+    {
+        give_up (Outcome::unusable, S_ISDIR (info.st_mode) ? file_errors::reason_for (EISDIR) : juce::String ("the lock file is not a regular file"));
+        return;
+    }
+
+    if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        result = Outcome::held;
+        return;
+    }
+    const auto error = errno;
+    if (error == EWOULDBLOCK || error == EINTR)
+        give_up (Outcome::busy, "another program holds it");
+    else if (means_no_locks_here (error))
+        give_up (Outcome::unsupported, file_errors::reason_for (error));
+    else
+        give_up (Outcome::unusable, file_errors::reason_for (error));
 }
 
 MetadataWriteLock::~MetadataWriteLock()
@@ -54,5 +85,14 @@ MetadataWriteLock::~MetadataWriteLock()
     // Closing the descriptor releases the lock.
     if (fd >= 0)
         ::close (fd);
+}
+
+void MetadataWriteLock::give_up (Outcome outcome, const juce::String& reason)
+{
+    if (fd >= 0)
+        ::close (fd);
+    fd = -1;
+    result = outcome;
+    why = reason;
 }
 } // namespace vamba::presets

@@ -7,23 +7,46 @@ namespace vamba::presets
 /** The advisory lock (flock) on "presets_metadata.lock" beside the metadata file, held from reading
     the file to replacing it: two program instances writing tags at once take turns, so neither
     replaces the file with a copy that lacks the other's tag. Readers take no lock; the file is
-    replaced in one step. */
+    replaced in one step.
+
+    The lock is tried once and never waited for: another program that holds it (stopped, or on a
+    hung network drive) must not freeze the window. Its caller decides what to do when it is not
+    held; this class logs nothing. */
 class MetadataWriteLock
 {
 public:
-    /** Waits for the lock for up to `waitMs`. When it can't be had (the folder takes no lock file,
-        another instance holds it that long) the write goes on unlocked, as it did before there was
-        a lock, and a warning is logged. */
-    explicit MetadataWriteLock (const juce::File& metadataFile, int waitMs = 2000);
+    enum class Outcome
+    {
+        /** Held until destruction. */
+        held,
+        /** Another program holds it now. */
+        busy,
+        /** No program can hold it: the file system keeps no such locks, or the lock file is
+            missing and can't be made (the write then meets the folder's own trouble). */
+        unsupported,
+        /** The lock file can't serve (a link, not a regular file, can't be opened). */
+        unusable,
+    };
+
+    /** Opens the lock file (creating it, never following a link) and tries the lock once. */
+    explicit MetadataWriteLock (const juce::File& metadataFile);
     ~MetadataWriteLock();
 
-    bool held() const noexcept { return fd >= 0; }
+    Outcome outcome() const noexcept { return result; }
+    bool held() const noexcept { return result == Outcome::held; }
+
+    /** Why the lock is not held, for a log line; empty when it is. */
+    const juce::String& reason() const noexcept { return why; }
 
     /** The lock file of a metadata file. */
     static juce::File lock_file_for (const juce::File& metadataFile);
 
 private:
+    void give_up (Outcome outcome, const juce::String& reason);
+
     int fd = -1;
+    Outcome result = Outcome::unusable;
+    juce::String why;
     JUCE_DECLARE_NON_COPYABLE (MetadataWriteLock)
 };
 } // namespace vamba::presets

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,12 +18,12 @@
 #include "core/file_limits.h"
 #include "core/json_utils.h"
 #include "core/regular_file.h"
-#include "framework/message_thread_wake.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/file_system.h"
 #include "presets/folder_listing.h"
 #include "presets/import_folders.h"
+#include "presets/metadata_lock.h"
 #include "presets/preset_metadata.h"
 #include "presets/thumbnail_index.h"
 
@@ -67,53 +66,6 @@ namespace
             return aFactory;
         return name_before (a, b);
     }
-
-    /** Runs its call once, after the display's events that wait now have been handled. The loop
-        takes every posted message (a timer's call too) in one go before it looks at the display,
-        so a timer would run right after the turn that set it, with a click still waiting; the
-        wake's descriptor is watched like the display's, and its second round comes after the
-        display's events of the first, whatever order the loop takes descriptors in; a timer then
-        makes the call. Without a loop to wake, the timer alone. */
-    class LaterCall : public juce::Timer
-    {
-    public:
-        explicit LaterCall (std::function<void()> toCall) : call (std::move (toCall))
-        {
-            if (! wake.can_wake())
-            {
-                startTimer (1);
-                return;
-            }
-            onWake = wake.woken.connect ([this]
-                                         {
-                                             if (roundsLeft-- > 0)
-                                                 notify();
-                                             else
-                                                 startTimer (1);
-                                         });
-            notify();
-        }
-        ~LaterCall() override { stopTimer(); }
-
-        void timerCallback() override
-        {
-            stopTimer();
-            if (auto toCall = std::exchange (call, nullptr))
-                toCall();
-        }
-
-    private:
-        void notify()
-        {
-            wake.arm();
-            wake.notify();
-        }
-
-        std::function<void()> call;
-        vamba::Message_Thread_Wake wake;
-        rocket::scoped_connection onWake;
-        int roundsLeft = 1;
-    };
 
     /** The default pack image, read at most once per rescan and only when a pack needs it. */
     class DefaultThumbnail
@@ -289,18 +241,30 @@ PresetDatabase::PresetDatabase()
 {
     // A tag set in one window must survive a crash and another window's writes: it goes to the
     // file when it is set, not when the catalogue is next rescanned.
-    preset_info_changed.connect ([this] (const PresetInfo&) { save_preset_metadata (*this); });
+    preset_info_changed.connect ([this] (const PresetInfo&) { write_metadata(); });
 }
 
 PresetDatabase::~PresetDatabase()
 {
+    pending_write.cancel();
     try
     {
-        save_preset_metadata (*this);
+        if (save_preset_metadata (*this) == MetadataWrite::waits_for_lock)
+            chowdsp::log_warning ("Preset metadata changes lost: another program held its lock at the end: {}",
+                                  MetadataWriteLock::lock_file_for (preset_metadata_file()).getFullPathName());
     }
     catch (...)
     {
     }
+}
+
+void PresetDatabase::write_metadata (std::shared_ptr<const KnownPaths> known)
+{
+    const auto written = known != nullptr ? save_preset_metadata (*this, *known) : save_preset_metadata (*this);
+    // A write already waiting to run carries these edits too.
+    if (written != MetadataWrite::waits_for_lock || pending_write.pending())
+        return;
+    pending_write = Later_Call::after_delay (lock_retry_ms, [this, known] { write_metadata (known); });
 }
 
 void PresetDatabase::carry_metadata (const juce::File& from, const juce::File& to)
@@ -308,7 +272,7 @@ void PresetDatabase::carry_metadata (const juce::File& from, const juce::File& t
     if (from == to)
         return;
     metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::nullopt });
-    save_preset_metadata (*this);
+    write_metadata();
 }
 
 void PresetDatabase::carry_pack_metadata (const juce::File& from, const juce::File& to, const std::vector<juce::String>& names)
@@ -320,7 +284,7 @@ void PresetDatabase::carry_pack_metadata (const juce::File& from, const juce::Fi
     for (const auto& name : names)
         onlyNames.push_back (name.toStdString());
     metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::move (onlyNames) });
-    save_preset_metadata (*this);
+    write_metadata();
 }
 
 bool PresetDatabase::is_current (const PackInfo* pack) const noexcept
@@ -340,17 +304,17 @@ void PresetDatabase::load_from_directory (const juce::File& root)
 {
     // Edits not written yet (a failed write, a record changed without announcing it) are written
     // before the records that hold them are replaced, and before the file is read.
-    save_preset_metadata (*this);
+    write_metadata();
     build_records (read_catalogue (root));
 }
 
 void PresetDatabase::apply_catalogue (CatalogueSnapshot snapshot)
 {
-    save_preset_metadata (*this);
+    write_metadata();
     auto listed = std::make_shared<KnownPaths>();
     if (! build_records (std::move (snapshot), listed.get()))
         return;
-    pending_write = std::make_unique<LaterCall> ([this, listed] { save_preset_metadata (*this, *listed); });
+    pending_write = Later_Call::after_waiting_events ([this, listed] { write_metadata (listed); });
 }
 
 bool PresetDatabase::build_records (CatalogueSnapshot snapshot, KnownPaths* listedWrite)
@@ -364,10 +328,12 @@ bool PresetDatabase::build_records (CatalogueSnapshot snapshot, KnownPaths* list
 
     try
     {
-        // The records follow the file as it stands now.
+        // The records follow the file as it stands now, with this instance's edits that are not
+        // in it yet (their write waits for the lock or failed).
         if (FileStamp::of (preset_metadata_file()) != snapshot.metadata_stamp)
             snapshot.metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) snapshot.entries));
-        const auto& metadata = snapshot.metadata;
+        const auto withUnwritten = metadata_with_unwritten_changes (*this, snapshot.metadata);
+        const auto& metadata = withUnwritten.has_value() ? *withUnwritten : snapshot.metadata;
 
         // The scan before the current one is superseded twice over: its memory takes the new scan.
         auto& next = arenas[1 - current_arena];
@@ -384,7 +350,7 @@ bool PresetDatabase::build_records (CatalogueSnapshot snapshot, KnownPaths* list
 
         packs = newPacks;
         current_arena = 1 - current_arena;
-        pending_write.reset();
+        pending_write.cancel();
         stored_metadata = std::move (snapshot.metadata);
     }
     catch (const std::exception& e)
@@ -399,7 +365,7 @@ bool PresetDatabase::build_records (CatalogueSnapshot snapshot, KnownPaths* list
     }
 
     if (listedWrite == nullptr)
-        save_preset_metadata (*this, snapshot.known_paths);
+        write_metadata (std::make_shared<const KnownPaths> (std::move (snapshot.known_paths)));
     database_changed();
     if (listedWrite != nullptr)
         *listedWrite = std::move (snapshot.known_paths);

@@ -13,15 +13,11 @@
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
+#include "framework/later_call.h"
 #include "framework/memory/chained_arena_allocator.h"
 #include "platform/signals.h"
 #include "presets/known_paths.h"
 #include "presets/preset_colour_tag.h"
-
-namespace juce
-{
-class Timer;
-}
 
 namespace vamba::presets
 {
@@ -65,11 +61,13 @@ public:
     };
 
     /** An empty catalogue; nothing is scanned until load_from_directory. A colour edit announced
-        through preset_info_changed reaches the metadata file at once (save_preset_metadata). */
+        through preset_info_changed reaches the metadata file at once (save_preset_metadata), or,
+        while another program holds the file's lock, at a later try (see write_metadata). */
     PresetDatabase();
 
     /** Writes what it changed in the metadata file and has not written yet (a failed write, a
-        record edited without announcing it). Lets no exception escape. */
+        record edited without announcing it), trying the lock once: while another program holds
+        it, those changes are lost, and a warning says so. Lets no exception escape. */
     ~PresetDatabase();
 
     /** The full rescan of the preset root: writes its pending metadata changes, reads the file,
@@ -126,8 +124,19 @@ public:
             move; otherwise everything below the folder does. */
         std::optional<std::vector<std::string>> only_names;
     };
-    /** Folder moves not yet applied to the metadata file (its write failed). */
+    /** Folder moves not yet applied to the metadata file (its write failed or waits). */
     std::vector<FolderMove> metadata_moves;
+
+    /** What this instance's metadata writes said of the file's lock, so that each is said once:
+        the wait for another program (and its end), the write where no lock can be had, the lock
+        file that can't serve. */
+    struct MetadataLockNotes
+    {
+        bool waiting = false;
+        bool said_unlocked = false;
+        bool said_unusable = false;
+    };
+    MetadataLockNotes metadata_lock_notes;
 
     rocket::signal<void()> database_changed;
     /** Emitted by whoever edits a record's colour in place. */
@@ -142,9 +151,17 @@ private:
         it receives the listed paths instead. False when the records stayed as they were. */
     bool build_records (CatalogueSnapshot snapshot, KnownPaths* listedWrite = nullptr);
 
-    /** The metadata write apply_catalogue left for later; the next rescan, which writes its own,
-        and the database's end drop it. */
-    std::unique_ptr<juce::Timer> pending_write;
+    /** Writes the metadata changes (pruning by `known` after a rescan). While another program
+        holds the file's lock, the same write is tried again every lock_retry_ms until it goes
+        through; edits made meanwhile go with it. */
+    void write_metadata (std::shared_ptr<const KnownPaths> known = nullptr);
+
+    static constexpr int lock_retry_ms = 250;
+
+    /** The metadata write left for later: the one that ends apply_catalogue's rescan, or the next
+        try at a lock another program holds. The next rescan, which writes its own, and the
+        database's end drop it. */
+    Later_Call pending_write;
 
     JUCE_DECLARE_NON_COPYABLE (PresetDatabase)
 };

@@ -1,6 +1,7 @@
 #include "presets/preset_metadata.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -78,14 +78,23 @@ namespace
             throw std::runtime_error (file_errors::reason_for (error).toStdString() + ": " + file.getFullPathName().toStdString());
     }
 
+    /** Whether a missing file is worth a log line: the scan's read says it; the write's read, which
+        is about to make the file, does not repeat it. */
+    enum class MissingFile
+    {
+        logged,
+        quiet,
+    };
+
     /** The document, or nothing when there is no file or it cannot be used (then set aside). */
-    std::optional<nlohmann::json> read_metadata_document (int64_t maxBytes)
+    std::optional<nlohmann::json> read_metadata_document (int64_t maxBytes, MissingFile missing)
     {
         const auto file = preset_metadata_file();
         // Normal until the first colour tag or user pack is stored: nothing to read, nothing wrong.
         if (! file.exists())
         {
-            chowdsp::log ("No preset metadata file yet: {}", file.getFullPathName());
+            if (missing == MissingFile::logged)
+                chowdsp::log ("No preset metadata file yet: {}", file.getFullPathName());
             return std::nullopt;
         }
 
@@ -139,14 +148,15 @@ namespace
         return std::nullopt;
     }
 
-    /** Whether the key still names something on disk; the INIT pack's empty key always does. */
-    bool metadata_path_still_there (const std::string& key)
+    /** Whether the disk says for sure that nothing stands at the path now. A link is something,
+        whatever it points to; an error other than "no such entry" can't tell, and counts as
+        something. */
+    bool nothing_stands_at (const std::string& path)
     {
-        if (key.empty())
-            return true;
-        const std::filesystem::path path { key };
-        std::error_code error;
-        return path.is_absolute() && std::filesystem::exists (std::filesystem::symlink_status (path, error));
+        struct stat info {};
+        if (::lstat (path.c_str(), &info) == 0)
+            return false;
+        return errno == ENOENT || errno == ENOTDIR;
     }
     /** One member of one entry that the database sets. */
     struct MetadataEdit
@@ -173,16 +183,20 @@ namespace
         edits.push_back ({ std::string { path }, member, std::move (value), fillOnly });
     }
 
-    /** Whether a path may still name something: not known gone after a rescan, or, without one,
-        anything on disk. */
+    /** Whether a path may still name something; the INIT pack's empty key always does. A rescan's
+        listing keeps what it saw; what it calls gone, or any path without a listing, is asked of
+        the disk as it stands now: the listing may be older than a pack another window made. */
     bool metadata_path_exists (const std::string& path, const KnownPaths* known)
     {
         if (path.empty())
             return true;
-        return known != nullptr ? ! known->known_gone (path) : metadata_path_still_there (path);
+        if (known != nullptr && ! known->known_gone (path))
+            return true;
+        return std::filesystem::path { path }.is_absolute() && ! nothing_stands_at (path);
     }
 
-    std::vector<MetadataEdit> changed_metadata_entries (const PresetDatabase& database, bool everything, const KnownPaths* known)
+    /** Every record's edit, whether or not its path still names something. */
+    std::vector<MetadataEdit> record_edits (const PresetDatabase& database, bool everything)
     {
         static const nlohmann::json noUserPack = false;
         static const nlohmann::json greyText = "grey";
@@ -198,6 +212,12 @@ namespace
                 add_metadata_edit_if_changed (edits, database.stored_metadata, preset.path, colour_tag, std::move (colour), greyText, everything);
             }
         }
+        return edits;
+    }
+
+    std::vector<MetadataEdit> changed_metadata_entries (const PresetDatabase& database, bool everything, const KnownPaths* known)
+    {
+        auto edits = record_edits (database, everything);
         // A record of a scan older than the disk (its pack renamed or removed by another window)
         // has nothing left to tag.
         std::erase_if (edits, [known] (const MetadataEdit& edit) { return ! metadata_path_exists (edit.path, known); });
@@ -249,11 +269,41 @@ namespace
         }
     }
 
+    /** Carries the entries of each moved folder to its new path. */
+    void apply_moves (nlohmann::json& document, const std::vector<PresetDatabase::FolderMove>& moves)
+    {
+        for (const auto& move : moves)
+            if (move.only_names.has_value())
+                move_named_metadata_entries (document, move.from, move.to, *move.only_names);
+            else
+                move_metadata_entries (document, move.from, move.to);
+    }
+
 } // namespace
 
 nlohmann::json read_preset_metadata (int64_t maxBytes)
 {
-    return read_metadata_document (maxBytes).value_or (nlohmann::json::object());
+    return read_metadata_document (maxBytes, MissingFile::logged).value_or (nlohmann::json::object());
+}
+
+std::optional<nlohmann::json> metadata_with_unwritten_changes (const PresetDatabase& database, const nlohmann::json& stored)
+{
+    auto edits = record_edits (database, false);
+    // What the database only fills in is filled in again by the records of the rescan.
+    std::erase_if (edits, [] (const MetadataEdit& edit) { return edit.fill_only; });
+    if (edits.empty() && database.metadata_moves.empty())
+        return std::nullopt;
+
+    auto metadata = stored;
+    for (const auto& edit : edits)
+    {
+        auto& entry = metadata[edit.path];
+        if (! entry.is_object())
+            entry = nlohmann::json::object();
+        entry[std::string { edit.member }] = edit.value;
+    }
+    apply_moves (metadata, database.metadata_moves);
+    return metadata;
 }
 
 bool stored_user_pack (const nlohmann::json& metadata, std::string_view path)
@@ -302,65 +352,122 @@ namespace
         database.metadata_write_failed();
     }
 
-    void save_metadata_changes (PresetDatabase& database, const KnownPaths* known)
+    /** The edits of one write, and whether it is worth making at all. */
+    struct PlannedWrite
     {
-        if (database.packs.empty() && database.metadata_moves.empty())
-            return;
+        std::vector<MetadataEdit> edits;
+        bool worth_writing = false;
+    };
 
-        auto edits = changed_metadata_entries (database, false, known);
-        // After a rescan, entries of packs and presets removed since leave the file even when
-        // nothing else changed.
-        bool holdsUnlisted = false;
+    /** What this instance changed: edited records and folder moves; after a rescan, also entries
+        of packs and presets removed since, which leave the file even when nothing else changed. */
+    PlannedWrite plan_write (const PresetDatabase& database, const KnownPaths* known)
+    {
+        PlannedWrite plan;
+        if (database.packs.empty() && database.metadata_moves.empty())
+            return plan;
+
+        plan.edits = changed_metadata_entries (database, false, known);
+        bool holdsGone = false;
         if (known != nullptr)
             for (const auto& entry : database.stored_metadata.items())
-                holdsUnlisted = holdsUnlisted || ! metadata_path_exists (entry.key(), known);
-        if (edits.empty() && database.metadata_moves.empty() && ! holdsUnlisted)
-            return;
+                holdsGone = holdsGone || ! metadata_path_exists (entry.key(), known);
+        plan.worth_writing = ! plan.edits.empty() || ! database.metadata_moves.empty() || holdsGone;
+        return plan;
+    }
 
+    /** Makes the folder (the writer creates none, and the lock file lives there too), and refuses
+        a file that is there but can't be opened now. */
+    void prepare_folder_and_file (const juce::File& file)
+    {
+        if (const auto made = file_errors::create_folder (file.getParentDirectory()); made.failed())
+            throw std::runtime_error (made.getErrorMessage().toStdString() + ": " + file.getParentDirectory().getFullPathName().toStdString());
+        throw_unless_openable (file);
+    }
+
+    /** How the write ends when the lock, as it came out, stops it; nothing when it may go on.
+        Logs each kind of trouble once. */
+    std::optional<MetadataWrite> stop_for_lock (PresetDatabase& database, const MetadataWriteLock& lock, const juce::File& file)
+    {
+        auto& notes = database.metadata_lock_notes;
+        const auto lockFile = MetadataWriteLock::lock_file_for (file).getFullPathName();
+        switch (lock.outcome())
+        {
+            case MetadataWriteLock::Outcome::held:
+                if (std::exchange (notes.waiting, false))
+                    chowdsp::log ("Preset metadata lock free again: {}", lockFile);
+                return std::nullopt;
+
+            case MetadataWriteLock::Outcome::unsupported:
+                if (! std::exchange (notes.said_unlocked, true))
+                    chowdsp::log_warning ("Preset metadata written without its lock: {}: {}", lock.reason(), lockFile);
+                return std::nullopt;
+
+            case MetadataWriteLock::Outcome::busy:
+                // Never written over another program's turn: the edits wait, and are tried again.
+                if (! std::exchange (notes.waiting, true))
+                    chowdsp::log ("Preset metadata waits for its lock, which another program holds: {}", lockFile);
+                return MetadataWrite::waits_for_lock;
+
+            case MetadataWriteLock::Outcome::unusable:
+                break;
+        }
+
+        // Left as it is (a link is neither followed nor removed); the edits wait for a lock file
+        // that serves.
+        const auto reason = lock.reason() + ": " + lockFile;
+        if (! std::exchange (notes.said_unusable, true))
+            chowdsp::log_warning ("Preset metadata not written, its lock can't be taken: {}", reason);
+        note_metadata_write_failure (database, reason);
+        return MetadataWrite::failed;
+    }
+
+    /** The file as it stands now, under the lock: another instance may have written since this one
+        read. Without a usable file nothing of it is left to keep, and every record refills it. */
+    nlohmann::json read_current_document (const PresetDatabase& database, const KnownPaths* known, std::vector<MetadataEdit>& edits)
+    {
         size_t records = database.stored_metadata.size() + 2;
         for (const auto& pack : database.packs)
             records += 1 + pack.presets.size();
 
-        const auto file = preset_metadata_file();
-        // The writer creates no folders, and the lock file lives beside the metadata.
-        if (const auto made = file_errors::create_folder (file.getParentDirectory()); made.failed())
-            throw std::runtime_error (made.getErrorMessage().toStdString() + ": " + file.getParentDirectory().getFullPathName().toStdString());
-        throw_unless_openable (file);
+        if (auto document = read_metadata_document (file_limits::metadata_bytes ((int64_t) records), MissingFile::quiet))
+            return std::move (*document);
+        edits = changed_metadata_entries (database, true, known);
+        return nlohmann::json::object();
+    }
 
-        // Held from the read to the replacement: another instance's write waits for this one,
-        // and then reads what this one wrote.
-        const MetadataWriteLock lock { file };
-
-        // Read again right before writing: another instance may have written since this one read.
-        auto document = read_metadata_document (file_limits::metadata_bytes ((int64_t) records));
-        if (! document.has_value())
-        {
-            // Nothing of what the file held is left to keep: the records refill it.
-            document = nlohmann::json::object();
-            edits = changed_metadata_entries (database, true, known);
-        }
-
+    /** Sets each edited member; a default the database only fills in never replaces a stored one. */
+    void apply_edits (nlohmann::json& document, const std::vector<MetadataEdit>& edits)
+    {
         for (const auto& edit : edits)
         {
-            auto& entry = (*document)[edit.path];
+            auto& entry = document[edit.path];
             if (! entry.is_object())
                 entry = nlohmann::json::object();
             if (! edit.fill_only || ! entry.contains (edit.member))
                 entry[std::string { edit.member }] = edit.value;
         }
-        for (const auto& move : database.metadata_moves)
-            if (move.only_names.has_value())
-                move_named_metadata_entries (*document, move.from, move.to, *move.only_names);
-            else
-                move_metadata_entries (*document, move.from, move.to);
-        if (known != nullptr)
-            for (auto entry = document->begin(); entry != document->end();)
-                entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : document->erase (entry);
+    }
 
-        if (const auto written = chowdsp::JSONUtils::toFile (*document, file, 4, ' '); written.failed())
+    /** Drops the entries whose paths are gone: listed gone by the rescan and absent on disk now. */
+    void prune_gone (nlohmann::json& document, const KnownPaths* known)
+    {
+        if (known == nullptr)
+            return;
+        for (auto entry = document.begin(); entry != document.end();)
+            entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : document.erase (entry);
+    }
+
+    /** Replaces the file in one step: UTF-16 with byte-order mark, 4-space indent. */
+    void write_document (const nlohmann::json& document, const juce::File& file)
+    {
+        if (const auto written = chowdsp::JSONUtils::toFile (document, file, 4, ' '); written.failed())
             throw std::runtime_error (written.getErrorMessage().toStdString() + ": " + file.getFullPathName().toStdString());
+    }
 
-        // What this instance wrote is what it knows now; entries other instances hold stay theirs.
+    /** What this instance wrote is what it knows now; entries other instances hold stay theirs. */
+    void remember_written (PresetDatabase& database, const std::vector<MetadataEdit>& edits, const KnownPaths* known)
+    {
         auto& stored = database.stored_metadata;
         for (const auto& edit : edits)
         {
@@ -369,17 +476,40 @@ namespace
                 entry = nlohmann::json::object();
             entry[std::string { edit.member }] = edit.value;
         }
-        if (known != nullptr)
-            for (auto entry = stored.begin(); entry != stored.end();)
-                entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : stored.erase (entry);
+        prune_gone (stored, known);
         database.metadata_moves.clear();
     }
 
-    void save_metadata_logging_failures (PresetDatabase& database, const KnownPaths* known)
+    /** One write, step by step, under the lock from the read to the replacement. */
+    MetadataWrite save_metadata_changes (PresetDatabase& database, const KnownPaths* known)
+    {
+        auto plan = plan_write (database, known);
+        if (! plan.worth_writing)
+            return MetadataWrite::nothing_to_write;
+
+        const auto file = preset_metadata_file();
+        prepare_folder_and_file (file);
+
+        // Held from the read to the replacement: another instance's write is put off until this
+        // one is done, and then reads what this one wrote.
+        const MetadataWriteLock lock { file };
+        if (const auto stopped = stop_for_lock (database, lock, file))
+            return *stopped;
+
+        auto document = read_current_document (database, known, plan.edits);
+        apply_edits (document, plan.edits);
+        apply_moves (document, database.metadata_moves);
+        prune_gone (document, known);
+        write_document (document, file);
+        remember_written (database, plan.edits, known);
+        return MetadataWrite::written;
+    }
+
+    MetadataWrite save_metadata_logging_failures (PresetDatabase& database, const KnownPaths* known)
     {
         try
         {
-            save_metadata_changes (database, known);
+            return save_metadata_changes (database, known);
         }
         catch (const std::exception& e)
         {
@@ -391,6 +521,7 @@ namespace
             chowdsp::log_warning ("Error saving preset metadata: unknown exception");
             note_metadata_write_failure (database, "unknown exception");
         }
+        return MetadataWrite::failed;
     }
 } // namespace
 
@@ -401,13 +532,13 @@ std::optional<juce::String> take_unsaid_metadata_write_failure()
     return std::exchange (failure.reason, std::nullopt);
 }
 
-void save_preset_metadata (PresetDatabase& database)
+MetadataWrite save_preset_metadata (PresetDatabase& database)
 {
-    save_metadata_logging_failures (database, nullptr);
+    return save_metadata_logging_failures (database, nullptr);
 }
 
-void save_preset_metadata (PresetDatabase& database, const KnownPaths& known)
+MetadataWrite save_preset_metadata (PresetDatabase& database, const KnownPaths& known)
 {
-    save_metadata_logging_failures (database, &known);
+    return save_metadata_logging_failures (database, &known);
 }
 } // namespace vamba::presets

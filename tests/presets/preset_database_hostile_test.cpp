@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -262,5 +263,30 @@ TEST_F (PresetMetadataFirstStart, AMissingFileIsLoggedAsMissingNotAsAnError)
     EXPECT_FALSE (log.contains ("Error"));
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0); // no backup of nothing
+}
+TEST_F (PresetMetadataFirstStart, ARescanSaysTheFileIsMissingOnce)
+{
+    write_preset (root().getChildFile ("Drums"), "kick.orvelo", "Kick");
+    const auto missing = "No preset metadata file yet: " + vamba::presets::preset_metadata_file().getFullPathName().toStdString();
+    const auto said = [&] (const vamba::test::CapturedLog& log) { return std::count_if (log.lines.begin(), log.lines.end(), [&] (const std::string& line) { return line.find (missing) != std::string::npos; }); };
+
+    {
+        vamba::test::CapturedLog log;
+        vamba::presets::PresetDatabase database;
+        database.load_from_directory (root());
+        EXPECT_TRUE (vamba::presets::preset_metadata_file().existsAsFile());
+        EXPECT_EQ (said (log), 1);
+    }
+
+    ASSERT_TRUE (vamba::presets::preset_metadata_file().deleteFile());
+    {
+        vamba::test::CapturedLog log;
+        vamba::presets::PresetDatabase database;
+        database.apply_catalogue (vamba::presets::read_catalogue (root()));
+        for (int i = 0; i < 100 && ! vamba::presets::preset_metadata_file().existsAsFile(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (vamba::presets::preset_metadata_file().existsAsFile());
+        EXPECT_EQ (said (log), 1);
+    }
 }
 } // namespace preset_database_hostile_test

@@ -392,4 +392,36 @@ TEST_F (PresetDatabaseTest, TheMetadataWriteOfACatalogueComesInALaterTurnUnlessA
     runLoop();
     EXPECT_TRUE (stored().contains (keys));
 }
+TEST_F (PresetDatabaseTest, TheWriteAfterARescanKeepsAPackMadeSinceItsListingAndPrunesOneReallyGone)
+{
+    write_preset (root().getChildFile ("Keep"), "keep.orvelo", "Keep");
+    write_preset (root().getChildFile ("Gone"), "gone.orvelo", "Gone");
+    const auto path = [] (const char* relative) { return root().getChildFile (relative).getFullPathName().toStdString(); };
+    const auto stored = [] { return vamba::presets::read_preset_metadata (1 << 20); };
+    PresetDatabase database;
+    database.load_from_directory (root());
+    ASSERT_TRUE (stored().contains (path ("Gone/gone.orvelo")));
+
+    // The listing of a rescan, without "Gone"; its write waits for the loop.
+    ASSERT_TRUE (root().getChildFile ("Gone").deleteRecursively());
+    database.apply_catalogue (vamba::presets::read_catalogue (root()));
+
+    // Meanwhile another window makes a pack and tags it, on disk and in the file.
+    write_preset (root().getChildFile ("New"), "new.orvelo", "New");
+    auto document = stored();
+    document[path ("New")] = { { "pack_user_tag", true } };
+    document[path ("New/new.orvelo")] = { { "colour_tag", "red" } };
+    ASSERT_TRUE (chowdsp::JSONUtils::toFile (document, vamba::presets::preset_metadata_file(), 4));
+
+    for (int i = 0; i < 100 && stored().contains (path ("Gone")); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto written = stored();
+    EXPECT_FALSE (written.contains (path ("Gone")));
+    EXPECT_FALSE (written.contains (path ("Gone/gone.orvelo")));
+    ASSERT_TRUE (written.contains (path ("New")));
+    EXPECT_EQ (written[path ("New")].value ("pack_user_tag", false), true);
+    ASSERT_TRUE (written.contains (path ("New/new.orvelo")));
+    EXPECT_EQ (written[path ("New/new.orvelo")].value ("colour_tag", ""), "red");
+    EXPECT_TRUE (written.contains (path ("Keep/keep.orvelo")));
+}
 } // namespace preset_database_test

@@ -176,10 +176,10 @@ TEST_F (UnreadablePack, AMetadataFileThatCantBeOpenedIsNeitherSetAsideNorWritten
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
     EXPECT_EQ (bytes_of (file), before);
 
-    // Readable again: the tags it held are there.
+    // Readable again: the tags it held are there, and the edit made meanwhile goes in with them.
     browser.rescan_now();
     EXPECT_EQ (record ("Kick")->colour, PresetColourTag::red);
-    EXPECT_EQ (record ("Piano")->colour, PresetColourTag::orange);
+    EXPECT_EQ (record ("Piano")->colour, PresetColourTag::red);
     EXPECT_EQ (stored_colour ("Kick.orvelo"), "red");
 }
 
