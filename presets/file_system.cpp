@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <string>
 
 namespace vamba::presets
@@ -25,6 +27,14 @@ bool something_stands_at (const std::filesystem::path& path)
 bool something_stands_at (const juce::File& file)
 {
     return something_stands_at (to_std_path (file));
+}
+
+bool nothing_stands_at (const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat (path.c_str(), &info) == 0)
+        return false;
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 bool is_link (const std::filesystem::path& path)

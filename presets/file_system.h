@@ -18,6 +18,11 @@ juce::File to_juce_file (const std::filesystem::path& path);
 bool something_stands_at (const std::filesystem::path& path);
 bool something_stands_at (const juce::File& file);
 
+/** Whether the disk says for sure that nothing stands at the path: "no such entry" (or a part of
+    the path that is no folder). A link is something, whatever it points to; any other error can't
+    tell, and counts as something, so a failed look never makes a path "gone". */
+bool nothing_stands_at (const std::filesystem::path& path);
+
 /** Whether the entry at the path is a symbolic link (not followed). */
 bool is_link (const std::filesystem::path& path);
 bool is_link (const juce::File& file);

@@ -1,7 +1,6 @@
 #include "presets/preset_metadata.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +17,7 @@
 #include "platform/file_errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/file_system.h"
 #include "presets/metadata_lock.h"
 #include "presets/preset_database.h"
 
@@ -148,16 +148,6 @@ namespace
         return std::nullopt;
     }
 
-    /** Whether the disk says for sure that nothing stands at the path now. A link is something,
-        whatever it points to; an error other than "no such entry" can't tell, and counts as
-        something. */
-    bool nothing_stands_at (const std::string& path)
-    {
-        struct stat info {};
-        if (::lstat (path.c_str(), &info) == 0)
-            return false;
-        return errno == ENOENT || errno == ENOTDIR;
-    }
     /** One member of one entry that the database sets. */
     struct MetadataEdit
     {
@@ -192,7 +182,7 @@ namespace
             return true;
         if (known != nullptr && ! known->known_gone (path))
             return true;
-        return std::filesystem::path { path }.is_absolute() && ! nothing_stands_at (path);
+        return std::filesystem::path { path }.is_absolute() && ! nothing_stands_at (std::filesystem::path { path });
     }
 
     /** Every record's edit, whether or not its path still names something. */
