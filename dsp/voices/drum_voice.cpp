@@ -168,7 +168,7 @@ std::pair<bool, int> DrumVoice::finishVoice (ScratchArena scratch)
     if (blockStage != BlockStage::rendered)
     {
         // Published here, not in the first half: the mixer's ducking of the voices before this
-        // one reads this voice's last peak, as it did when every voice rendered whole in turn.
+        // one reads this voice's peak of the last block, the order of voices rendered whole in turn.
         blockPeak.store (0.0f, std::memory_order_release);
         return { false, -1 };
     }
