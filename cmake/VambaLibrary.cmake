@@ -21,9 +21,8 @@ set_source_files_properties(
     ${CMAKE_SOURCE_DIR}/gui/controls/external_file_drag.cpp
     ${CMAKE_SOURCE_DIR}/app/x_event_queue_watch.cpp
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
-# The read-back of a saved preset is an object of its own: the test executables make it fail by
-# wrapping it at link time (tests/CMakeLists.txt), and the linker wraps only calls from other objects.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/presets/preset_read_back.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The functions the test executables wrap at link time are set apart in units of their own there
+# (vamba_wrap_for_tests in tests/CMakeLists.txt): the linker wraps only calls from other objects.
 target_include_directories(vamba PUBLIC ${CMAKE_SOURCE_DIR})
 
 target_link_libraries(vamba

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -29,8 +28,6 @@ namespace
     constexpr size_t temporaryHexDigits = 16;
 
     constexpr mode_t permissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
-
-    std::atomic<FchmodFunction> fchmodFunction { nullptr };
 
     juce::Result failure (int error)
     {
@@ -79,8 +76,7 @@ namespace
         is never readable by more people than the file it replaces allowed. */
     int givePermissionBits (int fd, mode_t wanted)
     {
-        const auto fchmod = fchmodFunction.load();
-        if ((fchmod != nullptr ? fchmod : &::fchmod) (fd, wanted) == 0)
+        if (::fchmod (fd, wanted) == 0)
             return 0;
         const auto refused = errno;
         struct stat info {};
@@ -185,10 +181,5 @@ bool is_atomic_write_temporary_name (std::string_view fileName)
         if (! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
     return true;
-}
-
-FchmodFunction set_fchmod_function (FchmodFunction fchmod)
-{
-    return fchmodFunction.exchange (fchmod);
 }
 } // namespace vamba

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string_view>
 
@@ -32,9 +30,4 @@ juce::Result write_file_atomically (const juce::File& target, const void* data, 
     lower-case hexadecimal digits, ".tmp". Such a file outlives its write only when the process
     was killed. */
 bool is_atomic_write_temporary_name (std::string_view fileName);
-
-/** fchmod(2) as the writer calls it. Tests put another in its place to stand for a file system
-    that refuses to set permission bits; null puts the system's back. Answers the previous. */
-using FchmodFunction = int (*) (int fd, mode_t mode);
-FchmodFunction set_fchmod_function (FchmodFunction fchmod);
 } // namespace vamba

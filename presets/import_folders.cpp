@@ -34,8 +34,6 @@ namespace
     // belongs to no write of a running instance.
     constexpr auto atomic_leftover_age = std::chrono::minutes (1);
 
-    std::atomic<RenameFunction> rename_function { nullptr };
-
     /** Opens the folder and takes its lock: waiting for it (`wait`), or answering -1 when another
         holder has it. */
     int lock_folder (const fs::path& folder, bool wait)
@@ -263,15 +261,9 @@ juce::Result ImportFolder::make (const juce::File& parent, std::string_view pref
     return juce::Result::ok();
 }
 
-RenameFunction set_rename_function (RenameFunction rename)
-{
-    return rename_function.exchange (rename);
-}
-
 std::error_code rename_entry (const juce::File& from, const juce::File& to)
 {
-    const auto rename = rename_function.load();
-    const auto result = (rename != nullptr ? rename : &std::rename) (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8());
+    const auto result = std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8());
     return result == 0 ? std::error_code {} : std::error_code { errno, std::generic_category() };
 }
 

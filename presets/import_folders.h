@@ -61,12 +61,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ImportFolder)
 };
 
-/** rename(2) as the import calls it. Tests put another in its place to stand for folders on two
-    file systems (one that refuses with EXDEV); null puts the system's back. Answers the previous. */
-using RenameFunction = int (*) (const char* from, const char* to);
-RenameFunction set_rename_function (RenameFunction rename);
-
-/** Renames through the rename function; the failure's errno as an error code. */
+/** rename(2); the failure's errno as an error code (std::errc::cross_device_link between two
+    file systems). */
 std::error_code rename_entry (const juce::File& from, const juce::File& to);
 
 /** Copies the regular files directly inside `from` into the new folder `to`, each whole and

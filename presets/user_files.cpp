@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "core/atomic_file.h"
@@ -13,9 +12,6 @@ namespace vamba::presets
 {
 namespace
 {
-    /** 0 while files are written for real; set only by tests. */
-    std::atomic<int> injected_user_file_error { 0 };
-
     constexpr mode_t any_write_permission = S_IWUSR | S_IWGRP | S_IWOTH;
 } // namespace
 
@@ -29,8 +25,6 @@ juce::Result write_user_file (const juce::File& file, const void* data, size_t n
 {
     if (is_write_protected (file))
         return juce::Result::fail (file.getFileNameWithoutExtension() + " is write-protected");
-    if (const auto injected = injected_user_file_error.load(); injected != 0)
-        return juce::Result::fail (file_errors::reason_for (injected));
 
     if (! file.getParentDirectory().isDirectory())
         return juce::Result::fail ("the folder does not exist");
@@ -42,8 +36,6 @@ juce::Result write_user_file (const juce::File& file, const void* data, size_t n
 
 juce::Result delete_user_file (const juce::File& file)
 {
-    if (const auto injected = injected_user_file_error.load(); injected != 0)
-        return juce::Result::fail (file_errors::reason_for (injected));
     if (::unlink (file.getFullPathName().toRawUTF8()) == 0)
         return juce::Result::ok();
     const auto error = errno;
@@ -67,15 +59,5 @@ juce::String reason_file_did_not_load (const juce::File& file, int64_t maxBytes)
     if (::access (file.getFullPathName().toRawUTF8(), R_OK) != 0)
         return file_errors::reason_for (errno);
     return "the file is damaged";
-}
-
-ScopedUserFileFailure::ScopedUserFileFailure (int error)
-    : previous (injected_user_file_error.exchange (error))
-{
-}
-
-ScopedUserFileFailure::~ScopedUserFileFailure()
-{
-    injected_user_file_error.store (previous);
 }
 } // namespace vamba::presets

@@ -24,18 +24,4 @@ juce::Result delete_user_file (const juce::File& file);
 /** Why a file that was to be loaded could not be: "the file no longer exists", "it is not a file",
     "the file is too large", the system's reason when it can't be read, or else "the file is damaged". */
 juce::String reason_file_did_not_load (const juce::File& file, int64_t maxBytes);
-
-/** For tests: while one lives, write_user_file and delete_user_file fail with this error number
-    without touching the disk, as a full or read-only disk would make them. */
-class ScopedUserFileFailure
-{
-public:
-    explicit ScopedUserFileFailure (int error);
-    ~ScopedUserFileFailure();
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedUserFileFailure)
-
-private:
-    int previous;
-};
 } // namespace vamba::presets

@@ -14,6 +14,7 @@
 #include "core/atomic_file.h"
 #include "core/json_utils.h"
 #include "tests/support/file_permissions_hold.h"
+#include "tests/support/system_call_stand_ins.h"
 #include "tests/support/temp_folder.h"
 
 namespace atomic_file_test
@@ -182,9 +183,8 @@ int refusingFchmod (int fd, mode_t)
 
 struct ScopedRefusedFchmod
 {
-    explicit ScopedRefusedFchmod (int error) : previous (vamba::set_fchmod_function (refusingFchmod)) { refusal = error; }
-    ~ScopedRefusedFchmod() { vamba::set_fchmod_function (previous); }
-    vamba::FchmodFunction previous;
+    explicit ScopedRefusedFchmod (int error) : standIn (refusingFchmod) { refusal = error; }
+    vamba::test::ScopedFchmodStandIn standIn;
 };
 
 struct ScopedUmask

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,7 @@
 #include "tests/presets/pack_test_browser.h"
 #include "tests/presets/pack_test_zip.h"
 #include "tests/presets/preset_state_fixture.h"
+#include "tests/support/system_call_stand_ins.h"
 
 namespace pack_import_recovery_test
 {
@@ -40,7 +41,7 @@ int killing_rename (const char* from, const char* to)
     ++rename_calls;
     if (rename_calls == kill_call && ! kill_after)
         ::kill (::getpid(), SIGKILL);
-    const auto result = std::rename (from, to);
+    const auto result = vamba::test::real_rename (from, to);
     if (rename_calls == kill_call && kill_after)
         ::kill (::getpid(), SIGKILL);
     return result;
@@ -56,7 +57,7 @@ int taken_meanwhile_rename (const char* from, const char* to)
         errno = ENOTEMPTY;
         return -1;
     }
-    return std::rename (from, to);
+    return vamba::test::real_rename (from, to);
 }
 
 /** A rename across the settings folder and the preset root refused as between two file systems;
@@ -76,7 +77,7 @@ int refusing_rename (const char* from, const char* to)
         errno = EXDEV;
         return -1;
     }
-    return std::rename (from, to);
+    return vamba::test::real_rename (from, to);
 }
 
 struct PackImportRecovery : vamba::test::PresetStateTest
@@ -182,7 +183,7 @@ TEST_F (PackImportRecovery, AnImportKilledHalfWayLeavesNothingAfterTheNextStartA
         ASSERT_GE (child, 0);
         if (child == 0)
         {
-            vamba::presets::set_rename_function (killing_rename);
+            const vamba::test::ScopedRenameStandIn killing { killing_rename };
             rename_calls = 0;
             kill_call = point.call;
             kill_after = point.after;
@@ -504,13 +505,14 @@ TEST_F (PackImportRecovery, APackPutBackByTheImportBesideAPackMadeMeanwhileKeeps
     tagged->colour = vamba::presets::PresetColourTag::red;
     browser.database.preset_info_changed (*tagged);
 
-    rename_calls = 0;
-    const auto previous = vamba::presets::set_rename_function (taken_meanwhile_rename);
     browser.choice = { write_archive() };
-    vamba::presets::import_packs (browser.services());
-    ASSERT_EQ (browser.requests.back().title, "A pack named \"Drums\" already exists.");
-    browser.confirm();
-    vamba::presets::set_rename_function (previous);
+    rename_calls = 0;
+    {
+        const vamba::test::ScopedRenameStandIn takenMeanwhile { taken_meanwhile_rename };
+        vamba::presets::import_packs (browser.services());
+        ASSERT_EQ (browser.requests.back().title, "A pack named \"Drums\" already exists.");
+        browser.confirm();
+    }
 
     EXPECT_EQ (browser.requests.back().text, "Drums.zorvelo: the pack can't be put in place (Directory not empty); the old one is now named \"Drums(2)\"");
     EXPECT_EQ (names_in (root().getChildFile ("Drums(2)")), std::vector<std::string> { "old.orvelo" });
@@ -590,7 +592,7 @@ TEST_F (PackImportRecovery, AScratchPlaceThatIsNoRealFolderStaysAsItIsAndAnImpor
         ASSERT_GE (child, 0);
         if (child == 0)
         {
-            vamba::presets::set_rename_function (killing_rename);
+            const vamba::test::ScopedRenameStandIn killing { killing_rename };
             rename_calls = 0;
             kill_call = 1;
             kill_after = false;
@@ -616,7 +618,7 @@ TEST_F (PackImportRecovery, AcrossFileSystemsTheOldPackStaysUntilTheNewOneIsCopi
     const auto before = files_of (drums());
     const auto archive = write_archive();
 
-    const auto previous = vamba::presets::set_rename_function (refusing_rename);
+    std::optional<vamba::test::ScopedRenameStandIn> refusing { std::in_place, refusing_rename };
     // Stopped as soon as the copy begins: the new pack is not whole, so the old one stays.
     const auto stopped = vamba::presets::import_pack_archive (archive, {}, nullptr, { true, &stop_at_refusal });
     EXPECT_TRUE (refused_across);
@@ -626,7 +628,7 @@ TEST_F (PackImportRecovery, AcrossFileSystemsTheOldPackStaysUntilTheNewOneIsCopi
     stop_at_refusal = false;
     refused_across = false;
     const auto imported = vamba::presets::import_pack_archive (archive, {}, nullptr, { true, nullptr });
-    vamba::presets::set_rename_function (previous);
+    refusing.reset();
     EXPECT_TRUE (refused_across);
     EXPECT_TRUE (imported.wasOk()) << imported.getErrorMessage();
     EXPECT_EQ (names_in (drums()), std::vector<std::string> { "new.orvelo" });
@@ -640,10 +642,12 @@ TEST_F (PackImportRecovery, APackMadeMeanwhileKeepsItsNameAndTheReplacedOneComes
     const auto archive = write_archive();
 
     rename_calls = 0;
-    const auto previous = vamba::presets::set_rename_function (taken_meanwhile_rename);
     vamba::test::CapturedLog log;
-    const auto result = vamba::presets::import_pack_archive (archive);
-    vamba::presets::set_rename_function (previous);
+    const auto result = [&archive]
+    {
+        const vamba::test::ScopedRenameStandIn takenMeanwhile { taken_meanwhile_rename };
+        return vamba::presets::import_pack_archive (archive);
+    }();
 
     EXPECT_EQ (result.getErrorMessage(), "the pack can't be put in place (Directory not empty); the old one is now named \"Drums(2)\"");
     EXPECT_EQ (names_in (drums()), std::vector<std::string> { "meanwhile.orvelo" });

@@ -7,6 +7,7 @@
 
 #include "presets/user_files.h"
 #include "tests/presets/preset_test_helpers.h"
+#include "tests/support/user_file_failure.h"
 
 namespace user_files_test
 {
@@ -58,7 +59,7 @@ TEST_F (UserFiles, AFailingDiskGivesItsReasonAndLeavesTheFileAlone)
     const auto file = written ("Kit.orvelo", "old");
     const std::string text = "new";
     {
-        const vamba::presets::ScopedUserFileFailure full { ENOSPC };
+        const vamba::test::ScopedUserFileFailure full { ENOSPC };
         const auto wrote = vamba::presets::write_user_file (file, text.data(), text.size());
         EXPECT_EQ (wrote.getErrorMessage(), "no space left on the device");
         const auto deleted = vamba::presets::delete_user_file (file);

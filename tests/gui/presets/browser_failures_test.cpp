@@ -12,10 +12,10 @@
 #include "gui/presets/pack_selector.h"
 #include "gui/presets/path_shortening.h"
 #include "gui/presets/shared_font_cache.h"
-#include "presets/user_files.h"
 #include "testing/keys.h"
 #include "tests/gui/presets/browser_rig.h"
 #include "tests/support/read_back_failure.h"
+#include "tests/support/user_file_failure.h"
 
 namespace browser_failures_test
 {
@@ -59,7 +59,7 @@ TEST_F (BrowserFailures, APresetThatCantBeDeletedIsSaidAndTheBrowserStaysOnIt)
     ASSERT_TRUE (load ("Mine", "Two"));
     click (*find<juce::Component> ("presetDeleteB"));
     {
-        const vamba::presets::ScopedUserFileFailure readOnlyDisk { EROFS };
+        const vamba::test::ScopedUserFileFailure readOnlyDisk { EROFS };
         click (panel().confirmButton);
     }
 
@@ -206,7 +206,7 @@ TEST_F (BrowserFailures, AFailedSaveLeavesNoFolderItMade)
                 click (*cell);
         ASSERT_EQ (panel().message, c.pack) << c.label;
         {
-            const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+            const vamba::test::ScopedUserFileFailure fullDisk { ENOSPC };
             click (panel().confirmButton);
         }
 
@@ -229,7 +229,7 @@ TEST_F (BrowserFailures, AFailedFirstSaveTakesAwayTheUserPackItMade)
     ASSERT_EQ (panel().title, "No pack yet: save in a new pack named");
     ASSERT_EQ (panel().textField.getText(), "User");
     {
-        const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+        const vamba::test::ScopedUserFileFailure fullDisk { ENOSPC };
         click (panel().confirmButton);
     }
 
@@ -252,7 +252,7 @@ struct SaveFailureCase
 const SaveFailureCase saveFailureCases[] = {
     { "a full disk",
       [] (const std::function<void()>& confirm) {
-          const vamba::presets::ScopedUserFileFailure fullDisk { ENOSPC };
+          const vamba::test::ScopedUserFileFailure fullDisk { ENOSPC };
           confirm();
       },
       "Can't save preset Fresh", "no space left on the device", false, "Unable to save preset file ", ": no space left on the device" },

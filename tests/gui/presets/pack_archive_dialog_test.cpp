@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "testing/keys.h"
 #include "tests/gui/sections/top_bar/preset_packs_rig.h"
 #include "tests/presets/pack_test_zip.h"
+#include "tests/support/system_call_stand_ins.h"
 
 namespace vamba::test
 {
@@ -44,7 +45,7 @@ namespace pack_archive_dialog
             errno = EXDEV;
             return -1;
         }
-        return std::rename (from, to);
+        return real_rename (from, to);
     }
 
     std::vector<std::string> names_in (const juce::File& folder)
@@ -81,7 +82,7 @@ namespace pack_archive_dialog
 
         void TearDown() override
         {
-            presets::set_rename_function (nullptr);
+            renames.reset();
             rescans.disconnect();
             Preset_Packs::TearDown();
         }
@@ -127,6 +128,8 @@ namespace pack_archive_dialog
         }
 
         juce::Array<juce::File> chosen;
+        /** Renames between the settings folder and the preset root refused, in the cases that ask for it. */
+        std::optional<ScopedRenameStandIn> renames;
         int rescan_count = 0;
         rocket::scoped_connection rescans;
     };
@@ -182,7 +185,9 @@ TEST_F (PackArchiveDialog, ImportAsksBeforeItReplacesAPackAndAnswersTheKeys)
             SetUp();
             packsMenu = find_in<gui::presets::PresetPacksMenu> (open->editor->root_editor);
         }
-        presets::set_rename_function (c.across_file_systems ? refuse_across_file_systems : nullptr);
+        renames.reset();
+        if (c.across_file_systems)
+            renames.emplace (refuse_across_file_systems);
         chosen.clear();
         for (const auto* name : c.archives)
             chosen.add (archive_for (name));

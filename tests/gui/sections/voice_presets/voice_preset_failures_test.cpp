@@ -9,9 +9,9 @@
 #include "gui/sections/voice_presets/voice_preset_box.h"
 #include "gui/sections/voice_presets/voice_preset_menu.h"
 #include "gui/sections/voice_presets/voice_preset_save_dialog.h"
-#include "presets/user_files.h"
 #include "presets/voice_presets.h"
 #include "tests/gui/sections/mix_page/mix_page_rig.h"
+#include "tests/support/user_file_failure.h"
 
 namespace vamba::test
 {
@@ -84,7 +84,7 @@ TEST (VoicePresetFailures, AWriteThatFailsKeepsTheDialogOpenWithTheReason)
     file.deleteFile();
     const auto label_before = rig.box().label;
     {
-        const presets::ScopedUserFileFailure full_disk { ENOSPC };
+        const vamba::test::ScopedUserFileFailure full_disk { ENOSPC };
         rig.save_as ("on a full disk");
     }
     EXPECT_TRUE (rig.dialog().isVisible());
