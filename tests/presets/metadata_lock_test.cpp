@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "tests/core/state_test_helpers.h"
 #include "tests/presets/held_metadata_lock.h"
 #include "tests/presets/pack_test_fixture.h"
+#include "tests/support/system_call_stand_ins.h"
 
 namespace metadata_lock_test
 {
@@ -212,28 +213,21 @@ TEST_F (MetadataLock, ALockFileThatCantServeKeepsTheEditsWaitingAndSaysSoOnce)
     }
 }
 
-/** Makes every flock of this process fail with `forced_flock_error` while it is not zero, as a file
-    system without locks answers. The program's own code calls flock as ever: this test binary's
-    definition takes the place of the C library's. */
-int forced_flock_error = 0;
-} // namespace metadata_lock_test
+/** The error every flock of this process fails with while a ForcedFlockError lives, as a file
+    system without locks answers. */
+std::atomic<int> forced_flock_error { 0 };
 
-extern "C" int flock (int fd, int operation) noexcept
+int failing_flock (int, int)
 {
-    if (metadata_lock_test::forced_flock_error != 0)
-    {
-        errno = metadata_lock_test::forced_flock_error;
-        return -1;
-    }
-    return (int) ::syscall (SYS_flock, fd, operation);
+    errno = forced_flock_error.load();
+    return -1;
 }
 
-namespace metadata_lock_test
-{
 struct ForcedFlockError
 {
-    explicit ForcedFlockError (int error) { forced_flock_error = error; }
-    ~ForcedFlockError() { forced_flock_error = 0; }
+    explicit ForcedFlockError (int errorNumber) : error (forced_flock_error, errorNumber), flocks (failing_flock) {}
+    vamba::test::Scoped_Exchange<int> error;
+    vamba::test::ScopedFlockStandIn flocks;
 };
 
 TEST_F (MetadataLock, AFileSystemWithoutLocksIsWrittenUnlockedWithOneWarning)

@@ -9,29 +9,22 @@
 // ("__wrap_" and the read-back's symbol), and "__real_" and the symbol to the read-back itself.
 // VAMBA_READ_BACK_SYMBOL, the read-back's mangled name, comes from tests/CMakeLists.txt, which
 // links with the same name; a name that no longer matches leaves "__real_" undefined and fails the link.
-namespace
-{
-std::atomic<int> failing_error { 0 };
-}
 
 juce::String real_read_back (vamba::state::State& state, const juce::File& file) __asm__ ("__real_" VAMBA_READ_BACK_SYMBOL);
 juce::String wrapped_read_back (vamba::state::State& state, const juce::File& file) __asm__ ("__wrap_" VAMBA_READ_BACK_SYMBOL);
 
 juce::String wrapped_read_back (vamba::state::State& state, const juce::File& file)
 {
-    if (const auto error = failing_error.load(); error != 0)
+    if (const auto error = vamba::test::read_back_failing_error().load(); error != 0)
         return vamba::file_errors::reason_for (error);
     return real_read_back (state, file);
 }
 
 namespace vamba::test
 {
-ScopedReadBackFailure::ScopedReadBackFailure (int error) : previous (failing_error.exchange (error))
+std::atomic<int>& read_back_failing_error()
 {
-}
-
-ScopedReadBackFailure::~ScopedReadBackFailure()
-{
-    failing_error.store (previous);
+    static std::atomic<int> error { 0 };
+    return error;
 }
 } // namespace vamba::test

@@ -9,10 +9,6 @@
 // below, and "__real_" and the symbol to the functions themselves. The mangled names come from
 // tests/CMakeLists.txt, which links with the same ones; a name that no longer matches leaves
 // "__real_" undefined and fails the link.
-namespace
-{
-std::atomic<int> failing_error { 0 };
-}
 
 juce::Result real_write_user_file (const juce::File& file, const void* data, size_t numBytes) __asm__ ("__real_" VAMBA_WRITE_USER_FILE_SYMBOL);
 juce::Result wrapped_write_user_file (const juce::File& file, const void* data, size_t numBytes) __asm__ ("__wrap_" VAMBA_WRITE_USER_FILE_SYMBOL);
@@ -22,26 +18,23 @@ juce::Result wrapped_delete_user_file (const juce::File& file) __asm__ ("__wrap_
 juce::Result wrapped_write_user_file (const juce::File& file, const void* data, size_t numBytes)
 {
     // The write-protection is looked at before the disk is written to, full or not.
-    if (const auto error = failing_error.load(); error != 0 && ! vamba::presets::is_write_protected (file))
+    if (const auto error = vamba::test::user_file_failing_error().load(); error != 0 && ! vamba::presets::is_write_protected (file))
         return juce::Result::fail (vamba::file_errors::reason_for (error));
     return real_write_user_file (file, data, numBytes);
 }
 
 juce::Result wrapped_delete_user_file (const juce::File& file)
 {
-    if (const auto error = failing_error.load(); error != 0)
+    if (const auto error = vamba::test::user_file_failing_error().load(); error != 0)
         return juce::Result::fail (vamba::file_errors::reason_for (error));
     return real_delete_user_file (file);
 }
 
 namespace vamba::test
 {
-ScopedUserFileFailure::ScopedUserFileFailure (int error) : previous (failing_error.exchange (error))
+std::atomic<int>& user_file_failing_error()
 {
-}
-
-ScopedUserFileFailure::~ScopedUserFileFailure()
-{
-    failing_error.store (previous);
+    static std::atomic<int> error { 0 };
+    return error;
 }
 } // namespace vamba::test

@@ -255,7 +255,9 @@ TEST_F (PickedPreset, APickedFileGoneBehindTheProgramsBackLeavesNothingCurrentAn
         EXPECT_EQ (current_path(), "none") << c.label;
         EXPECT_FALSE (marked (factory)) << c.label << ": a copy does not stand in for the picked file";
         if (c.after != nullptr)
+        {
             EXPECT_FALSE (marked (preset_root().getChildFile (c.after))) << c.label;
+        }
 
         click (*find<juce::Component> ("presetDeleteB"));
         EXPECT_FALSE (panel().isVisible()) << c.label << ": nothing to ask about";
