@@ -48,6 +48,14 @@ bool is_link (const juce::File& file)
     return is_link (to_std_path (file));
 }
 
+std::optional<FileIdentity> identity_of (const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat (path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity { info.st_dev, info.st_ino };
+}
+
 bool is_real_folder (const std::filesystem::path& path)
 {
     struct stat info {};

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+
+#include <sys/types.h>
 
 #include <juce_core/juce_core.h>
 
@@ -26,6 +29,20 @@ bool nothing_stands_at (const std::filesystem::path& path);
 /** Whether the entry at the path is a symbolic link (not followed). */
 bool is_link (const std::filesystem::path& path);
 bool is_link (const juce::File& file);
+
+/** What names one file whatever its path: its device and inode. A rename keeps both, so a file
+    the program moved (with the folder it is in) is still known as the same file. */
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator== (const FileIdentity&) const = default;
+};
+
+/** The identity of what stands at the path, read without following a link (a linked preset is
+    known by its link); none when nothing can be read there. */
+std::optional<FileIdentity> identity_of (const std::filesystem::path& path);
 
 /** Whether the entry at the path is a folder itself, not a link to one nor anything else. */
 bool is_real_folder (const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include "gui/presets/presets_ui_state.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -260,7 +261,7 @@ const PresetsUIState::PresetInfo* PresetsUIState::findMovedLoadedFile (std::stri
     // Only the copies of the preset are looked at: a move keeps the file's "preset_id".
     for (const auto& pack : database->packs)
         for (const auto& preset : pack.presets)
-            if (preset.preset_id == presetId && identity_of (std::string (preset.path)) == loadedIdentity)
+            if (preset.preset_id == presetId && vamba::presets::identity_of (std::filesystem::path { std::string (preset.path) }) == loadedIdentity)
                 return &preset;
     return nullptr;
 }
@@ -286,7 +287,7 @@ bool PresetsUIState::loadOwnFile (const juce::File& file, const std::function<bo
     if (loaded)
     {
         loadedFile = done.file;
-        loadedIdentity = identity_of (done.file);
+        loadedIdentity = vamba::presets::identity_of (std::filesystem::path { done.file });
     }
     else if (done.stateChanged)
     {

@@ -13,9 +13,9 @@
 #include "framework/memory/small_vector.h"
 #include "framework/state_value.h"
 #include "gui/presets/browser_worker.h"
-#include "gui/presets/file_identity.h"
 #include "gui/presets/pack_image_cache.h"
 #include "platform/signals.h"
+#include "presets/file_system.h"
 #include "presets/pack_requests.h"
 #include "presets/preset_colour_tag.h"
 #include "presets/preset_database.h"
@@ -198,7 +198,7 @@ private:
     std::string loadedFile;
     /** The identity of `loadedFile` when it was picked: how the file is found again after a move
         of the program's own. */
-    std::optional<FileIdentity> loadedIdentity;
+    std::optional<vamba::presets::FileIdentity> loadedIdentity;
     /** Set while a rescan after the program's own pack operation runs (process-wide: the
         database, and the moves, are shared by every open browser). Message thread only. */
     static inline int ownMoveRescans = 0;
