@@ -272,6 +272,7 @@ void PresetDatabase::carry_metadata (const juce::File& from, const juce::File& t
     if (from == to)
         return;
     metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::nullopt });
+    folder_moved (metadata_moves.back());
     write_metadata();
 }
 
@@ -284,6 +285,7 @@ void PresetDatabase::carry_pack_metadata (const juce::File& from, const juce::Fi
     for (const auto& name : names)
         onlyNames.push_back (name.toStdString());
     metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::move (onlyNames) });
+    folder_moved (metadata_moves.back());
     write_metadata();
 }
 

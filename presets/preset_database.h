@@ -139,6 +139,9 @@ public:
     MetadataLockNotes metadata_lock_notes;
 
     rocket::signal<void()> database_changed;
+    /** Emitted when the program has moved a folder (carry_metadata, carry_pack_metadata), before
+        the rescan that follows: whoever keeps a path inside it follows the move. */
+    rocket::signal<void (const FolderMove&)> folder_moved;
     /** Emitted by whoever edits a record's colour in place. */
     rocket::signal<void (const PresetInfo&)> preset_info_changed;
     /** Emitted after the first failed metadata write of the run (its reason waits in
