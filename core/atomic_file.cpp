@@ -137,38 +137,51 @@ juce::Result write_file_atomically (const juce::File& target, const void* data, 
     return write_file_atomically (target, data, numBytes, target);
 }
 
+namespace
+{
+    /** The write itself; the temporary file gets `bits` when set, otherwise the umask's. */
+    juce::Result write_with_bits (const juce::File& target, const void* data, size_t numBytes, std::optional<mode_t> bits)
+    {
+        if (! target.getParentDirectory().isDirectory())
+            return juce::Result::fail ("the folder does not exist");
+        if (target.isDirectory())
+            return failure (EISDIR);
+
+        std::string temporary;
+        const auto fd = createExclusively (target, temporary);
+        if (fd < 0)
+        {
+            const auto error = errno;
+            return error == EEXIST ? juce::Result::fail ("no free name for a temporary file") : failure (error);
+        }
+
+        auto error = fillTemporary (fd, bits, data, numBytes);
+        if (::close (fd) != 0 && error == 0)
+            error = errno;
+
+        // rename() replaces the target in one step: readers see the old file or the new one.
+        if (error == 0 && ::rename (temporary.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+            error = errno;
+        if (error != 0)
+        {
+            ::unlink (temporary.c_str());
+            return failure (error);
+        }
+        // The target holds the bytes now; a folder that cannot be flushed only leaves the step less
+        // durable, so it is no failure of the write.
+        (void) syncFolder (target.getParentDirectory());
+        return juce::Result::ok();
+    }
+} // namespace
+
 juce::Result write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf)
 {
-    if (! target.getParentDirectory().isDirectory())
-        return juce::Result::fail ("the folder does not exist");
-    if (target.isDirectory())
-        return failure (EISDIR);
+    return write_with_bits (target, data, numBytes, permissionBitsOf (permissionsOf));
+}
 
-    const auto bits = permissionBitsOf (permissionsOf);
-    std::string temporary;
-    const auto fd = createExclusively (target, temporary);
-    if (fd < 0)
-    {
-        const auto error = errno;
-        return error == EEXIST ? juce::Result::fail ("no free name for a temporary file") : failure (error);
-    }
-
-    auto error = fillTemporary (fd, bits, data, numBytes);
-    if (::close (fd) != 0 && error == 0)
-        error = errno;
-
-    // rename() replaces the target in one step: readers see the old file or the new one.
-    if (error == 0 && ::rename (temporary.c_str(), target.getFullPathName().toRawUTF8()) != 0)
-        error = errno;
-    if (error != 0)
-    {
-        ::unlink (temporary.c_str());
-        return failure (error);
-    }
-    // The target holds the bytes now; a folder that cannot be flushed only leaves the step less
-    // durable, so it is no failure of the write.
-    (void) syncFolder (target.getParentDirectory());
-    return juce::Result::ok();
+juce::Result write_private_file_atomically (const juce::File& target, const void* data, size_t numBytes)
+{
+    return write_with_bits (target, data, numBytes, mode_t (S_IRUSR | S_IWUSR));
 }
 
 bool is_atomic_write_temporary_name (std::string_view fileName)

@@ -26,6 +26,10 @@ juce::Result write_file_atomically (const juce::File& target, const void* data, 
     target's: a copy of a file keeps its privacy. */
 juce::Result write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf);
 
+/** The same for a file only its owner may read and write (mode 0600), whatever the umask and
+    whatever stood at the target before. */
+juce::Result write_private_file_atomically (const juce::File& target, const void* data, size_t numBytes);
+
 /** Whether a file name is one the writer above gives its temporary files: ".vamba_write_", 16
     lower-case hexadecimal digits, ".tmp". Such a file outlives its write only when the process
     was killed. */

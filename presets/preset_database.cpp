@@ -26,6 +26,7 @@
 #include "presets/metadata_lock.h"
 #include "presets/preset_metadata.h"
 #include "presets/thumbnail_index.h"
+#include "presets/waiting_metadata.h"
 
 namespace vamba::presets
 {
@@ -162,6 +163,7 @@ namespace
             log_corrupt_file (file->path, file->error);
         }
         preset.colour = stored_colour (metadata, preset.path);
+        preset.recorded_colour = preset.colour;
     }
 
     /** The presets whose header was read, in preset order; the others are logged and left out. */
@@ -182,6 +184,7 @@ namespace
             preset.name = copy_to_arena (arena, std::string_view { file.name });
             preset.preset_id = copy_to_arena (arena, std::string_view { file.preset_id });
             preset.colour = stored_colour (metadata, preset.path);
+            preset.recorded_colour = preset.colour;
         }
 
         auto kept = presets.first (count);
@@ -241,7 +244,10 @@ PresetDatabase::PresetDatabase()
 {
     // A tag set in one window must survive a crash and another window's writes: it goes to the
     // file when it is set, not when the catalogue is next rescanned.
-    preset_info_changed.connect ([this] (const PresetInfo&) { write_metadata(); });
+    preset_info_changed.connect ([this] (const PresetInfo& preset) {
+        record_colour_edit (preset);
+        write_metadata();
+    });
 }
 
 PresetDatabase::~PresetDatabase()
@@ -249,13 +255,59 @@ PresetDatabase::~PresetDatabase()
     pending_write.cancel();
     try
     {
-        if (save_preset_metadata (*this) == MetadataWrite::waits_for_lock)
-            chowdsp::log_warning ("Preset metadata changes lost: another program held its lock at the end: {}",
-                                  MetadataWriteLock::lock_file_for (preset_metadata_file()).getFullPathName());
+        // The window is gone by now: a short wait for another program's turn costs nobody a frozen
+        // screen, and spares the changes a night in a file of their own.
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) end_lock_wait_ms;
+        auto written = save_preset_metadata (*this);
+        // Changes kept by earlier runs stay where they are: only this run's own are worth the wait.
+        while (written == MetadataWrite::waits_for_lock && ! unwritten_changes.empty() && juce::Time::getMillisecondCounter() < deadline)
+        {
+            juce::Thread::sleep (lock_retry_during_end_ms);
+            written = save_preset_metadata (*this);
+        }
+        if (written == MetadataWrite::waits_for_lock || written == MetadataWrite::failed)
+            keep_unwritten_changes();
     }
     catch (...)
     {
     }
+}
+
+void PresetDatabase::keep_unwritten_changes()
+{
+    record_colour_edits();
+    if (unwritten_changes.empty())
+        return;
+    juce::File kept;
+    if (const auto result = keep_waiting_changes (unwritten_changes, kept); result.failed())
+    {
+        chowdsp::log_warning ("Preset metadata changes lost: they can't be kept for the next start: {}: {}",
+                              result.getErrorMessage(), preset_metadata_file().getParentDirectory().getFullPathName());
+        return;
+    }
+    chowdsp::log ("Preset metadata changes kept for the next start: {}", kept.getFullPathName());
+    unwritten_changes.clear();
+}
+
+void PresetDatabase::record_colour_edit (const PresetInfo& preset)
+{
+    if (preset.colour == preset.recorded_colour)
+        return;
+    preset.recorded_colour = preset.colour;
+    // A record of a scan older than the disk (its pack renamed or removed by another window) has
+    // nothing left to tag.
+    if (std::filesystem::path path { std::string (preset.path) }; path.is_absolute() && nothing_stands_at (path))
+        return;
+    nlohmann::json colour;
+    to_json (colour, preset.colour);
+    unwritten_changes.push_back ({ MemberSet { std::string (preset.path), std::string (colour_tag), std::move (colour) }, juce::Time::currentTimeMillis() });
+}
+
+void PresetDatabase::record_colour_edits()
+{
+    for (const auto& pack : packs)
+        for (const auto& preset : pack.presets)
+            record_colour_edit (preset);
 }
 
 void PresetDatabase::write_metadata (std::shared_ptr<const KnownPaths> known)
@@ -271,9 +323,7 @@ void PresetDatabase::carry_metadata (const juce::File& from, const juce::File& t
 {
     if (from == to)
         return;
-    metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::nullopt });
-    folder_moved (metadata_moves.back());
-    write_metadata();
+    carry (FolderMove { from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::nullopt });
 }
 
 void PresetDatabase::carry_pack_metadata (const juce::File& from, const juce::File& to, const std::vector<juce::String>& names)
@@ -284,8 +334,15 @@ void PresetDatabase::carry_pack_metadata (const juce::File& from, const juce::Fi
     onlyNames.reserve (names.size());
     for (const auto& name : names)
         onlyNames.push_back (name.toStdString());
-    metadata_moves.push_back ({ from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::move (onlyNames) });
-    folder_moved (metadata_moves.back());
+    carry (FolderMove { from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), std::move (onlyNames) });
+}
+
+void PresetDatabase::carry (FolderMove move)
+{
+    // Edits made in place before the move are older than it: recorded first, at their old paths.
+    record_colour_edits();
+    unwritten_changes.push_back ({ move, juce::Time::currentTimeMillis() });
+    folder_moved (move);
     write_metadata();
 }
 
@@ -330,8 +387,9 @@ bool PresetDatabase::build_records (CatalogueSnapshot snapshot, KnownPaths* list
 
     try
     {
-        // The records follow the file as it stands now, with this instance's edits that are not
-        // in it yet (their write waits for the lock or failed).
+        // The records follow the file as it stands now, with the changes not in it yet (their
+        // write waits for the lock or failed) laid over it in their order.
+        record_colour_edits();
         if (FileStamp::of (preset_metadata_file()) != snapshot.metadata_stamp)
             snapshot.metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) snapshot.entries));
         const auto withUnwritten = metadata_with_unwritten_changes (*this, snapshot.metadata);

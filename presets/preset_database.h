@@ -17,6 +17,7 @@
 #include "framework/memory/chained_arena_allocator.h"
 #include "platform/signals.h"
 #include "presets/known_paths.h"
+#include "presets/metadata_changes.h"
 #include "presets/preset_colour_tag.h"
 
 namespace vamba::presets
@@ -39,6 +40,11 @@ public:
         std::string_view path {};
         std::string_view preset_id {};
         PresetColourTag colour = PresetColourTag::grey;
+        /** The colour the database has taken into its metadata changes: the one the record was
+            built with, then each edit it recorded. A `colour` that differs is an edit made in
+            place and not recorded yet. Bookkeeping of the database, which records even an edit
+            announced through a const record. */
+        mutable PresetColourTag recorded_colour = PresetColourTag::grey;
         PackInfo* pack = nullptr;
         PresetInfo* next = nullptr;
         PresetInfo* previous = nullptr;
@@ -65,10 +71,13 @@ public:
         while another program holds the file's lock, at a later try (see write_metadata). */
     PresetDatabase();
 
-    /** Writes what it changed in the metadata file and has not written yet (a failed write, a
-        record edited without announcing it), trying the lock once: while another program holds
-        it, those changes are lost, and a warning says so. Lets no exception escape. */
+    /** Writes the changes still waiting (a failed write, a record edited without announcing it),
+        waiting up to end_lock_wait_ms for a lock another program holds; what still can't be
+        written is kept in a file of its own beside the metadata file (keep_waiting_changes), which
+        a later run applies before anything else. Lets no exception escape. */
     ~PresetDatabase();
+
+    static constexpr int end_lock_wait_ms = 2000;
 
     /** The full rescan of the preset root: writes its pending metadata changes, reads the file,
         lists the packs and their presets, writes the entries of new records the file lacks (and
@@ -86,8 +95,8 @@ public:
     void apply_catalogue (CatalogueSnapshot snapshot);
 
     /** A folder the program moved (a renamed pack): its metadata entry and those of the presets
-        inside it move to the new path in the metadata file now, so their flags and colour tags
-        follow them; the rescan that follows reads them there. */
+        inside it move to the new path, in order with the other changes, so their flags and colour
+        tags follow them; the rescan that follows reads them there. */
     void carry_metadata (const juce::File& from, const juce::File& to);
 
     /** A pack the program put back beside another that took its folder's name meanwhile: the
@@ -113,19 +122,22 @@ public:
 
     std::span<PackInfo> packs;
 
-    /** The metadata as this instance last read or wrote it, by path: records that differ from it
-        are the entries this instance changed, the only ones it writes over what is stored. */
+    /** The metadata file as this instance last read or wrote it, by path: what tells whether a
+        write has anything to add (entries of new records, the forced user flags) or to drop. */
     nlohmann::json stored_metadata = nlohmann::json::object();
 
-    struct FolderMove
-    {
-        std::string from, to;
-        /** When set, only the folder's own entry and those of these names directly inside it
-            move; otherwise everything below the folder does. */
-        std::optional<std::vector<std::string>> only_names;
-    };
-    /** Folder moves not yet applied to the metadata file (its write failed or waits). */
-    std::vector<FolderMove> metadata_moves;
+    using FolderMove = presets::FolderMove;
+    /** What this instance changed and has not written yet, in the order it was made: colour tags
+        the person set and folders the program moved. A write applies them in this order to the
+        file as it stands, and a rescan lays them over what it reads; records a rescan rebuilds
+        never add to them. */
+    MetadataChanges unwritten_changes;
+
+    /** Takes the colour of a record edited in place into the changes, when it differs from what
+        the database last recorded for it. */
+    void record_colour_edit (const PresetInfo& preset);
+    /** The same for every record of the current scan. */
+    void record_colour_edits();
 
     /** What this instance's metadata writes said of the file's lock, so that each is said once:
         the wait for another program (and its end), the write where no lock can be had, the lock
@@ -160,6 +172,13 @@ private:
     void write_metadata (std::shared_ptr<const KnownPaths> known = nullptr);
 
     static constexpr int lock_retry_ms = 250;
+    static constexpr int lock_retry_during_end_ms = 50;
+
+    /** Records the folder move in order with the other changes, tells whoever follows moves, and
+        writes. */
+    void carry (FolderMove move);
+    /** Keeps the changes that could not be written in a file of their own for a later run. */
+    void keep_unwritten_changes();
 
     /** The metadata write left for later: the one that ends apply_catalogue's rescan, or the next
         try at a lock another program holds. The next rescan, which writes its own, and the

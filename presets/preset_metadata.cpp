@@ -20,6 +20,7 @@
 #include "presets/file_system.h"
 #include "presets/metadata_lock.h"
 #include "presets/preset_database.h"
+#include "presets/waiting_metadata.h"
 
 namespace vamba::presets
 {
@@ -148,31 +149,6 @@ namespace
         return std::nullopt;
     }
 
-    /** One member of one entry that the database sets. */
-    struct MetadataEdit
-    {
-        std::string path;
-        std::string_view member;
-        nlohmann::json value;
-        /** Only where the file has no such member: a default the database merely fills in. */
-        bool fill_only = false;
-    };
-
-    /** Adds the edit when the record's value differs from what the database last read or wrote
-        for it; with `everything`, whatever it last knew. */
-    void add_metadata_edit_if_changed (std::vector<MetadataEdit>& edits, const nlohmann::json& stored, std::string_view path, std::string_view member, nlohmann::json value, const nlohmann::json& defaultValue, bool everything)
-    {
-        const nlohmann::json* known = nullptr;
-        if (const auto entry = stored.find (std::string { path }); entry != stored.end() && entry->is_object())
-            if (const auto found = entry->find (std::string { member }); found != entry->end())
-                known = &*found;
-
-        if (! everything && known != nullptr && *known == value)
-            return;
-        const auto fillOnly = ! everything && known == nullptr && value == defaultValue;
-        edits.push_back ({ std::string { path }, member, std::move (value), fillOnly });
-    }
-
     /** Whether a path may still name something; the INIT pack's empty key always does. A rescan's
         listing keeps what it saw; what it calls gone, or any path without a listing, is asked of
         the disk as it stands now: the listing may be older than a pack another window made. */
@@ -185,90 +161,71 @@ namespace
         return std::filesystem::path { path }.is_absolute() && ! nothing_stands_at (std::filesystem::path { path });
     }
 
-    /** Every record's edit, whether or not its path still names something. */
-    std::vector<MetadataEdit> record_edits (const PresetDatabase& database, bool everything)
+    /** What a record gives the file: its value where the file has none, or, for a user pack's
+        flag, always (every pack but "Factory" is one, whatever the file says). */
+    struct RecordValue
     {
-        static const nlohmann::json noUserPack = false;
-        static const nlohmann::json greyText = "grey";
+        std::string path;
+        std::string_view member;
+        nlohmann::json value;
+        bool forced = false;
+    };
 
-        std::vector<MetadataEdit> edits;
+    const nlohmann::json* member_of (const nlohmann::json& document, const std::string& path, std::string_view member)
+    {
+        const auto* entry = entry_for (document, path);
+        if (entry == nullptr)
+            return nullptr;
+        const auto found = entry->find (std::string { member });
+        return found == entry->end() ? nullptr : &*found;
+    }
+
+    bool adds_to (const nlohmann::json& document, const RecordValue& record)
+    {
+        const auto* stored = member_of (document, record.path, record.member);
+        return stored == nullptr || (record.forced && *stored != record.value);
+    }
+
+    /** The values the current records add to the document, of records whose paths still name
+        something: a record of a scan older than the disk (its pack renamed or removed since) has
+        nothing left to tag. The disk is asked only about records that would add. */
+    std::vector<RecordValue> record_values_adding_to (const nlohmann::json& document, const PresetDatabase& database, const KnownPaths* known)
+    {
+        std::vector<RecordValue> values;
+        const auto consider = [&] (RecordValue record) {
+            if (adds_to (document, record) && metadata_path_exists (record.path, known))
+                values.push_back (std::move (record));
+        };
         for (const auto& pack : database.packs)
         {
-            add_metadata_edit_if_changed (edits, database.stored_metadata, pack.path, pack_user_tag, pack.user_pack, noUserPack, everything);
+            consider ({ std::string { pack.path }, pack_user_tag, pack.user_pack, pack.user_pack });
             for (const auto& preset : pack.presets)
             {
                 nlohmann::json colour;
                 to_json (colour, preset.colour);
-                add_metadata_edit_if_changed (edits, database.stored_metadata, preset.path, colour_tag, std::move (colour), greyText, everything);
+                consider ({ std::string { preset.path }, colour_tag, std::move (colour), false });
             }
         }
-        return edits;
+        return values;
     }
 
-    std::vector<MetadataEdit> changed_metadata_entries (const PresetDatabase& database, bool everything, const KnownPaths* known)
+    void add_to (nlohmann::json& document, const RecordValue& record)
     {
-        auto edits = record_edits (database, everything);
-        // A record of a scan older than the disk (its pack renamed or removed by another window)
-        // has nothing left to tag.
-        std::erase_if (edits, [known] (const MetadataEdit& edit) { return ! metadata_path_exists (edit.path, known); });
-        return edits;
+        auto& entry = document[record.path];
+        if (! entry.is_object())
+            entry = nlohmann::json::object();
+        entry[std::string { record.member }] = record.value;
     }
 
-    /** The folder's own entry and those of everything inside it go under the new folder. */
-    void move_metadata_entries (nlohmann::json& document, const std::string& from, const std::string& to)
+    /** The changes of earlier runs kept on disk and this instance's own, in the order made. */
+    MetadataChanges every_unwritten_change (const std::vector<WaitingChanges>& waiting, const PresetDatabase& database)
     {
-        if (from.empty() || from == to)
-            return;
-        const auto inside = from + static_cast<char> (juce::File::getSeparatorChar());
-        std::vector<std::pair<std::string, nlohmann::json>> moved;
-        for (auto entry = document.begin(); entry != document.end();)
-        {
-            const auto& key = entry.key();
-            if (key == from || key.starts_with (inside))
-            {
-                moved.emplace_back (to + key.substr (from.size()), std::move (entry.value()));
-                entry = document.erase (entry);
-            }
-            else
-            {
-                ++entry;
-            }
-        }
-        for (auto& [key, value] : moved)
-            document[key] = std::move (value);
+        std::vector<std::span<const MetadataChange>> sources;
+        for (const auto& file : waiting)
+            sources.emplace_back (file.changes);
+        sources.emplace_back (database.unwritten_changes);
+        return in_order_made (sources);
     }
-
-    /** The folder's own entry and those of the named entries directly inside it go under the new
-        folder; other entries below the old folder stay (they belong to what stands there now). */
-    void move_named_metadata_entries (nlohmann::json& document, const std::string& from, const std::string& to, const std::vector<std::string>& names)
-    {
-        if (from.empty() || from == to)
-            return;
-        const auto separator = static_cast<char> (juce::File::getSeparatorChar());
-        std::vector<std::pair<std::string, std::string>> keys { { from, to } };
-        for (const auto& name : names)
-            keys.emplace_back (from + separator + name, to + separator + name);
-        for (const auto& [oldKey, newKey] : keys)
-        {
-            if (const auto entry = document.find (oldKey); entry != document.end())
-            {
-                auto value = std::move (*entry);
-                document.erase (entry);
-                document[newKey] = std::move (value);
-            }
-        }
-    }
-
-    /** Carries the entries of each moved folder to its new path. */
-    void apply_moves (nlohmann::json& document, const std::vector<PresetDatabase::FolderMove>& moves)
-    {
-        for (const auto& move : moves)
-            if (move.only_names.has_value())
-                move_named_metadata_entries (document, move.from, move.to, *move.only_names);
-            else
-                move_metadata_entries (document, move.from, move.to);
-    }
-
 } // namespace
 
 nlohmann::json read_preset_metadata (int64_t maxBytes)
@@ -278,21 +235,12 @@ nlohmann::json read_preset_metadata (int64_t maxBytes)
 
 std::optional<nlohmann::json> metadata_with_unwritten_changes (const PresetDatabase& database, const nlohmann::json& stored)
 {
-    auto edits = record_edits (database, false);
-    // What the database only fills in is filled in again by the records of the rescan.
-    std::erase_if (edits, [] (const MetadataEdit& edit) { return edit.fill_only; });
-    if (edits.empty() && database.metadata_moves.empty())
+    const auto waiting = read_waiting_changes();
+    if (waiting.empty() && database.unwritten_changes.empty())
         return std::nullopt;
 
     auto metadata = stored;
-    for (const auto& edit : edits)
-    {
-        auto& entry = metadata[edit.path];
-        if (! entry.is_object())
-            entry = nlohmann::json::object();
-        entry[std::string { edit.member }] = edit.value;
-    }
-    apply_moves (metadata, database.metadata_moves);
+    apply_metadata_changes (metadata, every_unwritten_change (waiting, database));
     return metadata;
 }
 
@@ -342,28 +290,20 @@ namespace
         database.metadata_write_failed();
     }
 
-    /** The edits of one write, and whether it is worth making at all. */
-    struct PlannedWrite
+    /** Whether a write has anything to do: changes waiting (this instance's or an earlier run's),
+        records the file lacks or forced flags it contradicts, or, after a rescan, entries of packs
+        and presets removed since, which leave the file even when nothing else changed. */
+    bool worth_writing (const PresetDatabase& database, const KnownPaths* known)
     {
-        std::vector<MetadataEdit> edits;
-        bool worth_writing = false;
-    };
-
-    /** What this instance changed: edited records and folder moves; after a rescan, also entries
-        of packs and presets removed since, which leave the file even when nothing else changed. */
-    PlannedWrite plan_write (const PresetDatabase& database, const KnownPaths* known)
-    {
-        PlannedWrite plan;
-        if (database.packs.empty() && database.metadata_moves.empty())
-            return plan;
-
-        plan.edits = changed_metadata_entries (database, false, known);
-        bool holdsGone = false;
+        if (! database.unwritten_changes.empty() || waiting_changes_exist())
+            return true;
+        if (! record_values_adding_to (database.stored_metadata, database, known).empty())
+            return true;
         if (known != nullptr)
             for (const auto& entry : database.stored_metadata.items())
-                holdsGone = holdsGone || ! metadata_path_exists (entry.key(), known);
-        plan.worth_writing = ! plan.edits.empty() || ! database.metadata_moves.empty() || holdsGone;
-        return plan;
+                if (! metadata_path_exists (entry.key(), known))
+                    return true;
+        return false;
     }
 
     /** Makes the folder (the writer creates none, and the lock file lives there too), and refuses
@@ -413,30 +353,14 @@ namespace
     }
 
     /** The file as it stands now, under the lock: another instance may have written since this one
-        read. Without a usable file nothing of it is left to keep, and every record refills it. */
-    nlohmann::json read_current_document (const PresetDatabase& database, const KnownPaths* known, std::vector<MetadataEdit>& edits)
+        read. Without a usable file nothing of it is left to keep, and the records refill it. */
+    nlohmann::json read_current_document (const PresetDatabase& database)
     {
         size_t records = database.stored_metadata.size() + 2;
         for (const auto& pack : database.packs)
             records += 1 + pack.presets.size();
 
-        if (auto document = read_metadata_document (file_limits::metadata_bytes ((int64_t) records), MissingFile::quiet))
-            return std::move (*document);
-        edits = changed_metadata_entries (database, true, known);
-        return nlohmann::json::object();
-    }
-
-    /** Sets each edited member; a default the database only fills in never replaces a stored one. */
-    void apply_edits (nlohmann::json& document, const std::vector<MetadataEdit>& edits)
-    {
-        for (const auto& edit : edits)
-        {
-            auto& entry = document[edit.path];
-            if (! entry.is_object())
-                entry = nlohmann::json::object();
-            if (! edit.fill_only || ! entry.contains (edit.member))
-                entry[std::string { edit.member }] = edit.value;
-        }
+        return read_metadata_document (file_limits::metadata_bytes ((int64_t) records), MissingFile::quiet).value_or (nlohmann::json::object());
     }
 
     /** Drops the entries whose paths are gone: listed gone by the rescan and absent on disk now. */
@@ -455,43 +379,37 @@ namespace
             throw std::runtime_error (written.getErrorMessage().toStdString() + ": " + file.getFullPathName().toStdString());
     }
 
-    /** What this instance wrote is what it knows now; entries other instances hold stay theirs. */
-    void remember_written (PresetDatabase& database, const std::vector<MetadataEdit>& edits, const KnownPaths* known)
-    {
-        auto& stored = database.stored_metadata;
-        for (const auto& edit : edits)
-        {
-            auto& entry = stored[edit.path];
-            if (! entry.is_object())
-                entry = nlohmann::json::object();
-            entry[std::string { edit.member }] = edit.value;
-        }
-        prune_gone (stored, known);
-        database.metadata_moves.clear();
-    }
-
-    /** One write, step by step, under the lock from the read to the replacement. */
+    /** One write, step by step, under the lock from the read to the replacement: the file as it
+        stands, the changes of earlier runs and this instance's in the order made, then what the
+        records add, then the prune. */
     MetadataWrite save_metadata_changes (PresetDatabase& database, const KnownPaths* known)
     {
-        auto plan = plan_write (database, known);
-        if (! plan.worth_writing)
+        database.record_colour_edits();
+        if (! worth_writing (database, known))
             return MetadataWrite::nothing_to_write;
 
         const auto file = preset_metadata_file();
         prepare_folder_and_file (file);
 
         // Held from the read to the replacement: another instance's write is put off until this
-        // one is done, and then reads what this one wrote.
+        // one is done, and then reads what this one wrote. The changes kept by earlier runs are
+        // read, applied and removed under it too, so exactly one instance applies each.
         const MetadataWriteLock lock { file };
         if (const auto stopped = stop_for_lock (database, lock, file))
             return *stopped;
 
-        auto document = read_current_document (database, known, plan.edits);
-        apply_edits (document, plan.edits);
-        apply_moves (document, database.metadata_moves);
+        auto document = read_current_document (database);
+        const auto waiting = read_waiting_changes();
+        apply_metadata_changes (document, every_unwritten_change (waiting, database));
+        for (const auto& record : record_values_adding_to (document, database, known))
+            add_to (document, record);
         prune_gone (document, known);
         write_document (document, file);
-        remember_written (database, plan.edits, known);
+
+        for (const auto& applied : waiting)
+            remove_applied (applied);
+        database.stored_metadata = std::move (document);
+        database.unwritten_changes.clear();
         return MetadataWrite::written;
     }
 

@@ -34,22 +34,23 @@ enum class MetadataWrite
 };
 
 /** Brings the metadata file up to date with what this database instance changed since it last
-    read or wrote it: the records whose flag or colour differs from `stored_metadata`, then the
-    folder moves in `metadata_moves`. They are applied onto the file as it stands now, so what
-    other instances (another window on the same home) wrote meanwhile stays; a default value the
-    database only fills in (a grey preset, a pack that is no user pack) never replaces a stored
-    entry, and a record whose file is gone (an older scan than the disk) writes nothing. When the
-    file is missing or unusable (set aside, see read_preset_metadata), every record is written;
-    a file that is there but can't be opened now is never written over. The read and the
-    replacement hold the lock of vamba::presets::MetadataWriteLock, so the writes of two
-    instances take turns. The lock is tried once: held by another program, nothing is written
-    (waits_for_lock; the caller tries again later), and the first wait and its end are logged;
-    where no program can hold it (a file system without locks) the write goes on unlocked with one
-    warning; a lock file that can't serve (a link, not a regular file) keeps the changes waiting,
-    with one warning. The file is replaced in one step: UTF-16 with byte-order mark, 4-space
-    indent; nothing is written when nothing changed. On failure the warning "Error saving preset
-    metadata: <reason>: <place>" is logged, the changes stay for the next call, and the first
-    failure of the run is announced through the database's metadata_write_failed. Never throws. */
+    read or wrote it: the changes waiting in `unwritten_changes` (and those earlier runs kept on
+    disk, see vamba::presets::read_waiting_changes), in the order they were made, applied onto the
+    file as it stands now, so what other instances (another window on the same home) wrote
+    meanwhile stays; then the values of records the file lacks (a new preset's grey, a new pack's
+    flag) and the user flag every pack but "Factory" is forced to. A record whose file is gone (an
+    older scan than the disk) writes nothing. When the file is missing or unusable (set aside, see
+    read_preset_metadata), every record is written; a file that is there but can't be opened now is
+    never written over. The read and the replacement hold the lock of
+    vamba::presets::MetadataWriteLock, so the writes of two instances take turns. The lock is tried
+    once: held by another program, nothing is written (waits_for_lock; the caller tries again
+    later), and the first wait and its end are logged; where no program can hold it (a file system
+    without locks) the write goes on unlocked with one warning; a lock file that can't serve (a
+    link, not a regular file) keeps the changes waiting, with one warning. The file is replaced in
+    one step: UTF-16 with byte-order mark, 4-space indent; nothing is written when nothing changed.
+    On failure the warning "Error saving preset metadata: <reason>: <place>" is logged, the changes
+    stay for the next call, and the first failure of the run is announced through the database's
+    metadata_write_failed. Never throws. */
 MetadataWrite save_preset_metadata (PresetDatabase& database);
 
 /** The same, after a rescan that learnt `known` of the disk: entries of paths it knows to be gone
@@ -60,10 +61,10 @@ MetadataWrite save_preset_metadata (PresetDatabase& database);
     folder that could not be read keeps its entry. */
 MetadataWrite save_preset_metadata (PresetDatabase& database, const KnownPaths& known);
 
-/** The metadata a rescan builds its records from: `stored` with what the database has not
-    written yet laid over it (records edited since the last write, folder moves), so edits that
-    wait for the lock survive the rescan and its next write still carries them. Nothing when all
-    is written: `stored` serves as it is. */
+/** The metadata a rescan builds its records from: `stored` with the changes not written yet laid
+    over it in the order they were made (this instance's, and those earlier runs kept on disk), so
+    changes that wait for the lock survive the rescan. Nothing when none waits: `stored` serves as
+    it is. */
 std::optional<nlohmann::json> metadata_with_unwritten_changes (const PresetDatabase& database, const nlohmann::json& stored);
 
 /** The first failure to write the metadata file in this run of the program, for a window to say:

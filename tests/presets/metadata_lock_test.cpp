@@ -295,10 +295,9 @@ TEST_F (MetadataLock, WhileAnotherProgramHoldsTheLockTheEditsWaitAndAreWrittenWh
     EXPECT_EQ (lines_with (log, "Preset metadata lock free again: " + lockPath), 1u);
 }
 
-TEST_F (MetadataLock, EditsAreLostAtTheEndOnlyWhileAnotherProgramHoldsTheLockAndAWarningSaysSo)
+TEST_F (MetadataLock, EditsWaitingAtTheEndWhileAnotherProgramHoldsTheLockAreKeptForTheNextStart)
 {
     const auto file = vamba::presets::preset_metadata_file();
-    const auto lockPath = vamba::presets::MetadataWriteLock::lock_file_for (file).getFullPathName().toStdString();
     vamba::test::CapturedLog log;
     {
         vamba::test::Held_Metadata_Lock other;
@@ -310,10 +309,10 @@ TEST_F (MetadataLock, EditsAreLostAtTheEndOnlyWhileAnotherProgramHoldsTheLockAnd
             database.packs[1].presets[0].colour = PresetColourTag::red;
         }
         EXPECT_EQ (file.loadFileAsString(), before);
-        EXPECT_TRUE (log.contains ("Preset metadata changes lost: another program held its lock at the end: " + lockPath));
+        EXPECT_TRUE (log.contains ("Preset metadata changes kept for the next start: "));
     }
 
-    // Free at the end: the last try writes them.
+    // Free at the next start: the kept tag is written first, then the newer one over it.
     std::string kick;
     {
         PresetDatabase database;

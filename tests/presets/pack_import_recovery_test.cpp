@@ -19,6 +19,7 @@
 #include "presets/pack_archive.h"
 #include "presets/preset_metadata.h"
 #include "presets/preset_startup.h"
+#include "tests/presets/held_metadata_lock.h"
 #include "tests/presets/pack_test_browser.h"
 #include "tests/presets/pack_test_zip.h"
 #include "tests/presets/preset_state_fixture.h"
@@ -494,6 +495,43 @@ TEST_F (PackImportRecovery, APackPutBackAtStartUnderAFreeNameKeepsItsColourTagsA
         EXPECT_EQ (vamba::presets::stored_colour (written, key_of (root().getChildFile ("Drums(2)/old.orvelo"))), vamba::presets::PresetColourTag::red) << c.label;
         EXPECT_FALSE (written.contains (key_of (drums().getChildFile ("old.orvelo")))) << c.label;
     }
+}
+
+TEST_F (PackImportRecovery, APackPutBackAtAStartWhileAnotherProgramHoldsTheLockKeepsItsTagsForGood)
+{
+    // An import killed with the old pack set aside, its tag still under its old place; the pack
+    // made since holds a file of the same name.
+    const auto staging = left_by_import (root(), vamba::presets::import_staging_prefix);
+    write_preset (staging.getChildFile ("replaced/Drums"), "kick.orvelo", "Kick Room");
+    write_preset (drums(), "kick.orvelo", "New kick");
+    write_metadata ({
+        { key_of (drums()), { { "pack_user_tag", true } } },
+        { key_of (drums().getChildFile ("kick.orvelo")), { { "colour_tag", "red" } } },
+    });
+
+    const auto putBackKick = key_of (root().getChildFile ("Drums(2)/kick.orvelo"));
+    {
+        vamba::test::Held_Metadata_Lock other;
+        ASSERT_TRUE (other.holds());
+        vamba::presets::PresetDatabase started;
+        vamba::presets::initializePresets (started, state());
+        // Every rescan while the move waits shows the same, the first and the later ones.
+        for (int scan = 0; scan < 2; ++scan)
+        {
+            EXPECT_EQ (colour_in (started, "Drums(2)", "Kick Room"), vamba::presets::PresetColourTag::red) << scan;
+            EXPECT_EQ (colour_in (started, "Drums", "New kick"), vamba::presets::PresetColourTag::grey) << scan;
+            started.load_from_directory (root());
+        }
+        other.release();
+        started.load_from_directory (root());
+    }
+
+    const auto written = vamba::presets::read_preset_metadata (1 << 20);
+    EXPECT_EQ (vamba::presets::stored_colour (written, putBackKick), vamba::presets::PresetColourTag::red);
+    EXPECT_EQ (vamba::presets::stored_colour (written, key_of (drums().getChildFile ("kick.orvelo"))), vamba::presets::PresetColourTag::grey);
+    vamba::presets::PresetDatabase nextStart;
+    nextStart.load_from_directory (root());
+    EXPECT_EQ (colour_in (nextStart, "Drums(2)", "Kick Room"), vamba::presets::PresetColourTag::red);
 }
 
 TEST_F (PackImportRecovery, APackPutBackByTheImportBesideAPackMadeMeanwhileKeepsItsColourTags)
