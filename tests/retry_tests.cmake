@@ -5,3 +5,6 @@
 
 # Every application test starts the real program (and some a JACK server); the constrainer's do not.
 set(VAMBA_RETRY_TESTS_app "JackHit.*:JackOutput.*:JackMissing.*:StandaloneApp.*:Window.*:AppKit.*:WindowPlacement.*:PackImport.*")
+
+# A quit that waits for a lock another program lets go of a moment later.
+set(VAMBA_RETRY_TESTS_presets "WaitingChanges.AQuitWaitsBrieflyForALockAnotherProgramLetsGoOf")

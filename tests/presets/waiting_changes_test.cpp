@@ -208,21 +208,19 @@ TEST_F (WaitingChanges, AQuitWaitsBrieflyForALockAnotherProgramLetsGoOf)
     std::optional<vamba::test::Held_Metadata_Lock> other;
     other.emplace();
     ASSERT_TRUE (other->holds());
-    {
-        PackBrowserStandIn window;
-        window.rescan_now();
-        tag_in (window, "Kick", PresetColourTag::red);
-        // Another window's write of a moment, ending just after the quit began.
-        std::thread letGo ([&] {
-            juce::Thread::sleep (300);
-            other.reset();
-        });
-        struct Joiner
-        {
-            std::thread& thread;
-            ~Joiner() { thread.join(); }
-        } joiner { letGo };
-    } // the quit
+    std::optional<PackBrowserStandIn> window;
+    window.emplace();
+    window->rescan_now();
+    tag_in (*window, "Kick", PresetColourTag::red);
+
+    // Another window's write of a moment, ending just after the quit began.
+    std::thread letGo ([&] {
+        juce::Thread::sleep (300);
+        other.reset();
+    });
+    window.reset(); // the quit
+    letGo.join();
+
     EXPECT_EQ (stored_colour (path_of (kick)), "red");
     EXPECT_TRUE (waiting_files().empty());
 }
