@@ -34,6 +34,10 @@ namespace
         return juce::Result::fail (file_errors::reason_for (error));
     }
 
+    /** Why a write fails on a file system that sets no bits: the folder takes new files, only
+        their bits can't be set, so "permission denied" would send the person to the wrong place. */
+    constexpr const char* notKeptPrivate = "the file system would not keep the file private (its permissions could not be set)";
+
     std::string temporaryPathFor (const juce::File& target, std::random_device& random)
     {
         const auto bits = (uint64_t (random()) << 32) ^ uint64_t (random());
@@ -70,19 +74,19 @@ namespace
         return info.st_mode & permissionBits;
     }
 
-    /** Gives the open temporary file the wanted bits; answers 0 or the error number. A file system
-        may refuse (every file there belongs to one other user, as on a FAT drive mounted for all):
-        the file's own bits then do when they grant nothing the wanted ones lack, since the data
-        is never readable by more people than the file it replaces allowed. */
-    int givePermissionBits (int fd, mode_t wanted)
+    /** Gives the open temporary file the wanted bits. A file system may refuse (EPERM: every file
+        there belongs to one other user, as on a FAT drive mounted for all): the file's own bits
+        then do when they grant nothing the wanted ones lack, since the data is never readable by
+        more people than the file it replaces allowed. Any other error is said as it is. */
+    juce::Result givePermissionBits (int fd, mode_t wanted)
     {
         if (::fchmod (fd, wanted) == 0)
-            return 0;
+            return juce::Result::ok();
         const auto refused = errno;
         struct stat info {};
         if (::fstat (fd, &info) == 0 && (info.st_mode & permissionBits & ~wanted) == 0)
-            return 0;
-        return refused;
+            return juce::Result::ok();
+        return refused == EPERM ? juce::Result::fail (notKeptPrivate) : failure (refused);
     }
 
     /** Answers 0 or the error number; a write that takes no byte counts as a full disk. */
@@ -104,19 +108,19 @@ namespace
         return 0;
     }
 
-    /** The steps on the open temporary file, in order; answers 0 or the error number of the
-        first that failed. The bits are the file's before any byte is in it, so the data is never
-        readable by more people than the file it replaces allowed. The data must be on disk before
-        the rename makes it the target, or a crash right after could leave an empty file where the
-        old one was. */
-    int fillTemporary (int fd, std::optional<mode_t> bits, const void* data, size_t numBytes)
+    /** The steps on the open temporary file, in order; a failure is that of the first that
+        failed. The bits are the file's before any byte is in it, so the data is never readable by
+        more people than the file it replaces allowed. The data must be on disk before the rename
+        makes it the target, or a crash right after could leave an empty file where the old one
+        was. */
+    juce::Result fillTemporary (int fd, std::optional<mode_t> bits, const void* data, size_t numBytes)
     {
         if (bits.has_value())
-            if (const auto error = givePermissionBits (fd, *bits); error != 0)
-                return error;
+            if (auto given = givePermissionBits (fd, *bits); given.failed())
+                return given;
         if (const auto error = writeAll (fd, data, numBytes); error != 0)
-            return error;
-        return ::fsync (fd) == 0 ? 0 : errno;
+            return failure (error);
+        return ::fsync (fd) == 0 ? juce::Result::ok() : failure (errno);
     }
 
     /** The rename lives in the folder's own record, which the file's flush does not cover: until the
@@ -155,17 +159,17 @@ namespace
             return error == EEXIST ? juce::Result::fail ("no free name for a temporary file") : failure (error);
         }
 
-        auto error = fillTemporary (fd, bits, data, numBytes);
-        if (::close (fd) != 0 && error == 0)
-            error = errno;
+        auto result = fillTemporary (fd, bits, data, numBytes);
+        if (::close (fd) != 0 && result.wasOk())
+            result = failure (errno);
 
         // rename() replaces the target in one step: readers see the old file or the new one.
-        if (error == 0 && ::rename (temporary.c_str(), target.getFullPathName().toRawUTF8()) != 0)
-            error = errno;
-        if (error != 0)
+        if (result.wasOk() && ::rename (temporary.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+            result = failure (errno);
+        if (result.failed())
         {
             ::unlink (temporary.c_str());
-            return failure (error);
+            return result;
         }
         // The target holds the bytes now; a folder that cannot be flushed only leaves the step less
         // durable, so it is no failure of the write.

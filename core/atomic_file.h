@@ -15,7 +15,8 @@ namespace vamba
     keeps its permission bits (a private file stays private); a new one gets the user's umask.
     Where the file system refuses to set bits (a drive whose files all belong to one user), the
     temporary file's own bits are kept when they grant nothing the old file's did not; otherwise
-    the write fails, so a file never becomes more readable than it was.
+    the write fails ("the file system would not keep the file private ..."), so a file never
+    becomes more readable than it was.
     Answers success when the target now holds the bytes; on failure the target is as it was, no
     temporary file is left behind, and the message is the reason of the failed step
     (vamba::file_errors::reason_for: "permission denied", "no space left on the device", ...).

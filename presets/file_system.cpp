@@ -61,4 +61,10 @@ bool is_real_folder (const std::filesystem::path& path)
     struct stat info {};
     return ::lstat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
 }
+
+bool is_real_file (const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
+}
 } // namespace vamba::presets

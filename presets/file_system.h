@@ -46,4 +46,7 @@ std::optional<FileIdentity> identity_of (const std::filesystem::path& path);
 
 /** Whether the entry at the path is a folder itself, not a link to one nor anything else. */
 bool is_real_folder (const std::filesystem::path& path);
+
+/** Whether the entry at the path is a regular file itself, not a link to one nor anything else. */
+bool is_real_file (const std::filesystem::path& path);
 } // namespace vamba::presets

@@ -62,13 +62,28 @@ namespace
     /** The marker's text: a file holding anything else is not the program's marker. */
     constexpr std::string_view marker_text = "Made by Vamba for a pack import.\n";
 
-    bool write_marker (const fs::path& folder)
+    /** Writes the marker into the new folder; a failure says why, in the words of the step that
+        failed. */
+    juce::Result write_marker (const fs::path& folder)
     {
         const auto fd = ::open ((folder / import_folder_marker).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0)
-            return false;
-        const auto written = ::write (fd, marker_text.data(), marker_text.size()) == (ssize_t) marker_text.size();
-        return ::close (fd) == 0 && written;
+            return juce::Result::fail (file_errors::reason_for (errno));
+        auto result = juce::Result::ok();
+        // A short write is followed by one for the rest, whose failure carries the reason.
+        for (auto left = marker_text; ! left.empty() && result.wasOk();)
+        {
+            const auto written = ::write (fd, left.data(), left.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                result = juce::Result::fail (file_errors::reason_for (written < 0 ? errno : ENOSPC));
+            else
+                left.remove_prefix ((size_t) written);
+        }
+        if (::close (fd) != 0 && result.wasOk())
+            result = juce::Result::fail (file_errors::reason_for (errno));
+        return result;
     }
 
     /** Whether the folder holds the marker: a regular file (a link is not followed) with its text. */
@@ -247,15 +262,14 @@ juce::Result ImportFolder::make (const juce::File& parent, std::string_view pref
         return juce::Result::fail ("no scratch folder in " + parent.getFullPathName());
     // Taken at once: a start of the program meanwhile sees the folder held and leaves it.
     lockFd = lock_folder (fs::path { pattern }, true);
-    if (! write_marker (fs::path { pattern }))
+    if (const auto marked = write_marker (fs::path { pattern }); marked.failed())
     {
-        const auto error = errno;
         ::unlink ((fs::path { pattern } / import_folder_marker).c_str());
         ::rmdir (pattern.c_str());
         if (lockFd >= 0)
             ::close (lockFd);
         lockFd = -1;
-        return juce::Result::fail ("no scratch folder in " + parent.getFullPathName() + ": " + file_errors::reason_for (error));
+        return juce::Result::fail ("no scratch folder in " + parent.getFullPathName() + ": " + marked.getErrorMessage());
     }
     folder = to_juce_file (fs::path { pattern });
     return juce::Result::ok();

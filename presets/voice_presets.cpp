@@ -1,6 +1,5 @@
 #include "presets/voice_presets.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "dsp/voices/drum_voice.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "presets/file_system.h"
 #include "presets/folder_listing.h"
 #include "presets/preset_file_name.h"
 #include "presets/user_files.h"
@@ -104,10 +104,11 @@ namespace
     {
         std::set<std::pair<dev_t, ino_t>> entries;
 
+        /** `realPath` holds no link, so its identity is that of what it names. */
         bool first_time (const std::string& realPath)
         {
-            struct stat info {};
-            return ::stat (realPath.c_str(), &info) == 0 && entries.insert ({ info.st_dev, info.st_ino }).second;
+            const auto identity = identity_of (realPath);
+            return identity.has_value() && entries.insert ({ identity->device, identity->inode }).second;
         }
     };
 
@@ -286,8 +287,7 @@ juce::Result VoicePresets::delete_preset (Voice voice, const juce::File& file) c
 
     // The entry itself must be a regular file (a link is not followed to whatever it names) whose
     // real path lies in the voice-preset root and ends in the voice-preset extension.
-    struct stat info {};
-    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+    if (! is_real_file (to_std_path (file)))
         return juce::Result::fail (file.getFullPathName() + " is not a regular file");
     const auto real = voice_preset_real_path (file);
     const auto root = voice_preset_real_path (base_folder());

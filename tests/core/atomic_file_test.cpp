@@ -228,7 +228,7 @@ TEST (AtomicFile, ARefusedFchmodFailsTheWriteOnlyWhenTheTemporaryFileWouldShowMo
         const auto result = vamba::write_file_atomically (file, text.data(), text.size());
 
         EXPECT_EQ (result.wasOk(), c.written) << c.label;
-        EXPECT_EQ (result.getErrorMessage(), c.written ? "" : "permission denied") << c.label;
+        EXPECT_EQ (result.getErrorMessage(), c.written ? "" : "the file system would not keep the file private (its permissions could not be set)") << c.label;
         EXPECT_EQ (contentOf (file), c.written ? text : "old") << c.label;
         EXPECT_EQ (permissionsOf (file), c.bitsAfter) << c.label;
         EXPECT_EQ (entriesIn (temp.folder), 1) << c.label;

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <string>
+
 #include <juce_core/juce_core.h>
 
 #include "platform/file_errors.h"
@@ -25,7 +28,8 @@ public:
         const auto file = presets::preset_metadata_file();
         if (file_errors::create_folder (file.getParentDirectory()).failed())
             return;
-        const std::string path = presets::MetadataWriteLock::lock_file_for (file).getFullPathName().toStdString();
+        lock_path = presets::MetadataWriteLock::lock_file_for (file).getFullPathName().toStdString();
+        const auto& path = lock_path;
         int ready[2];
         if (::pipe (ready) != 0)
             return;
@@ -59,7 +63,25 @@ public:
     Held_Metadata_Lock (const Held_Metadata_Lock&) = delete;
     Held_Metadata_Lock& operator= (const Held_Metadata_Lock&) = delete;
 
+    /** Whether the child said it took the lock: true from the start until `release`, whatever
+        happened since. A check after the start asks `still_held`. */
     bool holds() const { return held; }
+
+    /** Whether the lock is held by the other program now, tried for real: the child still runs
+        and a fresh descriptor on the lock file is refused the lock (EWOULDBLOCK). The system's own
+        flock is called, not whatever a test puts in its place. */
+    bool still_held() const
+    {
+        if (child <= 0 || ::waitpid (child, nullptr, WNOHANG) != 0)
+            return false;
+        const auto fd = ::open (lock_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const auto refused = ::syscall (SYS_flock, fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        // Closing the descriptor lets go of a lock it took.
+        ::close (fd);
+        return refused;
+    }
 
     /** The other program lets go (it ends). */
     void release()
@@ -74,6 +96,7 @@ public:
     }
 
 private:
+    std::string lock_path;
     pid_t child = -1;
     int hold[2] { -1, -1 };
     bool held = false;

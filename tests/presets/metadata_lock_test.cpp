@@ -282,12 +282,14 @@ TEST_F (MetadataLock, WhileAnotherProgramHoldsTheLockTheEditsWaitAndAreWrittenWh
     kick.colour = PresetColourTag::red;
     database.preset_info_changed (kick);
     EXPECT_EQ (file.loadFileAsString(), before) << "never written while another program holds the lock";
+    EXPECT_TRUE (other.still_held());
 
     // A rescan meanwhile keeps the waiting edit; its own writes wait too.
     browser.rescan_now();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_EQ (database.packs[1].presets[0].colour, PresetColourTag::red);
+    EXPECT_TRUE (other.still_held());
 
     other.release();
     EXPECT_TRUE (run_loop_until ([&] { return colour_on_disk (database.packs[1].presets[0]) == "red"; }));
@@ -309,6 +311,7 @@ TEST_F (MetadataLock, EditsWaitingAtTheEndWhileAnotherProgramHoldsTheLockAreKept
             database.packs[1].presets[0].colour = PresetColourTag::red;
         }
         EXPECT_EQ (file.loadFileAsString(), before);
+        EXPECT_TRUE (other.still_held());
         EXPECT_TRUE (log.contains ("Preset metadata changes kept for the next start: "));
     }
 

@@ -455,8 +455,8 @@ struct PutBackCase
 
 const PutBackCase put_back_cases[] = {
     { "the new pack holds other files",
-      { { "Drums", "other.orvelo", "Other", "blue" } },
-      { { "Drums(2)", "old.orvelo", "Old", "red" }, { "Drums(2)", "kick.orvelo", "Kick", "orange" }, { "Drums", "other.orvelo", "Other", "blue" } } },
+      { { "Drums", "other.orvelo", "Other", "yellow" } },
+      { { "Drums(2)", "old.orvelo", "Old", "red" }, { "Drums(2)", "kick.orvelo", "Kick", "orange" }, { "Drums", "other.orvelo", "Other", "yellow" } } },
     { "the new pack holds a file of the same name, untagged",
       { { "Drums", "kick.orvelo", "New kick", "grey" } },
       { { "Drums(2)", "old.orvelo", "Old", "red" }, { "Drums(2)", "kick.orvelo", "Kick", "orange" }, { "Drums", "kick.orvelo", "New kick", "grey" } } },
@@ -492,7 +492,9 @@ TEST_F (PackImportRecovery, APackPutBackAtStartUnderAFreeNameKeepsItsColourTagsA
             EXPECT_EQ (colour_in (started, shown.pack, shown.name), tag_of (shown.colour)) << c.label << ": " << shown.pack << "/" << shown.file;
         // The tags are in the file, under the paths the presets have.
         const auto written = vamba::presets::read_preset_metadata (1 << 20);
-        EXPECT_EQ (vamba::presets::stored_colour (written, key_of (root().getChildFile ("Drums(2)/old.orvelo"))), vamba::presets::PresetColourTag::red) << c.label;
+        for (const auto& shown : c.shown)
+            EXPECT_EQ (vamba::presets::stored_colour (written, key_of (root().getChildFile (shown.pack).getChildFile (shown.file))), tag_of (shown.colour))
+                << c.label << ": " << shown.pack << "/" << shown.file;
         EXPECT_FALSE (written.contains (key_of (drums().getChildFile ("old.orvelo")))) << c.label;
     }
 }

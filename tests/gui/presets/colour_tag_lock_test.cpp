@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "core/json_utils.h"
@@ -50,12 +51,16 @@ TEST_F (ColourTagLock, AClickWhileAnotherProgramHoldsTheLockReturnsAtOnceAndIsWr
     list().setViewPosition (0, row->getY());
     click (row->swatch);
     ASSERT_TRUE (list().tagChooser.isVisible());
+    const auto clicked = std::chrono::steady_clock::now();
     click (list().tagChooser.buttons[3]);
+    const auto clickTook = std::chrono::steady_clock::now() - clicked;
 
-    // The click is handled and the window free, with nothing written over the other's turn.
+    // The click is handled and the window free within half a second, though the lock can't be
+    // had, with nothing written over the other's turn.
+    EXPECT_LT (clickTook, std::chrono::milliseconds (500));
     EXPECT_FALSE (list().tagChooser.isVisible());
     EXPECT_EQ (preset ("Mine", "Two")->colour, vamba::presets::PresetColourTag::red);
-    EXPECT_TRUE (other.holds());
+    EXPECT_TRUE (other.still_held());
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_FALSE (log.contains ("written without its lock"));
 
