@@ -1,17 +1,14 @@
 #include "presets/pack_archive.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "presets/file_system.h"
-#include "presets/folder_listing.h"
 #include "presets/pack_archive_reader.h"
 #include "presets/pack_archive_writer.h"
+#include "presets/pack_contents.h"
 #include "presets/pack_names.h"
 
 namespace vamba::presets
@@ -111,69 +108,10 @@ namespace
         });
     }
 
-    /** What replacing a pack removes: its presets, every other file inside it (in its subfolders
-        too; a link counts as one file and is not followed), and the folders inside it that can't
-        be read, whose content is unknown. A folder itself is not a file. */
-    struct PackContents
-    {
-        int presets = 0;
-        int other_files = 0;
-        int unreadable_folders = 0;
-    };
-
-    PackContents contents_of (const juce::File& packFolder)
-    {
-        namespace fs = std::filesystem;
-        PackContents contents;
-        if (! packFolder.isDirectory())
-        {
-            contents.other_files = 1; // a file standing where the pack's folder goes
-            return contents;
-        }
-
-        contents.presets = (int) list_folder (packFolder, EntryKind::regular_files, has_preset_extension).size();
-        int files = 0;
-        std::vector<fs::path> folders { to_std_path (packFolder) };
-        while (! folders.empty())
-        {
-            const auto folder = std::move (folders.back());
-            folders.pop_back();
-            std::error_code error;
-            fs::directory_iterator entry (folder, error);
-            for (; ! error && entry != fs::directory_iterator(); entry.increment (error))
-            {
-                std::error_code statError;
-                if (entry->symlink_status (statError).type() == fs::file_type::directory && ! statError)
-                    folders.push_back (entry->path());
-                else
-                    ++files;
-            }
-            if (error)
-                ++contents.unreadable_folders;
-        }
-        // The presets are files at the top of the folder, listed as such above.
-        contents.other_files = std::max (files - contents.presets, 0);
-        return contents;
-    }
-
-    juce::String count_of (int count, const char* one, const char* many)
-    {
-        return juce::String (count) + " " + (count == 1 ? one : many);
-    }
-
     /** "Replace its 2 presets?", "Replace its 1 preset and 3 other files?", ... */
     juce::String replace_question (const PackContents& contents)
     {
-        juce::StringArray parts { count_of (contents.presets, "preset", "presets") };
-        if (contents.other_files > 0)
-            parts.add (count_of (contents.other_files, "other file", "other files"));
-        if (contents.unreadable_folders > 0)
-            parts.add (count_of (contents.unreadable_folders, "unreadable folder", "unreadable folders"));
-
-        auto text = parts[0];
-        for (int i = 1; i < parts.size(); ++i)
-            text += (i == parts.size() - 1 ? " and " : ", ") + parts[i];
-        return "Replace its " + text + "?";
+        return "Replace its " + contents_in_words (contents, true) + "?";
     }
 
     void import_next (const std::shared_ptr<ImportRun>& run)
@@ -202,7 +140,7 @@ namespace
             if (const auto checked = check_pack_archive (archive); checked.failed())
                 return checked;
             if (const auto folder = pack_folder_for_name (packName); folder.has_value() && something_stands_at (*folder))
-                *found = contents_of (*folder);
+                *found = contents_of_pack_folder (*folder, preset_names_in (*folder));
             return juce::Result::ok();
         };
         run_pack_work (run->services, std::move (look), [run, archive, packName, found] (const juce::Result& checked) {

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "presets/file_system.h"
 #include "presets/folder_listing.h"
+#include "presets/pack_contents.h"
 #include "presets/pack_images.h"
 
 namespace vamba::presets
@@ -62,6 +63,25 @@ namespace
             return;
         }
         services.rescan();
+    }
+
+    /** The delete question: everything in the folder goes, so what the browser does not list
+        (other files, subfolders, presets it can't read) is counted and the first few named. */
+    juce::String delete_question (const PackContents& contents)
+    {
+        const juce::String question = "are you sure you want to delete this pack?";
+        if (contents.other_files == 0 && contents.unreadable_folders == 0)
+            return question;
+
+        constexpr int namesShown = 3;
+        auto text = question + " It also holds " + contents_in_words (contents, false);
+        if (contents.other_names.isEmpty())
+            return text;
+        juce::StringArray shown { contents.other_names };
+        shown.removeRange (namesShown, shown.size());
+        if (contents.other_names.size() > namesShown)
+            shown.add ("...");
+        return text + ": " + shown.joinIntoString (", ");
     }
 
     void select_pack_named (const PackServices& services, const juce::String& name)
@@ -161,9 +181,10 @@ void delete_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
 
     PackRequest request;
     request.title = "Delete pack: " + place.name;
-    request.text = "are you sure you want to delete this pack?";
-    request.on_confirm = [services, place] (const PackAnswer&)
-    { finish (services, delete_pack_files (place), "Can't delete pack: " + place.name); };
+    auto presets = listed_preset_names (pack);
+    request.text = delete_question (contents_of_pack_folder (place.folder, presets));
+    request.on_confirm = [services, place, presets = std::move (presets)] (const PackAnswer&)
+    { finish (services, delete_pack_files (place, presets), "Can't delete pack: " + place.name); };
     services.ask (std::move (request));
 }
 
@@ -217,16 +238,19 @@ juce::Result set_pack_image (const PackPlace& pack, const juce::File& image)
     return copy_pack_image (image, pack.name, pack_image_max_bytes);
 }
 
-juce::Result delete_pack_files (const PackPlace& pack)
+juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets)
 {
     const auto folder = existing_pack_folder (pack);
     if (! folder.has_value() || is_factory_pack_name (pack.name))
         return not_a_pack (pack);
 
+    // Counted again just before it goes: the log says what the folder held at the end.
+    const auto held = contents_of_pack_folder (*folder, presets);
     std::error_code error;
     std::filesystem::remove_all (to_std_path (*folder), error);
     if (error)
         return juce::Result::fail ("the pack folder can't be removed: " + juce::String (error.message()));
+    chowdsp::log ("Deleted pack {}: {}", folder->getFullPathName(), contents_in_words (held, true));
     remove_pack_images (pack.name);
     return juce::Result::ok();
 }

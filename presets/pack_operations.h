@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "presets/pack_contents.h"
 #include "presets/pack_names.h"
 #include "presets/pack_requests.h"
 #include "presets/preset_database.h"
@@ -22,7 +23,9 @@ void rename_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
     rescans. A file over pack_image_max_bytes is refused with a notice. */
 void choose_pack_image (const PresetDatabase::PackInfo& pack, const PackServices& services);
 
-/** Asks and, on confirm, removes the pack's folder and image, then rescans. "Factory" is refused. */
+/** Asks and, on confirm, removes the pack's folder and image, then rescans. The question counts
+    what the folder holds besides the presets the pack lists and names the first few of those
+    entries. "Factory" is refused. */
 void delete_pack (const PresetDatabase::PackInfo& pack, const PackServices& services);
 
 // The work behind the questions, on the preset root and the settings folder of vamba::folders.
@@ -38,6 +41,7 @@ juce::Result rename_pack_to (const PackPlace& pack, const juce::String& newName)
     folder, with a lower-case extension, replacing the pack's previous image. */
 juce::Result set_pack_image (const PackPlace& pack, const juce::File& image);
 
-/** Removes the pack's folder with its presets, then its image. */
-juce::Result delete_pack_files (const PackPlace& pack);
+/** Removes the pack's folder with everything in it, then its image, and logs what the folder
+    held (`presets`: the names of its presets, for the count). */
+juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets = {});
 } // namespace vamba::presets

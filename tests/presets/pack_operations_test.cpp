@@ -2,13 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "presets/file_system.h"
 #include "presets/pack_images.h"
 #include "presets/pack_operations.h"
 #include "tests/core/state_test_helpers.h"
 #include "tests/presets/pack_test_fixture.h"
+#include "tests/support/file_permissions_hold.h"
 
 namespace pack_operations_test
 {
@@ -408,6 +413,113 @@ TEST_F (PackOperationsTest, DeleteAsksThenRemovesTheFolderAndImageAndLeavesTheOt
     EXPECT_EQ (label_of (thumbnails().getChildFile ("Perc.png")), "perc image");
     EXPECT_EQ (browser.rescans, 1);
     EXPECT_EQ (browser.pack ("Drums"), nullptr);
+}
+
+/** What a test puts in a pack folder besides its listed presets, by raw path inside the folder. */
+enum class Held
+{
+    text,   // a file the person keeps there
+    preset, // a valid preset file
+    empty,  // a file of 0 bytes
+    folder, // an empty folder
+    link,   // a link to a folder of three files outside the library
+};
+
+struct HeldEntry
+{
+    std::string path;
+    Held kind;
+};
+
+struct DeleteCase
+{
+    const char* label;
+    std::vector<HeldEntry> held;
+    const char* question; // after "are you sure you want to delete this pack?"
+    const char* logged;   // after "Deleted pack <folder>: "
+};
+
+const std::vector<HeldEntry> many_takes = [] {
+    std::vector<HeldEntry> takes { { "readme.txt", Held::text } };
+    for (int i = 1; i <= 20; ++i)
+        takes.push_back ({ "take" + std::string (i < 10 ? "0" : "") + std::to_string (i) + ".wav", Held::text });
+    return takes;
+}();
+
+const DeleteCase deleteCases[] = {
+    { "presets alone", {}, "", "2 presets" },
+    { "a file beside them", { { "notes.txt", Held::text } }, " It also holds 1 other file: notes.txt", "2 presets and 1 other file" },
+    { "a folder of samples", { { "samples/kick.wav", Held::text }, { "samples/deep/snare.wav", Held::text } }, " It also holds 2 other files: samples/", "2 presets and 2 other files" },
+    { "a preset whose name is not UTF-8", { { "Bass\xff.orvelo", Held::preset } }, " It also holds 1 other file: Bass\\xff.orvelo", "2 presets and 1 other file" },
+    // Shown on one line.
+    { "a name with a line break", { { "take\n1.wav", Held::text } }, " It also holds 1 other file: take\\x0a1.wav", "2 presets and 1 other file" },
+    { "an empty preset file", { { "Empty.orvelo", Held::empty } }, " It also holds 1 other file: Empty.orvelo", "2 presets and 1 other file" },
+    // The link goes, never what it points at.
+    { "a link to a folder", { { "Linked", Held::link } }, " It also holds 1 other file: Linked", "2 presets and 1 other file" },
+    // A folder without files holds nothing to lose.
+    { "an empty folder", { { "Unused", Held::folder } }, "", "2 presets" },
+    { "all of them", { { "notes.txt", Held::text }, { "samples/kick.wav", Held::text }, { "Empty.orvelo", Held::empty }, { "Bass\xff.orvelo", Held::preset } },
+      " It also holds 4 other files: Bass\\xff.orvelo, Empty.orvelo, notes.txt, ...", "2 presets and 4 other files" },
+    { "many files", many_takes, " It also holds 21 other files: readme.txt, take01.wav, take02.wav, ...", "2 presets and 21 other files" },
+};
+
+TEST_F (PackOperationsTest, TheDeleteQuestionCountsAndNamesWhatThePackFolderHoldsBesidesItsPresetsAndTheDeleteLogsIt)
+{
+    const juce::File elsewhere ("~/elsewhere");
+    for (const auto& c : deleteCases)
+    {
+        elsewhere.deleteRecursively(); // the test home is shared by every test of the process
+        for (const auto* name : { "x.wav", "y.wav", "z.wav" })
+            write_text (elsewhere.getChildFile (name), "not in the pack");
+        make_drums();
+        const auto drums = root().getChildFile ("Drums");
+        const auto drumsPath = drums.getFullPathName().toStdString();
+        for (const auto& [path, kind] : c.held)
+        {
+            const auto full = std::filesystem::path (drumsPath) / path;
+            std::filesystem::create_directories (full.parent_path());
+            if (kind == Held::folder)
+                std::filesystem::create_directory (full);
+            else if (kind == Held::link)
+                std::filesystem::create_directory_symlink (vamba::presets::to_std_path (elsewhere), full);
+            else if (kind == Held::preset)
+                std::filesystem::copy_file (drumsPath + "/Kick.orvelo", full);
+            else
+                std::ofstream (full) << (kind == Held::text ? "kept by the person" : "");
+        }
+        browser.rescan_now();
+        // None of these is one of the presets the browser shows.
+        ASSERT_EQ (browser.pack ("Drums")->presets.size(), 2u) << c.label;
+        browser.requests.clear();
+
+        vamba::presets::delete_pack (*browser.pack ("Drums"), browser.services());
+        ASSERT_EQ (browser.requests.size(), 1u) << c.label;
+        EXPECT_EQ (last_request().title, "Delete pack: Drums") << c.label;
+        EXPECT_EQ (last_request().text, juce::String ("are you sure you want to delete this pack?") + c.question) << c.label;
+
+        vamba::test::CapturedLog log;
+        browser.confirm();
+        EXPECT_FALSE (vamba::presets::something_stands_at (drums)) << c.label;
+        const auto line = "Deleted pack " + drumsPath + ": " + c.logged;
+        EXPECT_NE (std::find (log.lines.begin(), log.lines.end(), line), log.lines.end()) << c.label << ": no line \"" << line << "\"";
+        EXPECT_EQ (files_in (elsewhere), (std::vector<std::string> { "x.wav", "y.wav", "z.wav" })) << c.label;
+    }
+}
+
+TEST_F (PackOperationsTest, TheDeleteQuestionSaysWhenAFolderInThePackCantBeRead)
+{
+    make_drums();
+    const auto drums = root().getChildFile ("Drums");
+    write_text (drums.getChildFile ("notes.txt"), "kept by the person");
+    write_text (drums.getChildFile ("locked/kick.wav"), "kept by the person");
+    ASSERT_EQ (::chmod (drums.getChildFile ("locked").getFullPathName().toRawUTF8(), 0), 0);
+    {
+        vamba::test::FilePermissionsHold held;
+        ASSERT_TRUE (held.holds());
+        vamba::presets::delete_pack (*browser.pack ("Drums"), browser.services());
+    }
+    ::chmod (drums.getChildFile ("locked").getFullPathName().toRawUTF8(), 0700);
+    EXPECT_EQ (last_request().text, "are you sure you want to delete this pack? It also holds 1 other file and 1 unreadable folder: locked/, notes.txt");
 }
 
 TEST_F (PackOperationsTest, TheInitPackIsNoPackFolderToDelete)

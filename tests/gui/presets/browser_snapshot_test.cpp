@@ -2,6 +2,7 @@
 #include "gui/presets/preset_search_component.h"
 #include "tests/gui/editor/snapshots.h"
 #include "tests/gui/presets/browser_rig.h"
+#include "tests/gui/presets/delete_pack_holding_files.h"
 #include "tests/gui/presets/put_back_import.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,12 @@ TEST_F (BrowserSnapshot, TheDeleteQuestion)
     ASSERT_NE (find<ConfirmCancelPanel>(), nullptr);
     EXPECT_TRUE (find<ConfirmCancelPanel>()->isVisible());
     EXPECT_TRUE (looks_like ("browser_confirm_delete"));
+}
+
+TEST_F (BrowserSnapshot, TheDeletePackQuestionNamingTheOtherFiles)
+{
+    vamba::test::ask_to_delete_mine_holding_files (*this);
+    EXPECT_TRUE (looks_like ("browser_confirm_delete_pack"));
 }
 
 TEST_F (BrowserSnapshot, TheSaveNameQuestion)

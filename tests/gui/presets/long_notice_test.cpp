@@ -5,6 +5,7 @@
 #include "gui/presets/confirm_cancel_panel.h"
 #include "testing/gui_probe.h"
 #include "tests/gui/presets/browser_rig.h"
+#include "tests/gui/presets/delete_pack_holding_files.h"
 #include "tests/gui/presets/put_back_import.h"
 
 // A notice is read whole: a title or message too long for its line wraps, and the box grows to
@@ -152,6 +153,16 @@ TEST_F (LongNoticeInTheBrowser, ThePutBackNoticeEndsWithTheNewName)
     EXPECT_TRUE (shows_whole (panel));
     auto text = panel.wrapText();
     EXPECT_TRUE (drawn_text (text.message).endsWith ("\"Mine(2)\""));
+    EXPECT_GE (lines_of (text.message), 2u);
+}
+
+TEST_F (LongNoticeInTheBrowser, TheDeletePackQuestionShowsTheNamesOfTheOtherFilesWhole)
+{
+    vamba::test::ask_to_delete_mine_holding_files (*this);
+    auto& panel = *find<ConfirmCancelPanel>();
+    EXPECT_EQ (panel.message, vamba::test::delete_mine_question);
+    EXPECT_TRUE (shows_whole (panel));
+    auto text = panel.wrapText();
     EXPECT_GE (lines_of (text.message), 2u);
 }
 } // namespace long_notice_test

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "gui/presets/preset_packs_menu.h"
 #include "gui/presets/scrollable_packs_list.h"
 #include "gui/presets/solid_svg_button.h"
+#include "tests/core/state_test_helpers.h"
 #include "tests/gui/presets/packs_rig.h"
 
 namespace vamba::test
@@ -335,6 +337,36 @@ TEST (PacksMenu, ConfirmingADeleteRemovesThePackAndRebuildsTheCards)
     EXPECT_EQ (rig.cell (0).pack->name, "Factory");
     EXPECT_EQ (rig.cell (1).pack->name, "Zebra");
     EXPECT_EQ (rig.menu->list->getViewPositionY(), 0);
+}
+
+TEST (PacksMenu, TheDeleteQuestionNamesWhatElseThePackFolderHoldsAndTheDeleteLogsIt)
+{
+    Packs_Rig rig;
+    rig.add_pack ("Factory", 1);
+    rig.add_pack ("Drums", 2);
+    const auto drums = folders::preset_root().getChildFile ("Drums");
+    ASSERT_TRUE (drums.getChildFile ("notes.txt").replaceWithText ("kept by the person"));
+    ASSERT_TRUE (drums.getChildFile ("samples/kick.wav").create().wasOk());
+    ASSERT_TRUE (drums.getChildFile ("Empty.orvelo").create().wasOk()); // 0 bytes: no preset the scan lists
+    const auto drumsPath = drums.getFullPathName().toStdString();
+    // A valid preset named in Latin-1, which is not UTF-8.
+    ASSERT_TRUE (std::filesystem::copy_file (drumsPath + "/Drums 1.orvelo", drumsPath + "/Bass\xe4.orvelo"));
+    rig.build();
+    auto& cell = rig.cell (1);
+    ASSERT_EQ (cell.pack->name, "Drums");
+    ASSERT_EQ (cell.pack->presets.size(), 2u);
+
+    rig.pointer.click (rig.on (cell, 150.0f, 174.0f));
+    rig.pointer.click (rig.on (cell.editPanel.deleteButton, 74.0f, 14.0f));
+    ASSERT_EQ (rig.requests.size(), 1u);
+    EXPECT_EQ (rig.requests[0].setup.title, "Delete pack: Drums");
+    EXPECT_EQ (rig.requests[0].setup.message, "are you sure you want to delete this pack? It also holds 4 other files: Bass\\xe4.orvelo, Empty.orvelo, notes.txt, ...");
+
+    CapturedLog log;
+    rig.requests[0].callback ({});
+    EXPECT_FALSE (drums.exists());
+    EXPECT_TRUE (log.contains ("Deleted pack " + drumsPath + ": 2 presets and 4 other files"));
+    ASSERT_EQ (rig.cells().size(), 1u);
 }
 
 TEST (PacksMenu, CreateAsksForAName)
