@@ -289,6 +289,26 @@ void PresetDatabase::carry_pack_metadata (const juce::File& from, const juce::Fi
     write_metadata();
 }
 
+std::optional<std::string> PresetDatabase::FolderMove::path_after (std::string_view path) const
+{
+    if (from.empty() || from == to || ! path.starts_with (from))
+        return std::nullopt;
+    const auto rest = path.substr (from.size());
+    if (rest.empty())
+        return to;
+
+    const auto separator = static_cast<char> (juce::File::getSeparatorChar());
+    if (rest.front() != separator)
+        return std::nullopt; // a folder beside it whose name begins with the same letters
+    if (only_names.has_value())
+    {
+        const auto name = rest.substr (1);
+        if (std::find (only_names->begin(), only_names->end(), name) == only_names->end())
+            return std::nullopt;
+    }
+    return to + std::string (rest);
+}
+
 bool PresetDatabase::is_current (const PackInfo* pack) const noexcept
 {
     return pack != nullptr && ! packs.empty() && pack >= packs.data() && pack < packs.data() + packs.size();

@@ -123,6 +123,10 @@ public:
         /** When set, only the folder's own entry and those of these names directly inside it
             move; otherwise everything below the folder does. */
         std::optional<std::vector<std::string>> only_names;
+
+        /** Where the move took what stood at the path (the folder itself, or an entry the move
+            carries along); none when the move left it where it was. */
+        std::optional<std::string> path_after (std::string_view path) const;
     };
     /** Folder moves not yet applied to the metadata file (its write failed or waits). */
     std::vector<FolderMove> metadata_moves;

@@ -214,59 +214,29 @@ namespace
         return edits;
     }
 
-    /** The folder's own entry and those of everything inside it go under the new folder. */
-    void move_metadata_entries (nlohmann::json& document, const std::string& from, const std::string& to)
-    {
-        if (from.empty() || from == to)
-            return;
-        const auto inside = from + static_cast<char> (juce::File::getSeparatorChar());
-        std::vector<std::pair<std::string, nlohmann::json>> moved;
-        for (auto entry = document.begin(); entry != document.end();)
-        {
-            const auto& key = entry.key();
-            if (key == from || key.starts_with (inside))
-            {
-                moved.emplace_back (to + key.substr (from.size()), std::move (entry.value()));
-                entry = document.erase (entry);
-            }
-            else
-            {
-                ++entry;
-            }
-        }
-        for (auto& [key, value] : moved)
-            document[key] = std::move (value);
-    }
-
-    /** The folder's own entry and those of the named entries directly inside it go under the new
-        folder; other entries below the old folder stay (they belong to what stands there now). */
-    void move_named_metadata_entries (nlohmann::json& document, const std::string& from, const std::string& to, const std::vector<std::string>& names)
-    {
-        if (from.empty() || from == to)
-            return;
-        const auto separator = static_cast<char> (juce::File::getSeparatorChar());
-        std::vector<std::pair<std::string, std::string>> keys { { from, to } };
-        for (const auto& name : names)
-            keys.emplace_back (from + separator + name, to + separator + name);
-        for (const auto& [oldKey, newKey] : keys)
-        {
-            if (const auto entry = document.find (oldKey); entry != document.end())
-            {
-                auto value = std::move (*entry);
-                document.erase (entry);
-                document[newKey] = std::move (value);
-            }
-        }
-    }
-
-    /** Carries the entries of each moved folder to its new path. */
+    /** Carries the entries of each moved folder to its new path: the folder's own entry and those
+        the move takes along (everything inside it, or only the named entries directly inside);
+        other entries below the old folder stay (they belong to what stands there now). */
     void apply_moves (nlohmann::json& document, const std::vector<PresetDatabase::FolderMove>& moves)
     {
         for (const auto& move : moves)
-            if (move.only_names.has_value())
-                move_named_metadata_entries (document, move.from, move.to, *move.only_names);
-            else
-                move_metadata_entries (document, move.from, move.to);
+        {
+            std::vector<std::pair<std::string, nlohmann::json>> moved;
+            for (auto entry = document.begin(); entry != document.end();)
+            {
+                if (auto to = move.path_after (entry.key()))
+                {
+                    moved.emplace_back (std::move (*to), std::move (entry.value()));
+                    entry = document.erase (entry);
+                }
+                else
+                {
+                    ++entry;
+                }
+            }
+            for (auto& [key, value] : moved)
+                document[key] = std::move (value);
+        }
     }
 
 } // namespace
