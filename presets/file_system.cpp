@@ -53,7 +53,8 @@ std::optional<FileIdentity> identity_of (const std::filesystem::path& path)
     struct stat info {};
     if (::lstat (path.c_str(), &info) != 0)
         return std::nullopt;
-    return FileIdentity { info.st_dev, info.st_ino };
+    constexpr int64_t nanosecondsPerSecond = 1000000000;
+    return FileIdentity { info.st_dev, info.st_ino, info.st_size, (int64_t) info.st_mtim.tv_sec * nanosecondsPerSecond + info.st_mtim.tv_nsec };
 }
 
 bool is_real_folder (const std::filesystem::path& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -30,12 +31,17 @@ bool nothing_stands_at (const std::filesystem::path& path);
 bool is_link (const std::filesystem::path& path);
 bool is_link (const juce::File& file);
 
-/** What names one file whatever its path: its device and inode. A rename keeps both, so a file
-    the program moved (with the folder it is in) is still known as the same file. */
+/** What tells one file from another as far as the disk can: its device and inode, and its size
+    and modification time, which a file rewritten in place changes. A rename keeps all four, so a
+    file the program moved (with the folder it is in) is still the same file; a hard link shares
+    them too, so a file is known by its path together with these. */
 struct FileIdentity
 {
     dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
+    /** Nanoseconds since the epoch. */
+    int64_t modified = 0;
 
     bool operator== (const FileIdentity&) const = default;
 };

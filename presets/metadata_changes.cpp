@@ -24,17 +24,16 @@ namespace
         entry[set.member] = set.value;
     }
 
-    /** The folder's own entry and those of everything inside it go under the new folder. */
-    void move_every_entry (nlohmann::json& document, const std::string& from, const std::string& to)
+    /** The folder's own entry and those the move takes along go under the new folder; other
+        entries below the old folder stay (they belong to what stands there now). */
+    void move_folder (nlohmann::json& document, const FolderMove& move)
     {
-        const auto inside = from + static_cast<char> (juce::File::getSeparatorChar());
         std::vector<std::pair<std::string, nlohmann::json>> moved;
         for (auto entry = document.begin(); entry != document.end();)
         {
-            const auto& key = entry.key();
-            if (key == from || key.starts_with (inside))
+            if (auto to = move.path_after (entry.key()))
             {
-                moved.emplace_back (to + key.substr (from.size()), std::move (entry.value()));
+                moved.emplace_back (std::move (*to), std::move (entry.value()));
                 entry = document.erase (entry);
             }
             else
@@ -46,38 +45,6 @@ namespace
             document[key] = std::move (value);
     }
 
-    /** The folder's own entry and those of the named entries directly inside it go under the new
-        folder; other entries below the old folder stay (they belong to what stands there now). */
-    void move_named_entries (nlohmann::json& document, const std::string& from, const std::string& to, const std::vector<std::string>& names)
-    {
-        const auto separator = static_cast<char> (juce::File::getSeparatorChar());
-        std::vector<std::pair<std::string, std::string>> keys { { from, to } };
-        for (const auto& name : names)
-            keys.emplace_back (from + separator + name, to + separator + name);
-        std::vector<std::pair<std::string, nlohmann::json>> moved;
-        for (const auto& [oldKey, newKey] : keys)
-        {
-            if (const auto entry = document.find (oldKey); entry != document.end())
-            {
-                moved.emplace_back (newKey, std::move (*entry));
-                document.erase (entry);
-            }
-        }
-        for (auto& [key, value] : moved)
-            document[key] = std::move (value);
-    }
-
-    void move_folder (nlohmann::json& document, const FolderMove& move)
-    {
-        // The INIT pack's empty key is no folder.
-        if (move.from.empty() || move.from == move.to)
-            return;
-        if (move.only_names.has_value())
-            move_named_entries (document, move.from, move.to, *move.only_names);
-        else
-            move_every_entry (document, move.from, move.to);
-    }
-
     std::string text_member (const nlohmann::json& change, const char* name)
     {
         const auto found = change.find (name);
@@ -86,6 +53,23 @@ namespace
         return found->get<std::string>();
     }
 } // namespace
+
+std::optional<std::string> FolderMove::path_after (std::string_view path) const
+{
+    // The INIT pack's empty key is no folder.
+    if (from.empty() || from == to || ! path.starts_with (from))
+        return std::nullopt;
+    const auto rest = path.substr (from.size());
+    if (rest.empty())
+        return to;
+
+    const auto separator = static_cast<char> (juce::File::getSeparatorChar());
+    if (rest.front() != separator)
+        return std::nullopt; // a folder beside it whose name begins with the same letters
+    if (only_names.has_value() && std::find (only_names->begin(), only_names->end(), rest.substr (1)) == only_names->end())
+        return std::nullopt;
+    return to + std::string (rest);
+}
 
 void apply_metadata_changes (nlohmann::json& document, std::span<const MetadataChange> changes)
 {

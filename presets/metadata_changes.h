@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct FolderMove
     /** When set, only the folder's own entry and those of these names directly inside it move;
         otherwise everything below the folder does. */
     std::optional<std::vector<std::string>> only_names;
+
+    /** Where the move took what stood at the path (the folder itself, or an entry the move
+        carries along); none when the move left it where it was. */
+    std::optional<std::string> path_after (std::string_view path) const;
 };
 
 /** One member of one metadata entry that the person set (a preset's colour tag). */

@@ -55,11 +55,8 @@ vamba::presets::PackServices packServicesFor (PresetsUIState& state)
         });
     };
     services.choose = state.chooseFiles ? state.chooseFiles : vamba::presets::native_file_chooser (state.fileChooser, state.parent);
-    // A pack operation may have moved folders: the browsers' picked files are followed there.
-    services.rescan = [&state] { PresetsUIState::rescanAfterOwnMoves ([&state] { state.reloadDatabase(); }); };
-    services.rescan_with = [&state] (vamba::presets::CatalogueSnapshot snapshot) {
-        PresetsUIState::rescanAfterOwnMoves ([&state, &snapshot] { state.database->apply_catalogue (std::move (snapshot)); });
-    };
+    services.rescan = [&state] { state.reloadDatabase(); };
+    services.rescan_with = [&state] (vamba::presets::CatalogueSnapshot snapshot) { state.database->apply_catalogue (std::move (snapshot)); };
     services.database = &state.database.get();
     services.pack_selected = [&state] (const vamba::presets::PresetDatabase::PackInfo& pack) { state.packSelected (pack); };
     services.run_in_background = [&state] (vamba::presets::StoppableWork work, std::function<void (const juce::Result&)> done) {

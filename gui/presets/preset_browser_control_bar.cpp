@@ -58,8 +58,10 @@ namespace
         if (current == nullptr || isInitPreset (state, *current))
             return;
 
-        // The confirmation names the file as it is now; stepping presets meanwhile changes nothing.
-        const auto file = juce::File (juce::String::fromUTF8 (current->path.data(), static_cast<int> (current->path.size())));
+        // The question is about this file; stepping presets meanwhile changes nothing.
+        auto file = state.fileToDelete();
+        if (! file.has_value())
+            return;
 
         const auto name = juce::String::fromUTF8 (current->name.data(), static_cast<int> (current->name.size()));
         // Copies of a preset in two packs look alike: the question says which one goes.
@@ -74,7 +76,7 @@ namespace
         question.showCancel = true;
         question.showConfirm = true;
 
-        state.showConfirmCancel (question, [&state, file, name] (const PresetsUIState::ConfirmCancelReturn&) { state.deletePreset (file, name); });
+        state.showConfirmCancel (question, [&state, file = std::move (*file), name] (const PresetsUIState::ConfirmCancelReturn&) { state.deletePreset (file, name); });
     }
 
     void askForPresetName (PresetsUIState& state)

@@ -76,8 +76,8 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
             ownLoad->stateChanged = true;
             return;
         }
-        loadedFile.clear();
-        loadedIdentity.reset();
+        picked.reset();
+        pickLost = false;
         updateCurrentPreset();
     }));
     connections.append (state.nonParams.preset_packs_state.changeBroadcaster.connect ([this] { listChanged(); }));
@@ -88,6 +88,7 @@ PresetsUIState::PresetsUIState (state::State& pluginState, juce::Component* pare
         findCurrentPreset (false);
     }));
     connections.append (database->metadata_write_failed.connect ([this] { sayMetadataWriteFailure(); }));
+    connections.append (database->folder_moved.connect ([this] (const vamba::presets::PresetDatabase::FolderMove& move) { followMove (move); }));
 }
 
 PresetsUIState::~PresetsUIState()
@@ -135,8 +136,36 @@ void PresetsUIState::loadPreset (const PresetInfo& preset)
     showNotice ("Can't load preset " + to_juce (preset.name), reason);
 }
 
-void PresetsUIState::deletePreset (const juce::File& file, const juce::String& name)
+std::optional<PresetsUIState::HeldFile> PresetsUIState::fileToDelete() const
 {
+    if (currentPreset == nullptr)
+        return std::nullopt;
+    if (picked.has_value())
+    {
+        if (currentPreset->path == picked->path)
+            return picked;
+        return std::nullopt;
+    }
+    // Found by its id alone: the question is about the file as it is while it is asked.
+    std::string path { currentPreset->path };
+    auto identity = vamba::presets::identity_of (path);
+    return HeldFile { std::move (path), identity };
+}
+
+void PresetsUIState::deletePreset (const HeldFile& held, const juce::String& name)
+{
+    const auto file = vamba::presets::to_juce_file (held.path);
+    // Looked at right before the unlink: whatever took the file's place since is not what the
+    // person chose to delete.
+    if (! held.identity.has_value() || vamba::presets::identity_of (held.path) != held.identity)
+    {
+        const juce::String reason = vamba::presets::nothing_stands_at (held.path) ? "the file no longer exists" : "it changed since it was picked";
+        chowdsp::log ("Can't delete preset {}: {}", file.getFullPathName(), reason);
+        reloadDatabase();
+        showNotice ("Can't delete preset " + name, reason_then_place (reason, file.getParentDirectory()));
+        return;
+    }
+
     if (const auto deleted = vamba::presets::delete_user_file (file); deleted.failed())
     {
         // Nothing changed: the browser stays on the preset it shows.
@@ -225,19 +254,20 @@ void PresetsUIState::findCurrentPreset (bool keepWhenMissing)
     // the person picked is the one shown, stepped from and deleted, and when it is gone no copy
     // stands in for it. The id alone finds a preset that came from elsewhere.
     const PresetInfo* found = nullptr;
-    if (loadedFile.empty())
+    if (picked.has_value())
+    {
+        found = firstMatching ([&] (const PresetInfo& p) { return p.path == picked->path && p.preset_id == id; });
+        // A rescan without it: whatever stands at its path later, or holds its id elsewhere, was
+        // not picked.
+        if (found == nullptr && ! keepWhenMissing)
+        {
+            picked.reset();
+            pickLost = true;
+        }
+    }
+    else if (! pickLost)
     {
         found = firstMatching ([&] (const PresetInfo& p) { return p.preset_id == id; });
-    }
-    else
-    {
-        found = firstMatching ([&] (const PresetInfo& p) { return p.path == loadedFile && p.preset_id == id; });
-        if (found == nullptr && ownMoveRescans > 0)
-        {
-            found = findMovedLoadedFile (id);
-            if (found != nullptr)
-                loadedFile = std::string (found->path);
-        }
     }
 
     if (found != nullptr)
@@ -254,27 +284,18 @@ void PresetsUIState::findCurrentPreset (bool keepWhenMissing)
     }
 }
 
-const PresetsUIState::PresetInfo* PresetsUIState::findMovedLoadedFile (std::string_view presetId) const
+void PresetsUIState::followMove (const vamba::presets::PresetDatabase::FolderMove& move)
 {
-    if (! loadedIdentity.has_value())
-        return nullptr;
-    // Only the copies of the preset are looked at: a move keeps the file's "preset_id".
-    for (const auto& pack : database->packs)
-        for (const auto& preset : pack.presets)
-            if (preset.preset_id == presetId && vamba::presets::identity_of (std::filesystem::path { std::string (preset.path) }) == loadedIdentity)
-                return &preset;
-    return nullptr;
+    if (! picked.has_value())
+        return;
+    if (auto moved = move.path_after (picked->path))
+        picked->path = std::move (*moved);
 }
 
-void PresetsUIState::rescanAfterOwnMoves (const std::function<void()>& rescan)
+void PresetsUIState::pick (const std::string& path)
 {
-    struct FollowingMoves
-    {
-        FollowingMoves() { ++ownMoveRescans; }
-        ~FollowingMoves() { --ownMoveRescans; }
-    };
-    const FollowingMoves followingMoves;
-    rescan();
+    picked = HeldFile { path, vamba::presets::identity_of (path) };
+    pickLost = false;
 }
 
 bool PresetsUIState::loadOwnFile (const juce::File& file, const std::function<bool()>& load)
@@ -286,14 +307,13 @@ bool PresetsUIState::loadOwnFile (const juce::File& file, const std::function<bo
 
     if (loaded)
     {
-        loadedFile = done.file;
-        loadedIdentity = vamba::presets::identity_of (std::filesystem::path { done.file });
+        pick (done.file);
     }
     else if (done.stateChanged)
     {
         // Whatever the state holds now did not come from that file.
-        loadedFile.clear();
-        loadedIdentity.reset();
+        picked.reset();
+        pickLost = false;
     }
 
     // Also when the document is the one already loaded (a copy of the loaded preset picked), which

@@ -78,6 +78,15 @@ public:
         ConfirmCancelPanel* panel = nullptr;
     };
 
+    /** A preset file as the browser holds it: its path and what stood there when it was taken (a
+        pick, or the delete question about a preset found by its id); no identity when it could
+        not be read then. */
+    struct HeldFile
+    {
+        std::string path;
+        std::optional<vamba::presets::FileIdentity> identity;
+    };
+
     using ConfirmCancelCallback = std::function<void (const ConfirmCancelReturn&)>;
     /** Shows the panel for the request; the callback runs only on confirm (at once for a request
         without a confirm button). */
@@ -95,9 +104,15 @@ public:
     /** Loads the record's file; the current preset follows through "preset_state". A file that
         can't be loaded opens the browser with "Can't load preset <name>" and the reason. */
     void loadPreset (const PresetInfo& preset);
-    /** Deletes a preset file, rescans and loads the INIT preset. A file that can't be deleted is
-        reported with the reason, and the browser stays where it was. */
-    void deletePreset (const juce::File& file, const juce::String& name);
+    /** The file the trash deletes for the current preset: the picked file as it was picked; for a
+        preset found by its "preset_id" alone, its record's file as it is now. None when there is
+        no current preset, or it is not the picked file. */
+    std::optional<HeldFile> fileToDelete() const;
+    /** Deletes a preset file, rescans and loads the INIT preset, when the file at the path is
+        still the one held. A file that changed meanwhile is not deleted: that is reported and the
+        browser rescans. A file that can't be deleted is reported with the reason, and the browser
+        stays where it was. */
+    void deletePreset (const HeldFile& file, const juce::String& name);
     /** Once the browser window can show notices: opens the browser to say that the data folders
         could not be created or read at start (the reason and the folder), or that colour tags could
         not be saved, if so. */
@@ -115,10 +130,6 @@ public:
         two presets), never another file with its "preset_id"; for a document that came from
         elsewhere (the host, a restored state), the first record with its "preset_id". */
     void updateCurrentPreset();
-    /** Runs a rescan that ends one of the program's own pack operations, which may have moved pack
-        folders (a rename, a pack put back under a free name): during it every open browser finds
-        its picked file again, by its identity, where the move took it. */
-    static void rescanAfterOwnMoves (const std::function<void()>& rescan);
     /** Writes the current sound to the file as a new preset, loads it from the file and rescans;
         a file that can't be written, or can't be read back, is reported in the panel. */
     void saveToFile (const juce::File& file);
@@ -192,16 +203,13 @@ private:
 
     /** A notice in the confirm panel: a title and a second line, dismissed by either button. */
     void showNotice (const juce::String& title, const juce::String& message);
-    /** The file this browser loaded or saved the loaded preset from, full path; empty when
+    /** The file this browser loaded or saved the loaded preset from, as it was then; none when
         "preset_state" came from elsewhere (the host, a state restored), which only its
-        "preset_id" can find. */
-    std::string loadedFile;
-    /** The identity of `loadedFile` when it was picked: how the file is found again after a move
-        of the program's own. */
-    std::optional<vamba::presets::FileIdentity> loadedIdentity;
-    /** Set while a rescan after the program's own pack operation runs (process-wide: the
-        database, and the moves, are shared by every open browser). Message thread only. */
-    static inline int ownMoveRescans = 0;
+        "preset_id" can find. A move the program makes carries its path along. */
+    std::optional<HeldFile> picked;
+    /** A rescan found the picked file gone: nothing stands for it (no later file at its path, no
+        copy of it) until the next load or save. */
+    bool pickLost = false;
     /** While this browser loads or saves a preset file: that file, and whether "preset_state"
         changed meanwhile. */
     struct OwnLoad
@@ -214,15 +222,16 @@ private:
     /** Runs `load` (which answers whether the file's preset is now the loaded one) as a load of
         this browser's own, then finds the current preset once, by that file. */
     bool loadOwnFile (const juce::File& file, const std::function<bool()>& load);
-    /** Sets the record of the loaded document: the record of `loadedFile` when its "preset_id" is
-        the document's (during a rescan after the program's own moves, also the record of the same
-        file at its new path); without a picked file, the first record with that id. When none
-        matches, keeps the record only if it belongs to the current scan (`keepWhenMissing`),
-        otherwise clears it: a picked file gone from the catalogue leaves no current preset. */
+    /** Sets the record of the loaded document: the record at the picked file's path when its
+        "preset_id" is the document's; without a picked file, the first record with that id. When
+        none matches, keeps the record only if it belongs to the current scan (`keepWhenMissing`),
+        otherwise clears it: a picked file gone from the catalogue leaves no current preset, and
+        the pick is lost. */
     void findCurrentPreset (bool keepWhenMissing);
-    /** The record of the picked file where the program moved it (same identity and "preset_id");
-        null when it is nowhere in the current scan. */
-    const PresetInfo* findMovedLoadedFile (std::string_view presetId) const;
+    /** A folder the program moved: the picked file goes along when the move takes it. */
+    void followMove (const vamba::presets::PresetDatabase::FolderMove& move);
+    /** The pick of a file this browser loaded or saved. */
+    void pick (const std::string& path);
     /** The pack question of a save when there is no user pack: the name of a new one. */
     void askNewPackFor (const juce::String& presetName, const juce::String& typedPack, const juce::String& note);
     /** Saves under the name into the pack folder, asking first when the file exists; a folder

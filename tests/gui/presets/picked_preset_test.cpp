@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 #include "gui/presets/confirm_cancel_panel.h"
 #include "gui/presets/pack_cell_component.h"
@@ -13,6 +17,7 @@
 #include "tests/gui/presets/browser_rig.h"
 #include "tests/gui/presets/put_back_import.h"
 #include "tests/presets/pack_test_zip.h"
+#include "tests/support/reference_images.h"
 
 namespace picked_preset_test
 {
@@ -104,7 +109,18 @@ struct PickedPreset : ::testing::Test, vamba::test::Browser_Window_Rig
     /** A Factory kit copied by hand into the user pack Mine. */
     void copy_factory_kit()
     {
+        preset_root().getChildFile ("Mine").createDirectory();
         ASSERT_TRUE (preset_root().getChildFile ("Factory/Soft Brush.orvelo").copyFileTo (preset_root().getChildFile ("Mine/Soft Brush.orvelo")));
+        state().reloadDatabase();
+    }
+
+    /** A Factory kit put into the user pack Mine by hand as a hard link: one file, two paths. */
+    void link_factory_kit()
+    {
+        preset_root().getChildFile ("Mine").createDirectory();
+        ASSERT_EQ (::link (preset_root().getChildFile ("Factory/Soft Brush.orvelo").getFullPathName().toRawUTF8(),
+                           preset_root().getChildFile ("Mine/Soft Brush.orvelo").getFullPathName().toRawUTF8()),
+                   0);
         state().reloadDatabase();
     }
 };
@@ -267,6 +283,287 @@ TEST_F (PickedPreset, APickedFileGoneBehindTheProgramsBackLeavesNothingCurrentAn
             EXPECT_TRUE (preset_root().getChildFile (c.after).existsAsFile()) << c.label;
             EXPECT_TRUE (preset_root().getChildFile (c.after).deleteFile());
         }
+    }
+}
+} // namespace picked_preset_test
+
+namespace picked_preset_test
+{
+std::string bytes_of (const juce::File& file)
+{
+    std::ifstream in (file.getFullPathName().toStdString(), std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+bool write_text (const juce::File& file, const std::string& text)
+{
+    std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return out.good();
+}
+
+// How another program puts a file in the place of a preset file.
+
+/** Written beside it, then renamed over it: a new file. */
+bool rename_over (const juce::File& file, const std::string& text)
+{
+    const auto beside = file.getSiblingFile (".replacement");
+    return write_text (beside, text) && std::rename (beside.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+}
+
+/** Written into the same file, which keeps its inode. */
+bool rewrite_in_place (const juce::File& file, const std::string& text)
+{
+    return write_text (file, text);
+}
+
+/** Removed, then written again: the freed inode number is often taken again at once. */
+bool remove_then_write (const juce::File& file, const std::string& text)
+{
+    return ::unlink (file.getFullPathName().toRawUTF8()) == 0 && write_text (file, text);
+}
+
+const juce::String changedReason = "it changed since it was picked: ";
+
+struct ChangedCase
+{
+    const char* label;
+    /** Made current by a click on its row; otherwise found by its id in a state from elsewhere. */
+    bool picked;
+    /** Replaced while the delete question is open; otherwise before the trash is pressed. */
+    bool whileAsked;
+    bool (*replace) (const juce::File&, const std::string&);
+};
+
+const ChangedCase changedCases[] = {
+    { "picked, then a new file renamed over it", true, false, rename_over },
+    { "picked, then another preset written into it in place", true, false, rewrite_in_place },
+    { "picked, then removed and written again", true, false, remove_then_write },
+    { "picked, then replaced while the question is open", true, true, rename_over },
+    { "found by its id, then replaced while the question is open", false, true, rename_over },
+    { "found by its id, then rewritten in place while the question is open", false, true, rewrite_in_place },
+};
+
+TEST_F (PickedPreset, TheTrashDeletesNothingWhenAnotherFileTookThePickedOnesPlace)
+{
+    const auto mine = preset_root().getChildFile ("Mine");
+    const auto file = mine.getChildFile ("Two.orvelo");
+    // Another preset under the same file name: an id of its own, and another name inside.
+    const auto replacement = vamba::presets::preset_file_text (vamba::presets::make_preset_document (processor.getState(), "Another"));
+    for (const auto& c : changedCases)
+    {
+        vamba::test::write_pack (processor, "Mine", { "Two" });
+        state().reloadDatabase();
+        ASSERT_NE (file.getSize(), (juce::int64) replacement.size()) << "a file written in place differs in its size, whatever its time";
+        if (c.picked)
+        {
+            click_row_of (file);
+        }
+        else
+        {
+            // As the host restores a project: the document arrives without its file.
+            ASSERT_TRUE (load ("Mine", "One")) << c.label;
+            processor.getState().nonParams.preset_state.set (nlohmann::json::parse (file.loadFileAsString().toStdString()));
+        }
+        ASSERT_EQ (current_path(), file.getFullPathName().toStdString()) << c.label;
+
+        if (! c.whileAsked)
+        {
+            ASSERT_TRUE (c.replace (file, replacement)) << c.label;
+        }
+        click (*find<juce::Component> ("presetDeleteB"));
+        ASSERT_TRUE (panel().isVisible()) << c.label;
+        ASSERT_EQ (panel().title, "Delete preset Two from Mine?") << c.label;
+        if (c.whileAsked)
+        {
+            ASSERT_TRUE (c.replace (file, replacement)) << c.label;
+        }
+
+        int rescans = 0;
+        rocket::scoped_connection counting = state().databaseChanged.connect ([&rescans] { ++rescans; });
+        click (panel().confirmButton);
+
+        EXPECT_EQ (bytes_of (file), replacement) << c.label << ": the file in its place stays as it is";
+        EXPECT_TRUE (panel().isVisible()) << c.label;
+        EXPECT_EQ (panel().title, "Can't delete preset Two") << c.label;
+        EXPECT_EQ (panel().message, changedReason + mine.getFullPathName()) << c.label;
+        EXPECT_GT (rescans, 0) << c.label << ": the browser shows what is there now";
+        EXPECT_EQ (current_path(), "none") << c.label << ": the file there holds another preset";
+
+        if (const auto folder = vamba::test::snapshot_folder())
+            vamba::test::write_png (vamba::test::picture_of (*window), folder->getChildFile ("browser_delete_refused.png"));
+        click (panel().confirmButton);
+    }
+}
+
+struct LookAlikeCase
+{
+    const char* label;
+    /** Puts Soft Brush into Mine, where the test picks it. */
+    void (PickedPreset::*make) ();
+    /** Takes the picked file away behind the program's back, leaving a file elsewhere with its
+        identity (or, written at once, often its inode number); answers that file. */
+    juce::File (*takeAway) (const juce::File& picked);
+};
+
+juce::File zeds_kit()
+{
+    return preset_root().getChildFile ("Zed/Soft Brush.orvelo");
+}
+
+const LookAlikeCase lookAlikeCases[] = {
+    { "hard-linked into Zed, then removed", &PickedPreset::copy_factory_kit, [] (const juce::File& picked) {
+          ::link (picked.getFullPathName().toRawUTF8(), zeds_kit().getFullPathName().toRawUTF8());
+          ::unlink (picked.getFullPathName().toRawUTF8());
+          return zeds_kit(); } },
+    { "a hard link of Factory's file, removed", &PickedPreset::link_factory_kit, [] (const juce::File& picked) {
+          ::unlink (picked.getFullPathName().toRawUTF8());
+          return preset_root().getChildFile ("Factory/Soft Brush.orvelo"); } },
+    { "removed, then copied into Zed at once", &PickedPreset::copy_factory_kit, [] (const juce::File& picked) {
+          const auto text = bytes_of (picked);
+          ::unlink (picked.getFullPathName().toRawUTF8());
+          write_text (zeds_kit(), text);
+          return zeds_kit(); } },
+};
+
+TEST_F (PickedPreset, AFileWithTheGonePickedFilesIdentityIsNotTakenForItAfterTheProgramMovesAPack)
+{
+    int moves = 0;
+    for (const auto& c : lookAlikeCases)
+    {
+        for (const bool rescanFirst : { false, true })
+        {
+            const auto label = std::string (c.label) + (rescanFirst ? ", a rescan, then a pack renamed" : ", then a pack renamed");
+            (this->*c.make)();
+            const auto picked = preset_root().getChildFile ("Mine/Soft Brush.orvelo");
+            click_row_of (picked);
+            ASSERT_EQ (current_path(), picked.getFullPathName().toStdString()) << label;
+
+            const auto lookAlike = c.takeAway (picked);
+            ASSERT_FALSE (picked.exists()) << label;
+            ASSERT_TRUE (lookAlike.existsAsFile()) << label;
+            const auto before = bytes_of (lookAlike);
+            if (rescanFirst)
+                state().reloadDatabase();
+
+            rename_pack_through_its_card ("Mine", "Moved " + juce::String (++moves));
+            EXPECT_EQ (current_path(), "none") << label;
+            EXPECT_FALSE (marked (lookAlike)) << label;
+
+            click (*find<juce::Component> ("presetDeleteB"));
+            EXPECT_FALSE (panel().isVisible()) << label << ": nothing to ask about";
+            if (panel().isVisible())
+                click (panel().cancelButton); // the next case starts without a question open
+            EXPECT_EQ (bytes_of (lookAlike), before) << label;
+            EXPECT_TRUE (preset_root().getChildFile ("Factory/Soft Brush.orvelo").existsAsFile()) << label;
+            zeds_kit().deleteFile();
+        }
+    }
+}
+
+struct ReplacedThenMovedCase
+{
+    const char* label;
+    bool (*replace) (const juce::File&, const std::string&);
+    /** What takes the picked file's place, made from it. */
+    std::string (*text) (PickedPreset& test, const juce::File& picked);
+    /** The file in its place holds the picked preset's id: the browser keeps showing it, and the
+        trash asks. */
+    bool sameId;
+};
+
+const ReplacedThenMovedCase replacedThenMovedCases[] = {
+    { "the same preset written anew and renamed over it", rename_over, [] (PickedPreset&, const juce::File& picked) { return bytes_of (picked); }, true },
+    { "the same preset rewritten in place, a byte longer", rewrite_in_place, [] (PickedPreset&, const juce::File& picked) { return bytes_of (picked) + "\n"; }, true },
+    { "another preset renamed over it", rename_over, [] (PickedPreset& test, const juce::File&) {
+          return vamba::presets::preset_file_text (vamba::presets::make_preset_document (test.processor.getState(), "Another")); }, false },
+};
+
+TEST_F (PickedPreset, APackRenamedAfterThePickedFileWasReplacedTakesThePickAlongAndTheTrashStillRefusesTheOtherFile)
+{
+    int moves = 0;
+    for (const auto& c : replacedThenMovedCases)
+    {
+        copy_factory_kit();
+        const auto picked = preset_root().getChildFile ("Mine/Soft Brush.orvelo");
+        click_row_of (picked);
+        ASSERT_EQ (current_path(), picked.getFullPathName().toStdString()) << c.label;
+        const auto text = c.text (*this, picked);
+        ASSERT_TRUE (c.replace (picked, text)) << c.label;
+
+        const auto packName = "Moved " + juce::String (++moves);
+        rename_pack_through_its_card ("Mine", packName);
+        const auto moved = preset_root().getChildFile (packName).getChildFile ("Soft Brush.orvelo");
+        ASSERT_TRUE (moved.existsAsFile()) << c.label;
+
+        if (c.sameId)
+        {
+            EXPECT_EQ (current_path(), moved.getFullPathName().toStdString()) << c.label << ": the pick went along with its pack";
+            EXPECT_TRUE (marked (moved)) << c.label;
+            click (*find<juce::Component> ("presetDeleteB"));
+            EXPECT_TRUE (panel().isVisible()) << c.label;
+            EXPECT_EQ (panel().title, "Delete preset Soft Brush from " + packName + "?") << c.label;
+            if (panel().isVisible())
+                click (panel().confirmButton);
+            EXPECT_TRUE (panel().isVisible()) << c.label;
+            EXPECT_EQ (panel().title, "Can't delete preset Soft Brush") << c.label;
+            EXPECT_EQ (panel().message, changedReason + moved.getParentDirectory().getFullPathName()) << c.label;
+            if (panel().isVisible())
+                click (panel().confirmButton);
+        }
+        else
+        {
+            EXPECT_EQ (current_path(), "none") << c.label;
+            click (*find<juce::Component> ("presetDeleteB"));
+            EXPECT_FALSE (panel().isVisible()) << c.label << ": nothing to ask about";
+            if (panel().isVisible())
+                click (panel().cancelButton); // the next case starts without a question open
+        }
+        EXPECT_EQ (bytes_of (moved), text) << c.label;
+        EXPECT_TRUE (preset_root().getChildFile ("Factory/Soft Brush.orvelo").existsAsFile()) << c.label;
+    }
+}
+
+struct ComingBackCase
+{
+    const char* label;
+    bool (*putBack) (const juce::File& factory, const juce::File& picked);
+};
+
+const ComingBackCase comingBackCases[] = {
+    { "copied back", [] (const juce::File& factory, const juce::File& picked) { return factory.copyFileTo (picked); } },
+    { "linked back to Factory's file", [] (const juce::File& factory, const juce::File& picked) {
+          return ::link (factory.getFullPathName().toRawUTF8(), picked.getFullPathName().toRawUTF8()) == 0; } },
+};
+
+TEST_F (PickedPreset, APickedFileFoundGoneStaysGoneWhenTheSamePresetComesBackToItsPath)
+{
+    const auto factory = preset_root().getChildFile ("Factory/Soft Brush.orvelo");
+    const auto picked = preset_root().getChildFile ("Mine/Soft Brush.orvelo");
+    for (const auto& c : comingBackCases)
+    {
+        copy_factory_kit();
+        click_row_of (picked);
+        ASSERT_TRUE (picked.deleteFile()) << c.label;
+        state().reloadDatabase();
+        ASSERT_EQ (current_path(), "none") << c.label;
+
+        ASSERT_TRUE (c.putBack (factory, picked)) << c.label;
+        state().reloadDatabase();
+        EXPECT_EQ (current_path(), "none") << c.label;
+        EXPECT_FALSE (marked (picked)) << c.label;
+        click (*find<juce::Component> ("presetDeleteB"));
+        EXPECT_FALSE (panel().isVisible()) << c.label << ": nothing to ask about";
+        if (panel().isVisible())
+            click (panel().cancelButton); // the next case starts without a question open
+        EXPECT_TRUE (picked.existsAsFile()) << c.label;
+
+        // A state from elsewhere is found by its id again.
+        ASSERT_TRUE (load ("Mine", "One")) << c.label;
+        processor.getState().nonParams.preset_state.set (nlohmann::json::parse (factory.loadFileAsString().toStdString()));
+        EXPECT_EQ (current_path(), factory.getFullPathName().toStdString()) << c.label;
+        ASSERT_TRUE (picked.deleteFile());
     }
 }
 } // namespace picked_preset_test
