@@ -53,6 +53,11 @@ std::optional<FileIdentity> identity_of (const std::filesystem::path& path)
     struct stat info {};
     if (::lstat (path.c_str(), &info) != 0)
         return std::nullopt;
+    return identity_from (info);
+}
+
+FileIdentity identity_from (const struct stat& info)
+{
     constexpr int64_t nanosecondsPerSecond = 1000000000;
     return FileIdentity { info.st_dev, info.st_ino, info.st_size, (int64_t) info.st_mtim.tv_sec * nanosecondsPerSecond + info.st_mtim.tv_nsec };
 }

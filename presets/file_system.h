@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <juce_core/juce_core.h>
@@ -49,6 +50,9 @@ struct FileIdentity
 /** The identity of what stands at the path, read without following a link (a linked preset is
     known by its link); none when nothing can be read there. */
 std::optional<FileIdentity> identity_of (const std::filesystem::path& path);
+
+/** The identity of a file from what stat or fstat read of it. */
+FileIdentity identity_from (const struct stat& info);
 
 /** Whether the entry at the path is a folder itself, not a link to one nor anything else. */
 bool is_real_folder (const std::filesystem::path& path);

@@ -96,7 +96,7 @@ namespace
         const auto document = chowdsp::JSONUtils::fromBytes (bytes.data(), bytes.size(), chowdsp::JSONUtils::TextCheck::unicodeOnly);
         if (! document.is_object() || ! document.contains (changesMember))
             throw std::runtime_error ("not a file of waiting changes");
-        return { to_juce_file (path), FileIdentity { info.st_dev, info.st_ino }, metadata_changes_from_json (document.at (changesMember)) };
+        return { to_juce_file (path), identity_from (info), metadata_changes_from_json (document.at (changesMember)) };
     }
 } // namespace
 
