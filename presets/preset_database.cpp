@@ -300,7 +300,15 @@ void PresetDatabase::record_colour_edit (const PresetInfo& preset)
         return;
     nlohmann::json colour;
     to_json (colour, preset.colour);
-    unwritten_changes.push_back ({ MemberSet { std::string (preset.path), std::string (colour_tag), std::move (colour) }, juce::Time::currentTimeMillis() });
+    unwritten_changes.push_back ({ MemberSet { std::string (preset.path), std::string (colour_tag), std::move (colour) }, next_change_time() });
+}
+
+int64_t PresetDatabase::next_change_time() const
+{
+    // Never before the change made last, even when the clock is set back: the stamps order the
+    // changes of several runs, and must keep this one's in the order it made them.
+    const auto now = (int64_t) juce::Time::currentTimeMillis();
+    return unwritten_changes.empty() ? now : std::max (now, unwritten_changes.back().made_at);
 }
 
 void PresetDatabase::record_colour_edits()
@@ -341,7 +349,7 @@ void PresetDatabase::carry (FolderMove move)
 {
     // Edits made in place before the move are older than it: recorded first, at their old paths.
     record_colour_edits();
-    unwritten_changes.push_back ({ move, juce::Time::currentTimeMillis() });
+    unwritten_changes.push_back ({ move, next_change_time() });
     folder_moved (move);
     write_metadata();
 }

@@ -177,6 +177,8 @@ private:
     /** Records the folder move in order with the other changes, tells whoever follows moves, and
         writes. */
     void carry (FolderMove move);
+    /** The time stamp of a change made now. */
+    int64_t next_change_time() const;
     /** Keeps the changes that could not be written in a file of their own for a later run. */
     void keep_unwritten_changes();
 
