@@ -39,6 +39,8 @@ namespace
         return juce::Result::ok();
     }
 
+    constexpr const char* linked_pack_reason = "it is a link to a folder elsewhere; the program removes no link";
+
     juce::Result not_a_pack (const PackPlace& pack)
     {
         return juce::Result::fail ("\"" + pack.name + "\" is not a pack folder");
@@ -179,6 +181,14 @@ void delete_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
         return;
     }
 
+    // Removing the link would leave its folder's files where they are while the question said
+    // they go; a link is for the person to remove.
+    if (is_link (place.folder))
+    {
+        services.ask (pack_notice ("Can't delete pack: " + place.name, linked_pack_reason));
+        return;
+    }
+
     PackRequest request;
     request.title = "Delete pack: " + place.name;
     auto presets = listed_preset_names (pack);
@@ -243,6 +253,8 @@ juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& preset
     const auto folder = existing_pack_folder (pack);
     if (! folder.has_value() || is_factory_pack_name (pack.name))
         return not_a_pack (pack);
+    if (is_link (*folder))
+        return juce::Result::fail (linked_pack_reason);
 
     // Counted again just before it goes: the log says what the folder held at the end.
     const auto held = contents_of_pack_folder (*folder, presets);

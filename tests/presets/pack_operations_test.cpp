@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "presets/file_system.h"
 #include "presets/pack_images.h"
+#include "presets/pack_names.h"
 #include "presets/pack_operations.h"
 #include "tests/core/state_test_helpers.h"
 #include "tests/presets/pack_test_fixture.h"
@@ -391,6 +393,31 @@ TEST_F (PackOperationsTest, TheFactoryPackIsNotDeletedAndEitherButtonOnlyClosesT
     browser.confirm();
     EXPECT_EQ (browser.requests.size(), 1u);
     EXPECT_TRUE (root().getChildFile ("Factory").getChildFile ("Kit.orvelo").existsAsFile());
+    EXPECT_EQ (browser.rescans, 0);
+}
+
+TEST_F (PackOperationsTest, APackThatIsALinkIsNotDeletedAndItsFolderKeepsItsFiles)
+{
+    const auto elsewhere = juce::File ("~/elsewhere/Linked");
+    write_preset (elsewhere, "Shaker.orvelo", "Shaker");
+    root().createDirectory();
+    const auto link = root().getChildFile ("Linked");
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    browser.rescan_now();
+    ASSERT_NE (browser.pack ("Linked"), nullptr);
+    const auto* linked = browser.pack ("Linked");
+
+    vamba::presets::delete_pack (*linked, browser.services());
+    ASSERT_EQ (browser.requests.size(), 1u);
+    EXPECT_EQ (last_request().title, "Can't delete pack: Linked");
+    EXPECT_EQ (last_request().text, "it is a link to a folder elsewhere; the program removes no link");
+    browser.confirm();
+
+    // Nor when it became a link after the question was asked.
+    const auto place = vamba::presets::place_of (*linked);
+    EXPECT_TRUE (vamba::presets::delete_pack_files (place, {}).failed());
+    EXPECT_TRUE (vamba::presets::is_link (link));
+    EXPECT_TRUE (elsewhere.getChildFile ("Shaker.orvelo").existsAsFile());
     EXPECT_EQ (browser.rescans, 0);
 }
 
