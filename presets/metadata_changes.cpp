@@ -15,6 +15,9 @@ namespace
     {
         using Handlers::operator()...;
     };
+    // Spelled out: clang 14 deduces no template arguments for an aggregate.
+    template <typename... Handlers>
+    Overloaded (Handlers...) -> Overloaded<Handlers...>;
 
     void set_member (nlohmann::json& document, const MemberSet& set)
     {
