@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "core/random_names.h"
 #include "platform/file_errors.h"
 
 namespace vamba
@@ -25,7 +26,6 @@ namespace
         person's file of a similar name. */
     constexpr std::string_view temporaryPrefix = ".vamba_write_";
     constexpr std::string_view temporarySuffix = ".tmp";
-    constexpr size_t temporaryHexDigits = 16;
 
     constexpr mode_t permissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 
@@ -40,12 +40,9 @@ namespace
 
     std::string temporaryPathFor (const juce::File& target, std::random_device& random)
     {
-        const auto bits = (uint64_t (random()) << 32) ^ uint64_t (random());
-        char hex[temporaryHexDigits + 1];
-        std::snprintf (hex, sizeof (hex), "%016llx", (unsigned long long) bits);
         // The name does not grow with the target's: every name the file system takes for the
         // target can be written. A leading dot hides the half-written file from folder listings.
-        return target.getParentDirectory().getFullPathName().toStdString() + "/" + std::string (temporaryPrefix) + hex + std::string (temporarySuffix);
+        return target.getParentDirectory().getFullPathName().toStdString() + "/" + random_name (temporaryPrefix, temporarySuffix, random);
     }
 
     /** O_EXCL: the call fails instead of opening a file that exists (or a link planted under the
@@ -190,13 +187,6 @@ juce::Result write_private_file_atomically (const juce::File& target, const void
 
 bool is_atomic_write_temporary_name (std::string_view fileName)
 {
-    if (fileName.size() != temporaryPrefix.size() + temporaryHexDigits + temporarySuffix.size()
-        || fileName.substr (0, temporaryPrefix.size()) != temporaryPrefix
-        || fileName.substr (temporaryPrefix.size() + temporaryHexDigits) != temporarySuffix)
-        return false;
-    for (const auto c : fileName.substr (temporaryPrefix.size(), temporaryHexDigits))
-        if (! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
+    return is_random_name (fileName, temporaryPrefix, temporarySuffix);
 }
 } // namespace vamba

@@ -15,6 +15,7 @@
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
 #include "core/json_utils.h"
+#include "core/random_names.h"
 #include "platform/file_errors.h"
 #include "platform/log.h"
 #include "presets/preset_metadata.h"
@@ -25,7 +26,6 @@ namespace
 {
     constexpr std::string_view namePrefix = "presets_metadata.waiting_";
     constexpr std::string_view nameSuffix = ".json";
-    constexpr size_t nameHexDigits = 16;
     /** The document's one member: what tells a file of waiting changes from anything else. */
     constexpr const char* changesMember = "waiting_preset_metadata_changes";
 
@@ -37,10 +37,7 @@ namespace
     juce::File fresh_waiting_file()
     {
         std::random_device random;
-        const auto bits = (uint64_t (random()) << 32) ^ uint64_t (random());
-        char hex[nameHexDigits + 1];
-        std::snprintf (hex, sizeof (hex), "%016llx", (unsigned long long) bits);
-        return folder_of_waiting_changes().getChildFile (juce::String (std::string (namePrefix) + hex + std::string (nameSuffix)));
+        return folder_of_waiting_changes().getChildFile (juce::String (random_name (namePrefix, nameSuffix, random)));
     }
 
     /** The waiting files beside the metadata file, by name; links and other kinds are no file of ours. */
@@ -102,13 +99,7 @@ namespace
 
 bool is_waiting_changes_name (std::string_view fileName)
 {
-    if (fileName.size() != namePrefix.size() + nameHexDigits + nameSuffix.size()
-        || ! fileName.starts_with (namePrefix) || ! fileName.ends_with (nameSuffix))
-        return false;
-    for (const auto c : fileName.substr (namePrefix.size(), nameHexDigits))
-        if (! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
+    return is_random_name (fileName, namePrefix, nameSuffix);
 }
 
 juce::Result keep_waiting_changes (const MetadataChanges& changes, juce::File& kept)
