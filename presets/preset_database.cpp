@@ -275,7 +275,6 @@ PresetDatabase::~PresetDatabase()
 
 void PresetDatabase::keep_unwritten_changes()
 {
-    record_colour_edits();
     if (unwritten_changes.empty())
         return;
     juce::File kept;

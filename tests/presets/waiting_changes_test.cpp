@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "presets/waiting_metadata.h"
+#include "testing/message_loop.h"
 #include "tests/core/state_test_helpers.h"
 #include "tests/presets/colour_tags_fixture.h"
 #include "tests/presets/held_metadata_lock.h"
@@ -35,13 +36,6 @@ struct WaitingChanges : ColourTagsTest
             if (vamba::presets::is_waiting_changes_name (file.getFileName().toStdString()))
                 found.push_back (file);
         return found;
-    }
-
-    static bool run_loop_until (const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 100 && ! done(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        return done();
     }
 
     static PresetColourTag colour_of (PresetDatabase& database, const std::string& pack, const std::string& name)
@@ -86,7 +80,7 @@ TEST_F (WaitingChanges, ARenameThenANewerTagWhileAnotherProgramHoldsTheLockEndWi
     }
 
     // Written by the later try once the lock is free: the move first, then the newer tag.
-    EXPECT_TRUE (run_loop_until ([&] { return stored_colour (beatsKick) == "yellow"; })) << stored_colour (beatsKick);
+    EXPECT_TRUE (vamba::test::run_messages_until ([&] { return stored_colour (beatsKick) == "yellow"; })) << stored_colour (beatsKick);
     EXPECT_FALSE (on_disk().contains (path_of (kick)));
     browser.rescan_now();
     EXPECT_EQ (colour_of (browser.database, "Beats", "Kick"), PresetColourTag::yellow);
