@@ -193,8 +193,9 @@ void delete_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
     request.title = "Delete pack: " + place.name;
     auto presets = listed_preset_names (pack);
     request.text = delete_question (contents_of_pack_folder (place.folder, presets));
-    request.on_confirm = [services, place, presets = std::move (presets)] (const PackAnswer&)
-    { finish (services, delete_pack_files (place, presets), "Can't delete pack: " + place.name); };
+    // The question describes the folder as it is now: only that folder goes.
+    request.on_confirm = [services, place, presets = std::move (presets), asked = identity_of (to_std_path (place.folder))] (const PackAnswer&)
+    { finish (services, delete_pack_files (place, presets, asked), "Can't delete pack: " + place.name); };
     services.ask (std::move (request));
 }
 
@@ -248,13 +249,15 @@ juce::Result set_pack_image (const PackPlace& pack, const juce::File& image)
     return copy_pack_image (image, pack.name, pack_image_max_bytes);
 }
 
-juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets)
+juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets, const std::optional<FileIdentity>& asked)
 {
     const auto folder = existing_pack_folder (pack);
     if (! folder.has_value() || is_factory_pack_name (pack.name))
         return not_a_pack (pack);
     if (is_link (*folder))
         return juce::Result::fail (linked_pack_reason);
+    if (asked.has_value() && identity_of (to_std_path (*folder)) != asked)
+        return juce::Result::fail ("it changed since the question was asked: " + folder->getFullPathName());
 
     // Counted again just before it goes: the log says what the folder held at the end.
     const auto held = contents_of_pack_folder (*folder, presets);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <juce_core/juce_core.h>
 
+#include "presets/file_system.h"
 #include "presets/pack_contents.h"
 #include "presets/pack_names.h"
 #include "presets/pack_requests.h"
@@ -42,6 +45,8 @@ juce::Result rename_pack_to (const PackPlace& pack, const juce::String& newName)
 juce::Result set_pack_image (const PackPlace& pack, const juce::File& image);
 
 /** Removes the pack's folder with everything in it, then its image, and logs what the folder
-    held (`presets`: the names of its presets, for the count). */
-juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets = {});
+    held (`presets`: the names of its presets, for the count). With `asked`, the folder as it was
+    when the person was asked: another folder in its place, or one whose entries changed since,
+    is not removed. */
+juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets = {}, const std::optional<FileIdentity>& asked = std::nullopt);
 } // namespace vamba::presets

@@ -442,6 +442,42 @@ TEST_F (PackOperationsTest, DeleteAsksThenRemovesTheFolderAndImageAndLeavesTheOt
     EXPECT_EQ (browser.pack ("Drums"), nullptr);
 }
 
+TEST_F (PackOperationsTest, APackFolderThatChangedWhileTheQuestionWasOpenIsNotDeleted)
+{
+    struct ChangeCase
+    {
+        const char* label;
+        /** Done outside the program between the question and the confirm; answers the file that
+            must still be there after the confirm. */
+        juce::File (*change) (const juce::File& drums);
+    };
+    const ChangeCase cases[] = {
+        { "another folder of the name put in its place", [] (const juce::File& drums) {
+              drums.moveFileTo (drums.getSiblingFile ("Drums kept"));
+              return write_preset (drums, "Other.orvelo", "Other");
+          } },
+        { "a file added to it", [] (const juce::File& drums) { return write_text (drums.getChildFile ("notes.txt"), "notes"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SetUp();
+        make_drums();
+        const auto drums = root().getChildFile ("Drums");
+        vamba::presets::delete_pack (*browser.pack ("Drums"), browser.services());
+        ASSERT_EQ (last_request().title, "Delete pack: Drums") << c.label;
+        // A folder's time moves at the kernel clock's tick: a few milliseconds apart.
+        juce::Thread::sleep (10);
+        const auto kept = c.change (drums);
+
+        browser.confirm();
+        EXPECT_TRUE (kept.existsAsFile()) << c.label;
+        EXPECT_EQ (last_request().title, "Can't delete pack: Drums") << c.label;
+        EXPECT_EQ (last_request().text, "it changed since the question was asked: " + drums.getFullPathName()) << c.label;
+        EXPECT_EQ (label_of (thumbnails().getChildFile ("Drums.png")), "drums image") << c.label;
+    }
+}
+
 /** What a test puts in a pack folder besides its listed presets, by raw path inside the folder. */
 enum class Held
 {
