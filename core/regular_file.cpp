@@ -25,12 +25,12 @@ namespace
     }
 } // namespace
 
-RegularFileInputStream::RegularFileInputStream (const juce::File& file, int64_t maxBytes)
+RegularFileInputStream::RegularFileInputStream (const juce::File& file, int64_t maxBytes, Links links)
     : path (file.getFullPathName()), cap (maxBytes)
 {
     // stat first: opening some devices has effects of its own, so they are refused unopened.
-    struct stat info {};
-    if (::stat (path.toRawUTF8(), &info) != 0)
+    const auto looked = links == Links::follow ? ::stat (path.toRawUTF8(), &info) : ::lstat (path.toRawUTF8(), &info);
+    if (looked != 0)
     {
         status = refusal (path, "cannot be read: " + juce::String (std::strerror (errno)));
         return;
@@ -41,7 +41,7 @@ RegularFileInputStream::RegularFileInputStream (const juce::File& file, int64_t 
         return;
     }
 
-    descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0));
     if (descriptor < 0)
     {
         status = refusal (path, "cannot be opened: " + juce::String (std::strerror (errno)));
@@ -109,12 +109,14 @@ bool RegularFileInputStream::setPosition (juce::int64 newPosition)
     return true;
 }
 
-juce::Result read_regular_file (const juce::File& file, int64_t maxBytes, juce::MemoryBlock& contents)
+juce::Result read_regular_file (const juce::File& file, int64_t maxBytes, juce::MemoryBlock& contents, Links links, struct stat* readInfo)
 {
     contents.reset();
-    RegularFileInputStream stream (file, maxBytes);
+    RegularFileInputStream stream (file, maxBytes, links);
     if (! stream.openedOk())
         return stream.getStatus();
+    if (readInfo != nullptr)
+        *readInfo = stream.fileInfo();
 
     // Read to the end rather than to the size found at the open: a file that grew past the cap
     // while it was read is refused rather than cut.

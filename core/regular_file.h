@@ -2,11 +2,22 @@
 
 #include <cstdint>
 
+#include <sys/stat.h>
+
 #include <juce_core/juce_core.h>
 
 namespace vamba
 {
-/** Reads a file only when it is a regular file (after following links) no larger than a cap.
+/** Whether a link at the file's own name is followed to what it points to, or refused (a file of
+    the program's own, where a link can only have been planted). */
+enum class Links
+{
+    follow,
+    refuse,
+};
+
+/** Reads a file only when it is a regular file (after following links, unless refused) no larger
+    than a cap.
 
     A FIFO, a device such as /dev/zero, a socket or a folder standing where a file is expected would
     block the open, or never end, or fill memory; none of them is read. The file is opened without
@@ -16,13 +27,17 @@ namespace vamba
 class RegularFileInputStream final : public juce::InputStream
 {
 public:
-    RegularFileInputStream (const juce::File& file, int64_t maxBytes);
+    RegularFileInputStream (const juce::File& file, int64_t maxBytes, Links links = Links::follow);
     ~RegularFileInputStream() override;
 
     /** Why the file is not read ("... is not a regular file", "... is larger than N bytes", the
         system's error), or a success. */
     const juce::Result& getStatus() const noexcept { return status; }
     bool openedOk() const noexcept { return status.wasOk(); }
+
+    /** What the open descriptor's fstat said of the file read (its device, inode, size and
+        times), valid when opened. */
+    const struct stat& fileInfo() const noexcept { return info; }
 
     /** Whether the file turned out to hold more than the cap while it was read. */
     bool grewPastCap() const noexcept { return grew; }
@@ -40,10 +55,12 @@ private:
     int descriptor = -1;
     int64_t cap = 0, size = 0, position = 0;
     bool grew = false, atEnd = false;
+    struct stat info {};
     juce::Result status = juce::Result::ok();
 };
 
 /** The whole file, when it is a regular file of at most maxBytes; otherwise a failure naming the
-    file and the reason, and `contents` empty. */
-juce::Result read_regular_file (const juce::File& file, int64_t maxBytes, juce::MemoryBlock& contents);
+    file and the reason, and `contents` empty. `readInfo`, when given, receives what fstat said of
+    the file read. */
+juce::Result read_regular_file (const juce::File& file, int64_t maxBytes, juce::MemoryBlock& contents, Links links = Links::follow, struct stat* readInfo = nullptr);
 } // namespace vamba

@@ -59,7 +59,8 @@ std::optional<FileIdentity> identity_of (const std::filesystem::path& path)
 FileIdentity identity_from (const struct stat& info)
 {
     constexpr int64_t nanosecondsPerSecond = 1000000000;
-    return FileIdentity { info.st_dev, info.st_ino, info.st_size, (int64_t) info.st_mtim.tv_sec * nanosecondsPerSecond + info.st_mtim.tv_nsec };
+    const auto nanoseconds = [] (const struct timespec& time) { return (int64_t) time.tv_sec * nanosecondsPerSecond + time.tv_nsec; };
+    return FileIdentity { info.st_dev, info.st_ino, info.st_size, nanoseconds (info.st_mtim), nanoseconds (info.st_ctim) };
 }
 
 bool is_real_folder (const std::filesystem::path& path)

@@ -32,10 +32,11 @@ bool nothing_stands_at (const std::filesystem::path& path);
 bool is_link (const std::filesystem::path& path);
 bool is_link (const juce::File& file);
 
-/** What tells one file from another as far as the disk can: its device and inode, and its size
-    and modification time, which a file rewritten in place changes. A rename keeps all four, so a
-    file the program moved (with the folder it is in) is still the same file; a hard link shares
-    them too, so a file is known by its path together with these. */
+/** What tells one file from another as far as the disk can: its device and inode, and its size,
+    modification and change times, which a file rewritten in place changes (the change time even
+    when the modification time is put back, as `cp -p` or `touch -r` do). A rename keeps the first
+    four, so a file the program moved (with the folder it is in) is still the same file; a hard link
+    shares them too, so a file is known by its path together with these. */
 struct FileIdentity
 {
     dev_t device = 0;
@@ -43,6 +44,8 @@ struct FileIdentity
     off_t size = 0;
     /** Nanoseconds since the epoch. */
     int64_t modified = 0;
+    /** The inode's change time, nanoseconds since the epoch: no call of a program sets it back. */
+    int64_t changed = 0;
 
     bool operator== (const FileIdentity&) const = default;
 };
