@@ -20,6 +20,11 @@ bool is_valid_preset_name (const juce::String& name)
     return true;
 }
 
+juce::String preset_name_from_typed (const juce::String& typed)
+{
+    return typed.replaceCharacter ('/', '_').replaceCharacter ('\\', '_');
+}
+
 juce::Result check_preset_name (const juce::String& name)
 {
     if (name.trim().isEmpty())

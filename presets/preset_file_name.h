@@ -19,10 +19,14 @@ inline constexpr int max_preset_name_bytes = 255 - 7;
     test. */
 bool is_valid_preset_name (const juce::String& name);
 
-/** Whether a typed name can name a preset file, and if not why, for the person who typed it:
-    the rules of is_valid_preset_name, except that a name may begin with "~" (the file is always
-    made inside its pack's folder, never through a shell's home folder). Nothing is changed in a
-    name: a "/" or "\\" refuses it rather than being replaced. */
+/** The name a kit preset is saved under for the name typed: every "/" and then every "\\" becomes
+    "_", so the file stays directly inside its pack's folder ("a/b\\c" is saved as "a_b_c"). */
+juce::String preset_name_from_typed (const juce::String& typed);
+
+/** Whether a name can name a preset file, and if not why, for the person who typed it: the rules
+    of is_valid_preset_name, except that a name may begin with "~" (the file is always made inside
+    its pack's folder, never through a shell's home folder). A "/" or "\\" refuses a name here;
+    the kit's save replaces them first (preset_name_from_typed). */
 juce::Result check_preset_name (const juce::String& name);
 
 /** The file "<name>.orvelo" directly inside the pack folder, or nothing when the name is refused

@@ -348,16 +348,17 @@ void PresetsUIState::askPresetName (const juce::String& typed, const juce::Strin
     showConfirmCancel (question, [this] (const ConfirmCancelReturn& answer) { savePreset (juce::String::fromUTF8 (answer.text.data(), (int) answer.text.size())); });
 }
 
-void PresetsUIState::savePreset (const juce::String& name)
+void PresetsUIState::savePreset (const juce::String& typed)
 {
     if (! showConfirmCancel)
         return;
 
     // A refused name is asked for again, as typed, with the reason under the field.
+    const auto name = vamba::presets::preset_name_from_typed (typed);
     if (const auto checked = vamba::presets::check_preset_name (name); checked.failed())
     {
-        chowdsp::log ("Preset name refused: {}: {}", name, checked.getErrorMessage());
-        askPresetName (name, checked.getErrorMessage());
+        chowdsp::log ("Preset name refused: {}: {}", typed, checked.getErrorMessage());
+        askPresetName (typed, checked.getErrorMessage());
         return;
     }
 

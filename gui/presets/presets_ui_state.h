@@ -121,10 +121,10 @@ public:
         earlier refusal under it; confirm goes on with savePreset. */
     void askPresetName (const juce::String& typed = {}, const juce::String& note = {});
     /** The save flow: asks for the pack (and, for an existing file, whether to overwrite), then
-        saves. A save never ends without a word: a refused name asks for the name again with the
+        saves under the typed name with every "/" and "\\" made "_". A save never ends without a word: a refused name asks for the name again with the
         reason under the field; with no user pack, the pack question asks for the name of a new
         pack ("User" offered), makes it and saves there; a file that can't be written is reported. */
-    void savePreset (const juce::String& name);
+    void savePreset (const juce::String& typed);
     /** Finds the loaded preset's record in the current scan and announces it: the file picked or
         saved in this browser while it holds the loaded preset (two files with one "preset_id" are
         two presets), never another file with its "preset_id"; for a document that came from

@@ -287,9 +287,8 @@ struct RefusedName
     const char* reason;
 };
 const RefusedName refusedNames[] = {
-    { "a/b", "a name can't hold \"/\" or \"\\\"" },
-    { "a\\b", "a name can't hold \"/\" or \"\\\"" },
-    { "../escape", "a name can't hold \"/\" or \"\\\"" },
+    // Its "/" becomes "_": still hidden, so refused as typed.
+    { "../escape", "a name can't begin with \".\"" },
     { "..", "a name can't begin with \".\"" },
     { ".hidden", "a name can't begin with \".\"" },
     { "   ", "a preset needs a name" },
@@ -315,14 +314,30 @@ TEST_F (BrowserLibraries, ARefusedNameKeepsTheQuestionOpenWithTheNameAndWhyUnder
 
 TEST_F (BrowserLibraries, ACorrectedNameAfterARefusalIsSavedWhereThePersonChose)
 {
-    start_save ("a/b");
-    ASSERT_EQ (panel().note, "a name can't hold \"/\" or \"\\\"");
+    start_save (".a-b");
+    ASSERT_EQ (panel().note, "a name can't begin with \".\"");
     type_and_confirm ("a-b");
     ASSERT_TRUE (packView().isVisible());
     EXPECT_EQ (panel().note, "");
     click (*packView().selector.cells[2]); // "Mine"
     click (panel().confirmButton);
     EXPECT_TRUE (vamba::folders::preset_root().getChildFile ("Mine/a-b.orvelo").existsAsFile());
+    EXPECT_FALSE (panel().isVisible());
+}
+
+TEST_F (BrowserLibraries, SlashesAndBackslashesInATypedNameBecomeUnderscoresInTheFileAndTheName)
+{
+    start_save ("a/b\\c");
+    ASSERT_TRUE (packView().isVisible()) << "the name is taken, not refused";
+    click (*packView().selector.cells[2]); // "Mine"
+    click (panel().confirmButton);
+
+    const auto mine = vamba::folders::preset_root().getChildFile ("Mine");
+    const auto saved = mine.getChildFile ("a_b_c.orvelo");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (juce::JSON::parse (saved.loadFileAsString())["name"].toString(), "a_b_c");
+    EXPECT_EQ (current_name(), "a_b_c");
+    EXPECT_FALSE (mine.getChildFile ("a").exists());
     EXPECT_FALSE (panel().isVisible());
 }
 

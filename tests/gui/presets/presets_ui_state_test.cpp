@@ -162,7 +162,8 @@ struct SaveCase
 
 const SaveCase saveCases[] = {
     { "Deep Kit", "Deep Kit.orvelo", "" },
-    { "a/b\\c", "", "a name can't hold \"/\" or \"\\\"" },
+    { "a/b\\c", "a_b_c.orvelo", "" },
+    { "/", "_.orvelo", "" },
     { "  spaced  ", "  spaced  .orvelo", "" },
     { "", "", "a preset needs a name" },
     { "   ", "", "a preset needs a name" },
