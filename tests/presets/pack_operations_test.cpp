@@ -445,13 +445,15 @@ TEST_F (PackOperationsTest, DeleteAsksThenRemovesTheFolderAndImageAndLeavesTheOt
     EXPECT_EQ (browser.pack ("Drums"), nullptr);
 }
 
-/** Every path below the folder (links not followed), by its path inside it, sorted. */
+/** Every path below the folder (links not followed), by its path inside it, sorted; none when it
+    is gone. */
 std::vector<std::string> paths_below (const juce::File& folder)
 {
     std::vector<std::string> paths;
     const auto top = vamba::presets::to_std_path (folder);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator (top))
-        paths.push_back (std::filesystem::relative (entry.path(), top).string());
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry (top, error), end; ! error && entry != end; entry.increment (error))
+        paths.push_back (std::filesystem::relative (entry->path(), top).string());
     std::sort (paths.begin(), paths.end());
     return paths;
 }
