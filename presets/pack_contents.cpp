@@ -1,6 +1,7 @@
 #include "presets/pack_contents.h"
 
-#include <algorithm>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -40,25 +41,60 @@ namespace
         return juce::String::fromUTF8 (text.data(), (int) text.size());
     }
 
-    /** Counts the files below `top`, each link as one, and each folder that can't be read whole. */
-    void count_below (const fs::path& top, PackContents& contents)
+    /** Reads every entry below `top` into `entries` under its path inside it, a link as one entry
+        not followed, and marks each folder that can't be read to its end. */
+    void read_entries_below (const fs::path& top, std::map<std::string, PackEntry>& entries)
     {
-        std::vector<fs::path> folders { top };
+        std::vector<std::string> folders { "" };
         while (! folders.empty())
         {
             const auto folder = std::move (folders.back());
             folders.pop_back();
+            const auto prefix = folder.empty() ? folder : folder + "/";
             std::error_code error;
-            fs::directory_iterator entry (folder, error);
+            fs::directory_iterator entry (folder.empty() ? top : top / folder, error);
             for (; ! error && entry != fs::directory_iterator(); entry.increment (error))
             {
-                if (is_real_folder (entry->path()))
-                    folders.push_back (entry->path());
-                else
-                    ++contents.other_files;
+                auto path = prefix + entry->path().filename().string();
+                PackEntry found;
+                struct stat info {};
+                if (::lstat (entry->path().c_str(), &info) == 0)
+                {
+                    found.identity = identity_from (info);
+                    found.folder = S_ISDIR (info.st_mode);
+                }
+                if (found.folder)
+                    folders.push_back (path);
+                entries.insert_or_assign (std::move (path), found);
             }
             if (error)
+                entries[folder].unreadable = true;
+        }
+    }
+
+    /** The counts and the names of the top, from the entries found. */
+    void count_entries (PackContents& contents, const PresetNames& presets)
+    {
+        for (const auto& [path, entry] : contents.entries)
+        {
+            const bool atTop = ! path.empty() && path.find ('/') == std::string::npos;
+            if (entry.unreadable)
                 ++contents.unreadable_folders;
+            if (entry.folder)
+            {
+                if (atTop)
+                    contents.other_names.add (readable_name (path) + "/");
+            }
+            else if (atTop && presets.contains (path))
+            {
+                ++contents.presets;
+            }
+            else
+            {
+                ++contents.other_files;
+                if (atTop)
+                    contents.other_names.add (readable_name (path));
+            }
         }
     }
 } // namespace
@@ -87,41 +123,18 @@ PresetNames preset_names_in (const juce::File& folder)
 PackContents contents_of_pack_folder (const juce::File& folder, const PresetNames& presets)
 {
     PackContents contents;
-    if (! folder.isDirectory())
+    const auto top = to_std_path (folder);
+    if (folder.isDirectory())
     {
-        if (something_stands_at (folder))
-            contents.other_files = 1;
-        return contents;
+        contents.entries[""] = { identity_of (top), true, false };
+        read_entries_below (top, contents.entries);
     }
-
-    // The top is walked here, to tell the presets and to name the rest; below it only counted.
-    std::vector<std::pair<std::string, bool>> others; // raw name, whether a folder
-    std::error_code error;
-    fs::directory_iterator entry (to_std_path (folder), error);
-    for (; ! error && entry != fs::directory_iterator(); entry.increment (error))
+    else if (const auto identity = identity_of (top))
     {
-        auto name = entry->path().filename().string();
-        if (is_real_folder (entry->path()))
-        {
-            count_below (entry->path(), contents);
-            others.emplace_back (std::move (name), true);
-        }
-        else if (presets.contains (name))
-        {
-            ++contents.presets;
-        }
-        else
-        {
-            ++contents.other_files;
-            others.emplace_back (std::move (name), false);
-        }
+        contents.entries[""] = { identity, false, false };
     }
-    if (error)
-        ++contents.unreadable_folders;
-
-    std::sort (others.begin(), others.end());
-    for (const auto& [name, isFolder] : others)
-        contents.other_names.add (readable_name (name) + (isFolder ? "/" : ""));
+    // The entries come in the byte order of their paths: the top's names are named in that order.
+    count_entries (contents, presets);
     return contents;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <juce_core/juce_core.h>
 
+#include "presets/file_system.h"
 #include "presets/preset_database.h"
 
 namespace vamba::presets
@@ -13,10 +16,27 @@ namespace vamba::presets
 /** The raw file names of a pack's presets, at the top of its folder. */
 using PresetNames = std::set<std::string, std::less<>>;
 
+/** One entry of a pack folder as a count found it: what tells it was added, removed or rewritten
+    by the next count. */
+struct PackEntry
+{
+    /** Read without following a link (a link is an entry of its own); none when it can't be read. */
+    std::optional<FileIdentity> identity;
+    /** A folder itself, not a link to one. */
+    bool folder = false;
+    /** A folder that could not be read to its end. */
+    bool unreadable = false;
+
+    bool operator== (const PackEntry&) const = default;
+};
+
 /** What a pack folder holds, counted before the folder goes (deleted, or replaced by an import):
     the whole folder goes, so the question says more than the presets the browser lists. */
 struct PackContents
 {
+    /** Every entry below the folder, by its raw path inside it ("samples/kick.wav"), the folder
+        itself as "". Two counts with equal entries found the same folder with the same files. */
+    std::map<std::string, PackEntry> entries;
     /** The entries at the folder's top named as its presets. */
     int presets = 0;
     /** Every other file inside it, in its subfolders too; a link counts as one file and is not

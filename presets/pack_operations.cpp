@@ -192,9 +192,10 @@ void delete_pack (const PresetDatabase::PackInfo& pack, const PackServices& serv
     PackRequest request;
     request.title = "Delete pack: " + place.name;
     auto presets = listed_preset_names (pack);
-    request.text = delete_question (contents_of_pack_folder (place.folder, presets));
-    // The question describes the folder as it is now: only that folder goes.
-    request.on_confirm = [services, place, presets = std::move (presets), asked = identity_of (to_std_path (place.folder))] (const PackAnswer&)
+    auto asked = contents_of_pack_folder (place.folder, presets);
+    request.text = delete_question (asked);
+    // The question describes the folder as it is now: only the folder as it was counted goes.
+    request.on_confirm = [services, place, presets = std::move (presets), asked = std::move (asked)] (const PackAnswer&)
     { finish (services, delete_pack_files (place, presets, asked), "Can't delete pack: " + place.name); };
     services.ask (std::move (request));
 }
@@ -249,18 +250,19 @@ juce::Result set_pack_image (const PackPlace& pack, const juce::File& image)
     return copy_pack_image (image, pack.name, pack_image_max_bytes);
 }
 
-juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets, const std::optional<FileIdentity>& asked)
+juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets, const std::optional<PackContents>& asked)
 {
     const auto folder = existing_pack_folder (pack);
     if (! folder.has_value() || is_factory_pack_name (pack.name))
         return not_a_pack (pack);
     if (is_link (*folder))
         return juce::Result::fail (linked_pack_reason);
-    if (asked.has_value() && identity_of (to_std_path (*folder)) != asked)
-        return juce::Result::fail ("it changed since the question was asked: " + folder->getFullPathName());
 
-    // Counted again just before it goes: the log says what the folder held at the end.
+    // Counted again just before it goes: a file added, removed or rewritten anywhere below the
+    // folder since the question would go unseen; the log says what the folder held at the end.
     const auto held = contents_of_pack_folder (*folder, presets);
+    if (asked.has_value() && held.entries != asked->entries)
+        return juce::Result::fail ("it changed since the question was asked: " + folder->getFullPathName());
     std::error_code error;
     std::filesystem::remove_all (to_std_path (*folder), error);
     if (error)

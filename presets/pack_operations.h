@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include "presets/file_system.h"
 #include "presets/pack_contents.h"
 #include "presets/pack_names.h"
 #include "presets/pack_requests.h"
@@ -45,8 +44,9 @@ juce::Result rename_pack_to (const PackPlace& pack, const juce::String& newName)
 juce::Result set_pack_image (const PackPlace& pack, const juce::File& image);
 
 /** Removes the pack's folder with everything in it, then its image, and logs what the folder
-    held (`presets`: the names of its presets, for the count). With `asked`, the folder as it was
-    when the person was asked: another folder in its place, or one whose entries changed since,
-    is not removed. */
-juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets = {}, const std::optional<FileIdentity>& asked = std::nullopt);
+    held (`presets`: the names of its presets, for the count). With `asked`, what the folder held
+    when the person was asked: a folder that differs now in any entry below it (another folder in
+    its place, a file added, removed or rewritten, a folder read whole at one count and not at the
+    other) is not removed. */
+juce::Result delete_pack_files (const PackPlace& pack, const PresetNames& presets = {}, const std::optional<PackContents>& asked = std::nullopt);
 } // namespace vamba::presets

@@ -64,8 +64,13 @@ struct IdentityCase
 };
 
 const IdentityCase identityCases[] = {
-    { "renamed", [] (const std::filesystem::path& p) { const auto to = p.parent_path() / "renamed.orvelo"; std::filesystem::rename (p, to); return to; }, true },
-    { "a hard link to it", [] (const std::filesystem::path& p) { const auto to = p.parent_path() / "link.orvelo"; std::filesystem::create_hard_link (p, to); return to; }, true },
+    { "moved with its folder", [] (const std::filesystem::path& p) {
+          const auto to = p.parent_path().parent_path() / "moved";
+          std::filesystem::rename (p.parent_path(), to);
+          return to / p.filename(); }, true },
+    // Renaming or linking the file itself is a change of its inode: its change time moves.
+    { "renamed", [] (const std::filesystem::path& p) { const auto to = p.parent_path() / "renamed.orvelo"; std::filesystem::rename (p, to); return to; }, false },
+    { "a hard link made to it", [] (const std::filesystem::path& p) { const auto to = p.parent_path() / "link.orvelo"; std::filesystem::create_hard_link (p, to); return to; }, false },
     { "rewritten in place, a byte longer", [] (const std::filesystem::path& p) { write_text (p, "preset text!"); return p; }, false },
     { "replaced by a new file of the same text", [] (const std::filesystem::path& p) {
           const auto beside = p.parent_path() / "new.orvelo";
@@ -78,6 +83,13 @@ const IdentityCase identityCases[] = {
           const struct timespec times[2] = { info.st_atim, { info.st_mtim.tv_sec - 1, info.st_mtim.tv_nsec } };
           ::utimensat (AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
           return p; }, false },
+    { "rewritten in place, the same size, its modification time put back", [] (const std::filesystem::path& p) {
+          struct stat info {};
+          ::lstat (p.c_str(), &info);
+          write_text (p, "preset TEXT");
+          const struct timespec times[2] = { info.st_atim, info.st_mtim };
+          ::utimensat (AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
+          return p; }, false },
 };
 
 TEST (FileIdentity, TellsTheSameFileFromOneChangedOrPutInItsPlace)
@@ -85,10 +97,15 @@ TEST (FileIdentity, TellsTheSameFileFromOneChangedOrPutInItsPlace)
     for (const auto& c : identityCases)
     {
         vamba::test::TempFolder temp { "identity" };
-        const auto file = std::filesystem::path { temp.folder.getFullPathName().toStdString() } / "preset.orvelo";
+        const auto folder = std::filesystem::path { temp.folder.getFullPathName().toStdString() } / "pack";
+        std::filesystem::create_directory (folder);
+        const auto file = folder / "preset.orvelo";
         ASSERT_TRUE (write_text (file, "preset text")) << c.label;
         const auto before = vamba::presets::identity_of (file);
         ASSERT_TRUE (before.has_value()) << c.label;
+
+        // A file's times move at the kernel clock's tick: the change comes a tick later.
+        juce::Thread::sleep (20);
 
         const auto after = vamba::presets::identity_of (c.change (file));
         ASSERT_TRUE (after.has_value()) << c.label;

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -442,39 +445,126 @@ TEST_F (PackOperationsTest, DeleteAsksThenRemovesTheFolderAndImageAndLeavesTheOt
     EXPECT_EQ (browser.pack ("Drums"), nullptr);
 }
 
+/** Every path below the folder (links not followed), by its path inside it, sorted; none when it
+    is gone. */
+std::vector<std::string> paths_below (const juce::File& folder)
+{
+    std::vector<std::string> paths;
+    const auto top = vamba::presets::to_std_path (folder);
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry (top, error), end; ! error && entry != end; entry.increment (error))
+        paths.push_back (std::filesystem::relative (entry->path(), top).string());
+    std::sort (paths.begin(), paths.end());
+    return paths;
+}
+
+/** Writes `text` over the start of the file in place (the same inode), then puts its
+    modification time back. */
+void rewrite_keeping_its_time (const juce::File& file, const std::string& text)
+{
+    const auto path = vamba::presets::to_std_path (file);
+    struct stat info {};
+    ASSERT_EQ (::lstat (path.c_str(), &info), 0);
+    std::ofstream (path, std::ios::binary | std::ios::in | std::ios::out) << text;
+    const struct timespec times[2] = { info.st_atim, info.st_mtim };
+    ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct ChangeCase
+{
+    const char* label;
+    /** Done outside the program between the question and the confirm, to the pack "Drums" that
+        holds samples/kick.wav beside its presets. */
+    void (*change) (const juce::File& drums);
+    bool kept;
+};
+
+const ChangeCase changeCases[] = {
+    { "nothing changed", [] (const juce::File&) {}, false },
+    { "another folder of the name put in its place", [] (const juce::File& drums) {
+          drums.moveFileTo (drums.getSiblingFile ("Drums kept"));
+          vamba::test::PackTest::write_preset (drums, "Other.orvelo", "Other");
+      },
+      true },
+    { "a file added to it", [] (const juce::File& drums) { vamba::test::PackTest::write_text (drums.getChildFile ("notes.txt"), "notes"); }, true },
+    { "a file added below samples/", [] (const juce::File& drums) { vamba::test::PackTest::write_text (drums.getChildFile ("samples/deep/snare.wav"), "snare"); }, true },
+    // Its name written over the old one, of the same length.
+    { "a preset rewritten in place, the same size, its time put back", [] (const juce::File& drums) { rewrite_keeping_its_time (drums.getChildFile ("Kick.orvelo"), "{\r\n    \"name\": \"Kack\""); }, true },
+    { "a file removed from a subfolder", [] (const juce::File& drums) { drums.getChildFile ("samples/kick.wav").deleteFile(); }, true },
+    { "a subfolder added below samples/", [] (const juce::File& drums) { drums.getChildFile ("samples/loops").createDirectory(); }, true },
+};
+
 TEST_F (PackOperationsTest, APackFolderThatChangedWhileTheQuestionWasOpenIsNotDeleted)
 {
-    struct ChangeCase
-    {
-        const char* label;
-        /** Done outside the program between the question and the confirm; answers the file that
-            must still be there after the confirm. */
-        juce::File (*change) (const juce::File& drums);
-    };
-    const ChangeCase cases[] = {
-        { "another folder of the name put in its place", [] (const juce::File& drums) {
-              drums.moveFileTo (drums.getSiblingFile ("Drums kept"));
-              return write_preset (drums, "Other.orvelo", "Other");
-          } },
-        { "a file added to it", [] (const juce::File& drums) { return write_text (drums.getChildFile ("notes.txt"), "notes"); } },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : changeCases)
     {
         SetUp();
+        write_text (root().getChildFile ("Drums/samples/kick.wav"), "kick");
         make_drums();
         const auto drums = root().getChildFile ("Drums");
         vamba::presets::delete_pack (*browser.pack ("Drums"), browser.services());
         ASSERT_EQ (last_request().title, "Delete pack: Drums") << c.label;
-        // A folder's time moves at the kernel clock's tick: a few milliseconds apart.
-        juce::Thread::sleep (10);
-        const auto kept = c.change (drums);
+        ASSERT_EQ (last_request().text, "are you sure you want to delete this pack? It also holds 1 other file: samples/") << c.label;
+        // A file's times move at the kernel clock's tick: a change a tick later shows in them.
+        juce::Thread::sleep (20);
+        c.change (drums);
+        const auto before = paths_below (root());
 
+        vamba::test::CapturedLog log;
         browser.confirm();
-        EXPECT_TRUE (kept.existsAsFile()) << c.label;
+        if (! c.kept)
+        {
+            EXPECT_FALSE (vamba::presets::something_stands_at (drums)) << c.label;
+            EXPECT_TRUE (log.contains ("Deleted pack " + drums.getFullPathName().toStdString() + ": 2 presets and 1 other file")) << c.label;
+            continue;
+        }
+        EXPECT_EQ (paths_below (root()), before) << c.label;
+        const auto reason = "it changed since the question was asked: " + drums.getFullPathName();
         EXPECT_EQ (last_request().title, "Can't delete pack: Drums") << c.label;
-        EXPECT_EQ (last_request().text, "it changed since the question was asked: " + drums.getFullPathName()) << c.label;
+        EXPECT_EQ (last_request().text, reason) << c.label;
+        EXPECT_TRUE (log.contains ("Can't delete pack: Drums: " + reason.toStdString())) << c.label;
         EXPECT_EQ (label_of (thumbnails().getChildFile ("Drums.png")), "drums image") << c.label;
+    }
+}
+
+TEST_F (PackOperationsTest, AFolderReadWholeAtTheQuestionAndNotAtTheConfirmOrTheReverseKeepsThePack)
+{
+    struct ReadCase
+    {
+        const char* label;
+        // Held to the permissions, the folder of mode 000 can't be read.
+        bool heldAtQuestion;
+        bool heldAtConfirm;
+    };
+    constexpr ReadCase cases[] = {
+        { "read whole at the question, not at the confirm", false, true },
+        { "not read whole at the question, read at the confirm", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SetUp();
+        write_text (root().getChildFile ("Drums/samples/kick.wav"), "kick");
+        make_drums();
+        const auto drums = root().getChildFile ("Drums");
+        const auto samples = drums.getChildFile ("samples").getFullPathName();
+        ASSERT_EQ (::chmod (samples.toRawUTF8(), 0), 0);
+        {
+            std::optional<vamba::test::FilePermissionsHold> held;
+            if (c.heldAtQuestion)
+                ASSERT_TRUE (held.emplace().holds()) << c.label;
+            vamba::presets::delete_pack (*browser.pack ("Drums"), browser.services());
+        }
+        ASSERT_EQ (last_request().title, "Delete pack: Drums") << c.label;
+        {
+            std::optional<vamba::test::FilePermissionsHold> held;
+            if (c.heldAtConfirm)
+                ASSERT_TRUE (held.emplace().holds()) << c.label;
+            browser.confirm();
+        }
+        ::chmod (samples.toRawUTF8(), 0700);
+
+        EXPECT_EQ (last_request().text, "it changed since the question was asked: " + drums.getFullPathName()) << c.label;
+        EXPECT_EQ (paths_below (drums), (std::vector<std::string> { "Kick.orvelo", "Snare.orvelo", "samples", "samples/kick.wav" })) << c.label;
     }
 }
 
