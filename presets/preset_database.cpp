@@ -150,6 +150,7 @@ namespace
         auto& preset = presets[0];
         preset.pack = &initPack;
         preset.path = copy_to_arena (arena, std::string_view { file->path });
+        preset.file_identity = file->identity;
         initPack.presets = presets;
 
         if (file->header_read)
@@ -183,6 +184,7 @@ namespace
             preset.path = copy_to_arena (arena, std::string_view { file.path });
             preset.name = copy_to_arena (arena, std::string_view { file.name });
             preset.preset_id = copy_to_arena (arena, std::string_view { file.preset_id });
+            preset.file_identity = file.identity;
             preset.colour = stored_colour (metadata, preset.path);
             preset.recorded_colour = preset.colour;
         }
@@ -632,47 +634,57 @@ std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueSnapshot& snapsho
 
 namespace
 {
+    /** Lines 1 to 4 of a preset file, and the file they were read from. */
+    struct HeaderLines
+    {
+        std::string lines[4];
+        FileIdentity identity;
+    };
+
     struct PresetHeader
     {
         std::string name, preset_id;
     };
 
-    PresetHeader read_preset_header (const juce::File& file)
+    HeaderLines read_header_lines (const juce::File& file)
     {
         // Four lines, each up to its line feed. Only a regular file within the preset size cap is
         // read: a FIFO or a device would block the scan or never end.
-        std::string lines[4];
+        HeaderLines header;
+        RegularFileInputStream stream (file, file_limits::preset_bytes);
+        if (! stream.openedOk())
+            throw std::runtime_error (stream.getStatus().getErrorMessage().toStdString());
+        // Of the descriptor read: a file renamed over the path after the open is not the one listed.
+        header.identity = identity_from (stream.fileInfo());
+
+        // The header lines of a real preset are short; a file that has none (or a device that
+        // never ends) is read no further than this.
+        constexpr int maxHeaderBytes = 1 << 20;
+        char buffer[4096];
+        size_t line = 0;
+        int total = 0;
+        while (line < 4 && total < maxHeaderBytes)
         {
-            RegularFileInputStream stream (file, file_limits::preset_bytes);
-            if (! stream.openedOk())
-                throw std::runtime_error (stream.getStatus().getErrorMessage().toStdString());
+            const auto numRead = stream.read (buffer, (int) sizeof (buffer));
+            if (numRead <= 0)
+                break;
+            total += numRead;
+            for (int i = 0; i < numRead && line < 4; ++i)
             {
-                // The header lines of a real preset are short; a file that has none (or a device that
-                // never ends) is read no further than this.
-                constexpr int maxHeaderBytes = 1 << 20;
-                char buffer[4096];
-                size_t line = 0;
-                int total = 0;
-                while (line < 4 && total < maxHeaderBytes)
-                {
-                    const auto numRead = stream.read (buffer, (int) sizeof (buffer));
-                    if (numRead <= 0)
-                        break;
-                    total += numRead;
-                    for (int i = 0; i < numRead && line < 4; ++i)
-                    {
-                        if (buffer[i] == '\n')
-                            ++line;
-                        else
-                            lines[line] += buffer[i];
-                    }
-                }
+                if (buffer[i] == '\n')
+                    ++line;
+                else
+                    header.lines[line] += buffer[i];
             }
         }
+        return header;
+    }
 
-        const auto name = header_value (lines[1], "name");
-        const auto plugin = header_value (lines[2], "plugin");
-        const auto id = header_value (lines[3], "preset_id");
+    PresetHeader parse_header (const HeaderLines& header, const juce::File& file)
+    {
+        const auto name = header_value (header.lines[1], "name");
+        const auto plugin = header_value (header.lines[2], "plugin");
+        const auto id = header_value (header.lines[3], "preset_id");
         if (! name.has_value() || ! plugin.has_value() || ! id.has_value())
             throw std::runtime_error ("Failed to parse preset file: " + file.getFullPathName().toStdString());
 
@@ -687,7 +699,10 @@ namespace
         preset.path = file.getFullPathName().toStdString();
         try
         {
-            auto header = read_preset_header (file);
+            const auto lines = read_header_lines (file);
+            // Known even when the header is not: an INIT file is listed all the same.
+            preset.identity = lines.identity;
+            auto header = parse_header (lines, file);
             preset.name = std::move (header.name);
             preset.preset_id = std::move (header.preset_id);
             preset.header_read = true;
@@ -700,10 +715,21 @@ namespace
     }
 } // namespace
 
+std::optional<FileIdentity> preset_file_identity (const juce::File& file)
+{
+    // stat follows a link as the scan's open does: both name the file that was read.
+    struct stat info {};
+    if (::stat (to_std_path (file).c_str(), &info) != 0)
+        return std::nullopt;
+    return identity_from (info);
+}
+
 void load_preset_info (const juce::File& file, PresetDatabase::PresetInfo& info, chowdsp::ChainedArenaAllocator& arena)
 {
-    const auto header = read_preset_header (file);
+    const auto lines = read_header_lines (file);
+    const auto header = parse_header (lines, file);
     info.name = copy_to_arena (arena, std::string_view { header.name });
     info.preset_id = copy_to_arena (arena, std::string_view { header.preset_id });
+    info.file_identity = lines.identity;
 }
 } // namespace vamba::presets

@@ -16,6 +16,7 @@
 #include "framework/later_call.h"
 #include "framework/memory/chained_arena_allocator.h"
 #include "platform/signals.h"
+#include "presets/file_system.h"
 #include "presets/known_paths.h"
 #include "presets/metadata_changes.h"
 #include "presets/preset_colour_tag.h"
@@ -39,6 +40,10 @@ public:
         std::string_view name {};
         std::string_view path {};
         std::string_view preset_id {};
+        /** The file the record was read from, as the scan that read it found it (see
+            preset_file_identity); none when it could not be opened (an INIT file listed all the
+            same). What tells whether the file at `path` is still the one listed. */
+        std::optional<FileIdentity> file_identity {};
         PresetColourTag colour = PresetColourTag::grey;
         /** The colour the database has taken into its metadata changes: the one the record was
             built with, then each edit it recorded. A `colour` that differs is an edit made in
@@ -251,6 +256,9 @@ struct CatalogueSnapshot
     {
         std::string path;
         std::string name, preset_id;
+        /** Taken through the descriptor the header was read with; none when it could not be
+            opened. */
+        std::optional<FileIdentity> identity;
         bool header_read = false;
         /** Why the header could not be read. */
         std::string error;
@@ -287,8 +295,14 @@ CatalogueSnapshot read_catalogue (const juce::File& root);
     the snapshot's order, chained, with user flags from the metadata and images. */
 std::span<PresetDatabase::PackInfo> scan_packs (const CatalogueSnapshot& snapshot, chowdsp::ChainedArenaAllocator& arena, const nlohmann::json& metadata);
 
+/** The identity of the preset file at the path as a scan takes it: of the file a link there leads
+    to, since presets are read through links; none when nothing can be looked at there. A record,
+    the browser's pick and the trash's last look tell a file this one way. */
+std::optional<FileIdentity> preset_file_identity (const juce::File& file);
+
 /** Reads the name and identifier from lines 2 to 4 of a preset file without parsing the document.
     Throws std::runtime_error when the lines are not what the preset writer puts there, or when the
-    plug-in tag is not "vamba"; the record is then left as it was. */
+    plug-in tag is not "vamba"; the record is then left as it was. The record takes the identity of
+    the file read. */
 void load_preset_info (const juce::File& file, PresetDatabase::PresetInfo& info, chowdsp::ChainedArenaAllocator& arena);
 } // namespace vamba::presets

@@ -146,10 +146,9 @@ std::optional<PresetsUIState::HeldFile> PresetsUIState::fileToDelete() const
             return picked;
         return std::nullopt;
     }
-    // Found by its id alone: the question is about the file as it is while it is asked.
-    std::string path { currentPreset->path };
-    auto identity = vamba::presets::identity_of (path);
-    return HeldFile { std::move (path), identity };
+    // Found by its id alone: the question is about the file the browser listed, which may no
+    // longer be the one at its path.
+    return HeldFile { std::string (currentPreset->path), currentPreset->file_identity };
 }
 
 void PresetsUIState::deletePreset (const HeldFile& held, const juce::String& name)
@@ -157,11 +156,15 @@ void PresetsUIState::deletePreset (const HeldFile& held, const juce::String& nam
     const auto file = vamba::presets::to_juce_file (held.path);
     // Looked at right before the unlink: whatever took the file's place since is not what the
     // person chose to delete.
-    if (! held.identity.has_value() || vamba::presets::identity_of (held.path) != held.identity)
+    if (! held.identity.has_value() || vamba::presets::preset_file_identity (file) != held.identity)
     {
-        const juce::String reason = vamba::presets::nothing_stands_at (held.path) ? "the file no longer exists" : "it changed since it was picked";
+        const juce::String reason = vamba::presets::nothing_stands_at (held.path) ? "the file no longer exists" : "the file changed since the browser listed it";
         chowdsp::log ("Can't delete preset {}: {}", file.getFullPathName(), reason);
         reloadDatabase();
+        // The person is told and shown what is there now: the picked preset still listed at its
+        // path is that file from here on, and the next question is about it.
+        if (picked.has_value() && picked->path == held.path && currentPreset != nullptr && currentPreset->path == picked->path)
+            picked->identity = currentPreset->file_identity;
         showNotice ("Can't delete preset " + name, reason_then_place (reason, file.getParentDirectory()));
         return;
     }
@@ -294,7 +297,7 @@ void PresetsUIState::followMove (const vamba::presets::PresetDatabase::FolderMov
 
 void PresetsUIState::pick (const std::string& path)
 {
-    picked = HeldFile { path, vamba::presets::identity_of (path) };
+    picked = HeldFile { path, vamba::presets::preset_file_identity (vamba::presets::to_juce_file (path)) };
     pickLost = false;
 }
 

@@ -78,9 +78,9 @@ public:
         ConfirmCancelPanel* panel = nullptr;
     };
 
-    /** A preset file as the browser holds it: its path and what stood there when it was taken (a
-        pick, or the delete question about a preset found by its id); no identity when it could
-        not be read then. */
+    /** A preset file as the browser holds it: its path and the file it names (for a pick, what
+        stood there when it was picked; otherwise the file its record was read from), told as
+        vamba::presets::preset_file_identity tells it; no identity when it could not be read then. */
     struct HeldFile
     {
         std::string path;
@@ -105,13 +105,15 @@ public:
         can't be loaded opens the browser with "Can't load preset <name>" and the reason. */
     void loadPreset (const PresetInfo& preset);
     /** The file the trash deletes for the current preset: the picked file as it was picked; for a
-        preset found by its "preset_id" alone, its record's file as it is now. None when there is
-        no current preset, or it is not the picked file. */
+        preset found by its "preset_id" alone, the file its record was read from. None when there
+        is no current preset, or it is not the picked file. */
     std::optional<HeldFile> fileToDelete() const;
     /** Deletes a preset file, rescans and loads the INIT preset, when the file at the path is
-        still the one held. A file that changed meanwhile is not deleted: that is reported and the
-        browser rescans. A file that can't be deleted is reported with the reason, and the browser
-        stays where it was. */
+        still the one held. Another file there, or none, is not deleted: that is reported ("the
+        file changed since the browser listed it", "the file no longer exists") and the browser
+        rescans; the picked preset it still lists at its path is then held as listed, so the next
+        question is about that file. A file that can't be deleted is reported with the reason, and
+        the browser stays where it was. */
     void deletePreset (const HeldFile& file, const juce::String& name);
     /** Once the browser window can show notices: opens the browser to say that the data folders
         could not be created or read at start (the reason and the folder), or that colour tags could

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/json_utils.h"
 #include "presets/preset_database.h"
@@ -423,5 +426,87 @@ TEST_F (PresetDatabaseTest, TheWriteAfterARescanKeepsAPackMadeSinceItsListingAnd
     ASSERT_TRUE (written.contains (path ("New/new.orvelo")));
     EXPECT_EQ (written[path ("New/new.orvelo")].value ("colour_tag", ""), "red");
     EXPECT_TRUE (written.contains (path ("Keep/keep.orvelo")));
+}
+} // namespace preset_database_test
+
+namespace preset_database_test
+{
+/** A file written beside the preset file, then renamed over it: another file at the same path. */
+void rename_new_file_over (const juce::File& file)
+{
+    const auto beside = file.getSiblingFile (".replacement");
+    ASSERT_TRUE (beside.replaceWithText (file.loadFileAsString()));
+    ASSERT_EQ (std::rename (beside.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+}
+
+const PresetDatabase::PresetInfo* record_at (const PresetDatabase& database, const juce::File& file)
+{
+    for (const auto& pack : database.packs)
+        for (const auto& preset : pack.presets)
+            if (preset.path == file.getFullPathName().toStdString())
+                return &preset;
+    return nullptr;
+}
+
+struct ListedFileCase
+{
+    const char* label;
+    /** Writes the file the record is read from; answers the path its record has. */
+    juce::File (*write) (PresetDatabaseTest& test);
+    /** The file whose identity the record holds: a link's target, since presets are read through links. */
+    juce::File (*readFrom) (PresetDatabaseTest& test);
+};
+
+const ListedFileCase listedFileCases[] = {
+    { "a pack's preset", [] (PresetDatabaseTest& t) { return t.write_preset (t.root().getChildFile ("A"), "one.orvelo", "one"); },
+      [] (PresetDatabaseTest& t) { return t.root().getChildFile ("A/one.orvelo"); } },
+    { "a link to a preset", [] (PresetDatabaseTest& t) {
+          const auto target = t.write_preset (t.root().getChildFile ("B"), "target.orvelo", "target", "vamba", "ffffffffffffffffffffffffffffffff");
+          const auto link = t.root().getChildFile ("A/linked.orvelo");
+          t.root().getChildFile ("A").createDirectory();
+          EXPECT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+          return link; },
+      [] (PresetDatabaseTest& t) { return t.root().getChildFile ("B/target.orvelo"); } },
+    { "the INIT preset", [] (PresetDatabaseTest& t) { return t.write_preset (t.settings(), "INIT.orvelo", "INIT"); },
+      [] (PresetDatabaseTest& t) { return t.settings().getChildFile ("INIT.orvelo"); } },
+    { "an INIT file without a header", [] (PresetDatabaseTest& t) {
+          const auto file = t.settings().getChildFile ("INIT.orvelo");
+          EXPECT_TRUE (file.replaceWithText ("not a preset"));
+          return file; },
+      [] (PresetDatabaseTest& t) { return t.settings().getChildFile ("INIT.orvelo"); } },
+};
+
+TEST_F (PresetDatabaseTest, EachRecordHoldsTheIdentityOfTheFileItsScanRead)
+{
+    for (const auto& c : listedFileCases)
+    {
+        const auto path = c.write (*this);
+        const auto readFrom = c.readFrom (*this);
+        const auto listed = vamba::presets::identity_of (vamba::presets::to_std_path (readFrom));
+        ASSERT_TRUE (listed.has_value()) << c.label;
+
+        // Read, then another file put in its place before the records are built from what was read.
+        auto snapshot = vamba::presets::read_catalogue (root());
+        rename_new_file_over (readFrom);
+        const auto now = vamba::presets::identity_of (vamba::presets::to_std_path (readFrom));
+        ASSERT_NE (now, listed) << c.label;
+
+        PresetDatabase database;
+        database.apply_catalogue (std::move (snapshot));
+        const auto* record = record_at (database, path);
+        ASSERT_NE (record, nullptr) << c.label;
+        EXPECT_EQ (record->file_identity, listed) << c.label << ": the file the scan read, not the one there now";
+
+        // The next scan reads the file there now.
+        database.load_from_directory (root());
+        record = record_at (database, path);
+        ASSERT_NE (record, nullptr) << c.label << ", rescanned";
+        EXPECT_EQ (record->file_identity, now) << c.label << ", rescanned";
+        EXPECT_EQ (vamba::presets::preset_file_identity (path), now) << c.label << ": the pick and the trash tell the file the same way";
+
+        for (const auto* folder : { "A", "B" })
+            root().getChildFile (folder).deleteRecursively();
+        settings().getChildFile ("INIT.orvelo").deleteFile();
+    }
 }
 } // namespace preset_database_test

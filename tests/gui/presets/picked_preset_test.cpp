@@ -3,7 +3,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "gui/presets/confirm_cancel_panel.h"
@@ -17,6 +20,7 @@
 #include "tests/gui/presets/browser_rig.h"
 #include "tests/gui/presets/put_back_import.h"
 #include "tests/presets/pack_test_zip.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/reference_images.h"
 
 namespace picked_preset_test
@@ -324,7 +328,7 @@ bool remove_then_write (const juce::File& file, const std::string& text)
     return ::unlink (file.getFullPathName().toRawUTF8()) == 0 && write_text (file, text);
 }
 
-const juce::String changedReason = "it changed since it was picked: ";
+const juce::String changedReason = "the file changed since the browser listed it: ";
 
 struct ChangedCase
 {
@@ -341,6 +345,8 @@ const ChangedCase changedCases[] = {
     { "picked, then another preset written into it in place", true, false, rewrite_in_place },
     { "picked, then removed and written again", true, false, remove_then_write },
     { "picked, then replaced while the question is open", true, true, rename_over },
+    { "found by its id, then a new file renamed over it", false, false, rename_over },
+    { "found by its id, then another preset written into it in place", false, false, rewrite_in_place },
     { "found by its id, then replaced while the question is open", false, true, rename_over },
     { "found by its id, then rewritten in place while the question is open", false, true, rewrite_in_place },
 };
@@ -382,19 +388,135 @@ TEST_F (PickedPreset, TheTrashDeletesNothingWhenAnotherFileTookThePickedOnesPlac
 
         int rescans = 0;
         rocket::scoped_connection counting = state().databaseChanged.connect ([&rescans] { ++rescans; });
+        const vamba::test::LogCapture log;
         click (panel().confirmButton);
 
         EXPECT_EQ (bytes_of (file), replacement) << c.label << ": the file in its place stays as it is";
         EXPECT_TRUE (panel().isVisible()) << c.label;
         EXPECT_EQ (panel().title, "Can't delete preset Two") << c.label;
         EXPECT_EQ (panel().message, changedReason + mine.getFullPathName()) << c.label;
+        EXPECT_EQ (log.starting_with ("Can't delete preset "), (std::vector<std::string> { "Can't delete preset " + file.getFullPathName().toStdString() + ": the file changed since the browser listed it" })) << c.label;
         EXPECT_GT (rescans, 0) << c.label << ": the browser shows what is there now";
+        const auto* listed = row_of (file);
+        EXPECT_TRUE (listed != nullptr && listed->preset->name == "Another") << c.label << ": the other preset is listed";
         EXPECT_EQ (current_path(), "none") << c.label << ": the file there holds another preset";
+        EXPECT_FALSE (marked (file)) << c.label;
 
         if (const auto folder = vamba::test::snapshot_folder())
             vamba::test::write_png (vamba::test::picture_of (*window), folder->getChildFile ("browser_delete_refused.png"));
         click (panel().confirmButton);
     }
+}
+
+/** The same bytes written into the file again with its modification time put back, as `cp -p`
+    does: the same size and time, and only the change time tells. Written again until the clock
+    has moved past the change time the file had. */
+bool rewrite_keeping_its_time (const juce::File& file, const std::string& text)
+{
+    const auto path = file.getFullPathName().toStdString();
+    struct stat before {};
+    if (::lstat (path.c_str(), &before) != 0)
+        return false;
+    const auto sameTime = [] (const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    for (int tries = 0; tries < 1000000; ++tries)
+    {
+        const struct timespec times[2] = { before.st_atim, before.st_mtim };
+        struct stat after {};
+        if (! write_text (file, text) || ::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0 || ::lstat (path.c_str(), &after) != 0)
+            return false;
+        if (! sameTime (after.st_ctim, before.st_ctim))
+            return after.st_ino == before.st_ino && after.st_size == before.st_size && sameTime (after.st_mtim, before.st_mtim);
+    }
+    return false;
+}
+
+/** Makes Mine's "Two" the current preset: a click on its row, or else the document arriving
+    without its file, as the host restores a project, and found by its id. */
+void make_two_current (PickedPreset& test, bool picked)
+{
+    const auto file = preset_root().getChildFile ("Mine/Two.orvelo");
+    if (picked)
+    {
+        test.click_row_of (file);
+        return;
+    }
+    ASSERT_TRUE (test.load ("Mine", "One"));
+    test.processor.getState().nonParams.preset_state.set (nlohmann::json::parse (file.loadFileAsString().toStdString()));
+}
+
+struct SavedAgainCase
+{
+    const char* label;
+    /** Made current by a click on its row; otherwise found by its id in a state from elsewhere. */
+    bool picked;
+    /** How another program saves the same preset (the same name and id) into its file. */
+    bool (*saveAgain) (const juce::File&, const std::string&);
+};
+
+const SavedAgainCase savedAgainCases[] = {
+    { "picked, then saved again as a new file renamed over it", true, rename_over },
+    { "picked, then saved again in place, its size and time kept", true, rewrite_keeping_its_time },
+    { "found by its id, then saved again as a new file renamed over it", false, rename_over },
+    { "found by its id, then saved again in place, its size and time kept", false, rewrite_keeping_its_time },
+};
+
+TEST_F (PickedPreset, APresetSavedAgainElsewhereIsRefusedOnceThenAskedAboutAndDeletedAsListed)
+{
+    const auto mine = preset_root().getChildFile ("Mine");
+    const auto file = mine.getChildFile ("Two.orvelo");
+    for (const auto& c : savedAgainCases)
+    {
+        vamba::test::write_pack (processor, "Mine", { "Two" });
+        state().reloadDatabase();
+        make_two_current (*this, c.picked);
+        ASSERT_EQ (current_path(), file.getFullPathName().toStdString()) << c.label;
+
+        const auto text = bytes_of (file);
+        ASSERT_TRUE (c.saveAgain (file, text)) << c.label;
+        click (*find<juce::Component> ("presetDeleteB"));
+        ASSERT_TRUE (panel().isVisible()) << c.label;
+        ASSERT_EQ (panel().title, "Delete preset Two from Mine?") << c.label;
+        click (panel().confirmButton);
+
+        EXPECT_EQ (bytes_of (file), text) << c.label << ": not the file the browser listed";
+        EXPECT_TRUE (panel().isVisible()) << c.label;
+        EXPECT_EQ (panel().title, "Can't delete preset Two") << c.label;
+        EXPECT_EQ (panel().message, changedReason + mine.getFullPathName()) << c.label;
+        click (panel().confirmButton);
+        EXPECT_FALSE (panel().isVisible()) << c.label;
+
+        // The rescan lists the file there now: the same preset, current as before.
+        EXPECT_EQ (current_path(), file.getFullPathName().toStdString()) << c.label;
+        EXPECT_TRUE (marked (file)) << c.label;
+        click (*find<juce::Component> ("presetDeleteB"));
+        ASSERT_TRUE (panel().isVisible()) << c.label << ": the trash asks again";
+        EXPECT_EQ (panel().title, "Delete preset Two from Mine?") << c.label;
+        click (panel().confirmButton);
+
+        EXPECT_FALSE (file.exists()) << c.label << ": the file listed now is deleted";
+        EXPECT_EQ (current_name(), "INIT") << c.label;
+        if (panel().isVisible())
+            click (panel().confirmButton); // the next case starts without a notice open
+    }
+}
+
+TEST_F (PickedPreset, APresetFoundByItsIdIsDeletedWhenItsFileIsTheOneListed)
+{
+    const auto file = preset_root().getChildFile ("Mine/Two.orvelo");
+    const auto three = preset_root().getChildFile ("Mine/Three.orvelo");
+    make_two_current (*this, false);
+    ASSERT_EQ (current_path(), file.getFullPathName().toStdString());
+
+    click (*find<juce::Component> ("presetDeleteB"));
+    ASSERT_TRUE (panel().isVisible());
+    EXPECT_EQ (panel().title, "Delete preset Two from Mine?");
+    click (panel().confirmButton);
+
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (three.existsAsFile());
+    EXPECT_EQ (row_of (file), nullptr);
+    EXPECT_EQ (current_name(), "INIT");
+    EXPECT_FALSE (panel().isVisible()) << "no notice after a delete that went through";
 }
 
 struct LookAlikeCase
