@@ -551,14 +551,18 @@ TEST_F (PackOperationsTest, AFolderReadWholeAtTheQuestionAndNotAtTheConfirmOrThe
         {
             std::optional<vamba::test::FilePermissionsHold> held;
             if (c.heldAtQuestion)
+            {
                 ASSERT_TRUE (held.emplace().holds()) << c.label;
+            }
             vamba::presets::delete_pack (*browser.pack ("Drums"), browser.services());
         }
         ASSERT_EQ (last_request().title, "Delete pack: Drums") << c.label;
         {
             std::optional<vamba::test::FilePermissionsHold> held;
             if (c.heldAtConfirm)
+            {
                 ASSERT_TRUE (held.emplace().holds()) << c.label;
+            }
             browser.confirm();
         }
         ::chmod (samples.toRawUTF8(), 0700);
