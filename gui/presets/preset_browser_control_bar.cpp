@@ -69,6 +69,9 @@ namespace
                               ? " from " + juce::String::fromUTF8 (current->pack->name.data(), static_cast<int> (current->pack->name.size()))
                               : juce::String {};
 
+        if (state.refuseLinkedPreset (*file, name))
+            return;
+
         PresetsUIState::ConfirmCancelSetup question;
         question.owner = &state;
         question.title = "Delete preset " + name + from + "?";

@@ -151,8 +151,21 @@ std::optional<PresetsUIState::HeldFile> PresetsUIState::fileToDelete() const
     return HeldFile { std::string (currentPreset->path), currentPreset->file_identity };
 }
 
+bool PresetsUIState::refuseLinkedPreset (const HeldFile& held, const juce::String& name)
+{
+    // Removing the link would leave the file it names where it is; a link is for the person to remove.
+    if (! vamba::presets::is_link (held.path))
+        return false;
+    const auto file = vamba::presets::to_juce_file (held.path);
+    chowdsp::log ("Can't delete preset {}: it is a link", file.getFullPathName());
+    showNotice ("Can't delete preset " + name, "it is a link to a file elsewhere; the program removes no link");
+    return true;
+}
+
 void PresetsUIState::deletePreset (const HeldFile& held, const juce::String& name)
 {
+    if (refuseLinkedPreset (held, name))
+        return;
     const auto file = vamba::presets::to_juce_file (held.path);
     // Looked at right before the unlink: whatever took the file's place since is not what the
     // person chose to delete.

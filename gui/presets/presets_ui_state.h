@@ -112,9 +112,12 @@ public:
         still the one held. Another file there, or none, is not deleted: that is reported ("the
         file changed since the browser listed it", "the file no longer exists") and the browser
         rescans; the picked preset it still lists at its path is then held as listed, so the next
-        question is about that file. A file that can't be deleted is reported with the reason, and
-        the browser stays where it was. */
+        question is about that file. A link at the path is not deleted (refuseLinkedPreset). A file
+        that can't be deleted is reported with the reason, and the browser stays where it was. */
     void deletePreset (const HeldFile& file, const juce::String& name);
+    /** Says that a preset file which is a link is not deleted (the program removes no link);
+        false when it is no link. */
+    bool refuseLinkedPreset (const HeldFile& file, const juce::String& name);
     /** Once the browser window can show notices: opens the browser to say that the data folders
         could not be created or read at start (the reason and the folder), or that colour tags could
         not be saved, if so. */

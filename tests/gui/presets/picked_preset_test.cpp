@@ -500,6 +500,60 @@ TEST_F (PickedPreset, APresetSavedAgainElsewhereIsRefusedOnceThenAskedAboutAndDe
     }
 }
 
+struct LinkCase
+{
+    const char* label;
+    /** The file is moved away and a link to it put in its place while the question is open;
+        otherwise the preset is a link from the start, and no question is asked. */
+    bool linkedWhileAsked;
+};
+
+const LinkCase linkCases[] = {
+    { "a preset that is a link", false },
+    { "a link put in the file's place while the question is open", true },
+};
+
+TEST_F (PickedPreset, ThePresetOfALinkIsNotDeletedAndTheLinkAndItsFileStay)
+{
+    const auto mine = preset_root().getChildFile ("Mine");
+    const auto file = mine.getChildFile ("Two.orvelo");
+    const auto elsewhere = juce::File ("~/elsewhere/Two.orvelo");
+    for (const auto& c : linkCases)
+    {
+        vamba::test::write_pack (processor, "Mine", { "Two" });
+        elsewhere.getParentDirectory().createDirectory();
+        const auto moveAway = [&] {
+            return std::rename (file.getFullPathName().toRawUTF8(), elsewhere.getFullPathName().toRawUTF8()) == 0
+                   && ::symlink (elsewhere.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+        };
+        if (! c.linkedWhileAsked)
+        {
+            ASSERT_TRUE (moveAway()) << c.label;
+        }
+        state().reloadDatabase();
+        click_row_of (file);
+        ASSERT_EQ (current_path(), file.getFullPathName().toStdString()) << c.label;
+        const auto text = bytes_of (c.linkedWhileAsked ? file : elsewhere);
+
+        click (*find<juce::Component> ("presetDeleteB"));
+        if (c.linkedWhileAsked)
+        {
+            ASSERT_EQ (panel().title, "Delete preset Two from Mine?") << c.label;
+            ASSERT_TRUE (moveAway()) << c.label;
+            click (panel().confirmButton);
+        }
+
+        EXPECT_TRUE (panel().isVisible()) << c.label;
+        EXPECT_EQ (panel().title, "Can't delete preset Two") << c.label;
+        EXPECT_EQ (panel().message, "it is a link to a file elsewhere; the program removes no link") << c.label;
+        EXPECT_TRUE (vamba::presets::is_link (file)) << c.label << ": the link stays";
+        EXPECT_EQ (bytes_of (elsewhere), text) << c.label << ": and so does its file";
+        click (panel().confirmButton);
+        ::unlink (file.getFullPathName().toRawUTF8());
+        elsewhere.deleteFile();
+    }
+}
+
 TEST_F (PickedPreset, APresetFoundByItsIdIsDeletedWhenItsFileIsTheOneListed)
 {
     const auto file = preset_root().getChildFile ("Mine/Two.orvelo");
