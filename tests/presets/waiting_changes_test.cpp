@@ -359,17 +359,17 @@ TEST_F (WaitingChanges, AKeptMoveThatCannotBeReadYetKeepsTheTagsItCarries)
 
 TEST_F (WaitingChanges, KeptColoursOfPresetsThatAreNotThereAreDropped)
 {
+    // Left by another window that quit while this one runs: the next tag click applies them.
     auto changes = nlohmann::json::array();
     for (int i = 0; i < 2000; ++i)
         changes.push_back (colour_set (path_of (root().getChildFile ("Drums/Ghost " + juce::String (i) + ".orvelo")), "red"));
     changes.push_back (colour_set (path_of (root().getChildFile ("Gone/Kick.orvelo")), "red"));
-    changes.push_back (colour_set (path_of (kick), "red"));
+    changes.push_back (colour_set (path_of (snare), "orange"));
     const auto kept = write_kept (kept_text (changes));
 
-    PresetDatabase start;
-    start.load_from_directory (root());
-    EXPECT_EQ (colour_of (start, "Drums", "Kick"), PresetColourTag::red);
+    tag (browser.database, "Kick", PresetColourTag::red);
     EXPECT_EQ (stored_colour (path_of (kick)), "red");
+    EXPECT_EQ (stored_colour (path_of (snare)), "orange");
     const auto disk = on_disk();
     for (const auto& entry : disk.items())
         EXPECT_TRUE (entry.key().empty() || juce::File (entry.key()).exists()) << entry.key();
