@@ -45,17 +45,22 @@ namespace
         return target.getParentDirectory().getFullPathName().toStdString() + "/" + random_name (temporaryPrefix, temporarySuffix, random);
     }
 
+    /** Bits a new file is created with: the umask decides, as for any file the program writes. */
+    constexpr mode_t sharedCreateMode = 0666;
+    /** A private file's: its owner's alone from its first byte, whatever the umask. */
+    constexpr mode_t privateCreateMode = S_IRUSR | S_IWUSR;
+
     /** O_EXCL: the call fails instead of opening a file that exists (or a link planted under the
-        name), so no other writer's temporary file is ever shared or followed. Mode 0666 leaves the
-        permissions of a new file to the user's umask, as for any file the program writes.
-        Answers the descriptor, or -1 with errno set (EEXIST when every name tried was taken). */
-    int createExclusively (const juce::File& target, std::string& path)
+        name), so no other writer's temporary file is ever shared or followed. The umask narrows
+        `createMode` further. Answers the descriptor, or -1 with errno set (EEXIST when every name
+        tried was taken). */
+    int createExclusively (const juce::File& target, std::string& path, mode_t createMode)
     {
         std::random_device random;
         for (int attempt = 0; attempt < maxNameAttempts; ++attempt)
         {
             path = temporaryPathFor (target, random);
-            const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
             if (fd >= 0 || errno != EEXIST)
                 return fd;
         }
@@ -71,18 +76,35 @@ namespace
         return info.st_mode & permissionBits;
     }
 
+    /** The bits a temporary file is to have, and those it may keep where the file system sets
+        none (`bearable`, none: only the wanted ones). */
+    struct Bits
+    {
+        mode_t wanted = 0;
+        std::optional<mode_t> bearable;
+    };
+
     /** Gives the open temporary file the wanted bits. A file system may refuse (EPERM: every file
         there belongs to one other user, as on a FAT drive mounted for all): the file's own bits
         then do when they grant nothing the wanted ones lack, since the data is never readable by
-        more people than the file it replaces allowed. Any other error is said as it is. */
-    juce::Result givePermissionBits (int fd, mode_t wanted)
+        more people than the file it replaces allowed, or nothing the bearable ones lack (then
+        `keptOwnBits` is set). Any other error is said as it is. */
+    juce::Result givePermissionBits (int fd, const Bits& bits, bool& keptOwnBits)
     {
-        if (::fchmod (fd, wanted) == 0)
+        if (::fchmod (fd, bits.wanted) == 0)
             return juce::Result::ok();
         const auto refused = errno;
         struct stat info {};
-        if (::fstat (fd, &info) == 0 && (info.st_mode & permissionBits & ~wanted) == 0)
+        if (::fstat (fd, &info) != 0)
+            return failure (refused);
+        const auto own = info.st_mode & permissionBits;
+        if ((own & ~bits.wanted) == 0)
             return juce::Result::ok();
+        if (refused == EPERM && bits.bearable.has_value() && (own & ~*bits.bearable) == 0)
+        {
+            keptOwnBits = true;
+            return juce::Result::ok();
+        }
         return refused == EPERM ? juce::Result::fail (notKeptPrivate) : failure (refused);
     }
 
@@ -110,10 +132,10 @@ namespace
         more people than the file it replaces allowed. The data must be on disk before the rename
         makes it the target, or a crash right after could leave an empty file where the old one
         was. */
-    juce::Result fillTemporary (int fd, std::optional<mode_t> bits, const void* data, size_t numBytes)
+    juce::Result fillTemporary (int fd, const std::optional<Bits>& bits, bool& keptOwnBits, const void* data, size_t numBytes)
     {
         if (bits.has_value())
-            if (auto given = givePermissionBits (fd, *bits); given.failed())
+            if (auto given = givePermissionBits (fd, *bits, keptOwnBits); given.failed())
                 return given;
         if (const auto error = writeAll (fd, data, numBytes); error != 0)
             return failure (error);
@@ -140,8 +162,9 @@ juce::Result write_file_atomically (const juce::File& target, const void* data, 
 
 namespace
 {
-    /** The write itself; the temporary file gets `bits` when set, otherwise the umask's. */
-    juce::Result write_with_bits (const juce::File& target, const void* data, size_t numBytes, std::optional<mode_t> bits)
+    /** The write itself; the temporary file is created with `createMode` (narrowed by the umask),
+        then gets `bits` when set. */
+    juce::Result write_with_bits (const juce::File& target, const void* data, size_t numBytes, mode_t createMode, const std::optional<Bits>& bits, bool& keptOwnBits)
     {
         if (! target.getParentDirectory().isDirectory())
             return juce::Result::fail ("the folder does not exist");
@@ -149,14 +172,14 @@ namespace
             return failure (EISDIR);
 
         std::string temporary;
-        const auto fd = createExclusively (target, temporary);
+        const auto fd = createExclusively (target, temporary, createMode);
         if (fd < 0)
         {
             const auto error = errno;
             return error == EEXIST ? juce::Result::fail ("no free name for a temporary file") : failure (error);
         }
 
-        auto result = fillTemporary (fd, bits, data, numBytes);
+        auto result = fillTemporary (fd, bits, keptOwnBits, data, numBytes);
         if (::close (fd) != 0 && result.wasOk())
             result = failure (errno);
 
@@ -177,12 +200,22 @@ namespace
 
 juce::Result write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf)
 {
-    return write_with_bits (target, data, numBytes, permissionBitsOf (permissionsOf));
+    std::optional<Bits> bits;
+    if (const auto kept = permissionBitsOf (permissionsOf))
+        bits = Bits { *kept, std::nullopt };
+    bool keptOwnBits = false;
+    return write_with_bits (target, data, numBytes, sharedCreateMode, bits, keptOwnBits);
 }
 
-juce::Result write_private_file_atomically (const juce::File& target, const void* data, size_t numBytes)
+juce::Result write_private_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& fileBeside, Privacy& privacy)
 {
-    return write_with_bits (target, data, numBytes, mode_t (S_IRUSR | S_IWUSR));
+    // Set again although the file is created with them: a umask may have taken some of the
+    // owner's own away.
+    const Bits bits { privateCreateMode, permissionBitsOf (fileBeside).value_or (permissionBits) };
+    bool keptOwnBits = false;
+    const auto written = write_with_bits (target, data, numBytes, privateCreateMode, bits, keptOwnBits);
+    privacy = keptOwnBits ? Privacy::as_file_beside : Privacy::owner_only;
+    return written;
 }
 
 bool is_atomic_write_temporary_name (std::string_view fileName)

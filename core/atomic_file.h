@@ -27,9 +27,23 @@ juce::Result write_file_atomically (const juce::File& target, const void* data, 
     target's: a copy of a file keeps its privacy. */
 juce::Result write_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& permissionsOf);
 
+/** How a private file came out. */
+enum class Privacy
+{
+    /** Readable and writable by its owner alone (mode 0600). */
+    owner_only,
+    /** With the bits a file system that sets none gave it, which grant nothing the file beside it
+        does not. */
+    as_file_beside,
+};
+
 /** The same for a file only its owner may read and write (mode 0600), whatever the umask and
-    whatever stood at the target before. */
-juce::Result write_private_file_atomically (const juce::File& target, const void* data, size_t numBytes);
+    whatever stood at the target before. Its temporary file is created with that mode, so none of
+    its bytes is ever readable by anyone else. Where the file system sets no bits at all (the file
+    does not come out within 0600 and setting them is refused), the file is still written when its
+    bits grant nothing `fileBeside` does not (any bits when that file is missing: the file system
+    would give it the same), and `privacy` says so; otherwise the write fails as above. */
+juce::Result write_private_file_atomically (const juce::File& target, const void* data, size_t numBytes, const juce::File& fileBeside, Privacy& privacy);
 
 /** Whether a file name is one the writer above gives its temporary files: ".vamba_write_", 16
     lower-case hexadecimal digits, ".tmp". Such a file outlives its write only when the process

@@ -25,6 +25,7 @@ inline constexpr int64_t metadata_bytes_per_entry = 2 * 4096 + 256;
 inline constexpr int64_t metadata_bytes (int64_t numEntries) { return metadata_bytes_fixed + numEntries * metadata_bytes_per_entry; }
 
 /** Metadata changes kept at a quit for the next start: each a path and a small value, and a run
-    makes a few hundred at most. */
-inline constexpr int64_t waiting_metadata_bytes = 64 << 20;
+    makes a few hundred at most. Read again at every metadata write while it waits, so a larger
+    file is refused by its size, unread. */
+inline constexpr int64_t waiting_metadata_bytes = 1 << 20;
 } // namespace vamba::file_limits

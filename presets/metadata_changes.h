@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,7 +53,29 @@ void apply_metadata_changes (nlohmann::json& document, std::span<const MetadataC
     millisecond, an earlier source's comes first, and each source keeps its own order. */
 MetadataChanges in_order_made (std::span<const std::span<const MetadataChange>> sources);
 
-/** The changes as JSON, and back. Reading throws std::runtime_error on a shape it does not know. */
+/** Where the changes a run keeps for a later one may point: the preset folder, below which every
+    path lies, and the initial preset's own file, which may carry a colour. Full paths without a
+    trailing separator. */
+struct ChangePlaces
+{
+    std::string preset_root;
+    std::string initial_preset;
+};
+
+/** Why a later run would refuse the change, or an empty text when it takes it: only what the
+    program itself makes is taken. A colour (member "colour_tag", one of the four colour texts) or
+    the user-pack flag (member "pack_user_tag", a boolean) set at a path below the preset folder
+    (a colour also at the initial preset), or a folder moved from and to paths below it, its
+    `only_names` plain names. Every path absolute and normalised: no empty, "." or ".." part. */
+std::string refusal_of (const MetadataChange& change, const ChangePlaces& places);
+
+/** The changes as JSON, and back. Reading takes only the members the writer writes, an integer
+    time, and changes refusal_of takes; it throws std::runtime_error naming the first thing it
+    refuses. */
 nlohmann::json metadata_changes_to_json (std::span<const MetadataChange> changes);
-MetadataChanges metadata_changes_from_json (const nlohmann::json& changes);
+MetadataChanges metadata_changes_from_json (const nlohmann::json& changes, const ChangePlaces& places);
+
+/** The changes without the sets whose entry names nothing when they are written: `gone` is asked
+    of the path the entry has after the moves that follow the set. */
+MetadataChanges without_sets_of_gone (std::span<const MetadataChange> changes, const std::function<bool (const std::string&)>& gone);
 } // namespace vamba::presets

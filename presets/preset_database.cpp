@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -307,9 +308,16 @@ void PresetDatabase::record_colour_edit (const PresetInfo& preset)
 int64_t PresetDatabase::next_change_time() const
 {
     // Never before the change made last, even when the clock is set back: the stamps order the
-    // changes of several runs, and must keep this one's in the order it made them.
-    const auto now = (int64_t) juce::Time::currentTimeMillis();
-    return unwritten_changes.empty() ? now : std::max (now, unwritten_changes.back().made_at);
+    // changes of several runs, and must keep this one's in the order it made them. And after every
+    // change kept by an earlier run that this one has read, whose clock may have been ahead: a
+    // change made now is newer than any of them, and must not be undone by one.
+    auto stamp = (int64_t) juce::Time::currentTimeMillis();
+    if (! unwritten_changes.empty())
+        stamp = std::max (stamp, unwritten_changes.back().made_at);
+    // At the largest time there is no later one: the same stamp puts the kept change first.
+    if (const auto kept = latest_waiting_change_read())
+        stamp = std::max (stamp, *kept == std::numeric_limits<int64_t>::max() ? *kept : *kept + 1);
+    return stamp;
 }
 
 void PresetDatabase::record_colour_edits()

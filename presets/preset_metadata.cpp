@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -236,11 +237,11 @@ nlohmann::json read_preset_metadata (int64_t maxBytes)
 std::optional<nlohmann::json> metadata_with_unwritten_changes (const PresetDatabase& database, const nlohmann::json& stored)
 {
     const auto waiting = read_waiting_changes();
-    if (waiting.empty() && database.unwritten_changes.empty())
+    if (waiting.files.empty() && database.unwritten_changes.empty())
         return std::nullopt;
 
     auto metadata = stored;
-    apply_metadata_changes (metadata, every_unwritten_change (waiting, database));
+    apply_metadata_changes (metadata, every_unwritten_change (waiting.files, database));
     return metadata;
 }
 
@@ -372,16 +373,48 @@ namespace
             entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : document.erase (entry);
     }
 
-    /** Replaces the file in one step: UTF-16 with byte-order mark, 4-space indent. */
-    void write_document (const nlohmann::json& document, const juce::File& file)
+    /** The records a rescan of the catalogue this instance knows counts (CatalogueListing::entries):
+        the size cap its read of the file takes follows them. */
+    int64_t catalogue_entries (const PresetDatabase& database)
     {
+        int64_t entries = 2; // the INIT pack and its preset
+        for (size_t i = 1; i < database.packs.size(); ++i)
+            entries += 1 + (int64_t) database.packs[i].presets.size();
+        return entries;
+    }
+
+    /** The size of the file that holds the document: a byte-order mark and two bytes per UTF-16
+        unit of its text, as chowdsp::JSONUtils::toFile writes it. */
+    int64_t file_bytes_of (const nlohmann::json& document)
+    {
+        const auto text = document.dump (4, ' ', false, nlohmann::json::error_handler_t::replace);
+        int64_t units = 0;
+        for (const auto byte : text)
+        {
+            const auto b = (uint8_t) byte;
+            if ((b & 0xc0) != 0x80)
+                units += b >= 0xf0 ? 2 : 1; // beyond U+FFFF: a surrogate pair
+        }
+        return 2 + 2 * units;
+    }
+
+    /** Replaces the file in one step: UTF-16 with byte-order mark, 4-space indent. Never larger
+        than the next rescan reads (`maxBytes`): such a file would be set aside unread, and every
+        tag with it. */
+    void write_document (const nlohmann::json& document, const juce::File& file, int64_t maxBytes)
+    {
+        if (const auto bytes = file_bytes_of (document); bytes > maxBytes)
+            throw std::runtime_error ("the file would be larger than the program reads (" + std::to_string (bytes) + " bytes, at most "
+                                      + std::to_string (maxBytes) + "): " + file.getFullPathName().toStdString());
         if (const auto written = chowdsp::JSONUtils::toFile (document, file, 4, ' '); written.failed())
             throw std::runtime_error (written.getErrorMessage().toStdString() + ": " + file.getFullPathName().toStdString());
     }
 
     /** One write, step by step, under the lock from the read to the replacement: the file as it
-        stands, the changes of earlier runs and this instance's in the order made, then what the
-        records add, then the prune. */
+        stands, the changes of earlier runs and this instance's in the order made (without those
+        of presets that are gone), then what the records add, then the prune. While a file of
+        waiting changes stands that can't be read, nothing is dropped or pruned: it may hold a
+        move that takes those entries to a place that stands. */
     MetadataWrite save_metadata_changes (PresetDatabase& database, const KnownPaths* known)
     {
         database.record_colour_edits();
@@ -400,13 +433,17 @@ namespace
 
         auto document = read_current_document (database);
         const auto waiting = read_waiting_changes();
-        apply_metadata_changes (document, every_unwritten_change (waiting, database));
+        auto changes = every_unwritten_change (waiting.files, database);
+        if (! waiting.unreadable_stands)
+            changes = without_sets_of_gone (changes, [] (const std::string& path) { return ! metadata_path_exists (path, nullptr); });
+        apply_metadata_changes (document, changes);
         for (const auto& record : record_values_adding_to (document, database, known))
             add_to (document, record);
-        prune_gone (document, known);
-        write_document (document, file);
+        if (! waiting.unreadable_stands)
+            prune_gone (document, known);
+        write_document (document, file, file_limits::metadata_bytes (catalogue_entries (database)));
 
-        for (const auto& applied : waiting)
+        for (const auto& applied : waiting.files)
             remove_applied (applied);
         database.stored_metadata = std::move (document);
         database.unwritten_changes.clear();

@@ -286,6 +286,81 @@ TEST (AtomicFile, TheTemporaryFileCarriesTheProgramsPrefix)
     EXPECT_TRUE (vamba::is_atomic_write_temporary_name (refusedName)) << refusedName;
 }
 
+/** A file system that gives every file 0644 whatever was asked, and refuses to change it. */
+int fixedBitsFchmod (int fd, mode_t)
+{
+    (void) ::chmod (("/proc/self/fd/" + std::to_string (fd)).c_str(), 0644);
+    errno = EPERM;
+    return -1;
+}
+
+/** A refused fchmod that keeps the bits the temporary file had when it was asked. */
+mode_t bitsWhenAsked = 0;
+
+int observingRefusedFchmod (int fd, mode_t)
+{
+    struct stat info {};
+    bitsWhenAsked = ::fstat (fd, &info) == 0 ? info.st_mode & 0777 : 0;
+    errno = EPERM;
+    return -1;
+}
+
+struct PrivateCase
+{
+    const char* label;
+    vamba::test::FchmodStandIn fchmod; // null: the system's
+    mode_t besideBits;                 // 0: no file beside
+    bool written;
+    mode_t bits;
+    vamba::Privacy privacy;
+};
+
+const PrivateCase privateCases[] = {
+    { "bits that can be set", nullptr, 0644, true, 0600, vamba::Privacy::owner_only },
+    { "bits that can't be set: the file is made private", observingRefusedFchmod, 0644, true, 0600, vamba::Privacy::owner_only },
+    { "a file system that sets none, beside a file as readable", fixedBitsFchmod, 0644, true, 0644, vamba::Privacy::as_file_beside },
+    { "a file system that sets none, and no file beside", fixedBitsFchmod, 0, true, 0644, vamba::Privacy::as_file_beside },
+    { "a file system that sets none, beside a private file", fixedBitsFchmod, 0600, false, 0, vamba::Privacy::owner_only },
+};
+
+TEST (AtomicFile, APrivateFileIsTheOwnersFromItsFirstByteOrAsTheFileBesideIt)
+{
+    TempFolder temp { "atomic-file" };
+    const std::string text = "private";
+    for (const auto& c : privateCases)
+    {
+        const auto file = temp.folder.getChildFile ("kept.json");
+        const auto beside = temp.folder.getChildFile ("beside.json");
+        if (c.besideBits != 0)
+        {
+            ASSERT_TRUE (beside.replaceWithText ("beside")) << c.label;
+            ASSERT_EQ (::chmod (beside.getFullPathName().toRawUTF8(), c.besideBits), 0) << c.label;
+        }
+
+        // A umask that takes nothing away: only the create mode keeps the file private.
+        const ScopedUmask mask { 0 };
+        const vamba::test::ScopedFchmodStandIn standIn { c.fchmod };
+        bitsWhenAsked = 0;
+        auto privacy = vamba::Privacy::owner_only;
+        const auto result = vamba::write_private_file_atomically (file, text.data(), text.size(), beside, privacy);
+
+        EXPECT_EQ (result.wasOk(), c.written) << c.label;
+        EXPECT_EQ (result.getErrorMessage(), c.written ? "" : "the file system would not keep the file private (its permissions could not be set)") << c.label;
+        EXPECT_EQ (permissionsOf (file), c.bits) << c.label;
+        if (c.written)
+        {
+            EXPECT_EQ (privacy, c.privacy) << c.label;
+        }
+        if (c.fchmod == observingRefusedFchmod)
+        {
+            EXPECT_EQ (bitsWhenAsked, 0600u) << c.label;
+        }
+        EXPECT_EQ (entriesIn (temp.folder), (c.written ? 1 : 0) + (c.besideBits != 0 ? 1 : 0)) << c.label;
+        file.deleteFile();
+        beside.deleteFile();
+    }
+}
+
 struct TemporaryNameCase
 {
     const char* name;
