@@ -236,8 +236,14 @@ nlohmann::json JSONUtils::parse (const std::string& text)
 juce::Result JSONUtils::toFile (const json& document, const juce::File& file, int indent, char indentChar)
 {
     juce::MemoryBlock bytes;
-    appendUTF16WithMark (bytes, dump (document, indent, indentChar));
+    toFileBytes (document, bytes, indent, indentChar);
     return vamba::write_file_atomically (file, bytes.getData(), bytes.getSize());
+}
+
+void JSONUtils::toFileBytes (const json& document, juce::MemoryBlock& bytes, int indent, char indentChar)
+{
+    bytes.reset();
+    appendUTF16WithMark (bytes, dump (document, indent, indentChar));
 }
 
 void JSONUtils::toMemoryBlock (const json& document, juce::MemoryBlock& block)

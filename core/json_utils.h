@@ -56,6 +56,10 @@ struct JSONUtils
         now holds the document, otherwise a failure whose message is the writer's reason. */
     static juce::Result toFile (const json& document, const juce::File& file, int indent = -1, char indentChar = ' ');
 
+    /** The bytes toFile writes for the document: FF FE and the text as UTF-16 little-endian, so a
+        caller can look at their size before writing them. */
+    static void toFileBytes (const json& document, juce::MemoryBlock& bytes, int indent = -1, char indentChar = ' ');
+
     /** Makes the block hold FF FE followed by the compact document as UTF-16 little-endian text,
         replacing whatever the host had put in it: the state reader decodes a block from its first
         byte, so bytes in front of the text would make the state unreadable. */

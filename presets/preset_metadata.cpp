@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/file_limits.h"
 #include "core/json_utils.h"
 #include "platform/file_errors.h"
@@ -383,30 +384,17 @@ namespace
         return entries;
     }
 
-    /** The size of the file that holds the document: a byte-order mark and two bytes per UTF-16
-        unit of its text, as chowdsp::JSONUtils::toFile writes it. */
-    int64_t file_bytes_of (const nlohmann::json& document)
-    {
-        const auto text = document.dump (4, ' ', false, nlohmann::json::error_handler_t::replace);
-        int64_t units = 0;
-        for (const auto byte : text)
-        {
-            const auto b = (uint8_t) byte;
-            if ((b & 0xc0) != 0x80)
-                units += b >= 0xf0 ? 2 : 1; // beyond U+FFFF: a surrogate pair
-        }
-        return 2 + 2 * units;
-    }
-
     /** Replaces the file in one step: UTF-16 with byte-order mark, 4-space indent. Never larger
         than the next rescan reads (`maxBytes`): such a file would be set aside unread, and every
         tag with it. */
     void write_document (const nlohmann::json& document, const juce::File& file, int64_t maxBytes)
     {
-        if (const auto bytes = file_bytes_of (document); bytes > maxBytes)
-            throw std::runtime_error ("the file would be larger than the program reads (" + std::to_string (bytes) + " bytes, at most "
+        juce::MemoryBlock bytes;
+        chowdsp::JSONUtils::toFileBytes (document, bytes, 4, ' ');
+        if (const auto size = (int64_t) bytes.getSize(); size > maxBytes)
+            throw std::runtime_error ("the file would be larger than the program reads (" + std::to_string (size) + " bytes, at most "
                                       + std::to_string (maxBytes) + "): " + file.getFullPathName().toStdString());
-        if (const auto written = chowdsp::JSONUtils::toFile (document, file, 4, ' '); written.failed())
+        if (const auto written = write_file_atomically (file, bytes.getData(), bytes.getSize()); written.failed())
             throw std::runtime_error (written.getErrorMessage().toStdString() + ": " + file.getFullPathName().toStdString());
     }
 
