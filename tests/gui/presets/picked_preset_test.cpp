@@ -548,6 +548,8 @@ TEST_F (PickedPreset, ThePresetOfALinkIsNotDeletedAndTheLinkAndItsFileStay)
         EXPECT_EQ (panel().message, "it is a link to a file elsewhere; the program removes no link") << c.label;
         EXPECT_TRUE (vamba::presets::is_link (file)) << c.label << ": the link stays";
         EXPECT_EQ (bytes_of (elsewhere), text) << c.label << ": and so does its file";
+        if (const auto folder = vamba::test::snapshot_folder())
+            vamba::test::write_png (vamba::test::picture_of (*window), folder->getChildFile ("browser_delete_link_refused.png"));
         click (panel().confirmButton);
         ::unlink (file.getFullPathName().toRawUTF8());
         elsewhere.deleteFile();
