@@ -16,13 +16,11 @@ inline constexpr int64_t settings_bytes = 1 << 20;
 /** A pack image or the default thumbnail. */
 inline constexpr int64_t image_bytes = 16 << 20;
 
-/** The preset metadata file, whose size follows the catalogue: one entry per pack and preset,
-    each its full path (at most 4096 bytes, two per UTF-16 unit) and a small object. The fixed part
-    keeps the entries of packs and presets that were removed since the file was written. */
-inline constexpr int64_t metadata_bytes_fixed = 1 << 20;
-inline constexpr int64_t metadata_bytes_per_entry = 2 * 4096 + 256;
-
-inline constexpr int64_t metadata_bytes (int64_t numEntries) { return metadata_bytes_fixed + numEntries * metadata_bytes_per_entry; }
+/** The preset metadata file: one entry per pack and preset, each its full path (two bytes per
+    UTF-16 unit) and a small object, some 300 bytes for a usual path. One figure for every read and
+    every write, whatever listing is at hand, so a file the program wrote is never refused by its
+    own later read: 100,000 presets take about 30 MB, and twice that leaves room for long paths. */
+inline constexpr int64_t metadata_bytes = 64 << 20;
 
 /** Metadata changes kept at a quit for the next start: each a path and a small value, and a run
     makes a few hundred at most. Read again at every metadata write while it waits, so a larger

@@ -408,7 +408,7 @@ bool PresetDatabase::build_records (CatalogueSnapshot snapshot, KnownPaths* list
         // write waits for the lock or failed) laid over it in their order.
         record_colour_edits();
         if (FileStamp::of (preset_metadata_file()) != snapshot.metadata_stamp)
-            snapshot.metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) snapshot.entries));
+            snapshot.metadata = read_preset_metadata();
         const auto withUnwritten = metadata_with_unwritten_changes (*this, snapshot.metadata);
         const auto& metadata = withUnwritten.has_value() ? *withUnwritten : snapshot.metadata;
 
@@ -467,15 +467,13 @@ CatalogueSnapshot read_catalogue (const juce::File& root)
     CatalogueSnapshot snapshot;
     try
     {
-        // Listed once, before the metadata is read: its size cap follows the catalogue, and the
-        // tables are sized from this very listing, so a file that appears meanwhile cannot push a
-        // record past their end.
+        // Listed once: the tables are sized from this very listing, so a file that appears
+        // meanwhile cannot push a record past their end.
         const auto listing = list_catalogue (root);
         snapshot.known_paths = listing.paths();
-        snapshot.entries = listing.entries();
         // Stamped before it is read: a write in between makes the records phase read it again.
         snapshot.metadata_stamp = FileStamp::of (preset_metadata_file());
-        snapshot.metadata = read_preset_metadata (file_limits::metadata_bytes ((int64_t) snapshot.entries));
+        snapshot.metadata = read_preset_metadata();
 
         const auto thumbnailsFolder = constants::getSettingsFolderPath().getChildFile ("thumbnails");
         const ThumbnailIndex thumbnails { thumbnailsFolder };

@@ -278,8 +278,7 @@ struct CatalogueSnapshot
 
     nlohmann::json metadata = nlohmann::json::object();
     FileStamp metadata_stamp;
-    /** What CatalogueListing::entries and paths gave. */
-    size_t entries = 0;
+    /** What CatalogueListing::paths gave. */
     KnownPaths known_paths;
 
     /** Set when the reading itself failed (out of memory): the rescan then keeps the catalogue. */

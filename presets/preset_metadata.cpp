@@ -90,7 +90,7 @@ namespace
     };
 
     /** The document, or nothing when there is no file or it cannot be used (then set aside). */
-    std::optional<nlohmann::json> read_metadata_document (int64_t maxBytes, MissingFile missing)
+    std::optional<nlohmann::json> read_metadata_document (MissingFile missing)
     {
         const auto file = preset_metadata_file();
         // Normal until the first colour tag or user pack is stored: nothing to read, nothing wrong.
@@ -116,7 +116,7 @@ namespace
         {
             // The program writes this file as UTF-16: bytes that are not Unicode text are damage, and
             // reading them as another encoding would silently lose the tags of non-ASCII paths.
-            auto metadata = chowdsp::JSONUtils::fromFile (file, maxBytes, chowdsp::JSONUtils::TextCheck::unicodeOnly);
+            auto metadata = chowdsp::JSONUtils::fromFile (file, file_limits::metadata_bytes, chowdsp::JSONUtils::TextCheck::unicodeOnly);
             if (metadata.is_null())
                 return nlohmann::json::object();
             if (! metadata.is_object())
@@ -230,9 +230,9 @@ namespace
     }
 } // namespace
 
-nlohmann::json read_preset_metadata (int64_t maxBytes)
+nlohmann::json read_preset_metadata()
 {
-    return read_metadata_document (maxBytes, MissingFile::logged).value_or (nlohmann::json::object());
+    return read_metadata_document (MissingFile::logged).value_or (nlohmann::json::object());
 }
 
 std::optional<nlohmann::json> metadata_with_unwritten_changes (const PresetDatabase& database, const nlohmann::json& stored)
@@ -356,13 +356,9 @@ namespace
 
     /** The file as it stands now, under the lock: another instance may have written since this one
         read. Without a usable file nothing of it is left to keep, and the records refill it. */
-    nlohmann::json read_current_document (const PresetDatabase& database)
+    nlohmann::json read_current_document()
     {
-        size_t records = database.stored_metadata.size() + 2;
-        for (const auto& pack : database.packs)
-            records += 1 + pack.presets.size();
-
-        return read_metadata_document (file_limits::metadata_bytes ((int64_t) records), MissingFile::quiet).value_or (nlohmann::json::object());
+        return read_metadata_document (MissingFile::quiet).value_or (nlohmann::json::object());
     }
 
     /** Drops the entries whose paths are gone: listed gone by the rescan and absent on disk now. */
@@ -374,21 +370,12 @@ namespace
             entry = metadata_path_exists (entry.key(), known) ? std::next (entry) : document.erase (entry);
     }
 
-    /** The records a rescan of the catalogue this instance knows counts (CatalogueListing::entries):
-        the size cap its read of the file takes follows them. */
-    int64_t catalogue_entries (const PresetDatabase& database)
-    {
-        int64_t entries = 2; // the INIT pack and its preset
-        for (size_t i = 1; i < database.packs.size(); ++i)
-            entries += 1 + (int64_t) database.packs[i].presets.size();
-        return entries;
-    }
-
     /** Replaces the file in one step: UTF-16 with byte-order mark, 4-space indent. Never larger
-        than the next rescan reads (`maxBytes`): such a file would be set aside unread, and every
-        tag with it. */
-    void write_document (const nlohmann::json& document, const juce::File& file, int64_t maxBytes)
+        than a read takes (file_limits::metadata_bytes): such a file would be set aside unread, and
+        every tag with it. */
+    void write_document (const nlohmann::json& document, const juce::File& file)
     {
+        constexpr auto maxBytes = file_limits::metadata_bytes;
         juce::MemoryBlock bytes;
         chowdsp::JSONUtils::toFileBytes (document, bytes, 4, ' ');
         if (const auto size = (int64_t) bytes.getSize(); size > maxBytes)
@@ -419,7 +406,7 @@ namespace
         if (const auto stopped = stop_for_lock (database, lock, file))
             return *stopped;
 
-        auto document = read_current_document (database);
+        auto document = read_current_document();
         const auto waiting = read_waiting_changes();
         auto changes = every_unwritten_change (waiting.files, database);
         if (! waiting.unreadable_stands)
@@ -429,7 +416,7 @@ namespace
             add_to (document, record);
         if (! waiting.unreadable_stands)
             prune_gone (document, known);
-        write_document (document, file, file_limits::metadata_bytes (catalogue_entries (database)));
+        write_document (document, file);
 
         for (const auto& applied : waiting.files)
             remove_applied (applied);

@@ -73,14 +73,14 @@ std::optional<nlohmann::json> metadata_with_unwritten_changes (const PresetDatab
 std::optional<juce::String> take_unsaid_metadata_write_failure();
 
 /** The metadata document as an object keyed by full path, read only when the file is a regular
-    file of at most maxBytes. An entry that is not an object, or whose "pack_user_tag" is not a
+    file of at most file_limits::metadata_bytes, the size every write keeps to. An entry that is not an object, or whose "pack_user_tag" is not a
     boolean, is dropped (one log line counts them). A missing file reads as an empty object, logged
     as "No preset metadata file yet: <path>". One that cannot be used (not a regular file, too
     large, not Unicode text, not JSON, not an object at the top) is logged as "Error loading preset
     metadata: ..." and reads as an empty object; a file that held
     something is first moved aside to a ".bak" file, so the next write cannot lose the tags it held.
     Never throws. */
-nlohmann::json read_preset_metadata (int64_t maxBytes);
+nlohmann::json read_preset_metadata();
 
 /** Whether an entry has the shape the lookups below rely on. */
 bool is_valid_metadata_entry (const nlohmann::json& entry);

@@ -491,7 +491,7 @@ TEST_F (PackImportRecovery, APackPutBackAtStartUnderAFreeNameKeepsItsColourTagsA
         for (const auto& shown : c.shown)
             EXPECT_EQ (colour_in (started, shown.pack, shown.name), tag_of (shown.colour)) << c.label << ": " << shown.pack << "/" << shown.file;
         // The tags are in the file, under the paths the presets have.
-        const auto written = vamba::presets::read_preset_metadata (1 << 20);
+        const auto written = vamba::presets::read_preset_metadata();
         for (const auto& shown : c.shown)
             EXPECT_EQ (vamba::presets::stored_colour (written, key_of (root().getChildFile (shown.pack).getChildFile (shown.file))), tag_of (shown.colour))
                 << c.label << ": " << shown.pack << "/" << shown.file;
@@ -528,7 +528,7 @@ TEST_F (PackImportRecovery, APackPutBackAtAStartWhileAnotherProgramHoldsTheLockK
         started.load_from_directory (root());
     }
 
-    const auto written = vamba::presets::read_preset_metadata (1 << 20);
+    const auto written = vamba::presets::read_preset_metadata();
     EXPECT_EQ (vamba::presets::stored_colour (written, putBackKick), vamba::presets::PresetColourTag::red);
     EXPECT_EQ (vamba::presets::stored_colour (written, key_of (drums().getChildFile ("kick.orvelo"))), vamba::presets::PresetColourTag::grey);
     vamba::presets::PresetDatabase nextStart;
@@ -582,7 +582,7 @@ TEST_F (PackImportRecovery, AStagingFolderIsNoPackForARescanAndThePackSetAsideIn
         packs.emplace_back (p.name);
     EXPECT_EQ (packs, (std::vector<std::string> { "", "Keep" }));
     EXPECT_EQ (names_in (settings().getChildFile ("thumbnails")), (std::vector<std::string> { "Keep.png", "_DEFAULT.png" }));
-    EXPECT_EQ (vamba::presets::stored_colour (vamba::presets::read_preset_metadata (1 << 20), key_of (drums().getChildFile ("old.orvelo"))), vamba::presets::PresetColourTag::red);
+    EXPECT_EQ (vamba::presets::stored_colour (vamba::presets::read_preset_metadata(), key_of (drums().getChildFile ("old.orvelo"))), vamba::presets::PresetColourTag::red);
 
     // The import was killed there: the next start puts the pack back, red.
     vamba::presets::initializePresets (database, state());

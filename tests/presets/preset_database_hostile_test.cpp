@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,24 +130,24 @@ TEST_F (PresetDatabaseHostileTest, AMetadataFileThatIsNotARegularFileIsSkippedWi
     }
 }
 
-TEST_F (PresetDatabaseHostileTest, AMetadataFileFarLargerThanTheCatalogueIsSetAside)
+TEST_F (PresetDatabaseHostileTest, AMetadataFileLargerThanTheProgramWritesIsSetAside)
 {
     const auto factory = root().getChildFile ("Factory");
     const auto preset = write_preset (factory, "f.orvelo", "f");
     const nlohmann::json stored { { preset.getFullPathName().toStdString(), { { "colour_tag", "red" } } } };
-    // The document followed by white space: valid JSON, but larger than a catalogue of three
-    // records can explain.
-    const auto text = stored.dump() + std::string ((size_t) vamba::file_limits::metadata_bytes (1000), ' ');
+    // The document followed by a hole one byte past the cap: refused by its size, unread.
     const auto file = metadata_file();
-    ASSERT_TRUE (file.replaceWithText (text));
+    ASSERT_TRUE (file.replaceWithText (stored.dump()));
+    const auto size = vamba::file_limits::metadata_bytes + 1;
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), (uintmax_t) size);
 
     vamba::test::CapturedLog log;
     PresetDatabase database;
     database.load_from_directory (root());
 
-    EXPECT_TRUE (log.contains ("Error loading preset metadata: " + file.getFullPathName().toStdString() + " is larger than"));
+    EXPECT_TRUE (log.contains ("Error loading preset metadata: " + file.getFullPathName().toStdString() + " is larger than " + std::to_string (vamba::file_limits::metadata_bytes) + " bytes"));
     EXPECT_EQ (database.packs[1].presets[0].colour, PresetColourTag::grey);
-    EXPECT_EQ (file.getSiblingFile ("presets_metadata.json.bak").getSize(), (juce::int64) text.size());
+    EXPECT_EQ (file.getSiblingFile ("presets_metadata.json.bak").getSize(), size);
 }
 
 TEST_F (PresetDatabaseHostileTest, APackNamedWithATildeKeepsItsImageInTheThumbnailsFolder)
@@ -257,7 +258,7 @@ TEST_F (PresetMetadataFirstStart, AMissingFileIsLoggedAsMissingNotAsAnError)
     const auto file = vamba::presets::preset_metadata_file();
     ASSERT_FALSE (file.exists());
 
-    EXPECT_EQ (vamba::presets::read_preset_metadata (vamba::file_limits::metadata_bytes (0)), nlohmann::json::object());
+    EXPECT_EQ (vamba::presets::read_preset_metadata(), nlohmann::json::object());
 
     EXPECT_TRUE (log.contains ("No preset metadata file yet: " + file.getFullPathName().toStdString()));
     EXPECT_FALSE (log.contains ("Error"));

@@ -360,7 +360,7 @@ TEST_F (PresetDatabaseTest, TheMetadataWriteOfACatalogueComesInALaterTurnUnlessA
     write_preset (root().getChildFile ("Drums"), "kick.orvelo", "Kick");
     const auto drums = root().getChildFile ("Drums").getFullPathName().toStdString();
     const auto kick = root().getChildFile ("Drums/kick.orvelo").getFullPathName().toStdString();
-    const auto stored = [] { return vamba::presets::read_preset_metadata (1 << 20); };
+    const auto stored = [] { return vamba::presets::read_preset_metadata(); };
     const auto runLoop = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (100); };
 
     // The records and their announcement first; the file follows once the loop turns.
@@ -400,7 +400,7 @@ TEST_F (PresetDatabaseTest, TheWriteAfterARescanKeepsAPackMadeSinceItsListingAnd
     write_preset (root().getChildFile ("Keep"), "keep.orvelo", "Keep");
     write_preset (root().getChildFile ("Gone"), "gone.orvelo", "Gone");
     const auto path = [] (const char* relative) { return root().getChildFile (relative).getFullPathName().toStdString(); };
-    const auto stored = [] { return vamba::presets::read_preset_metadata (1 << 20); };
+    const auto stored = [] { return vamba::presets::read_preset_metadata(); };
     PresetDatabase database;
     database.load_from_directory (root());
     ASSERT_TRUE (stored().contains (path ("Gone/gone.orvelo")));

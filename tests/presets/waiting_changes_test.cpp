@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -357,6 +358,46 @@ TEST_F (WaitingChanges, AKeptMoveThatCannotBeReadYetKeepsTheTagsItCarries)
     }
 }
 
+TEST_F (WaitingChanges, AKeptTagOfAPlaceGoneIsKeptWhileAKeptMoveThatTakesItThereCannotBeRead)
+{
+    const vamba::test::FilePermissionsHold hold;
+    ASSERT_TRUE (hold.holds());
+    {
+        vamba::test::Held_Metadata_Lock other;
+        ASSERT_TRUE (other.holds());
+        {
+            PackBrowserStandIn first;
+            first.rescan_now();
+            tag_in (first, "Kick", PresetColourTag::red);
+        } // kept: Drums/Kick red
+        {
+            PackBrowserStandIn second;
+            second.rescan_now();
+            rename_in (second, "Drums", "Beats");
+        } // kept: Drums moved to Beats, after the tag
+    }
+    auto kept = waiting_files();
+    ASSERT_EQ (kept.size(), 2u);
+    std::sort (kept.begin(), kept.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
+    const auto& move = kept[0].loadFileAsString().contains ("\"set\"") ? kept[1] : kept[0];
+    ASSERT_TRUE (move.loadFileAsString().contains (root().getChildFile ("Beats").getFileName()));
+
+    // The tag's place is gone from the disk; the move that takes it where it stands can't be read.
+    ASSERT_EQ (::chmod (move.getFullPathName().toRawUTF8(), 0), 0);
+    {
+        PresetDatabase start;
+        start.load_from_directory (root());
+    }
+    EXPECT_TRUE (move.exists());
+
+    ASSERT_EQ (::chmod (move.getFullPathName().toRawUTF8(), 0600), 0);
+    PresetDatabase nextStart;
+    nextStart.load_from_directory (root());
+    EXPECT_EQ (colour_of (nextStart, "Beats", "Kick"), PresetColourTag::red);
+    EXPECT_EQ (stored_colour (path_of (root().getChildFile ("Beats/Kick.orvelo"))), "red");
+    EXPECT_TRUE (waiting_files().empty());
+}
+
 TEST_F (WaitingChanges, KeptColoursOfPresetsThatAreNotThereAreDropped)
 {
     // Left by another window that quit while this one runs: the next tag click applies them.
@@ -612,18 +653,101 @@ TEST_F (WaitingChanges, NeverMoreAreKeptThanALaterRunReads)
     EXPECT_TRUE (waiting_files().empty());
 }
 
-/** Writes of the metadata file never make it larger than the next rescan reads. */
+/** The metadata file has one size cap, for every read and every write, whatever listing is at hand. */
 struct MetadataFileCap : WaitingChanges
 {
+    /** A pack of `count` presets. */
+    static void write_large_pack (const juce::String& name, int count)
+    {
+        const auto pack = root().getChildFile (name);
+        ASSERT_TRUE (pack.createDirectory());
+        for (int i = 0; i < count; ++i)
+        {
+            const auto preset = "Preset " + std::to_string (i);
+            write_preset (pack, preset + ".orvelo", preset, "vamba", std::to_string (i));
+        }
+    }
+
+    static bool set_aside() { return vamba::presets::preset_metadata_file().getSiblingFile ("presets_metadata.json.bak").exists(); }
 };
 
-TEST_F (MetadataFileCap, AWriteThatWouldPassTheCapOfTheNextReadFailsAndTheChangesWait)
+TEST_F (MetadataFileCap, ATagFileWrittenForALargerListingIsReadWholeAfterTheListingShrank)
+{
+    // Each case: a library holding a large pack besides Drums (Kick red, Snare orange), whose tag
+    // file was written while the pack was listed; then a read by someone whose listing is smaller.
+    struct Case
+    {
+        const char* label;
+        std::function<void (MetadataFileCap&)> shrink;
+    };
+    const Case cases[] = {
+        { "the large pack deleted through its card",
+          [] (MetadataFileCap& t) {
+              ASSERT_NE (t.browser.pack ("Big"), nullptr);
+              vamba::presets::delete_pack (*t.browser.pack ("Big"), t.browser.services());
+              t.browser.confirm();
+              ASSERT_EQ (t.browser.pack ("Big"), nullptr);
+          } },
+        { "a start that applies a kept change before its first scan",
+          [] (MetadataFileCap& t) {
+              {
+                  vamba::test::Held_Metadata_Lock other;
+                  ASSERT_TRUE (other.holds());
+                  PackBrowserStandIn window;
+                  window.rescan_now();
+                  tag_in (window, "Kick", PresetColourTag::yellow);
+              } // the quit keeps the tag
+              ASSERT_EQ (waiting_files().size(), 1u);
+              PresetDatabase start;
+              start.load_from_directory (root());
+              EXPECT_EQ (colour_of (start, "Drums", "Kick"), PresetColourTag::yellow);
+              EXPECT_TRUE (waiting_files().empty());
+          } },
+        { "a window whose listing is older than the file",
+          [] (MetadataFileCap& t) {
+              // The window listed the library before the large pack came; another listed it since.
+              const auto big = root().getChildFile ("Big");
+              const auto away = root().getSiblingFile ("Big away");
+              ASSERT_TRUE (big.moveFileTo (away));
+              PackBrowserStandIn older;
+              older.rescan_now();
+              ASSERT_TRUE (away.moveFileTo (big));
+              t.browser.rescan_now();
+              tag_in (older, "Snare", PresetColourTag::yellow);
+              EXPECT_EQ (stored_colour (path_of (t.snare)), "yellow");
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SetUp();
+        write_large_pack ("Big", 6000);
+        browser.rescan_now();
+        tag (browser.database, "Kick", PresetColourTag::red);
+        tag (browser.database, "Snare", PresetColourTag::orange);
+        ASSERT_GT (vamba::presets::preset_metadata_file().getSize(), 1 << 20) << c.label;
+
+        vamba::test::CapturedLog log;
+        c.shrink (*this);
+        EXPECT_FALSE (log.contains ("Error loading preset metadata")) << c.label;
+        EXPECT_FALSE (set_aside()) << c.label;
+
+        PresetDatabase nextStart;
+        nextStart.load_from_directory (root());
+        EXPECT_NE (colour_of (nextStart, "Drums", "Kick"), PresetColourTag::grey) << c.label;
+        EXPECT_NE (colour_of (nextStart, "Drums", "Snare"), PresetColourTag::grey) << c.label;
+        EXPECT_NE (stored_colour (path_of (kick)), "grey") << c.label;
+        EXPECT_FALSE (set_aside()) << c.label;
+        root().getChildFile ("Big").deleteRecursively();
+    }
+}
+
+TEST_F (MetadataFileCap, AWriteThatWouldPassTheCapFailsAndTheChangesWait)
 {
     tag (browser.database, "Snare", PresetColourTag::orange);
     ASSERT_EQ (stored_colour (path_of (kick)), "grey");
 
-    // The rescan reads at most this for Drums with Kick and Snare, and the INIT pack and preset.
-    const auto cap = vamba::file_limits::metadata_bytes (5);
+    const auto cap = vamba::file_limits::metadata_bytes;
     const auto file = vamba::presets::preset_metadata_file();
     auto document = on_disk();
     size_t length = 1000;

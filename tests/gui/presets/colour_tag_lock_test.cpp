@@ -31,7 +31,7 @@ struct ColourTagLock : ::testing::Test, vamba::test::Browser_Window_Rig
 
     static std::string colour_on_disk (const std::string& path)
     {
-        const auto document = vamba::presets::read_preset_metadata (1 << 20);
+        const auto document = vamba::presets::read_preset_metadata();
         return document.contains (path) ? document.at (path).value ("colour_tag", "") : std::string();
     }
 };
