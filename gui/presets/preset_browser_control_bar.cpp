@@ -1,5 +1,6 @@
 #include "gui/presets/preset_browser_control_bar.h"
 
+#include "core/state.h"
 #include "gui/look/palette.h"
 #include "gui/presets/colour_button.h"
 #include "gui/presets/colour_panel.h"
@@ -75,7 +76,10 @@ namespace
         PresetsUIState::ConfirmCancelSetup question;
         question.owner = &state;
         question.title = "Delete preset " + name + from + "?";
-        question.message = "are you sure you want to delete this preset?";
+        // The delete loads INIT: the sound being played goes with the file, changes and all.
+        question.message = state.state.nonParams.preset_dirty_state.get()
+                               ? "are you sure you want to delete this preset? Your unsaved changes to it are lost too, as INIT is loaded after the delete"
+                               : "are you sure you want to delete this preset?";
         question.showCancel = true;
         question.showConfirm = true;
 

@@ -173,11 +173,9 @@ void PresetsUIState::deletePreset (const HeldFile& held, const juce::String& nam
     {
         const juce::String reason = vamba::presets::nothing_stands_at (held.path) ? "the file no longer exists" : "the file changed since the browser listed it";
         chowdsp::log ("Can't delete preset {}: {}", file.getFullPathName(), reason);
+        // The person is told and shown what is there now: the rescan holds the picked preset as
+        // it lists it, and the next question is about that file.
         reloadDatabase();
-        // The person is told and shown what is there now: the picked preset still listed at its
-        // path is that file from here on, and the next question is about it.
-        if (picked.has_value() && picked->path == held.path && currentPreset != nullptr && currentPreset->path == picked->path)
-            picked->identity = currentPreset->file_identity;
         showNotice ("Can't delete preset " + name, reason_then_place (reason, file.getParentDirectory()));
         return;
     }
@@ -273,12 +271,20 @@ void PresetsUIState::findCurrentPreset (bool keepWhenMissing)
     if (picked.has_value())
     {
         found = firstMatching ([&] (const PresetInfo& p) { return p.path == picked->path && p.preset_id == id; });
-        // A rescan without it: whatever stands at its path later, or holds its id elsewhere, was
-        // not picked.
-        if (found == nullptr && ! keepWhenMissing)
+        if (! keepWhenMissing)
         {
-            picked.reset();
-            pickLost = true;
+            // After a rescan the picked file is the one the browser lists at its path (the
+            // program's own import or save may have put a new file there); one replaced after
+            // this listing is not.
+            if (found != nullptr)
+                picked->identity = found->file_identity;
+            // A rescan without it: whatever stands at its path later, or holds its id elsewhere,
+            // was not picked.
+            else
+            {
+                picked.reset();
+                pickLost = true;
+            }
         }
     }
     else if (! pickLost)

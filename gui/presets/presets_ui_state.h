@@ -79,8 +79,9 @@ public:
     };
 
     /** A preset file as the browser holds it: its path and the file it names (for a pick, what
-        stood there when it was picked; otherwise the file its record was read from), told as
-        vamba::presets::preset_file_identity tells it; no identity when it could not be read then. */
+        stood there when it was picked or the last rescan listed; otherwise the file its record was
+        read from), told as vamba::presets::preset_file_identity tells it; no identity when it could
+        not be read then. */
     struct HeldFile
     {
         std::string path;
@@ -104,16 +105,16 @@ public:
     /** Loads the record's file; the current preset follows through "preset_state". A file that
         can't be loaded opens the browser with "Can't load preset <name>" and the reason. */
     void loadPreset (const PresetInfo& preset);
-    /** The file the trash deletes for the current preset: the picked file as it was picked; for a
-        preset found by its "preset_id" alone, the file its record was read from. None when there
-        is no current preset, or it is not the picked file. */
+    /** The file the trash deletes for the current preset: the picked file as it was picked or the
+        last rescan listed it; for a preset found by its "preset_id" alone, the file its record was
+        read from. None when there is no current preset, or it is not the picked file. */
     std::optional<HeldFile> fileToDelete() const;
     /** Deletes a preset file, rescans and loads the INIT preset, when the file at the path is
         still the one held. Another file there, or none, is not deleted: that is reported ("the
         file changed since the browser listed it", "the file no longer exists") and the browser
-        rescans; the picked preset it still lists at its path is then held as listed, so the next
-        question is about that file. A link at the path is not deleted (refuseLinkedPreset). A file
-        that can't be deleted is reported with the reason, and the browser stays where it was. */
+        rescans, which holds the picked preset as it lists it, so the next question is about that
+        file. A link at the path is not deleted (refuseLinkedPreset). A file that can't be deleted
+        is reported with the reason, and the browser stays where it was. */
     void deletePreset (const HeldFile& file, const juce::String& name);
     /** Says that a preset file which is a link is not deleted (the program removes no link);
         false when it is no link. */
@@ -133,7 +134,8 @@ public:
     /** Finds the loaded preset's record in the current scan and announces it: the file picked or
         saved in this browser while it holds the loaded preset (two files with one "preset_id" are
         two presets), never another file with its "preset_id"; for a document that came from
-        elsewhere (the host, a restored state), the first record with its "preset_id". */
+        elsewhere (the host, a restored state), the first record with its "preset_id". After a
+        rescan the picked file is held as the scan lists it at its path. */
     void updateCurrentPreset();
     /** Writes the current sound to the file as a new preset, loads it from the file and rescans;
         a file that can't be written, or can't be read back, is reported in the panel. */
@@ -210,7 +212,8 @@ private:
     void showNotice (const juce::String& title, const juce::String& message);
     /** The file this browser loaded or saved the loaded preset from, as it was then; none when
         "preset_state" came from elsewhere (the host, a state restored), which only its
-        "preset_id" can find. A move the program makes carries its path along. */
+        "preset_id" can find. A move the program makes carries its path along; a rescan that lists
+        it at its path holds it as listed. */
     std::optional<HeldFile> picked;
     /** A rescan found the picked file gone: nothing stands for it (no later file at its path, no
         copy of it) until the next load or save. */
@@ -231,7 +234,8 @@ private:
         "preset_id" is the document's; without a picked file, the first record with that id. When
         none matches, keeps the record only if it belongs to the current scan (`keepWhenMissing`),
         otherwise clears it: a picked file gone from the catalogue leaves no current preset, and
-        the pick is lost. */
+        the pick is lost. After a rescan (`keepWhenMissing` false) the pick found takes the
+        identity of the file the scan read. */
     void findCurrentPreset (bool keepWhenMissing);
     /** A folder the program moved: the picked file goes along when the move takes it. */
     void followMove (const vamba::presets::PresetDatabase::FolderMove& move);

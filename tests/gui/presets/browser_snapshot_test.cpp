@@ -47,6 +47,17 @@ TEST_F (BrowserSnapshot, TheDeleteQuestion)
     EXPECT_TRUE (looks_like ("browser_confirm_delete"));
 }
 
+TEST_F (BrowserSnapshot, TheDeleteQuestionOfAKitWithUnsavedChanges)
+{
+    auto* param = processor.getParameters()[0];
+    param->setValueNotifyingHost (param->getValue() < 0.5f ? 0.9f : 0.1f);
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return processor.getState().nonParams.preset_dirty_state.get(); }));
+    click (*find<juce::Component> ("presetDeleteB"));
+    ASSERT_NE (find<ConfirmCancelPanel>(), nullptr);
+    EXPECT_TRUE (find<ConfirmCancelPanel>()->isVisible());
+    EXPECT_TRUE (looks_like ("browser_confirm_delete_unsaved"));
+}
+
 TEST_F (BrowserSnapshot, TheDeletePackQuestionNamingTheOtherFiles)
 {
     vamba::test::ask_to_delete_mine_holding_files (*this);

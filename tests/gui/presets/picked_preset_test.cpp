@@ -11,6 +11,7 @@
 
 #include "gui/presets/confirm_cancel_panel.h"
 #include "gui/presets/pack_cell_component.h"
+#include "gui/presets/pack_selector.h"
 #include "gui/presets/preset_packs_menu.h"
 #include "gui/presets/scrollable_packs_list.h"
 #include "gui/presets/scrollable_presets_list.h"
@@ -647,7 +648,7 @@ struct ReplacedThenMovedCase
     /** What takes the picked file's place, made from it. */
     std::string (*text) (PickedPreset& test, const juce::File& picked);
     /** The file in its place holds the picked preset's id: the browser keeps showing it, and the
-        trash asks. */
+        trash asks about it and deletes it. */
     bool sameId;
 };
 
@@ -658,7 +659,7 @@ const ReplacedThenMovedCase replacedThenMovedCases[] = {
           return vamba::presets::preset_file_text (vamba::presets::make_preset_document (test.processor.getState(), "Another")); }, false },
 };
 
-TEST_F (PickedPreset, APackRenamedAfterThePickedFileWasReplacedTakesThePickAlongAndTheTrashStillRefusesTheOtherFile)
+TEST_F (PickedPreset, APackRenamedAfterThePickedFileWasReplacedTakesThePickAlongToTheFileItsRescanLists)
 {
     int moves = 0;
     for (const auto& c : replacedThenMovedCases)
@@ -677,6 +678,8 @@ TEST_F (PickedPreset, APackRenamedAfterThePickedFileWasReplacedTakesThePickAlong
 
         if (c.sameId)
         {
+            // The rename's rescan lists the file that stands there now, which the browser shows
+            // as the picked preset: that file is the one the trash asks about and deletes.
             EXPECT_EQ (current_path(), moved.getFullPathName().toStdString()) << c.label << ": the pick went along with its pack";
             EXPECT_TRUE (marked (moved)) << c.label;
             click (*find<juce::Component> ("presetDeleteB"));
@@ -684,11 +687,10 @@ TEST_F (PickedPreset, APackRenamedAfterThePickedFileWasReplacedTakesThePickAlong
             EXPECT_EQ (panel().title, "Delete preset Soft Brush from " + packName + "?") << c.label;
             if (panel().isVisible())
                 click (panel().confirmButton);
-            EXPECT_TRUE (panel().isVisible()) << c.label;
-            EXPECT_EQ (panel().title, "Can't delete preset Soft Brush") << c.label;
-            EXPECT_EQ (panel().message, changedReason + moved.getParentDirectory().getFullPathName()) << c.label;
+            EXPECT_FALSE (moved.exists()) << c.label;
+            EXPECT_EQ (current_name(), "INIT") << c.label;
             if (panel().isVisible())
-                click (panel().confirmButton);
+                click (panel().confirmButton); // the next case starts without a notice open
         }
         else
         {
@@ -697,8 +699,8 @@ TEST_F (PickedPreset, APackRenamedAfterThePickedFileWasReplacedTakesThePickAlong
             EXPECT_FALSE (panel().isVisible()) << c.label << ": nothing to ask about";
             if (panel().isVisible())
                 click (panel().cancelButton); // the next case starts without a question open
+            EXPECT_EQ (bytes_of (moved), text) << c.label;
         }
-        EXPECT_EQ (bytes_of (moved), text) << c.label;
         EXPECT_TRUE (preset_root().getChildFile ("Factory/Soft Brush.orvelo").existsAsFile()) << c.label;
     }
 }
@@ -742,6 +744,166 @@ TEST_F (PickedPreset, APickedFileFoundGoneStaysGoneWhenTheSamePresetComesBackToI
         processor.getState().nonParams.preset_state.set (nlohmann::json::parse (factory.loadFileAsString().toStdString()));
         EXPECT_EQ (current_path(), factory.getFullPathName().toStdString()) << c.label;
         ASSERT_TRUE (picked.deleteFile());
+    }
+}
+/** Mine's pack archive, made by the browser's own export through Mine's card into ~/outbox. */
+juce::File export_mine (PickedPreset& test)
+{
+    const juce::File outbox ("~/outbox");
+    outbox.deleteRecursively();
+    outbox.createDirectory();
+    const auto archive = outbox.getChildFile ("Mine.zorvelo");
+    test.state().chooseFiles = [outbox] (const vamba::presets::ChooserRequest&, std::function<void (const juce::Array<juce::File>&)> onChosen) { onChosen ({ outbox }); };
+    auto* card = test.card_of ("Mine");
+    EXPECT_NE (card, nullptr);
+    if (card == nullptr)
+        return archive;
+    test.click (card->editButton);
+    test.click (card->editPanel.exportButton);
+    EXPECT_TRUE (vamba::test::run_messages_until ([&] { return archive.existsAsFile() && test.window->isEnabled(); }));
+    return archive;
+}
+
+/** An archive of Mine's files as they stand, as a person zips them. */
+juce::File zip_of_mine()
+{
+    std::vector<vamba::test::RawZipEntry> entries;
+    for (const auto* name : { "One.orvelo", "Three.orvelo", "Two.orvelo" })
+        entries.push_back ({ name, bytes_of (preset_root().getChildFile ("Mine").getChildFile (name)) });
+    const auto bytes = vamba::test::make_zip (entries);
+    const auto archive = juce::File ("~/downloads").getChildFile ("Mine.zorvelo");
+    archive.getParentDirectory().createDirectory();
+    archive.replaceWithData (bytes.data(), bytes.size());
+    return archive;
+}
+
+/** The archive imported through the packs menu over Mine, its replacement confirmed. */
+void import_over_mine (PickedPreset& test, const juce::File& archive)
+{
+    test.state().chooseFiles = [archive] (const vamba::presets::ChooserRequest&, std::function<void (const juce::Array<juce::File>&)> onChosen) { onChosen ({ archive }); };
+    int rescans = 0;
+    rocket::scoped_connection counting = test.state().databaseChanged.connect ([&rescans] { ++rescans; });
+    test.click (*test.find<PresetPacksMenu>()->importButton);
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return test.panel().isVisible() && test.panel().title == "A pack named \"Mine\" already exists."; }));
+    EXPECT_EQ (test.panel().message, "Replace its 3 presets?");
+    test.click (test.panel().confirmButton);
+    ASSERT_TRUE (vamba::test::run_messages_until ([&] { return rescans > 0 && test.window->isEnabled(); }));
+}
+
+/** Saved over through the save button: the name, the pack Mine, the overwrite question. */
+void save_over_two (PickedPreset& test)
+{
+    test.click (*test.find<juce::Component> ("presetSaveB"));
+    test.panel().textField.setText ("Two", false);
+    test.click (test.panel().confirmButton);
+    auto& selector = test.find<PackSelectionView>()->selector;
+    for (auto* cell : selector.cells)
+        if (cell->pack != nullptr && cell->pack->name == "Mine")
+            test.click (*cell);
+    test.click (test.panel().confirmButton);
+    ASSERT_EQ (test.panel().title, "are you sure you want to overwrite \"Two\"?");
+    test.click (test.panel().confirmButton);
+}
+
+struct OwnRewriteCase
+{
+    const char* label;
+    /** What the program itself does that puts a new file at the picked preset's path. */
+    void (*rewrite) (PickedPreset&);
+};
+
+const OwnRewriteCase ownRewriteCases[] = {
+    { "its pack replaced by an import of the same presets", [] (PickedPreset& test) { import_over_mine (test, zip_of_mine()); } },
+    { "its pack exported, then imported over itself", [] (PickedPreset& test) { import_over_mine (test, export_mine (test)); } },
+    { "saved over through the save button", save_over_two },
+};
+
+TEST_F (PickedPreset, TheFirstPressAfterTheProgramPutANewFileInThePickedOnesPlaceAsksAndDeletesIt)
+{
+    const auto mine = preset_root().getChildFile ("Mine");
+    const auto file = mine.getChildFile ("Two.orvelo");
+    for (const auto& c : ownRewriteCases)
+    {
+        vamba::test::write_pack (processor, "Mine", { "One", "Two", "Three" });
+        state().reloadDatabase();
+        click_row_of (file);
+        ASSERT_EQ (current_path(), file.getFullPathName().toStdString()) << c.label;
+        struct stat before {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &before), 0);
+
+        c.rewrite (*this);
+        struct stat after {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &after), 0) << c.label;
+        ASSERT_NE (after.st_ino, before.st_ino) << c.label << ": a new file stands there";
+        EXPECT_EQ (current_path(), file.getFullPathName().toStdString()) << c.label;
+        EXPECT_TRUE (marked (file)) << c.label;
+
+        click (*find<juce::Component> ("presetDeleteB"));
+        ASSERT_TRUE (panel().isVisible()) << c.label;
+        ASSERT_EQ (panel().title, "Delete preset Two from Mine?") << c.label;
+        click (panel().confirmButton);
+
+        EXPECT_FALSE (file.exists()) << c.label << ": deleted at the first press";
+        EXPECT_FALSE (panel().isVisible() && panel().title == "Can't delete preset Two") << c.label << ": " << panel().message;
+        EXPECT_EQ (current_name(), "INIT") << c.label;
+        EXPECT_TRUE (mine.getChildFile ("One.orvelo").existsAsFile()) << c.label;
+        EXPECT_TRUE (mine.getChildFile ("Three.orvelo").existsAsFile()) << c.label;
+        if (panel().isVisible())
+            click (panel().confirmButton); // the next case starts without a notice open
+    }
+}
+
+struct UnsavedCase
+{
+    const char* label;
+    bool changed;
+    const char* message;
+};
+
+const UnsavedCase unsavedCases[] = {
+    { "the kit as saved", false, "are you sure you want to delete this preset?" },
+    { "the kit changed and not saved", true,
+      "are you sure you want to delete this preset? Your unsaved changes to it are lost too, as INIT is loaded after the delete" },
+};
+
+TEST_F (PickedPreset, TheDeleteQuestionSaysWhenTheKitsUnsavedChangesGoToo)
+{
+    const auto file = preset_root().getChildFile ("Mine/Two.orvelo");
+    auto& kit = processor.getState();
+    auto* param = processor.getParameters()[0];
+    for (const auto& c : unsavedCases)
+    {
+        vamba::test::write_pack (processor, "Mine", { "Two" });
+        state().reloadDatabase();
+        click_row_of (file);
+        ASSERT_EQ (current_name(), "Two") << c.label;
+        ASSERT_FALSE (kit.nonParams.preset_dirty_state.get()) << c.label;
+        const auto edited = param->getValue() < 0.5f ? 0.9f : 0.1f;
+        if (c.changed)
+        {
+            param->setValueNotifyingHost (edited);
+            ASSERT_TRUE (vamba::test::run_messages_until ([&] { return kit.nonParams.preset_dirty_state.get(); })) << c.label;
+        }
+
+        click (*find<juce::Component> ("presetDeleteB"));
+        ASSERT_TRUE (panel().isVisible()) << c.label;
+        EXPECT_EQ (panel().title, "Delete preset Two from Mine?") << c.label;
+        EXPECT_EQ (panel().message, c.message) << c.label;
+
+        // Cancel keeps the file and the sound as they are.
+        click (panel().cancelButton);
+        EXPECT_TRUE (file.existsAsFile()) << c.label;
+        EXPECT_EQ (current_name(), "Two") << c.label;
+        EXPECT_EQ (kit.nonParams.preset_dirty_state.get(), c.changed) << c.label;
+        if (c.changed)
+            EXPECT_NEAR (param->getValue(), edited, 0.01f) << c.label;
+
+        click (*find<juce::Component> ("presetDeleteB"));
+        EXPECT_EQ (panel().message, c.message) << c.label;
+        click (panel().confirmButton);
+        EXPECT_FALSE (file.exists()) << c.label;
+        EXPECT_EQ (current_name(), "INIT") << c.label;
+        EXPECT_FALSE (kit.nonParams.preset_dirty_state.get()) << c.label;
     }
 }
 } // namespace picked_preset_test
