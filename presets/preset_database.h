@@ -197,7 +197,7 @@ private:
 
 /** The pack folders of a preset root (every subfolder but "Voice Presets") with the regular
     "*.orvelo" files directly in each, in the order the file system lists them. Listed once per
-    rescan: the tables are sized from it and the metadata's size cap follows it. */
+    rescan: the tables are sized from it. */
 struct CatalogueListing
 {
     struct Pack
