@@ -14,6 +14,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace chowdsp
@@ -40,11 +41,16 @@ LogMaintenanceThread handleOldLogFiles (LogFileParams params, CrashLogAnalyzer c
     if (! folder.isDirectory())
         return {};
 
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + params.fileExtension);
-
-    // Newest first; equal times keep the listing order. An unreadable time is 0, the oldest.
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                      { return a.getLastModificationTime().toMilliseconds() > b.getLastModificationTime().toMilliseconds(); });
+    // Newest first; equal times keep the listing order. An unreadable time is 0, the oldest. Each
+    // time is read once: another logger may write a file while the sort runs, and a comparison
+    // that changes its answer midway sends the sort past the ends of the array.
+    std::vector<std::pair<juce::int64, juce::File>> timed;
+    for (auto& file : folder.findChildFiles (juce::File::findFiles, false, "*" + params.fileExtension))
+        timed.emplace_back (file.getLastModificationTime().toMilliseconds(), std::move (file));
+    std::stable_sort (timed.begin(), timed.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+    juce::Array<juce::File> files;
+    for (auto& [time, file] : timed)
+        files.add (std::move (file));
 
     while ((size_t) files.size() > params.maxNumFiles)
     {

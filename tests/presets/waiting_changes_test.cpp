@@ -689,7 +689,7 @@ TEST_F (MetadataFileCap, ATagFileWrittenForALargerListingIsReadWholeAfterTheList
               ASSERT_EQ (t.browser.pack ("Big"), nullptr);
           } },
         { "a start that applies a kept change before its first scan",
-          [] (MetadataFileCap& t) {
+          [] (MetadataFileCap&) {
               {
                   vamba::test::Held_Metadata_Lock other;
                   ASSERT_TRUE (other.holds());

@@ -896,7 +896,9 @@ TEST_F (PickedPreset, TheDeleteQuestionSaysWhenTheKitsUnsavedChangesGoToo)
         EXPECT_EQ (current_name(), "Two") << c.label;
         EXPECT_EQ (kit.nonParams.preset_dirty_state.get(), c.changed) << c.label;
         if (c.changed)
+        {
             EXPECT_NEAR (param->getValue(), edited, 0.01f) << c.label;
+        }
 
         click (*find<juce::Component> ("presetDeleteB"));
         EXPECT_EQ (panel().message, c.message) << c.label;
