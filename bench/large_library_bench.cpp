@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/bench_clock.h"
 #include "gui/editor/rescaled_editor.h"
 #include "gui/editor/vamba_editor.h"
 #include "gui/presets/pack_image_cache.h"
@@ -35,28 +35,9 @@ constexpr int presetsPerPack = 100;
 constexpr int coverWidth = 4000, coverHeight = 3000;
 
 using Editor = vamba::gui::Rescaled_Editor<vamba::gui::Vamba_Editor>;
-
-/** CPU time of the whole process (every thread), in ms: on a machine shared with other work the
-    wall-clock figures also count the time spent waiting for a core. */
-double process_cpu_ms()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
-
-/** CPU time of the calling thread, in ms. */
-double thread_cpu_ms()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
-
-double ms_since (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
+using vamba::bench::ms_since;
+using vamba::bench::process_cpu_ms;
+using vamba::bench::thread_cpu_ms;
 
 /** The process's resident-set high-water mark, in MB. */
 double peak_resident_mb()

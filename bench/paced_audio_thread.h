@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
+#include "bench/bench_clock.h"
 #include "testing/dense_kit_rig.h"
 #include "testing/groove_render.h"
 
@@ -18,20 +18,6 @@ enum class Music
     dense_kit, // all eighteen voices on every sixteenth
     crash, // one crash hit every second, left to ring
 };
-
-inline double thread_cpu_seconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-}
-
-inline double process_cpu_seconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-}
 
 /** Calls the processor's block callback from its own thread at the rate a 48 kHz device in the
     rig's block size would, with the chosen music's note-ons, and keeps its own CPU time and the

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "bench/bench_clock.h"
 #include "core/json_utils.h"
 #include "gui/editor/rescaled_editor.h"
 #include "gui/editor/vamba_editor.h"
@@ -20,6 +20,7 @@
 #include "platform/folders.h"
 #include "presets/preset_database.h"
 #include "presets/preset_metadata.h"
+#include "testing/gui_probe.h"
 #include "testing/isolated_home.h"
 #include "testing/pointer.h"
 
@@ -33,25 +34,13 @@ namespace tagged_library_bench
 const vamba::test::IsolatedHome temporaryHome { "vamba-bench-tagged" };
 
 using Editor = vamba::gui::Rescaled_Editor<vamba::gui::Vamba_Editor>;
+using vamba::bench::ms_since;
+using vamba::bench::process_cpu_ms;
 using vamba::presets::PresetColourTag;
 using vamba::presets::PresetDatabase;
 
 /** The tags the library is given, preset after preset: none is left grey. */
 constexpr std::array<PresetColourTag, 3> libraryTags { PresetColourTag::yellow, PresetColourTag::orange, PresetColourTag::red };
-
-double ms_since (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
-
-/** CPU time of the whole process (every thread), in ms: on a machine shared with other work the
-    wall-clock figures also count the time spent waiting for a core. */
-double process_cpu_ms()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
 
 /** What tells one version of a file from the next: the metadata file is replaced by a rename, so
     a write gives it a new inode as well as a new time. */
@@ -204,19 +193,6 @@ void TaggedLibraryStart (benchmark::State& state)
 }
 BENCHMARK (TaggedLibraryStart)->Arg (200)->Arg (20000)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 
-template <typename Wanted>
-Wanted* find_child (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Wanted*> (child))
-            return found;
-        if (auto* found = find_child<Wanted> (*child))
-            return found;
-    }
-    return nullptr;
-}
-
 /** The row of a user preset halfway down the list. */
 vamba::gui::presets::PresetCellComponent* middle_preset_row (vamba::gui::presets::ScrollablePresetsList& list)
 {
@@ -278,7 +254,7 @@ void TaggedLibraryTagClick (benchmark::State& state)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
     auto* peer = editor->getPeer();
-    auto* list = find_child<vamba::gui::presets::ScrollablePresetsList> (*editor);
+    auto* list = vamba::test::find_in<vamba::gui::presets::ScrollablePresetsList> (*editor);
     auto* row = list != nullptr ? middle_preset_row (*list) : nullptr;
     if (peer == nullptr || row == nullptr)
     {
